@@ -1,0 +1,41 @@
+#include "Platform/ToolLocator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QtGlobal>
+
+namespace vantle::platform::ToolLocator {
+
+namespace {
+
+QString executableIn(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || name.isEmpty())
+        return {};
+    const QFileInfo candidate(QDir(folder).filePath(name));
+    return candidate.isFile() && candidate.isExecutable() ? candidate.absoluteFilePath() : QString();
+}
+
+QString applicationFolder() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    // Without an application object (a plain command-line program), ask the kernel.
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+}
+
+} // namespace
+
+QString bundledToolsFolder() {
+    return QDir::cleanPath(applicationFolder() + QStringLiteral("/../libexec/vantle"));
+}
+
+QString resolve(const QString& toolPath) {
+    const QString name = QFileInfo(toolPath).fileName();
+    if (const QString fake = executableIn(qEnvironmentVariable(overrideFolderVariable), name); !fake.isEmpty())
+        return fake;
+    if (const QString ours = executableIn(bundledToolsFolder(), name); !ours.isEmpty())
+        return ours;
+    return toolPath;
+}
+
+} // namespace vantle::platform::ToolLocator

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace vantle::platform::ToolLocator {
+
+// The environment variable that names a folder of stand-in tools. Tests point it at fakes
+// that record their arguments and replay scripted output.
+inline constexpr char overrideFolderVariable[] = "VANTLE_TOOL_OVERRIDE_DIR";
+
+// The program to run for a tool the system names by its Mac path ("/usr/bin/hdiutil"):
+// a program of the same name in the override folder, else our own program installed beside
+// the application, else the path as given.
+QString resolve(const QString& toolPath);
+
+// Where our own tool programs are installed: libexec/vantle next to the application's bin/.
+QString bundledToolsFolder();
+
+} // namespace vantle::platform::ToolLocator

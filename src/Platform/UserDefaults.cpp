@@ -1,0 +1,158 @@
+#include "Platform/UserDefaults.h"
+
+#include "Platform/UserFolders.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSettings>
+
+namespace vantle::platform {
+
+namespace {
+
+// Tells every UserDefaults in the process about a change, so two objects over the same file
+// stay in step. QSettings itself notifies no one.
+class ChangeHub : public QObject {
+    Q_OBJECT
+public:
+    static ChangeHub& instance() {
+        static ChangeHub hub;
+        return hub;
+    }
+Q_SIGNALS:
+    void changed(const QString& filePath, const QString& key);
+};
+
+const QHash<QString, QVariant>& documentedDefaults() {
+    using namespace UserDefaultKeys;
+    static const QHash<QString, QVariant> defaults{
+        {appearance, QStringLiteral("system")},
+        {defaultTemplate, QStringLiteral("builtin.default")},
+        {defaultDestination, QString()},
+        {defaultCompression, QStringLiteral("UDZO")},
+        {canvasShowGrid, false},
+        {canvasSnapping, true},
+        {canvasGridSize, 10.0},
+        {notaryKeychainProfile, QString()},
+        {defaultSigningIdentity, QString()},
+        {keepWorkFolderOnFailure, false},
+        {setupAssistantCompleted, false},
+        {hasLaunchedBefore, false},
+        {recentProjectPaths, QStringList()},
+    };
+    return defaults;
+}
+
+// Ini files keep every scalar as text: bring a stored value back to the type of its default.
+QVariant convertedLike(const QVariant& stored, const QVariant& fallback) {
+    if (!fallback.isValid() || !stored.isValid())
+        return stored.isValid() ? stored : fallback;
+    if (fallback.metaType().id() == QMetaType::QStringList) {
+        if (stored.metaType().id() == QMetaType::QString)
+            return QStringList{stored.toString()};
+        return stored.toStringList();
+    }
+    if (fallback.metaType().id() == QMetaType::Bool && stored.metaType().id() == QMetaType::QString) {
+        const QString text = stored.toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("1"))
+            return true;
+        if (text == QLatin1String("false") || text == QLatin1String("0"))
+            return false;
+        return fallback;
+    }
+    QVariant converted = stored;
+    if (!converted.convert(fallback.metaType()))
+        return fallback;
+    return converted;
+}
+
+} // namespace
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults defaults(standardFilePath());
+    return defaults;
+}
+
+QString UserDefaults::standardFilePath() {
+    return UserFolders::configHome() + QStringLiteral("/Vantle/Vantle.conf");
+}
+
+UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
+    : QObject(parent), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+    connect(&ChangeHub::instance(), &ChangeHub::changed, this,
+            [this](const QString& path, const QString& key) {
+                if (path == m_settings->fileName()) {
+                    m_settings->sync();
+                    Q_EMIT changed(key);
+                }
+            });
+}
+
+UserDefaults::~UserDefaults() = default;
+
+QString UserDefaults::filePath() const {
+    return m_settings->fileName();
+}
+
+QVariant UserDefaults::defaultValue(const QString& key) {
+    const auto& defaults = documentedDefaults();
+    if (auto it = defaults.constFind(key); it != defaults.constEnd())
+        return *it;
+    if (key.startsWith(QLatin1String(UserDefaultKeys::inspectorCollapsedPrefix)))
+        return false;
+    return {};
+}
+
+QVariant UserDefaults::value(const QString& key) const {
+    const QVariant fallback = defaultValue(key);
+    if (!m_settings->contains(key))
+        return fallback;
+    return convertedLike(m_settings->value(key), fallback);
+}
+
+bool UserDefaults::contains(const QString& key) const {
+    return m_settings->contains(key);
+}
+
+void UserDefaults::setValue(const QString& key, const QVariant& newValue) {
+    const QVariant before = value(key);
+    m_settings->setValue(key, newValue);
+    m_settings->sync();
+    if (value(key) != before)
+        announce(key);
+}
+
+void UserDefaults::remove(const QString& key) {
+    if (!m_settings->contains(key))
+        return;
+    const QVariant before = value(key);
+    m_settings->remove(key);
+    m_settings->sync();
+    if (value(key) != before)
+        announce(key);
+}
+
+QString UserDefaults::stringValue(const QString& key) const {
+    return value(key).toString();
+}
+
+bool UserDefaults::boolValue(const QString& key) const {
+    return value(key).toBool();
+}
+
+double UserDefaults::doubleValue(const QString& key) const {
+    return value(key).toDouble();
+}
+
+QStringList UserDefaults::stringListValue(const QString& key) const {
+    return value(key).toStringList();
+}
+
+void UserDefaults::announce(const QString& key) {
+    // The hub reaches this object too, so every listener hears the change exactly once.
+    Q_EMIT ChangeHub::instance().changed(m_settings->fileName(), key);
+}
+
+} // namespace vantle::platform
+
+#include "UserDefaults.moc"

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+
+namespace vantle::platform {
+
+// The names of the user's settings and the defaults they read as until set.
+namespace UserDefaultKeys {
+inline constexpr char appearance[] = "appearance";
+inline constexpr char defaultTemplate[] = "defaultTemplate";
+inline constexpr char defaultDestination[] = "defaultDestination";
+inline constexpr char defaultCompression[] = "defaultCompression";
+inline constexpr char canvasShowGrid[] = "canvasShowGrid";
+inline constexpr char canvasSnapping[] = "canvasSnapping";
+inline constexpr char canvasGridSize[] = "canvasGridSize";
+inline constexpr char notaryKeychainProfile[] = "notaryKeychainProfile";
+inline constexpr char defaultSigningIdentity[] = "defaultSigningIdentity";
+inline constexpr char keepWorkFolderOnFailure[] = "keepWorkFolderOnFailure";
+inline constexpr char setupAssistantCompleted[] = "setupAssistantCompleted";
+inline constexpr char hasLaunchedBefore[] = "hasLaunchedBefore";
+inline constexpr char recentProjectPaths[] = "recentProjectPaths";
+// One Boolean per inspector section, the section's displayed title appended.
+inline constexpr char inspectorCollapsedPrefix[] = "inspector.collapsed.";
+} // namespace UserDefaultKeys
+
+// The user's settings over one QSettings file. Reading a key that was never written gives its
+// documented default, converted to the default's type. Every instance on the same file hears
+// every change made through any of them, so a page and the Settings window never disagree.
+// Main thread only.
+class UserDefaults : public QObject {
+    Q_OBJECT
+
+public:
+    // The settings file of the application: $XDG_CONFIG_HOME/Vantle/Vantle.conf.
+    static UserDefaults& standard();
+    static QString standardFilePath();
+
+    explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
+    ~UserDefaults() override;
+
+    QString filePath() const;
+
+    // The documented default of a key; an invalid QVariant for an undocumented key.
+    static QVariant defaultValue(const QString& key);
+
+    QVariant value(const QString& key) const;
+    bool contains(const QString& key) const;
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    QString stringValue(const QString& key) const;
+    bool boolValue(const QString& key) const;
+    double doubleValue(const QString& key) const;
+    QStringList stringListValue(const QString& key) const;
+
+Q_SIGNALS:
+    // Emitted after the value that `value(key)` gives has changed, whoever changed it.
+    void changed(const QString& key);
+
+private:
+    void announce(const QString& key);
+
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace vantle::platform

@@ -1,0 +1,63 @@
+#include "Platform/ToolLocator.h"
+
+#include "Support/ScopedEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vantle::platform {
+namespace {
+
+void makeProgram(const QString& path, bool executable = true) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable)
+        permissions |= QFile::ExeOwner;
+    file.setPermissions(permissions);
+}
+
+TEST(ToolLocator, TheOverrideFolderWinsForTheToolsItHolds) {
+    QTemporaryDir fakes;
+    makeProgram(fakes.filePath(QStringLiteral("hdiutil")));
+    test::ScopedEnvironment overrideFolder(ToolLocator::overrideFolderVariable, fakes.path());
+
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/hdiutil")), fakes.filePath(QStringLiteral("hdiutil")));
+}
+
+TEST(ToolLocator, ANonExecutableFakeIsPassedOver) {
+    QTemporaryDir fakes;
+    makeProgram(fakes.filePath(QStringLiteral("spctl")), false);
+    test::ScopedEnvironment overrideFolder(ToolLocator::overrideFolderVariable, fakes.path());
+
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/sbin/spctl")), QStringLiteral("/usr/sbin/spctl"));
+}
+
+TEST(ToolLocator, OurOwnProgramBesideTheApplicationComesNext) {
+    const QString bundled = ToolLocator::bundledToolsFolder();
+    EXPECT_EQ(bundled, QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/vantle")));
+
+    // A name no real tool has, so the test owns the file it places there.
+    const QString name = QStringLiteral("vantle-locator-probe-%1").arg(QCoreApplication::applicationPid());
+    makeProgram(QDir(bundled).filePath(name));
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/") + name), QDir(bundled).filePath(name));
+
+    QTemporaryDir emptyFakes;
+    test::ScopedEnvironment overrideFolder(ToolLocator::overrideFolderVariable, emptyFakes.path());
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/") + name), QDir(bundled).filePath(name));
+    QFile::remove(QDir(bundled).filePath(name));
+}
+
+TEST(ToolLocator, AnUnknownToolKeepsItsMacPath) {
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/xcrun-not-here")), QStringLiteral("/usr/bin/xcrun-not-here"));
+}
+
+} // namespace
+} // namespace vantle::platform

@@ -1,0 +1,103 @@
+#include "Platform/UserDefaults.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vantle::platform {
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString file() const { return folder.filePath(QStringLiteral("defaults.conf")); }
+};
+
+struct DefaultCase {
+    const char* key;
+    QVariant expected;
+};
+
+TEST_F(UserDefaultsTest, UnsetKeysReadAsTheirDocumentedDefaults) {
+    const DefaultCase cases[] = {
+        {"appearance", QStringLiteral("system")},
+        {"defaultTemplate", QStringLiteral("builtin.default")},
+        {"defaultDestination", QString()},
+        {"defaultCompression", QStringLiteral("UDZO")},
+        {"canvasShowGrid", false},
+        {"canvasSnapping", true},
+        {"canvasGridSize", 10.0},
+        {"notaryKeychainProfile", QString()},
+        {"defaultSigningIdentity", QString()},
+        {"keepWorkFolderOnFailure", false},
+        {"setupAssistantCompleted", false},
+        {"hasLaunchedBefore", false},
+        {"recentProjectPaths", QStringList()},
+        {"inspector.collapsed.Background", false},
+    };
+    UserDefaults defaults(file());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(defaults.value(QString::fromLatin1(c.key)), c.expected);
+        EXPECT_FALSE(defaults.contains(QString::fromLatin1(c.key)));
+    }
+    EXPECT_FALSE(UserDefaults::defaultValue(QStringLiteral("noSuchKey")).isValid());
+}
+
+TEST_F(UserDefaultsTest, StoredValuesComeBackWithTheTypeOfTheirDefault) {
+    {
+        UserDefaults writer(file());
+        writer.setValue(QStringLiteral("canvasSnapping"), false);
+        writer.setValue(QStringLiteral("canvasGridSize"), 16);
+        writer.setValue(QStringLiteral("recentProjectPaths"), QStringList{QStringLiteral("/a b.vantle")});
+        writer.setValue(QStringLiteral("inspector.collapsed.Size / Position"), true);
+    }
+    UserDefaults reader(file());
+    EXPECT_EQ(reader.value(QStringLiteral("canvasSnapping")), QVariant(false));
+    EXPECT_EQ(reader.value(QStringLiteral("canvasGridSize")), QVariant(16.0));
+    EXPECT_EQ(reader.stringListValue(QStringLiteral("recentProjectPaths")), QStringList{QStringLiteral("/a b.vantle")});
+    EXPECT_TRUE(reader.boolValue(QStringLiteral("inspector.collapsed.Size / Position")));
+}
+
+TEST_F(UserDefaultsTest, EveryInstanceOnTheFileHearsAChangeOnce) {
+    UserDefaults settingsWindow(file());
+    UserDefaults page(file());
+    QSignalSpy heardBySettings(&settingsWindow, &UserDefaults::changed);
+    QSignalSpy heardByPage(&page, &UserDefaults::changed);
+
+    settingsWindow.setValue(QStringLiteral("appearance"), QStringLiteral("dark"));
+
+    ASSERT_EQ(heardBySettings.count(), 1);
+    ASSERT_EQ(heardByPage.count(), 1);
+    EXPECT_EQ(heardByPage.at(0).at(0).toString(), QStringLiteral("appearance"));
+    EXPECT_EQ(page.stringValue(QStringLiteral("appearance")), QStringLiteral("dark"));
+
+    page.remove(QStringLiteral("appearance"));
+    EXPECT_EQ(heardBySettings.count(), 2);
+    EXPECT_EQ(settingsWindow.stringValue(QStringLiteral("appearance")), QStringLiteral("system"));
+}
+
+TEST_F(UserDefaultsTest, WritingTheValueAlreadyInForceNotifiesNoOne) {
+    UserDefaults defaults(file());
+    QSignalSpy heard(&defaults, &UserDefaults::changed);
+    defaults.setValue(QStringLiteral("canvasSnapping"), true); // the default
+    defaults.remove(QStringLiteral("hasLaunchedBefore"));      // never set
+    EXPECT_EQ(heard.count(), 0);
+}
+
+TEST_F(UserDefaultsTest, AnotherFileIsNotDisturbed) {
+    UserDefaults first(file());
+    UserDefaults second(folder.filePath(QStringLiteral("other.conf")));
+    QSignalSpy heard(&second, &UserDefaults::changed);
+    first.setValue(QStringLiteral("canvasShowGrid"), true);
+    EXPECT_EQ(heard.count(), 0);
+    EXPECT_FALSE(second.boolValue(QStringLiteral("canvasShowGrid")));
+}
+
+TEST(UserDefaultsStandard, LivesInTheConfigurationFolder) {
+    EXPECT_EQ(UserDefaults::standardFilePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Vantle/Vantle.conf"));
+}
+
+} // namespace
+} // namespace vantle::platform

@@ -1,0 +1,39 @@
+// The one main of every test binary. It runs before anything touches Qt or the file system:
+// no display is needed (test discovery starts the binary too), and every per-user folder,
+// the home folder included, points into a temporary folder that goes away afterwards.
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/vantle-test-XXXXXX"));
+    if (!sandbox.isValid()) {
+        fprintf(stderr, "cannot create the test sandbox in %s\n", qPrintable(QDir::tempPath()));
+        return 2;
+    }
+    const QString root = sandbox.path();
+    // The folders are named but not created: code under test must create what it needs.
+    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/state")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
+    // Qt insists on a private runtime folder and warns on every start without one.
+    const QString runtime = root + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qunsetenv("VANTLE_TOOL_OVERRIDE_DIR");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantle"));
+    QApplication::setOrganizationName(QStringLiteral("Vantle"));
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
