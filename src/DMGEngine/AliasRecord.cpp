@@ -1,0 +1,233 @@
+#include "DMGEngine/AliasRecord.h"
+
+#include "DMGEngine/BigEndian.h"
+#include "DMGEngine/MacRoman.h"
+#include "Platform/Localization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace vantle::AliasRecord {
+
+namespace {
+
+constexpr char englishUnreadable[] = "Could not read file information for %1.";
+constexpr char englishTooLong[] = "The names are too long to store in the Finder settings of the disk image.";
+constexpr qsizetype maximum16 = 0xFFFF;
+
+// A Pascal string in a fixed field: one length byte, the Mac OS Roman bytes cut to fit, zeros.
+QByteArray pascal(const QString& text, qsizetype fieldSize) {
+    const QByteArray bytes = MacRoman::lossy(text).left(fieldSize - 1);
+    QByteArray out(1, char(bytes.size()));
+    out.append(bytes);
+    out.append(fieldSize - out.size(), '\0');
+    return out;
+}
+
+// A count of UTF-16 units and the units, in canonical decomposition as HFS+ stores names.
+QByteArray unicodeName(const QString& text) {
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    if (decomposed.size() > maximum16)
+        throw AliasError::tooLong();
+    QByteArray out;
+    BigEndian::append16(out, std::uint16_t(decomposed.size()));
+    for (const QChar unit : decomposed)
+        BigEndian::append16(out, unit.unicode());
+    return out;
+}
+
+// The 4-byte dates count whole seconds and cannot go below 1904 or past 2040.
+std::uint32_t date32(double seconds) {
+    if (!(seconds > 0))
+        return 0;
+    return std::uint32_t(std::min(std::trunc(seconds), 4294967295.0));
+}
+
+// The 8-byte dates count 1/65536 seconds. Dates before 1904 are stored as 0, like the 4-byte ones.
+std::uint64_t date64(double seconds) {
+    const double units = seconds * 65536.0;
+    if (!(units > 0))
+        return 0;
+    if (units >= 18446744073709551615.0)
+        return std::numeric_limits<std::uint64_t>::max();
+    return std::uint64_t(units);
+}
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<double> birthTime(const QString& path) {
+    struct statx status {};
+    if (statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &status) != 0)
+        return std::nullopt;
+    if (!(status.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return double(status.stx_btime.tv_sec) + double(status.stx_btime.tv_nsec) / 1e9;
+}
+
+// "." and ".." removed, symbolic links left as they are.
+QString standardized(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString lastComponent(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString parentOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+} // namespace
+
+AliasError::AliasError(Kind kind, const QString& path, const std::string& english)
+    : std::runtime_error(english), errorKind(kind), failedPath(path) {}
+
+AliasError AliasError::unreadable(const QString& path) {
+    return AliasError(Kind::Unreadable, path, QString::fromLatin1(englishUnreadable).arg(path).toStdString());
+}
+
+AliasError AliasError::tooLong() {
+    return AliasError(Kind::TooLong, {}, englishTooLong);
+}
+
+QString AliasError::message() const {
+    if (errorKind == Kind::Unreadable)
+        return localized(englishUnreadable).arg(failedPath);
+    return localized(englishTooLong);
+}
+
+FactsSource localFacts() {
+    FactsSource source;
+    source.item = [](const QString& path) -> std::optional<ItemFacts> {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            return std::nullopt;
+        return ItemFacts{std::uint64_t(status.st_ino), birthTime(path)};
+    };
+    source.volumeCreationTime = [](const QString& volumePath) { return birthTime(volumePath); };
+    return source;
+}
+
+QString pathInVolume(const QString& file, const QString& volumePath) {
+    const QString path = standardized(file);
+    const QString volume = standardized(volumePath);
+    QString inside = path;
+    // Only whole components count: "/mnt/vol" is not the volume of "/mnt/volume2/x".
+    if (volume == QLatin1String("/"))
+        inside = path;
+    else if (path == volume)
+        inside = QString();
+    else if (path.startsWith(volume + QLatin1Char('/')))
+        inside = path.mid(volume.size());
+    if (!inside.startsWith(QLatin1Char('/')))
+        inside.prepend(QLatin1Char('/'));
+    return inside;
+}
+
+QByteArray make(const QString& file, const QString& volumePath, const QString& volumeName,
+                const FactsSource& source) {
+    const QString path = standardized(file);
+    const auto fileFacts = source.item(path);
+    if (!fileFacts)
+        throw AliasError::unreadable(file);
+    const QString parent = parentOf(path);
+    const auto parentFacts = source.item(parent);
+    if (!parentFacts)
+        throw AliasError::unreadable(parent);
+
+    const double volumeTime = source.volumeCreationTime(volumePath).value_or(now());
+    const double fileTime = fileFacts->creationTime.value_or(now());
+
+    Fields fields;
+    fields.volumeName = volumeName;
+    fields.volumeDate = secondsSince1904(volumeTime);
+    // The record has room for the low 32 bits only.
+    fields.parentNumber = std::uint32_t(parentFacts->number);
+    fields.fileName = lastComponent(path);
+    fields.fileNumber = std::uint32_t(fileFacts->number);
+    fields.fileDate = secondsSince1904(fileTime);
+    fields.parentName = lastComponent(parent);
+    fields.pathInVolume = pathInVolume(path, volumePath);
+    return encode(fields);
+}
+
+QByteArray encode(const Fields& fields) {
+    using BigEndian::append16;
+    using BigEndian::append32;
+
+    QByteArray record;
+    append32(record, 0); // user type
+    append16(record, 0); // record size, written last
+    append16(record, 2); // version
+    append16(record, 0); // kind: a file
+    record.append(pascal(fields.volumeName, 28));
+    append32(record, date32(fields.volumeDate));
+    record.append("H+");
+    append16(record, 5); // volume type
+    append32(record, fields.parentNumber);
+    record.append(pascal(fields.fileName, 64));
+    append32(record, fields.fileNumber);
+    append32(record, date32(fields.fileDate));
+    append32(record, 0);      // file type
+    append32(record, 0);      // file creator
+    append16(record, 0xFFFF); // levels from
+    append16(record, 0xFFFF); // levels to
+    append32(record, 0);      // volume attributes
+    append16(record, 0);      // volume file-system id
+    record.append(10, '\0');  // reserved
+
+    const auto tag = [&record](std::uint16_t number, const QByteArray& data) {
+        if (data.size() > maximum16)
+            throw AliasError::tooLong();
+        append16(record, number);
+        append16(record, std::uint16_t(data.size()));
+        record.append(data);
+        // Fields start on even offsets; the pad byte is not counted in the length.
+        if (data.size() % 2 != 0)
+            record.append('\0');
+    };
+    QByteArray number;
+    append32(number, fields.parentNumber);
+    QByteArray volumeDate;
+    BigEndian::append64(volumeDate, date64(fields.volumeDate));
+    QByteArray fileDate;
+    BigEndian::append64(fileDate, date64(fields.fileDate));
+    QStringList macPath{fields.volumeName};
+    macPath.append(fields.pathInVolume.split(QLatin1Char('/'), Qt::SkipEmptyParts));
+
+    tag(0, MacRoman::lossy(fields.parentName));
+    tag(16, volumeDate);
+    tag(17, fileDate);
+    tag(1, number);
+    tag(2, MacRoman::lossy(macPath.join(QLatin1Char(':'))));
+    tag(14, unicodeName(fields.fileName));
+    tag(15, unicodeName(fields.volumeName));
+    tag(18, fields.pathInVolume.toUtf8());
+    tag(19, QStringLiteral("/Volumes/").append(fields.volumeName).toUtf8());
+    append16(record, 0xFFFF); // end marker
+    append16(record, 0);
+
+    if (record.size() > maximum16)
+        throw AliasError::tooLong();
+    BigEndian::replace(record, 4, [&] {
+        QByteArray size;
+        append16(size, std::uint16_t(record.size()));
+        return size;
+    }());
+    return record;
+}
+
+} // namespace vantle::AliasRecord

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHashFunctions>
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+namespace vantle::DSStoreReader {
+
+// One record of a ".DS_Store" file. `data` is the value's payload alone: without a blob's
+// length or a ustr's count (a ustr's data is its UTF-16 big-endian units).
+struct Record {
+    QString name;
+    QString code;
+    QString type;
+    QByteArray data;
+
+    bool operator==(const Record&) const = default;
+};
+
+inline size_t qHash(const Record& record, size_t seed = 0) {
+    return qHashMulti(seed, record.name, record.code, record.type, record.data);
+}
+
+// The file is not a readable ".DS_Store". Callers word their own report; `what()` says what was
+// wrong and where, for logs and tests.
+class ReadError : public std::runtime_error {
+public:
+    enum class Kind { Malformed };
+    using std::runtime_error::runtime_error;
+    Kind kind() const { return Kind::Malformed; }
+};
+
+// Every record of the file's "DSDB" tree in key order, from trees of any shape Finder writes
+// (internal nodes, many leaves). Throws ReadError on any inconsistency; never returns a part.
+// The walk is bounded by the file itself, so a crafted file ends quickly however it is built.
+std::vector<Record> records(const QByteArray& file);
+
+} // namespace vantle::DSStoreReader
