@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <cstdint>
 
@@ -58,10 +57,19 @@ QString utf8(const QByteArray& bytes) {
     return QString::fromUtf8(bytes);
 }
 
-QString utf16(const QByteArray& units) {
-    // Unpaired surrogates become U+FFFD.
-    QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
-    return decoder.decode(units);
+// Big-endian UTF-16; an unpaired surrogate becomes U+FFFD.
+QString utf16(const QByteArray& bytes) {
+    const qsizetype count = bytes.size() / 2;
+    QString text(count, Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i)
+        text[i] = QChar(char16_t((std::uint8_t(bytes[2 * i]) << 8) | std::uint8_t(bytes[2 * i + 1])));
+    for (qsizetype i = 0; i < count; ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < count && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
 }
 
 Record readRecord(Reader& reader) {
