@@ -8,12 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-
 #include <chrono>
 #include <cmath>
-#include <limits>
-
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 
 namespace vantle::AliasRecord {

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,10 +40,10 @@ struct Fields {
     double volumeDate = 0;          // seconds since 1904-01-01 00:00 UTC, with fraction
     std::uint32_t parentNumber = 0; // catalog number of the file's folder
     QString fileName;
-    std::uint32_t fileNumber = 0;   // catalog number of the file
-    double fileDate = 0;            // seconds since 1904-01-01 00:00 UTC, with fraction
+    std::uint32_t fileNumber = 0; // catalog number of the file
+    double fileDate = 0;          // seconds since 1904-01-01 00:00 UTC, with fraction
     QString parentName;
-    QString pathInVolume;           // "/.background/background.tiff"
+    QString pathInVolume; // "/.background/background.tiff"
 
     bool operator==(const Fields&) const = default;
 };
@@ -80,6 +79,8 @@ QByteArray encode(const Fields& fields);
 QString pathInVolume(const QString& file, const QString& volumePath);
 
 // Seconds since 1970 as the Mac counts them, since 1904.
-constexpr double secondsSince1904(double unixSeconds) { return unixSeconds + 2082844800.0; }
+constexpr double secondsSince1904(double unixSeconds) {
+    return unixSeconds + 2082844800.0;
+}
 
 } // namespace vantle::AliasRecord

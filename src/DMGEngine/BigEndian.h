@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -30,8 +29,8 @@ inline void append64(QByteArray& out, std::uint64_t value) {
 // The unsigned 32-bit integer at `offset`; the caller has checked that four bytes are there.
 inline std::uint32_t readBE32(const QByteArray& buffer, qsizetype offset) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.constData()) + offset;
-    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16)
-        | (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]);
+    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
+           (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]);
 }
 
 // Overwrites bytes in place from `offset` on; the buffer keeps its length, so the caller has

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QSet>
-
 #include <cstdint>
 
 namespace vantle::DSStoreReader {
@@ -29,7 +28,8 @@ public:
 
     QByteArray bytes(qint64 count) {
         if (count < 0 || count > remaining())
-            malformed(QStringLiteral("%1 bytes wanted at %2, past the end of the file").arg(count).arg(position));
+            malformed(
+                QStringLiteral("%1 bytes wanted at %2, past the end of the file").arg(count).arg(position));
         const QByteArray out = file.mid(position, count);
         position += count;
         return out;
@@ -106,7 +106,8 @@ public:
         if (depth > maximumDepth)
             malformed(QStringLiteral("tree deeper than %1 levels").arg(maximumDepth + 1));
         if (block >= addresses.size())
-            malformed(QStringLiteral("block %1 outside the address table of %2").arg(block).arg(addresses.size()));
+            malformed(
+                QStringLiteral("block %1 outside the address table of %2").arg(block).arg(addresses.size()));
         const qint64 offset = qint64(addresses[block] & ~std::uint32_t(0x1F));
         // A tree never shares a node: a block met twice (under any number) is a loop.
         if (visited.contains(offset))

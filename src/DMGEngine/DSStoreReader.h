@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QString>
-
 #include <stdexcept>
 #include <vector>
 

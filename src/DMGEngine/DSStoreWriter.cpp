@@ -5,7 +5,6 @@
 #include "Platform/Localization.h"
 
 #include <QList>
-
 #include <algorithm>
 #include <limits>
 
@@ -100,12 +99,18 @@ QByteArray block32(std::initializer_list<std::uint32_t> words) {
 
 QByteArray DSStoreWriter::Value::typeCode() const {
     switch (kind) {
-    case Kind::Long: return QByteArrayLiteral("long");
-    case Kind::Shor: return QByteArrayLiteral("shor");
-    case Kind::Bool: return QByteArrayLiteral("bool");
-    case Kind::Blob: return QByteArrayLiteral("blob");
-    case Kind::Type: return QByteArrayLiteral("type");
-    case Kind::Ustr: return QByteArrayLiteral("ustr");
+    case Kind::Long:
+        return QByteArrayLiteral("long");
+    case Kind::Shor:
+        return QByteArrayLiteral("shor");
+    case Kind::Bool:
+        return QByteArrayLiteral("bool");
+    case Kind::Blob:
+        return QByteArrayLiteral("blob");
+    case Kind::Type:
+        return QByteArrayLiteral("type");
+    case Kind::Ustr:
+        return QByteArrayLiteral("ustr");
     }
     return {};
 }
@@ -177,8 +182,8 @@ QByteArray DSStoreWriter::data() const {
     }
 
     // Stored offsets count from byte 4, after the file's prefix.
-    const qsizetype end = std::max({qsizetype(leafOffset) + pageSize, qsizetype(infoOffset) + 2048,
-                                    qsizetype(masterOffset) + 32});
+    const qsizetype end = std::max(
+        {qsizetype(leafOffset) + pageSize, qsizetype(infoOffset) + 2048, qsizetype(masterOffset) + 32});
     QByteArray file(end + 4, '\0');
     BigEndian::replace(file, 0, block32({1}));
     QByteArray header("Bud1");

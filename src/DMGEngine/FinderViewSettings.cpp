@@ -2,11 +2,10 @@
 
 #include "Platform/Localization.h"
 
-#include <plist/plist.h>
-
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <plist/plist.h>
 
 namespace vantle::FinderViewSettings {
 
@@ -22,7 +21,9 @@ public:
     Dictionary() : root(plist_new_dict()) {}
 
     void boolean(const char* key, bool value) { plist_dict_set_item(root.get(), key, plist_new_bool(value)); }
-    void integer(const char* key, std::uint64_t value) { plist_dict_set_item(root.get(), key, plist_new_uint(value)); }
+    void integer(const char* key, std::uint64_t value) {
+        plist_dict_set_item(root.get(), key, plist_new_uint(value));
+    }
     void real(const char* key, double value) { plist_dict_set_item(root.get(), key, plist_new_real(value)); }
     void string(const char* key, const QString& value) {
         plist_dict_set_item(root.get(), key, plist_new_string(value.toUtf8().constData()));

@@ -1,7 +1,6 @@
 #include "DMGEngine/MacRoman.h"
 
 #include <QList>
-
 #include <array>
 
 namespace vantle::MacRoman {
@@ -9,6 +8,7 @@ namespace vantle::MacRoman {
 namespace {
 
 // The characters of bytes 0x80 to 0xFF; the lower half is ASCII.
+// clang-format off
 constexpr std::array<char16_t, 128> upperHalf = {
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,
     0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,
@@ -27,6 +27,7 @@ constexpr std::array<char16_t, 128> upperHalf = {
     0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
+// clang-format on
 
 int byteOf(char32_t character) {
     if (character < 0x80)

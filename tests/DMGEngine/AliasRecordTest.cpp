@@ -3,11 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace vantle {
@@ -105,20 +102,20 @@ TEST(AliasRecordTest, BackgroundPictureRecordFieldByField) {
     ASSERT_EQ(record.size(), 338);
 
     const std::vector<std::pair<qsizetype, QByteArray>> fixed = {
-        {0, be32(0)},                                         // user type
-        {4, be16(338)},                                       // record size
-        {6, be16(2)},                                         // version
-        {8, be16(0)},                                         // a file
+        {0, be32(0)},   // user type
+        {4, be16(338)}, // record size
+        {6, be16(2)},   // version
+        {8, be16(0)},   // a file
         {10, pascalField("Demo", 28)},
-        {38, be32(3000000000)},                               // volume date, whole seconds
+        {38, be32(3000000000)}, // volume date, whole seconds
         {42, QByteArray("H+")},
         {44, be16(5)},
-        {46, be32(0x11223344)},                               // parent folder
+        {46, be32(0x11223344)}, // parent folder
         {50, pascalField("background.tiff", 64)},
-        {114, be32(0x55667788)},                              // file
-        {118, be32(3000000100)},                              // file date, whole seconds
-        {122, be32(0) + be32(0)},                             // type and creator
-        {130, hex("ffffffff")},                               // levels from and to
+        {114, be32(0x55667788)},  // file
+        {118, be32(3000000100)},  // file date, whole seconds
+        {122, be32(0) + be32(0)}, // type and creator
+        {130, hex("ffffffff")},   // levels from and to
         {134, be32(0) + be16(0) + QByteArray(10, '\0')},
     };
     for (const auto& [offset, bytes] : fixed)
@@ -279,9 +276,11 @@ TEST_F(AliasRecordOnDiskTest, NumbersAndDatesComeFromTheSourceWithTheCurrentTime
     source.volumeCreationTime = [](const QString&) { return std::nullopt; };
 
     using namespace std::chrono;
-    const double before = AliasRecord::secondsSince1904(double(duration_cast<seconds>(system_clock::now().time_since_epoch()).count()));
+    const double before = AliasRecord::secondsSince1904(
+        double(duration_cast<seconds>(system_clock::now().time_since_epoch()).count()));
     const QByteArray record = AliasRecord::make(picture, volume.path(), QStringLiteral("Demo"), source);
-    const double after = AliasRecord::secondsSince1904(double(duration_cast<seconds>(system_clock::now().time_since_epoch()).count()) + 1);
+    const double after = AliasRecord::secondsSince1904(
+        double(duration_cast<seconds>(system_clock::now().time_since_epoch()).count()) + 1);
 
     EXPECT_EQ(read32(record, 46), 17u);
     EXPECT_EQ(read32(record, 114), 0x42u);
@@ -323,7 +322,8 @@ TEST_F(AliasRecordOnDiskTest, UnreadableFileOrFolderIsNamedInTheError) {
         } catch (const AliasError& error) {
             EXPECT_EQ(error.kind(), AliasError::Kind::Unreadable);
             EXPECT_EQ(error.path(), c.failedPath);
-            EXPECT_EQ(error.message(), QStringLiteral("Could not read file information for %1.").arg(c.failedPath));
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Could not read file information for %1.").arg(c.failedPath));
         }
     }
 }

@@ -1,7 +1,6 @@
 #include "DMGEngine/BuddyAllocator.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace vantle {

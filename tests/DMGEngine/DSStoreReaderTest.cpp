@@ -1,11 +1,10 @@
 #include "DMGEngine/DSStoreReader.h"
+
 #include "DMGEngine/DSStoreWriter.h"
 
 #include <QStringList>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 
@@ -30,7 +29,8 @@ QByteArray utf16(const QString& text) {
     return out;
 }
 
-QByteArray recordBytes(const QString& name, const QByteArray& code, const QByteArray& type, const QByteArray& value) {
+QByteArray recordBytes(const QString& name, const QByteArray& code, const QByteArray& type,
+                       const QByteArray& value) {
     return be32(std::uint32_t(name.size())) + utf16(name) + code + type + value;
 }
 
@@ -46,7 +46,8 @@ QByteArray leaf(const std::vector<QByteArray>& records) {
 }
 
 // An internal node: entries of (child block, record), then the rightmost child.
-QByteArray internal(const std::vector<std::pair<std::uint32_t, QByteArray>>& entries, std::uint32_t rightmost) {
+QByteArray internal(const std::vector<std::pair<std::uint32_t, QByteArray>>& entries,
+                    std::uint32_t rightmost) {
     QByteArray out = be32(rightmost) + be32(std::uint32_t(entries.size()));
     for (const auto& [child, record] : entries)
         out += be32(child) + record;
@@ -58,19 +59,24 @@ QByteArray master(std::uint32_t root) {
 }
 
 // A buddy-allocated file laid out the way Finder lays out larger stores: the info block at
-// allocator offset 2048 and block i of the table at offset 4096 × (i + 1), each 2^12 bytes.
-// Block contents, the table of contents and the addresses can all be bent for the refusals.
+// allocator offset 2048 (or after the last block, when its table outgrows 2048 bytes) and block i
+// of the table at offset 4096 × (i + 1), each 2^12 bytes. Block contents, the table of contents
+// and the addresses can all be bent for the refusals.
 struct CraftedFile {
     std::vector<QByteArray> blocks;
     std::vector<std::pair<QByteArray, std::uint32_t>> directory = {{"DSDB", 0}};
     std::optional<std::vector<std::uint32_t>> addresses; // default: one per block
+    bool infoAfterBlocks = false;
 
     QByteArray bytes() const {
+        const std::uint32_t infoOffset = infoAfterBlocks ? std::uint32_t(4096 * (blocks.size() + 1)) : 2048;
         QByteArray file(4 + 4096 * qsizetype(blocks.size() + 1), '\0');
         const auto put = [&file](qsizetype position, const QByteArray& bytes) {
+            if (file.size() < position + bytes.size())
+                file.resize(position + bytes.size(), '\0');
             file.replace(position, bytes.size(), bytes);
         };
-        put(0, be32(1) + "Bud1" + be32(2048) + be32(2048) + be32(2048));
+        put(0, be32(1) + "Bud1" + be32(infoOffset) + be32(2048) + be32(infoOffset));
         std::vector<std::uint32_t> table;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             table.push_back(std::uint32_t(4096 * (i + 1)) | 12);
@@ -85,7 +91,7 @@ struct CraftedFile {
         info += be32(std::uint32_t(directory.size()));
         for (const auto& [name, block] : directory)
             info += char(name.size()) + name + be32(block);
-        put(4 + 2048, info);
+        put(4 + infoOffset, info);
         return file;
     }
 };
@@ -111,6 +117,17 @@ TEST(DSStoreReaderTest, MultiLevelTreesReadInKeyOrder) {
     }
     EXPECT_EQ(names, QStringList({"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
     EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(DSStoreReaderTest, LongAddressTablesAndSeveralDirectoryEntriesAreRead) {
+    // 300 addresses are padded to 512 entries; the directory names another tree first.
+    CraftedFile crafted;
+    crafted.blocks.resize(300);
+    crafted.blocks[298] = master(299);
+    crafted.blocks[299] = leaf({longRecord("a", 1)});
+    crafted.directory = {{"Other", 5}, {"DSDB", 298}};
+    crafted.infoAfterBlocks = true;
+    EXPECT_EQ(DSStoreReader::records(crafted.bytes()), (std::vector<Record>{{"a", "Iloc", "long", be32(1)}}));
 }
 
 TEST(DSStoreReaderTest, FixedSizeTypesYieldTheirRawBytes) {
@@ -198,40 +215,53 @@ TEST(DSStoreReaderTest, RefusesMalformedFiles) {
         {"first word other than 1", edited([](QByteArray& f) { f[3] = 2; })},
         {"magic other than Bud1", edited([](QByteArray& f) { f[7] = '2'; })},
         {"info block past the end", edited([](QByteArray& f) { f.replace(8, 4, be32(0x7FFFFFF0)); })},
-        {"info offset that overflows 32 bits", edited([](QByteArray& f) { f.replace(8, 4, be32(0xFFFFFFFF)); })},
+        {"info offset that overflows 32 bits",
+         edited([](QByteArray& f) { f.replace(8, 4, be32(0xFFFFFFFF)); })},
         {"huge block count", edited([](QByteArray& f) { f.replace(2052, 4, be32(0xFFFFFFFF)); })},
         // The table of contents follows the 256-entry address table: 2052 + 8 + 1024.
         {"huge table-of-contents count", edited([](QByteArray& f) { f.replace(3084, 4, be32(0xFFFFFFFF)); })},
-        {"no DSDB entry", bent([](CraftedFile& c) { c.directory = {{"XXXX", 0}}; })},
-        {"DSDB names a block outside the table", bent([](CraftedFile& c) { c.directory = {{"DSDB", 2}}; })},
+        {"no DSDB entry", bent([](CraftedFile& c) {
+             c.directory = {{"XXXX", 0}};
+         })},
+        {"DSDB names a block outside the table", bent([](CraftedFile& c) {
+             c.directory = {{"DSDB", 2}};
+         })},
         {"root outside the table", bent([](CraftedFile& c) { c.blocks[0] = master(9); })},
-        {"root address past the end", bent([](CraftedFile& c) { c.addresses = {4096 | 12, 0xFFFFFFE0 | 5}; })},
-        {"child outside the table",
-         bent([](CraftedFile& c) { c.blocks[1] = internal({{7, longRecord("a", 1)}}, 1); })},
-        {"node that is its own child", bent([](CraftedFile& c) { c.blocks[1] = internal({{1, longRecord("a", 1)}}, 1); })},
-        {"node that names itself as rightmost child", bent([](CraftedFile& c) { c.blocks[1] = internal({}, 1); })},
-        {"one node under two block numbers",
-         bent([](CraftedFile& c) {
+        {"root address past the end", bent([](CraftedFile& c) {
+             c.addresses = {4096 | 12, 0xFFFFFFE0 | 5};
+         })},
+        {"child outside the table", bent([](CraftedFile& c) {
+             c.blocks[1] = internal({{7, longRecord("a", 1)}}, 1);
+         })},
+        {"node that is its own child", bent([](CraftedFile& c) {
+             c.blocks[1] = internal({{1, longRecord("a", 1)}}, 1);
+         })},
+        {"node that names itself as rightmost child",
+         bent([](CraftedFile& c) { c.blocks[1] = internal({}, 1); })},
+        {"one node under two block numbers", bent([](CraftedFile& c) {
              c.blocks[1] = internal({{2, longRecord("b", 2)}}, 3);
              c.blocks.push_back(leaf({longRecord("a", 1)}));
              // Block 3 is block 2's offset with other size bits.
              c.addresses = std::vector<std::uint32_t>{4096 | 12, 8192 | 12, 12288 | 12, 12288 | 11};
          })},
-        {"child named many times",
-         bent([](CraftedFile& c) {
+        {"child named many times", bent([](CraftedFile& c) {
              std::vector<std::pair<std::uint32_t, QByteArray>> entries(200, {2, longRecord("b", 2)});
              c.blocks[1] = internal(entries, 2);
              c.blocks.push_back(leaf({longRecord("a", 1)}));
          })},
         {"tree deeper than 16 levels", chain(16)},
-        {"record count beyond the file", bent([](CraftedFile& c) { c.blocks[1] = be32(0) + be32(0xFFFFFFFF); })},
+        {"record count beyond the file",
+         bent([](CraftedFile& c) { c.blocks[1] = be32(0) + be32(0xFFFFFFFF); })},
         {"name length beyond the file",
          bent([](CraftedFile& c) { c.blocks[1] = leaf({be32(0xFFFFFFFF) + "IlocIloc"}); })},
-        {"blob length beyond the file",
-         bent([](CraftedFile& c) { c.blocks[1] = leaf({recordBytes("a", "Iloc", "blob", be32(0xFFFFFFFF))}); })},
-        {"ustr count whose byte length overflows 32 bits",
-         bent([](CraftedFile& c) { c.blocks[1] = leaf({recordBytes("a", "Iloc", "ustr", be32(0x80000000))}); })},
-        {"unknown value type", bent([](CraftedFile& c) { c.blocks[1] = leaf({recordBytes("a", "Iloc", "abcd", be32(1))}); })},
+        {"blob length beyond the file", bent([](CraftedFile& c) {
+             c.blocks[1] = leaf({recordBytes("a", "Iloc", "blob", be32(0xFFFFFFFF))});
+         })},
+        {"ustr count whose byte length overflows 32 bits", bent([](CraftedFile& c) {
+             c.blocks[1] = leaf({recordBytes("a", "Iloc", "ustr", be32(0x80000000))});
+         })},
+        {"unknown value type",
+         bent([](CraftedFile& c) { c.blocks[1] = leaf({recordBytes("a", "Iloc", "abcd", be32(1))}); })},
         // Past the count check (14 bytes left for one record) but short of its value.
         {"cut inside a record", good().bytes().left(4 + 4096 * 2 + 8 + 14)},
         {"records that overlap add up to more than the file", overlapping()},

@@ -1,8 +1,8 @@
-#include "DMGEngine/DSStoreReader.h"
 #include "DMGEngine/DSStoreWriter.h"
 
-#include <gtest/gtest.h>
+#include "DMGEngine/DSStoreReader.h"
 
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
 
@@ -56,8 +56,8 @@ TEST(DSStoreWriterTest, FileMatchesTheFixedLayoutAtEveryPosition) {
     ASSERT_EQ(file.size(), 8196);
 
     const QByteArray firstRecord = be32(1) + utf16(QStringLiteral(".")) + "vSrnlong" + be32(1);
-    const QByteArray secondRecord = be32(7) + utf16(QStringLiteral("App.app")) + "Ilocblob" + be32(16)
-        + be32(170) + be32(190) + hex("ffffffffffff0000");
+    const QByteArray secondRecord = be32(7) + utf16(QStringLiteral("App.app")) + "Ilocblob" + be32(16) +
+                                    be32(170) + be32(190) + hex("ffffffffffff0000");
     const QByteArray leaf = be32(0) + be32(2) + firstRecord + secondRecord;
 
     const std::vector<std::pair<qsizetype, QByteArray>> positions = {
@@ -79,9 +79,9 @@ TEST(DSStoreWriterTest, FileMatchesTheFixedLayoutAtEveryPosition) {
         EXPECT_EQ(file.mid(position, bytes.size()).toHex(), bytes.toHex()) << "at file position " << position;
 
     const std::vector<std::pair<qsizetype, qsizetype>> zeroRuns = {
-        {56, 1996},                       // rest of the master block and unused space
-        {2072, 1012},                     // the address table padded to 256 entries
-        {3317, 783},                      // after the info block
+        {56, 1996},                               // rest of the master block and unused space
+        {2072, 1012},                             // the address table padded to 256 entries
+        {3317, 783},                              // after the info block
         {4100 + leaf.size(), 4096 - leaf.size()}, // the rest of the leaf
     };
     for (const auto& [position, length] : zeroRuns)
@@ -162,10 +162,8 @@ TEST(DSStoreWriterTest, SettingTheSameNameAndCodeAgainReplacesTheRecord) {
 
     using Record = DSStoreWriter::Record;
     const std::vector<Record> expected = {
-        {"B", "Iloc", Value::longValue(2)},
-        {"A", "icvp", Value::longValue(3)},
-        {"A", "Iloc", Value::longValue(4)},
-        {QStringLiteral("cafe\u0301"), "Iloc", Value::longValue(6)},
+        {"B", "Iloc", Value::longValue(2)}, {"A", "icvp", Value::longValue(3)},
+        {"A", "Iloc", Value::longValue(4)}, {QStringLiteral("cafe\u0301"), "Iloc", Value::longValue(6)},
         {"a", "Iloc", Value::longValue(7)},
     };
     EXPECT_EQ(writer.records(), expected);
@@ -248,7 +246,8 @@ TEST(DSStoreWriterTest, ALeafOfExactly4096BytesIsWrittenAndOneByteMoreIsTooLarge
         FAIL() << "a leaf of 4097 bytes was written";
     } catch (const DSStoreWriter::WriteError& error) {
         EXPECT_EQ(error.kind(), DSStoreWriter::WriteError::Kind::TooLarge);
-        EXPECT_EQ(error.message(), QStringLiteral("The Finder settings are too large to store in the disk image."));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("The Finder settings are too large to store in the disk image."));
     }
     EXPECT_EQ(tooLarge.records(), recordsBefore);
 }

@@ -1,15 +1,13 @@
 #include "DMGEngine/FinderViewSettings.h"
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace vantle {
@@ -28,7 +26,8 @@ TEST(FinderViewSettingsTest, WindowBoundsDropFractionsAndAddTheTitleBar) {
         {nan, 1e300, -1e300, 0, "{{0, 9223372036854775807}, {-9223372036854775808, 32}}"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FinderViewSettings::windowBounds(c.x, c.y, c.width, c.height), QString::fromLatin1(c.bounds));
+        EXPECT_EQ(FinderViewSettings::windowBounds(c.x, c.y, c.width, c.height),
+                  QString::fromLatin1(c.bounds));
 }
 
 // What python3's plistlib, an independent reader, makes of a binary property list: each key
@@ -47,7 +46,8 @@ out = {k: [type(v).__name__, v.hex() if isinstance(v, bytes) else v] for k, v in
 print(json.dumps(out))
 )";
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file.fileName()});
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(script), file.fileName()});
     if (!python.waitForFinished(30000) || python.exitCode() != 0) {
         ADD_FAILURE() << python.readAllStandardError().toStdString();
         return {};
