@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace vantle {
@@ -268,6 +269,32 @@ TEST(DSStoreReaderTest, RefusesMalformedFiles) {
     };
     for (const auto& c : cases) {
         EXPECT_THROW(DSStoreReader::records(c.file), DSStoreReader::ReadError) << c.what;
+    }
+}
+
+// Damage anywhere in the structure is either read or refused, never anything else.
+TEST(DSStoreReaderTest, DamagedFilesAreReadOrRefused) {
+    DSStoreWriter writer;
+    writer.set(QStringLiteral("."), QStringLiteral("vstl"),
+               DSStoreWriter::Value::type(QStringLiteral("icnv")));
+    writer.set(QStringLiteral("."), QStringLiteral("name"), DSStoreWriter::Value::ustr(QStringLiteral("x")));
+    writer.setIconLocation(QStringLiteral("App.app"), 1, 2);
+    const QByteArray good = writer.data();
+    // The header, the master, the start of the info block, its directory and the leaf's records.
+    const std::vector<std::pair<int, int>> structure = {{0, 56}, {2052, 2072}, {3084, 3097}, {4100, 4200}};
+
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray file = good;
+        const int damage = 1 + int(random() % 3);
+        for (int i = 0; i < damage; ++i) {
+            const auto& [from, to] = structure[random() % structure.size()];
+            file[from + int(random() % std::uint32_t(to - from))] = char(random() % 2 ? 0xFF : random());
+        }
+        try {
+            DSStoreReader::records(file);
+        } catch (const DSStoreReader::ReadError&) {
+        }
     }
 }
 
