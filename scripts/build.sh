@@ -4,7 +4,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VANTLE_BUILD_DIR:-$root/build}"
 
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+# Configure every time: folders join the build when they gain a CMakeLists.txt, which CMake
+# would not notice on its own. It takes a second when nothing changed.
+generator=()
+[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+cmake -S "$root" -B "$build" "${generator[@]}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" ${1:+--target "$@"}
