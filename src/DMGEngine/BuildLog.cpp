@@ -71,6 +71,9 @@ std::optional<QString> BuildLog::save(const QString& folder) const {
     if (!aside.open() || aside.write(text) != text.size() || !aside.flush() || ::fsync(aside.handle()) != 0)
         return std::nullopt;
     aside.close();
+    // An ordinary file for its owner and readers, not the private mode of a temporary file.
+    aside.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ReadOther);
 
     const QString base = stamp + QLatin1Char(' ') + fileNameSafe(m_name);
     for (int number = 1; number < 1000; ++number) {

@@ -105,7 +105,10 @@ public:
     // be signalled safely after the tool itself has exited.
     bool hasExited() const {
         siginfo_t info{};
-        return ::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid;
+        if (::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return info.si_pid == m_pid;
+        // Someone else reaped it (a SIGCHLD set to be ignored does that): it is gone all the same.
+        return errno == ECHILD;
     }
     void terminate() const { ::kill(m_pid, SIGTERM); }
     void kill() const {
@@ -115,9 +118,12 @@ public:
     void killGroup() const { ::kill(-m_pid, SIGKILL); }
     qint32 reap() {
         int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t reaped;
+        while ((reaped = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
         }
         m_reaped = true;
+        if (reaped < 0)
+            return -1; // reaped elsewhere: its status is lost
         if (WIFEXITED(status))
             return WEXITSTATUS(status);
         if (WIFSIGNALED(status))
