@@ -117,8 +117,10 @@ TEST(DiskImageOperations, DetachRetriesWithGrowingPausesAndForcesTheLastTwo) {
 TEST(DiskImageOperations, CancellingDuringAPauseEndsTheDetachAtOnce) {
     FakeHdiutil hdiutil(QStringLiteral("1"));
     CancellationToken cancellation;
-    std::thread canceller([cancellation] {
-        std::this_thread::sleep_for(milliseconds(300));
+    std::thread canceller([&hdiutil, cancellation] {
+        while (hdiutil.runs().isEmpty())
+            std::this_thread::sleep_for(milliseconds(10));
+        std::this_thread::sleep_for(milliseconds(200));
         cancellation.cancel();
     });
     // The real pause: 0.6 s after the first failure, during which the cancellation comes.
