@@ -60,14 +60,27 @@ private:
 // stream keeps its own unfinished line, so a partial line on one is never joined to the other.
 class StreamLines {
 public:
-    QStringList consume(const char* data, qsizetype size) {
-        const qsizetype scanFrom = m_bytes.size();
-        m_bytes.append(data, size);
+    static constexpr qsizetype kReadSize = 65536;
+
+    // Reads once from the pipe straight into the end of the stream, which is kept whole anyway.
+    // Returns what read(2) returned.
+    ssize_t readFrom(int fd) {
+        const qsizetype size = m_bytes.size();
+        if (m_bytes.capacity() - size < kReadSize)
+            m_bytes.reserve(std::max(2 * size, size + kReadSize));
+        m_bytes.resize(size + kReadSize);
+        const ssize_t count = ::read(fd, m_bytes.data() + size, size_t(kReadSize));
+        m_bytes.resize(size + std::max<ssize_t>(count, 0));
+        return count;
+    }
+
+    // The lines completed by the last `added` bytes. Decoding whole lines keeps a character
+    // split across two reads intact.
+    QStringList completedLines(qsizetype added) {
         QStringList lines;
-        // Decoding whole lines keeps a character split across two reads intact.
         const char* begin = m_bytes.constData();
         const char* end = begin + m_bytes.size();
-        for (const char* p = begin + scanFrom;
+        for (const char* p = end - added;
              (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p) {
             lines.append(QString::fromUtf8(begin + m_lineStart, (p - begin) - m_lineStart));
             m_lineStart = (p - begin) + 1;
@@ -237,14 +250,12 @@ FileDescriptor openProcessHandle(pid_t pid) {
 // Reads what the pipe holds now and hands out the lines it completes. Returns false at the end
 // of the stream; a failing read counts as the end.
 bool readAvailable(int fd, StreamLines& stream, const LineHandler& onLine) {
-    char buffer[65536];
     // A bounded number of reads per wake-up, so a flood on one stream cannot starve the other.
     for (int reads = 0; reads < 16; ++reads) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        const ssize_t count = stream.readFrom(fd);
         if (count > 0) {
-            const QStringList lines = stream.consume(buffer, qsizetype(count));
             if (onLine) {
-                for (const QString& line : lines)
+                for (const QString& line : stream.completedLines(qsizetype(count)))
                     onLine(line);
             }
             continue;
