@@ -7,13 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
-
 #include <cerrno>
-#include <vector>
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vantle::DMGBuilder {
 
@@ -53,8 +51,8 @@ void cleanup(const QString& workFolder, const MountTracker& mounts, bool keep) {
         bool detached = false;
         try {
             detached = ProcessRunner::run(QStringLiteral("/usr/bin/hdiutil"),
-                                          {QStringLiteral("detach"), mountPoint, QStringLiteral("-force")}, {},
-                                          notCancellable)
+                                          {QStringLiteral("detach"), mountPoint, QStringLiteral("-force")},
+                                          {}, notCancellable)
                            .status == 0;
         } catch (...) {
         }

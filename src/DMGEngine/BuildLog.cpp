@@ -5,10 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
-
 #include <cerrno>
 #include <cstdio>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,7 +46,8 @@ QDateTime BuildLog::now() const {
 
 void BuildLog::append(const QString& text) {
     // Stamped before the lock, so a slow clock never holds up the other writers.
-    const QString line = QLatin1Char('[') + now().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("] ") + text;
+    const QString line =
+        QLatin1Char('[') + now().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("] ") + text;
     std::lock_guard lock(m_mutex);
     m_lines.append(line);
 }

@@ -60,7 +60,8 @@ bool CancellationToken::sleepFor(std::chrono::milliseconds duration) const {
             return true;
         // The condition variable waits on the monotonic clock, which stops during suspend;
         // waking at least every 100 ms lets the boot clock decide when the pause is over.
-        m_state->changed.wait_for(lock, std::min<std::chrono::nanoseconds>(left, std::chrono::milliseconds(100)));
+        m_state->changed.wait_for(lock,
+                                  std::min<std::chrono::nanoseconds>(left, std::chrono::milliseconds(100)));
     }
     return false;
 }

@@ -7,7 +7,6 @@
 #include "Platform/Localization.h"
 
 #include <QFile>
-
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -20,7 +19,8 @@ const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
 
 void createMountPoint(const QString& mountPoint) {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(mountPoint).toStdString()), error);
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(mountPoint).toStdString()),
+                                        error);
     if (error)
         throw FileSystemError(localized("The folder “%1” could not be created: %2")
                                   .arg(mountPoint, QString::fromLocal8Bit(error.message().c_str())));
@@ -30,8 +30,8 @@ void runAttach(const QString& image, const QString& mountPoint, bool readOnly,
                const ProcessRunner::LineHandler& onLine, const CancellationToken& cancellation) {
     ProcessRunner::runChecked(hdiutil,
                               {QStringLiteral("attach"), image, QStringLiteral("-mountpoint"), mountPoint,
-                               QStringLiteral("-nobrowse"), QStringLiteral("-noautoopen"), QStringLiteral("-noverify"),
-                               QStringLiteral("-owners"), QStringLiteral("on"),
+                               QStringLiteral("-nobrowse"), QStringLiteral("-noautoopen"),
+                               QStringLiteral("-noverify"), QStringLiteral("-owners"), QStringLiteral("on"),
                                readOnly ? QStringLiteral("-readonly") : QStringLiteral("-readwrite")},
                               onLine, cancellation);
 }
@@ -54,8 +54,8 @@ constexpr char kHasCustomIcon = 0x04;
 
 } // namespace
 
-void attach(const QString& image, const QString& mountPoint, bool readOnly, const ProcessRunner::LineHandler& onLine,
-            const CancellationToken& cancellation) {
+void attach(const QString& image, const QString& mountPoint, bool readOnly,
+            const ProcessRunner::LineHandler& onLine, const CancellationToken& cancellation) {
     createMountPoint(mountPoint);
     runAttach(image, mountPoint, readOnly, onLine, cancellation);
 }

@@ -4,7 +4,6 @@
 #include "DMGEngine/ProcessRunner.h"
 
 #include <QString>
-
 #include <chrono>
 #include <functional>
 
@@ -18,8 +17,8 @@ namespace vantle::DMGBuilder {
 
 // Creates the mount point folder (an existing one is fine; a failure throws FileSystemError)
 // and attaches the image there read-only or read/write. A non-zero exit throws ProcessError.
-void attach(const QString& image, const QString& mountPoint, bool readOnly, const ProcessRunner::LineHandler& onLine,
-            const CancellationToken& cancellation);
+void attach(const QString& image, const QString& mountPoint, bool readOnly,
+            const ProcessRunner::LineHandler& onLine, const CancellationToken& cancellation);
 
 // The same, recording the mount point in `mounts` before the tool runs: an attach that is
 // cancelled or fails may still have mounted the image, and only a tracked mount point is

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHashFunctions>
-
 #include <optional>
 
 namespace vantle {

@@ -7,9 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
-
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -31,8 +29,12 @@ TEST(BuildLog, SavesStampedLinesUnderTheDateTimeAndOutputName) {
         QByteArray file;
     } cases[] = {
         {"no lines give an empty file", {}, ""},
-        {"lines are joined by single line feeds", {"== Compressing", "done"}, "[09:41:07] == Compressing\n[09:41:07] done"},
-        {"a multi-line text is one stamped line", {"first\nsecond", "third"}, "[09:41:07] first\nsecond\n[09:41:07] third"},
+        {"lines are joined by single line feeds",
+         {"== Compressing", "done"},
+         "[09:41:07] == Compressing\n[09:41:07] done"},
+        {"a multi-line text is one stamped line",
+         {"first\nsecond", "third"},
+         "[09:41:07] first\nsecond\n[09:41:07] third"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -44,7 +46,8 @@ TEST(BuildLog, SavesStampedLinesUnderTheDateTimeAndOutputName) {
         ASSERT_TRUE(saved);
         EXPECT_EQ(*saved, folder.filePath(QStringLiteral("2025-03-01T094107 Example.dmg.log")));
         EXPECT_EQ(contents(*saved), c.file);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "nothing left aside";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << "nothing left aside";
     }
 }
 

@@ -10,16 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <thread>
 
 namespace vantle {
 namespace {
 
-using test::FakeHdiutil;
 using std::chrono::milliseconds;
+using test::FakeHdiutil;
 
 TEST(DiskImageOperations, AttachCreatesTheMountPointAndRunsTheFullCommandLine) {
     const struct {
@@ -35,11 +33,15 @@ TEST(DiskImageOperations, AttachCreatesTheMountPointAndRunsTheFullCommandLine) {
         if (c.mountPointExists)
             QDir().mkpath(mountPoint);
 
-        DMGBuilder::attach(work.filePath(QStringLiteral("rw.dmg")), mountPoint, c.readOnly, {}, CancellationToken());
+        DMGBuilder::attach(work.filePath(QStringLiteral("rw.dmg")), mountPoint, c.readOnly, {},
+                           CancellationToken());
 
         EXPECT_TRUE(QFileInfo(mountPoint).isDir());
-        const QStringList expected{"attach", work.filePath(QStringLiteral("rw.dmg")), "-mountpoint", mountPoint,
-                                   "-nobrowse", "-noautoopen", "-noverify", "-owners", "on", c.lastArgument};
+        const QStringList expected{"attach",      work.filePath(QStringLiteral("rw.dmg")),
+                                   "-mountpoint", mountPoint,
+                                   "-nobrowse",   "-noautoopen",
+                                   "-noverify",   "-owners",
+                                   "on",          c.lastArgument};
         EXPECT_EQ(hdiutil.runs(), QList<QStringList>{expected});
     }
 }
@@ -50,7 +52,8 @@ TEST(DiskImageOperations, AFailedAttachThrowsTheToolsErrorAndStaysTracked) {
     const QString mountPoint = work.filePath(QStringLiteral("mnt"));
     MountTracker mounts;
     try {
-        DMGBuilder::attach(work.filePath(QStringLiteral("rw.dmg")), mountPoint, false, mounts, {}, CancellationToken());
+        DMGBuilder::attach(work.filePath(QStringLiteral("rw.dmg")), mountPoint, false, mounts, {},
+                           CancellationToken());
         FAIL() << "attach succeeded";
     } catch (const ProcessError& error) {
         EXPECT_EQ(error.tool(), QStringLiteral("hdiutil"));
@@ -69,8 +72,9 @@ TEST(DiskImageOperations, AMountPointThatCannotBeMadeRunsNoTool) {
     blocker.close();
     MountTracker mounts;
 
-    EXPECT_THROW(DMGBuilder::attach(work.filePath(QStringLiteral("rw.dmg")), work.filePath(QStringLiteral("file/mnt")),
-                                    false, mounts, {}, CancellationToken()),
+    EXPECT_THROW(DMGBuilder::attach(work.filePath(QStringLiteral("rw.dmg")),
+                                    work.filePath(QStringLiteral("file/mnt")), false, mounts, {},
+                                    CancellationToken()),
                  FileSystemError);
     EXPECT_TRUE(hdiutil.runs().isEmpty());
     EXPECT_TRUE(mounts.all().isEmpty());
@@ -92,7 +96,9 @@ TEST(DiskImageOperations, DetachRetriesWithGrowingPausesAndForcesTheLastTwo) {
         SCOPED_TRACE(c.exits);
         FakeHdiutil hdiutil(QString::fromLatin1(c.exits));
         QList<int> pauses;
-        const auto recordPause = [&pauses](milliseconds wait, const CancellationToken&) { pauses.append(int(wait.count())); };
+        const auto recordPause = [&pauses](milliseconds wait, const CancellationToken&) {
+            pauses.append(int(wait.count()));
+        };
 
         std::optional<qint32> thrownStatus;
         try {
@@ -153,7 +159,8 @@ TEST_F(CustomIconFlag, SetsBit2OfByte8AndKeepsEverythingElse) {
         const char* rule;
         std::optional<QByteArray> before;
         QByteArray after;
-    } cases[] = {{"no Finder information yet", std::nullopt, fresh}, {"other flags are kept", existing, flagged}};
+    } cases[] = {{"no Finder information yet", std::nullopt, fresh},
+                 {"other flags are kept", existing, flagged}};
     const QString finderInfo = QStringLiteral("com.apple.FinderInfo");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);

@@ -4,8 +4,7 @@
 
 namespace vantle::test {
 
-FakeToolFolder::FakeToolFolder()
-    : m_override("VANTLE_TOOL_OVERRIDE_DIR", m_folder.path()) {}
+FakeToolFolder::FakeToolFolder() : m_override("VANTLE_TOOL_OVERRIDE_DIR", m_folder.path()) {}
 
 void FakeToolFolder::add(const QString& name, const QString& program) {
     QFile::link(program, m_folder.filePath(name));
@@ -16,8 +15,7 @@ ScriptedTool::ScriptedTool() {
 }
 
 FakeHdiutil::FakeHdiutil(const QString& exits, int pauseMilliseconds)
-    : m_log(m_fakes.path() + QStringLiteral("/runs.log")),
-      m_logVariable("FAKE_HDIUTIL_LOG", m_log),
+    : m_log(m_fakes.path() + QStringLiteral("/runs.log")), m_logVariable("FAKE_HDIUTIL_LOG", m_log),
       m_exitsVariable("FAKE_HDIUTIL_EXITS", exits),
       m_pauseVariable("FAKE_HDIUTIL_PAUSE_MS", QString::number(pauseMilliseconds)) {
     m_fakes.add(QStringLiteral("hdiutil"), QStringLiteral(VANTLE_FAKE_HDIUTIL));

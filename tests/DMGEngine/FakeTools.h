@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-
 namespace vantle::test {
 
 // A folder of stand-in tools that the tool locator prefers for as long as this object lives.

@@ -1,7 +1,6 @@
 #include "DMGEngine/MountTestReport.h"
 
 #include <QSet>
-
 #include <gtest/gtest.h>
 
 namespace vantle {

@@ -17,7 +17,8 @@ TEST(ProcessError, TheMessageNamesTheToolAndShowsTheLastThreeLines) {
         {"hdiutil", 1, "", "hdiutil failed (exit code 1)."},
         {"hdiutil", 1, " \t\n \n\t", "hdiutil failed (exit code 1)."},
         {"codesign", 3, "  only line  \n", "codesign failed (exit code 3): only line"},
-        {"ditto", 2, "one\n\ntwo\n\nthree\n\n\nfour\nfive\n", "ditto failed (exit code 2): three\nfour\nfive"},
+        {"ditto", 2, "one\n\ntwo\n\nthree\n\n\nfour\nfive\n",
+         "ditto failed (exit code 2): three\nfour\nfive"},
         // The tool's own text may hold what looks like a substitution marker.
         {"hdiutil", -1, "100% of %1 and %2 done", "hdiutil failed (exit code -1): 100% of %1 and %2 done"},
     };

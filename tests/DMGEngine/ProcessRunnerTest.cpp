@@ -7,10 +7,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 
@@ -21,8 +19,8 @@ using test::ScriptedTool;
 
 ProcessResult runScripted(const QStringList& steps, QStringList* lines,
                           const CancellationToken& cancellation = CancellationToken()) {
-    return ProcessRunner::run(ScriptedTool::toolPath(), steps, [lines](const QString& line) { lines->append(line); },
-                              cancellation);
+    return ProcessRunner::run(
+        ScriptedTool::toolPath(), steps, [lines](const QString& line) { lines->append(line); }, cancellation);
 }
 
 bool processEndedNow(const QString& pidFile) {
@@ -63,20 +61,46 @@ struct OutputCase {
 TEST(ProcessRunner, CutsEachStreamIntoLinesAndKeepsItWhole) {
     const QString replacement(QChar(0xFFFD));
     const OutputCase cases[] = {
-        {"an unterminated last line comes after the exit", {"out:one\\ntwo"}, {"one", "two"}, "one\ntwo", "",
-         "one\ntwo", 0},
+        {"an unterminated last line comes after the exit",
+         {"out:one\\ntwo"},
+         {"one", "two"},
+         "one\ntwo",
+         "",
+         "one\ntwo",
+         0},
         {"a carriage return stays", {"out:a\\r\\nb\\n"}, {"a\r", "b"}, "a\r\nb\n", "", "a\r\nb\n", 0},
-        {"two line feeds give an empty line", {"out:a\\n\\nb\\n"}, {"a", "", "b"}, "a\n\nb\n", "", "a\n\nb\n", 0},
+        {"two line feeds give an empty line",
+         {"out:a\\n\\nb\\n"},
+         {"a", "", "b"},
+         "a\n\nb\n",
+         "",
+         "a\n\nb\n",
+         0},
         {"silence", {}, {}, "", "", "", 0},
         {"only standard error", {"err:oops\\n"}, {"oops"}, "", "oops\n", "oops\n", 0},
         {"both streams", {"out:o\\n", "pause:50", "err:e"}, {"e", "o"}, "o\n", "e", "o\n\ne", 0, true},
         {"a partial line is never joined to the other stream",
          {"out:part", "pause:100", "err:warn\\n", "pause:100", "out:ial\\n"},
-         {"partial", "warn"}, "partial\n", "warn\n", "partial\n\nwarn\n", 0, true},
-        {"invalid UTF-8 is repaired", {"out:a\\xffb\\n"}, {"a" + replacement + "b"}, "a" + replacement + "b\n", "",
-         "a" + replacement + "b\n", 0},
-        {"a character split across two writes", {"out:caf\\xc3", "pause:100", "out:\\xa9\\n"}, {"café"}, "café\n", "",
-         "café\n", 0},
+         {"partial", "warn"},
+         "partial\n",
+         "warn\n",
+         "partial\n\nwarn\n",
+         0,
+         true},
+        {"invalid UTF-8 is repaired",
+         {"out:a\\xffb\\n"},
+         {"a" + replacement + "b"},
+         "a" + replacement + "b\n",
+         "",
+         "a" + replacement + "b\n",
+         0},
+        {"a character split across two writes",
+         {"out:caf\\xc3", "pause:100", "out:\\xa9\\n"},
+         {"café"},
+         "café\n",
+         "",
+         "café\n",
+         0},
         {"a failing status is returned", {"err:bad\\n", "exit:3"}, {"bad"}, "", "bad\n", "bad\n", 3},
         {"a tool killed by a signal reports the signal", {"signal:9"}, {}, "", "", "", SIGKILL},
     };
@@ -106,7 +130,8 @@ TEST(ProcessRunner, TheToolGetsAFixedEnvironmentAndItsArgumentsVerbatim) {
         runScripted({"env:LC_ALL", "env:VANTLE_PROBE", "stdin", "fds", "echo:" + shellText, "echo:"}, &lines);
 
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(lines, (QStringList{"LC_ALL=en_US.UTF-8", "VANTLE_PROBE=kept", "stdin=null", "fds=0", shellText, ""}));
+    EXPECT_EQ(lines,
+              (QStringList{"LC_ALL=en_US.UTF-8", "VANTLE_PROBE=kept", "stdin=null", "fds=0", shellText, ""}));
 }
 
 TEST(ProcessRunner, ReadsLargeOutputOnBothStreamsWithoutStalling) {
@@ -114,7 +139,8 @@ TEST(ProcessRunner, ReadsLargeOutputOnBothStreamsWithoutStalling) {
     constexpr int kBytes = 3 * 1024 * 1024; // many times a pipe's buffer, in 64-byte lines
     qsizetype lineCount = 0;
     const ProcessResult result = ProcessRunner::run(
-        ScriptedTool::toolPath(), {QStringLiteral("flood-err:%1").arg(kBytes), QStringLiteral("flood-out:%1").arg(kBytes)},
+        ScriptedTool::toolPath(),
+        {QStringLiteral("flood-err:%1").arg(kBytes), QStringLiteral("flood-out:%1").arg(kBytes)},
         [&lineCount](const QString& line) {
             ASSERT_EQ(line.size(), 63);
             ++lineCount;
@@ -136,9 +162,10 @@ TEST(ProcessRunner, AToolThatCannotStartThrowsTheLaunchError) {
     for (const QString& path : {QStringLiteral("/usr/bin/vantle-no-such-tool"), notExecutable}) {
         SCOPED_TRACE(path.toStdString());
         QStringList lines;
-        EXPECT_THROW(ProcessRunner::run(path, {}, [&lines](const QString& line) { lines.append(line); },
-                                        CancellationToken()),
-                     ProcessLaunchError);
+        EXPECT_THROW(
+            ProcessRunner::run(
+                path, {}, [&lines](const QString& line) { lines.append(line); }, CancellationToken()),
+            ProcessLaunchError);
         EXPECT_TRUE(lines.isEmpty());
     }
 }
@@ -159,14 +186,14 @@ TEST(ProcessRunner, CancellingTerminatesTheToolAndDeliversWhatItStillWrote) {
     ScriptedTool tool;
     CancellationToken cancellation;
     QStringList lines;
-    EXPECT_THROW(ProcessRunner::run(ScriptedTool::toolPath(),
-                                    {"on-term:cleaning up\\nbye", "out:started\\n", "pause:30000"},
-                                    [&](const QString& line) {
-                                        lines.append(line);
-                                        if (line == QLatin1String("started"))
-                                            cancellation.cancel();
-                                    },
-                                    cancellation),
+    EXPECT_THROW(ProcessRunner::run(
+                     ScriptedTool::toolPath(), {"on-term:cleaning up\\nbye", "out:started\\n", "pause:30000"},
+                     [&](const QString& line) {
+                         lines.append(line);
+                         if (line == QLatin1String("started"))
+                             cancellation.cancel();
+                     },
+                     cancellation),
                  CancellationError);
     EXPECT_EQ(lines, (QStringList{"started", "cleaning up", "bye"}));
 }
@@ -177,15 +204,16 @@ TEST(ProcessRunner, AToolThatIgnoresTerminationIsKilledAfterTheGrace) {
     const QString pidFile = folder.filePath(QStringLiteral("pid"));
     CancellationToken cancellation;
     QStringList lines;
-    EXPECT_THROW(ProcessRunner::run(ScriptedTool::toolPath(),
-                                    {"ignore-term", "pidfile:" + pidFile, "out:started\\n", "pause:10000",
-                                     "out:still running\\n"},
-                                    [&](const QString& line) {
-                                        lines.append(line);
-                                        cancellation.cancel();
-                                    },
-                                    cancellation),
-                 CancellationError);
+    EXPECT_THROW(
+        ProcessRunner::run(
+            ScriptedTool::toolPath(),
+            {"ignore-term", "pidfile:" + pidFile, "out:started\\n", "pause:10000", "out:still running\\n"},
+            [&](const QString& line) {
+                lines.append(line);
+                cancellation.cancel();
+            },
+            cancellation),
+        CancellationError);
     EXPECT_EQ(lines, QStringList{"started"});
     EXPECT_TRUE(processEnded(pidFile));
 }
@@ -205,8 +233,9 @@ TEST(ProcessRunner, ACallbackThatThrowsEndsTheTool) {
     ScriptedTool tool;
     QTemporaryDir folder;
     const QString pidFile = folder.filePath(QStringLiteral("pid"));
-    EXPECT_THROW(ProcessRunner::run(ScriptedTool::toolPath(), {"pidfile:" + pidFile, "out:first\\n", "pause:60000"},
-                                    [](const QString&) { throw std::runtime_error("stop"); }, CancellationToken()),
+    EXPECT_THROW(ProcessRunner::run(
+                     ScriptedTool::toolPath(), {"pidfile:" + pidFile, "out:first\\n", "pause:60000"},
+                     [](const QString&) { throw std::runtime_error("stop"); }, CancellationToken()),
                  std::runtime_error);
     EXPECT_TRUE(processEnded(pidFile));
 }

@@ -19,10 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,9 +119,10 @@ int main(int argc, char** argv) {
             const char* found = std::getenv(value.c_str());
             writeAll(1, found ? value + '=' + found + '\n' : value + " unset\n");
         } else if (verb == "stdin") {
-            struct stat in {}, null {};
-            const bool isNull = ::fstat(0, &in) == 0 && ::stat("/dev/null", &null) == 0 && S_ISCHR(in.st_mode) &&
-                                in.st_rdev == null.st_rdev;
+            struct stat in {
+            }, null{};
+            const bool isNull = ::fstat(0, &in) == 0 && ::stat("/dev/null", &null) == 0 &&
+                                S_ISCHR(in.st_mode) && in.st_rdev == null.st_rdev;
             writeAll(1, isNull ? "stdin=null\n" : "stdin=other\n");
         } else if (verb == "fds")
             writeAll(1, "fds=" + std::to_string(openDescriptorsAbove2()) + '\n');
