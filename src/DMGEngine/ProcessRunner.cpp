@@ -1,0 +1,386 @@
+#include "DMGEngine/ProcessRunner.h"
+
+#include "DMGEngine/CancellationError.h"
+#include "DMGEngine/ProcessError.h"
+#include "DMGEngine/ProcessLaunchError.h"
+#include "Platform/ToolLocator.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace vantle::ProcessRunner {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    ~FileDescriptor() { reset(); }
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    void reset() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// One output stream: every byte for the result, and where its unfinished line begins. Each
+// stream keeps its own unfinished line, so a partial line on one is never joined to the other.
+class StreamLines {
+public:
+    static constexpr qsizetype kReadSize = 65536;
+
+    // Reads once from the pipe straight into the end of the stream, which is kept whole anyway.
+    // Returns what read(2) returned.
+    ssize_t readFrom(int fd) {
+        const qsizetype size = m_bytes.size();
+        if (m_bytes.capacity() - size < kReadSize)
+            m_bytes.reserve(std::max(2 * size, size + kReadSize));
+        m_bytes.resize(size + kReadSize);
+        const ssize_t count = ::read(fd, m_bytes.data() + size, size_t(kReadSize));
+        m_bytes.resize(size + std::max<ssize_t>(count, 0));
+        return count;
+    }
+
+    // The lines completed by the last `added` bytes. Decoding whole lines keeps a character
+    // split across two reads intact.
+    QStringList completedLines(qsizetype added) {
+        QStringList lines;
+        const char* begin = m_bytes.constData();
+        const char* end = begin + m_bytes.size();
+        for (const char* p = end - added;
+             (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p) {
+            lines.append(QString::fromUtf8(begin + m_lineStart, (p - begin) - m_lineStart));
+            m_lineStart = (p - begin) + 1;
+        }
+        return lines;
+    }
+    std::optional<QString> unfinishedLine() const {
+        if (m_lineStart >= m_bytes.size())
+            return std::nullopt;
+        return QString::fromUtf8(m_bytes.constData() + m_lineStart, m_bytes.size() - m_lineStart);
+    }
+    QString text() const { return QString::fromUtf8(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_lineStart = 0;
+};
+
+// The started tool. Whatever way the run ends, the tool and anything it started in its
+// process group are gone and reaped when this goes, so no stray process keeps the pipes.
+class StartedTool {
+public:
+    explicit StartedTool(pid_t pid) : m_pid(pid) {}
+    StartedTool(const StartedTool&) = delete;
+    StartedTool& operator=(const StartedTool&) = delete;
+    ~StartedTool() {
+        if (m_reaped)
+            return;
+        kill();
+        reap();
+    }
+    pid_t pid() const { return m_pid; }
+
+    // The tool stays unreaped until reap(), so its id cannot be reused and the group can still
+    // be signalled safely after the tool itself has exited.
+    bool hasExited() const {
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return info.si_pid == m_pid;
+        // Someone else reaped it (a SIGCHLD set to be ignored does that): it is gone all the same.
+        return errno == ECHILD;
+    }
+    void terminate() const { ::kill(m_pid, SIGTERM); }
+    void kill() const {
+        killGroup();
+        ::kill(m_pid, SIGKILL);
+    }
+    void killGroup() const { ::kill(-m_pid, SIGKILL); }
+    qint32 reap() {
+        int status = 0;
+        pid_t reaped;
+        while ((reaped = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        m_reaped = true;
+        if (reaped < 0)
+            return -1; // reaped elsewhere: its status is lost
+        if (WIFEXITED(status))
+            return WEXITSTATUS(status);
+        if (WIFSIGNALED(status))
+            return WTERMSIG(status);
+        return status;
+    }
+
+private:
+    pid_t m_pid;
+    bool m_reaped = false;
+};
+
+std::vector<QByteArray> toolEnvironment() {
+    std::vector<QByteArray> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (std::strncmp(*entry, "LC_ALL=", 7) != 0)
+            environment.emplace_back(*entry);
+    }
+    // The tools' messages and number formats are parsed by us, so they always speak one locale.
+    environment.emplace_back("LC_ALL=en_US.UTF-8");
+    return environment;
+}
+
+std::vector<char*> nullTerminated(std::vector<QByteArray>& strings) {
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (QByteArray& string : strings)
+        pointers.push_back(string.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+struct Pipe {
+    FileDescriptor read;
+    FileDescriptor write;
+};
+
+Pipe makePipe(const QString& program) {
+    int ends[2];
+    // Close-on-exec, so a tool started by another thread at the same moment never inherits them.
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw ProcessLaunchError(program, errno);
+    return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+}
+
+struct Launch {
+    pid_t pid;
+    FileDescriptor out;
+    FileDescriptor err;
+};
+
+Launch launch(const QString& program, const QStringList& arguments) {
+    Pipe out = makePipe(program);
+    Pipe err = makePipe(program);
+
+    std::vector<QByteArray> argumentBytes{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        argumentBytes.push_back(argument.toUtf8());
+    std::vector<QByteArray> environmentBytes = toolEnvironment();
+    std::vector<char*> argv = nullTerminated(argumentBytes);
+    std::vector<char*> envp = nullTerminated(environmentBytes);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Descriptors some library opened without close-on-exec stay out of the tool as well.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    // Ignored signals survive exec: the tool must not inherit our SIGPIPE or SIGTERM settings.
+    sigset_t defaults;
+    sigfillset(&defaults);
+    sigdelset(&defaults, SIGKILL);
+    sigdelset(&defaults, SIGSTOP);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // A group of its own, so whatever the tool starts can be ended with it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+    pid_t pid = -1;
+    const int failure = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failure != 0)
+        throw ProcessLaunchError(program, failure);
+
+    // Only the tool may hold the writing ends, or the end of its output would never be seen.
+    out.write.reset();
+    err.write.reset();
+    for (const FileDescriptor* end : {&out.read, &err.read})
+        ::fcntl(end->get(), F_SETFL, ::fcntl(end->get(), F_GETFL) | O_NONBLOCK);
+    return {pid, std::move(out.read), std::move(err.read)};
+}
+
+FileDescriptor openProcessHandle(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return FileDescriptor(int(::syscall(SYS_pidfd_open, pid, 0)));
+#else
+    return FileDescriptor();
+#endif
+}
+
+// Reads what the pipe holds now and hands out the lines it completes. Returns false at the end
+// of the stream; a failing read counts as the end.
+bool readAvailable(int fd, StreamLines& stream, const LineHandler& onLine) {
+    // A bounded number of reads per wake-up, so a flood on one stream cannot starve the other.
+    for (int reads = 0; reads < 16; ++reads) {
+        const ssize_t count = stream.readFrom(fd);
+        if (count > 0) {
+            if (onLine) {
+                for (const QString& line : stream.completedLines(qsizetype(count)))
+                    onLine(line);
+            }
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        return false;
+    }
+    return true;
+}
+
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return int(std::clamp<long long>(left, 0, 60'000));
+}
+
+} // namespace
+
+ProcessResult run(const QString& toolPath, const QStringList& arguments, const LineHandler& onLine,
+                  const CancellationToken& cancellation) {
+    cancellation.throwIfCancelled();
+
+    // The cancelling thread only wakes the loop below; the loop does the terminating.
+    auto wakeUp = std::make_shared<FileDescriptor>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    const CancellationToken::Subscription subscription = cancellation.onCancel([wakeUp] {
+        const eventfd_t one = 1;
+        if (wakeUp->isOpen())
+            (void)::write(wakeUp->get(), &one, sizeof one);
+    });
+
+    Launch launched = launch(platform::ToolLocator::resolve(toolPath), arguments);
+    StartedTool tool(launched.pid);
+    const FileDescriptor processHandle = openProcessHandle(tool.pid());
+
+    StreamLines out;
+    StreamLines err;
+    bool exited = false;
+    bool terminating = false;
+    bool groupKilled = false;
+    Clock::time_point killDeadline;
+    Clock::time_point drainDeadline;
+
+    while (launched.out.isOpen() || launched.err.isOpen() || !exited) {
+        if (!exited && tool.hasExited()) {
+            exited = true;
+            drainDeadline = Clock::now() + terminationGrace;
+        }
+        if (!terminating && cancellation.isCancelled()) {
+            terminating = true;
+            tool.terminate();
+            killDeadline = Clock::now() + terminationGrace;
+        }
+        if (terminating && !exited && !groupKilled && Clock::now() >= killDeadline) {
+            // The tool ignores termination: a build must not hang on it.
+            tool.killGroup();
+            groupKilled = true;
+        }
+        if (exited && (launched.out.isOpen() || launched.err.isOpen()) && Clock::now() >= drainDeadline) {
+            if (groupKilled)
+                break; // something outside the tool's group holds the pipes: stop waiting for it
+            // The tool is gone but something it started still holds its output.
+            tool.killGroup();
+            groupKilled = true;
+            drainDeadline = Clock::now() + terminationGrace;
+        }
+        if (exited && !launched.out.isOpen() && !launched.err.isOpen())
+            break;
+
+        std::vector<pollfd> watched;
+        if (launched.out.isOpen())
+            watched.push_back({launched.out.get(), POLLIN, 0});
+        if (launched.err.isOpen())
+            watched.push_back({launched.err.get(), POLLIN, 0});
+        if (!terminating && wakeUp->isOpen())
+            watched.push_back({wakeUp->get(), POLLIN, 0});
+        if (!exited && processHandle.isOpen())
+            watched.push_back({processHandle.get(), POLLIN, 0});
+
+        int timeout = -1;
+        if (exited)
+            timeout = millisecondsUntil(drainDeadline);
+        else if (terminating && !groupKilled)
+            timeout = millisecondsUntil(killDeadline);
+        // Without a process handle (or an event descriptor) the exit and the cancellation are
+        // noticed by looking now and then.
+        if (!exited && (!processHandle.isOpen() || !wakeUp->isOpen()))
+            timeout = timeout < 0 ? 20 : std::min(timeout, 20);
+
+        if (::poll(watched.data(), nfds_t(watched.size()), timeout) < 0 && errno != EINTR)
+            break;
+        for (const pollfd& entry : watched) {
+            if (!(entry.revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            if (entry.fd == launched.out.get() && !readAvailable(entry.fd, out, onLine))
+                launched.out.reset();
+            else if (entry.fd == launched.err.get() && !readAvailable(entry.fd, err, onLine))
+                launched.err.reset();
+        }
+    }
+    launched.out.reset();
+    launched.err.reset();
+    if (!exited)
+        tool.kill(); // only when waiting itself failed; the wait below must not hang
+
+    ProcessResult result;
+    result.status = tool.reap();
+    if (onLine) {
+        for (const StreamLines* stream : {&out, &err}) {
+            if (const std::optional<QString> line = stream->unfinishedLine())
+                onLine(*line);
+        }
+    }
+    cancellation.throwIfCancelled();
+    result.stdout = out.text();
+    result.stderr = err.text();
+    return result;
+}
+
+ProcessResult runChecked(const QString& toolPath, const QStringList& arguments, const LineHandler& onLine,
+                         const CancellationToken& cancellation) {
+    ProcessResult result = run(toolPath, arguments, onLine, cancellation);
+    if (result.status != 0)
+        throw ProcessError::fromResult(toolPath, result);
+    return result;
+}
+
+} // namespace vantle::ProcessRunner

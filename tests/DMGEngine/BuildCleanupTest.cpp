@@ -1,0 +1,113 @@
+#include "DMGEngine/BuildCleanup.h"
+
+#include "DMGEngine/CancellationError.h"
+#include "DMGEngine/DiskImageOperations.h"
+#include "DMGEngine/FakeTools.h"
+#include "DMGEngine/MountTracker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vantle {
+namespace {
+
+using test::FakeHdiutil;
+
+void writeFile(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("content");
+}
+
+// A build's work folder as the steps leave it, with both images attached.
+class BuildCleanupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(work + QStringLiteral("/staging/App.app/Contents/Info.plist"));
+        writeFile(work + QStringLiteral("/rw.dmg"));
+        writeFile(mnt + QStringLiteral("/Volume.txt"));
+        writeFile(test + QStringLiteral("/Volume.txt"));
+    }
+    QTemporaryDir root;
+    QString work = root.filePath(QStringLiteral("Vantle-1"));
+    QString mnt = work + QStringLiteral("/mnt");
+    QString test = work + QStringLiteral("/test");
+};
+
+TEST_F(BuildCleanupTest, ForceDetachesWhatIsTrackedAndRemovesTheWorkFolderUnlessKept) {
+    const struct {
+        const char* rule;
+        QStringList tracked;
+        const char* ejectExits;
+        bool keep;
+        bool workRemains;
+        bool volumesRemain;
+    } cases[] = {
+        {"a build that ran to its end", {}, "0", false, false, false},
+        {"a failed or cancelled build with a mount left", {"mnt"}, "0", false, false, false},
+        {"a failed build that keeps its folder", {"mnt"}, "0", true, true, false},
+        {"ejects that fail never delete through the volumes", {"mnt", "test"}, "1", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        FakeHdiutil hdiutil(QString::fromLatin1(c.ejectExits));
+        MountTracker mounts;
+        QList<QStringList> expectedRuns;
+        for (const QString& name : c.tracked) {
+            mounts.add(work + QLatin1Char('/') + name);
+            expectedRuns.append({"detach", work + QLatin1Char('/') + name, "-force"});
+        }
+
+        DMGBuilder::cleanup(work, mounts, c.keep);
+
+        EXPECT_EQ(hdiutil.runs(), expectedRuns);
+        EXPECT_EQ(mounts.all().size(), c.tracked.size()) << "the clean-up leaves the list alone";
+        EXPECT_EQ(QFileInfo::exists(work), c.workRemains);
+        EXPECT_EQ(QFileInfo::exists(work + QStringLiteral("/rw.dmg")), c.keep);
+        EXPECT_EQ(QFileInfo::exists(work + QStringLiteral("/staging")), c.keep);
+        for (const QString& name : c.tracked)
+            EXPECT_EQ(QFileInfo::exists(work + QLatin1Char('/') + name + QStringLiteral("/Volume.txt")),
+                      c.volumesRemain);
+    }
+}
+
+TEST_F(BuildCleanupTest, AMissingWorkFolderIsNoFailure) {
+    FakeHdiutil hdiutil;
+    MountTracker mounts;
+    DMGBuilder::cleanup(root.filePath(QStringLiteral("never-made")), mounts, false);
+    EXPECT_TRUE(hdiutil.runs().isEmpty());
+}
+
+TEST_F(BuildCleanupTest, AMountMadeByACancelledAttachIsStillForceDetached) {
+    QDir(mnt).removeRecursively();
+    // The fake mounts, then takes its time reporting: the build is cancelled meanwhile.
+    FakeHdiutil hdiutil(QStringLiteral("0"), 30000);
+    MountTracker mounts;
+    CancellationToken cancellation;
+    std::thread canceller([this, cancellation] {
+        while (!QFileInfo::exists(mnt + QStringLiteral("/Volume.txt")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        cancellation.cancel();
+    });
+    EXPECT_THROW(DMGBuilder::attach(work + QStringLiteral("/rw.dmg"), mnt, false, mounts, {}, cancellation),
+                 CancellationError);
+    canceller.join();
+    EXPECT_EQ(mounts.all(), QStringList{mnt});
+
+    {
+        FakeHdiutil ejecting;
+        DMGBuilder::cleanup(work, mounts, false);
+        const QStringList forcedDetach{"detach", mnt, "-force"};
+        EXPECT_EQ(ejecting.runs(), QList<QStringList>{forcedDetach});
+    }
+    EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+} // namespace
+} // namespace vantle

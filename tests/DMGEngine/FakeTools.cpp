@@ -1,0 +1,36 @@
+#include "DMGEngine/FakeTools.h"
+
+#include <QFile>
+
+namespace vantle::test {
+
+FakeToolFolder::FakeToolFolder() : m_override("VANTLE_TOOL_OVERRIDE_DIR", m_folder.path()) {}
+
+void FakeToolFolder::add(const QString& name, const QString& program) {
+    QFile::link(program, m_folder.filePath(name));
+}
+
+ScriptedTool::ScriptedTool() {
+    m_fakes.add(QStringLiteral("scripted"), QStringLiteral(VANTLE_SCRIPTED_TOOL));
+}
+
+FakeHdiutil::FakeHdiutil(const QString& exits, int pauseMilliseconds)
+    : m_log(m_fakes.path() + QStringLiteral("/runs.log")), m_logVariable("FAKE_HDIUTIL_LOG", m_log),
+      m_exitsVariable("FAKE_HDIUTIL_EXITS", exits),
+      m_pauseVariable("FAKE_HDIUTIL_PAUSE_MS", QString::number(pauseMilliseconds)) {
+    m_fakes.add(QStringLiteral("hdiutil"), QStringLiteral(VANTLE_FAKE_HDIUTIL));
+}
+
+QList<QStringList> FakeHdiutil::runs() const {
+    QFile file(m_log);
+    QList<QStringList> runs;
+    if (!file.open(QIODevice::ReadOnly))
+        return runs;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            runs.append(QString::fromUtf8(line).split(QLatin1Char('\t')));
+    }
+    return runs;
+}
+
+} // namespace vantle::test
