@@ -6,6 +6,13 @@
 
 namespace vantle {
 
+ExportPreset ExportPreset::named(const QString& name, const ExportSettings& settings) {
+    ExportPreset preset;
+    preset.name = name;
+    preset.settings = settings;
+    return preset;
+}
+
 void ExportPreset::apply(DMGProject& project) const {
     ExportSettings applied = settings;
     applied.fileName = project.export_.fileName;

@@ -20,6 +20,9 @@ struct ExportPreset {
     ExportSettings settings; // complete, destination included
     QDateTime createdAt = QDateTime::currentDateTimeUtc();
 
+    // A new preset: a new id, made now.
+    static ExportPreset named(const QString& name, const ExportSettings& settings);
+
     // The project's export settings become the preset's, except that its file-name and
     // volume-name patterns stay. The destination comes along: a preset without one clears it.
     void apply(DMGProject& project) const;

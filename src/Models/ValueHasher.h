@@ -83,8 +83,11 @@ private:
 };
 
 // Map equality where keys compare canonically and the (possibly large) values compare last.
+// Copies of a project share their pictures, so shared storage answers without reading the bytes.
 template <class V>
 bool canonicallyEqualMaps(const QMap<QString, V>& a, const QMap<QString, V>& b) {
+    if (a.isSharedWith(b))
+        return true;
     if (a.size() != b.size())
         return false;
     for (auto ia = a.cbegin(), ib = b.cbegin(); ia != a.cend(); ++ia, ++ib) {
@@ -92,6 +95,10 @@ bool canonicallyEqualMaps(const QMap<QString, V>& a, const QMap<QString, V>& b) 
             return false;
     }
     for (auto ia = a.cbegin(), ib = b.cbegin(); ia != a.cend(); ++ia, ++ib) {
+        if constexpr (std::is_same_v<V, QByteArray>) {
+            if (ia.value().constData() == ib.value().constData() && ia.value().size() == ib.value().size())
+                continue;
+        }
         if (ia.value() != ib.value())
             return false;
     }

@@ -247,6 +247,18 @@ TEST(DMGProject, EveryFieldTakesPartInEqualityAndHash) {
     EXPECT_EQ(qHash(copy), qHash(base));
 }
 
+TEST(DMGProject, PicturesCompareByTheirBytes) {
+    DMGProject a;
+    a.assets.insert(QStringLiteral("app-icon"), QByteArray(1000, 'x'));
+    DMGProject b = a;
+    b.assets.detach();
+    b.assets[QStringLiteral("app-icon")] = QByteArray(1000, 'x');
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    b.assets[QStringLiteral("app-icon")][999] = 'y';
+    EXPECT_NE(a, b);
+}
+
 TEST(DMGProject, TextComparesByCanonicalEquivalence) {
     DMGProject composed = fullProject();
     composed.app->name = QStringLiteral("Caf\u00e9");

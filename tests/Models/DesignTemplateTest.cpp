@@ -127,10 +127,11 @@ TEST(DesignTemplate, ApplyingGivesTheDesignAndKeepsTheDelivery) {
 }
 
 TEST(ExportPreset, ApplyingKeepsOnlyTheNamePatterns) {
-    ExportPreset preset;
-    preset.name = QStringLiteral("Fast");
-    preset.settings = {QStringLiteral("preset-name"), QStringLiteral("preset volume"), std::nullopt,
-                       ImageFormatOption::compressed, CompressionFormat::lzfse, false, true, false};
+    ExportPreset preset = ExportPreset::named(
+        QStringLiteral("Fast"), {QStringLiteral("preset-name"), QStringLiteral("preset volume"), std::nullopt,
+                                 ImageFormatOption::compressed, CompressionFormat::lzfse, false, true, false});
+    EXPECT_NE(preset.id, ExportPreset::named(QStringLiteral("Fast"), preset.settings).id);
+    EXPECT_LE(qAbs(preset.createdAt.secsTo(QDateTime::currentDateTimeUtc())), 5);
     DMGProject project;
     project.export_.fileName = QStringLiteral("mine");
     project.export_.volumeName = QStringLiteral("My Volume");
