@@ -8,7 +8,6 @@
 #include "Models/JsonWriter.h"
 
 #include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -17,7 +16,8 @@ vantle::DMGProject designWithPictures() {
     vantle::DMGProject project;
     vantle::DesignTemplate::professional().apply(project);
     for (int index = 0; index < 20; ++index)
-        project.layers.append(vantle::DesignLayer::shape(vantle::ShapeKind::rectangle, {double(index), 0, 10, 10}));
+        project.layers.append(
+            vantle::DesignLayer::shape(vantle::ShapeKind::rectangle, {double(index), 0, 10, 10}));
     project.assets.insert(QStringLiteral("app-icon"), QByteArray(2 << 20, 'i'));
     project.assets.insert(QStringLiteral("background"), QByteArray(16 << 20, 'b'));
     return project;
@@ -45,7 +45,8 @@ BENCHMARK(CompareEqualProjectsWithSharedPictures);
 void WriteAndReadProjectJson(benchmark::State& state) {
     const vantle::DMGProject project = designWithPictures();
     for (auto _ : state) {
-        const QByteArray json = vantle::JsonWriter::encodeDocument(project, vantle::JsonWriter::Format::pretty);
+        const QByteArray json =
+            vantle::JsonWriter::encodeDocument(project, vantle::JsonWriter::Format::pretty);
         benchmark::DoNotOptimize(vantle::JsonReader::decode<vantle::DMGProject>(json));
     }
 }

@@ -3,7 +3,6 @@
 #include "Models/AppReference.h"
 
 #include <QByteArray>
-
 #include <optional>
 
 namespace vantle {

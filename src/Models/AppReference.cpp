@@ -41,7 +41,8 @@ void AppReference::toJson(JsonWriter& writer) const {
 
 bool operator==(const AppReference& a, const AppReference& b) {
     return CanonicalString::equal(a.path, b.path) && a.bookmark == b.bookmark &&
-           CanonicalString::equal(a.name, b.name) && CanonicalString::equal(a.bundleIdentifier, b.bundleIdentifier) &&
+           CanonicalString::equal(a.name, b.name) &&
+           CanonicalString::equal(a.bundleIdentifier, b.bundleIdentifier) &&
            CanonicalString::equal(a.version, b.version) && CanonicalString::equal(a.build, b.build) &&
            CanonicalString::equal(a.minimumSystemVersion, b.minimumSystemVersion) && a.byteSize == b.byteSize;
 }

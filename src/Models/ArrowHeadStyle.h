@@ -3,7 +3,6 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-
 #include <array>
 
 namespace vantle {
@@ -11,10 +10,10 @@ namespace vantle {
 // The head of an arrow layer: two strokes, a filled triangle, or two wider-spread strokes.
 enum class ArrowHeadStyle { open, filled, chevron };
 
-template <>
-struct EnumTraits<ArrowHeadStyle> {
+template <> struct EnumTraits<ArrowHeadStyle> {
     static constexpr const char* name = "ArrowHeadStyle";
-    static constexpr std::array allCases{ArrowHeadStyle::open, ArrowHeadStyle::filled, ArrowHeadStyle::chevron};
+    static constexpr std::array allCases{ArrowHeadStyle::open, ArrowHeadStyle::filled,
+                                         ArrowHeadStyle::chevron};
 };
 
 QString rawValue(ArrowHeadStyle value);

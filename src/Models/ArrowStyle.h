@@ -16,7 +16,7 @@ struct ArrowStyle {
     double thickness = 1;
     ArrowHeadStyle head = ArrowHeadStyle::open;
     double headSize = 14;
-    double bend = 0; // signed curvature: positive bows the shaft downward, negative upward
+    double bend = 0;     // signed curvature: positive bows the shaft downward, negative upward
     bool dashed = false; // the shaft only, never the head
 
     static ArrowStyle fromJson(const JsonReader& reader);

@@ -5,7 +5,6 @@
 #include "Models/ValueHasher.h"
 
 #include <QString>
-
 #include <array>
 #include <variant>
 
@@ -43,7 +42,9 @@ struct BackgroundFill {
     static BackgroundFill linear(const RGBAColor& first, const RGBAColor& second, double angle) {
         return {Linear{first, second, angle}};
     }
-    static BackgroundFill radial(const RGBAColor& first, const RGBAColor& second) { return {Radial{first, second}}; }
+    static BackgroundFill radial(const RGBAColor& first, const RGBAColor& second) {
+        return {Radial{first, second}};
+    }
 
     Kind kind() const { return static_cast<Kind>(value.index()); }
     const Solid* asSolid() const { return std::get_if<Solid>(&value); }
@@ -56,8 +57,7 @@ struct BackgroundFill {
     friend bool operator==(const BackgroundFill&, const BackgroundFill&) = default;
 };
 
-template <>
-struct EnumTraits<BackgroundFill::Kind> {
+template <> struct EnumTraits<BackgroundFill::Kind> {
     static constexpr const char* name = "Kind";
     static constexpr std::array allCases{BackgroundFill::Kind::solid, BackgroundFill::Kind::linear,
                                          BackgroundFill::Kind::radial};

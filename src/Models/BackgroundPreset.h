@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace vantle {
@@ -26,8 +25,8 @@ struct BackgroundPreset {
     static std::optional<BackgroundPreset> preset(const QString& id);
 
     friend bool operator==(const BackgroundPreset& a, const BackgroundPreset& b) {
-        return CanonicalString::equal(a.id, b.id) && CanonicalString::equal(a.name, b.name) && a.fill == b.fill &&
-               a.foreground == b.foreground && a.isDark == b.isDark;
+        return CanonicalString::equal(a.id, b.id) && CanonicalString::equal(a.name, b.name) &&
+               a.fill == b.fill && a.foreground == b.foreground && a.isDark == b.isDark;
     }
 };
 

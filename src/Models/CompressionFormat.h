@@ -3,7 +3,6 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-
 #include <array>
 
 namespace vantle {
@@ -11,10 +10,10 @@ namespace vantle {
 // The compression of a compressed image; the raw values are the disk-image tool's format codes.
 enum class CompressionFormat { zlib, lzfse, lzma, bzip2 };
 
-template <>
-struct EnumTraits<CompressionFormat> {
+template <> struct EnumTraits<CompressionFormat> {
     static constexpr const char* name = "CompressionFormat";
-    static constexpr std::array allCases{CompressionFormat::zlib, CompressionFormat::lzfse, CompressionFormat::lzma, CompressionFormat::bzip2};
+    static constexpr std::array allCases{CompressionFormat::zlib, CompressionFormat::lzfse,
+                                         CompressionFormat::lzma, CompressionFormat::bzip2};
 };
 
 QString rawValue(CompressionFormat value);

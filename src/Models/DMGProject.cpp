@@ -42,8 +42,9 @@ QString lastPathComponent(const QString& path) {
 } // namespace
 
 const QStringList& DMGProject::codingKeys() {
-    static const QStringList keys{formatVersionKey, nameKey,     appKey,     windowKey,     backgroundKey, layersKey,
-                                  appItemKey,       applicationsItemKey, exportKey, templateIDKey, lastExportKey};
+    static const QStringList keys{formatVersionKey, nameKey,       appKey,       windowKey,
+                                  backgroundKey,    layersKey,     appItemKey,   applicationsItemKey,
+                                  exportKey,        templateIDKey, lastExportKey};
     return keys;
 }
 

@@ -16,7 +16,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace vantle {
@@ -35,7 +34,7 @@ struct DMGProject {
     QList<DesignLayer> layers; // drawing order, first lowest
     FinderItemPlacement appItem = newAppItem();
     FinderItemPlacement applicationsItem = newApplicationsItem();
-    ExportSettings export_; // "export" in the stored form
+    ExportSettings export_;            // "export" in the stored form
     std::optional<QString> templateID; // the template last applied
     std::optional<ExportRecord> lastExport;
     // Picture bytes by asset id; "app-icon" holds the app's icon as PNG. Never part of the JSON.

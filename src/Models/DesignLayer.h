@@ -19,7 +19,7 @@ struct DesignLayer {
     QUuid id = QUuid::createUuid();
     QString name;
     LayerContent content;
-    CanvasRect frame; // the layer's box in window points
+    CanvasRect frame;    // the layer's box in window points
     double rotation = 0; // degrees about the frame's centre, positive turning clockwise on screen
     double opacity = 1;
     bool isHidden = false;

@@ -18,15 +18,16 @@ const QString idKey = QStringLiteral("id");
 // one must not lead out of that folder.
 void requireFileNameID(const QString& id, const QStringList& codingPath, JsonError::Kind kind) {
     if (!AssetID::isValid(id)) {
-        throw JsonError(kind, codingPath,
-                        localized("\"%1\" is not a valid template id: a template id must be a plain file name.")
-                            .arg(id));
+        throw JsonError(
+            kind, codingPath,
+            localized("\"%1\" is not a valid template id: a template id must be a plain file name.").arg(id));
     }
 }
 
 } // namespace
 
-DesignTemplate DesignTemplate::fromProject(const DMGProject& project, const QString& name, const QString& summary) {
+DesignTemplate DesignTemplate::fromProject(const DMGProject& project, const QString& name,
+                                           const QString& summary) {
     DesignTemplate made;
     made.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     made.name = CanonicalString::trimmingBlanksAndTabs(name);
@@ -110,9 +111,10 @@ void DesignTemplate::toJson(JsonWriter& writer) const {
 
 bool operator==(const DesignTemplate& a, const DesignTemplate& b) {
     return CanonicalString::equal(a.id, b.id) && CanonicalString::equal(a.name, b.name) &&
-           CanonicalString::equal(a.summary, b.summary) && a.isBuiltIn == b.isBuiltIn && a.createdAt == b.createdAt &&
-           a.window == b.window && a.background == b.background && a.layers == b.layers &&
-           a.appCenter == b.appCenter && a.applicationsCenter == b.applicationsCenter && a.export_ == b.export_ &&
+           CanonicalString::equal(a.summary, b.summary) && a.isBuiltIn == b.isBuiltIn &&
+           a.createdAt == b.createdAt && a.window == b.window && a.background == b.background &&
+           a.layers == b.layers && a.appCenter == b.appCenter &&
+           a.applicationsCenter == b.applicationsCenter && a.export_ == b.export_ &&
            canonicallyEqualMaps(a.assets, b.assets);
 }
 

@@ -12,7 +12,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-
 #include <optional>
 
 namespace vantle {
@@ -37,7 +36,7 @@ struct DesignTemplate {
     QList<DesignLayer> layers;
     CanvasPoint appCenter;
     CanvasPoint applicationsCenter;
-    ExportSettings export_; // "export" in the stored form; a user template has no destination
+    ExportSettings export_;           // "export" in the stored form; a user template has no destination
     QMap<QString, QByteArray> assets; // never "app-icon" in a user template
 
     // A user template of the project: a new id, the name without blanks and tabs around it, the

@@ -28,8 +28,9 @@ DesignLayer layer(const char* name, const CanvasRect& frame, const LayerContent&
 
 DesignLayer textLayer(const char* name, const CanvasRect& frame, const QString& text, FontDesignOption design,
                       FontWeightOption weight, double size, const RGBAColor& color) {
-    return layer(name, frame,
-                 LayerContent::text({text, design, weight, size, color, HorizontalAlignmentOption::center, 0}));
+    return layer(
+        name, frame,
+        LayerContent::text({text, design, weight, size, color, HorizontalAlignmentOption::center, 0}));
 }
 
 DesignLayer arrowLayer(const CanvasRect& frame, const RGBAColor& color, double thickness, ArrowHeadStyle head,
@@ -49,7 +50,8 @@ DesignTemplate base(const char* id, const char* name, const char* summary) {
 }
 
 DesignTemplate makeDefaultStyle() {
-    DesignTemplate made = base("builtin.default", "Default", "A quiet light window with an arrow. Works for any app.");
+    DesignTemplate made =
+        base("builtin.default", "Default", "A quiet light window with an arrow. Works for any app.");
     const BackgroundPreset preset = presetNamed("apple-minimal");
     made.background.fill = preset.fill;
     made.layers = {
@@ -114,12 +116,13 @@ DesignTemplate makeLight() {
 }
 
 DesignTemplate makeDeveloper() {
-    DesignTemplate made = base("builtin.developer", "Developer", "Slate with a monospaced command-line caption.");
+    DesignTemplate made =
+        base("builtin.developer", "Developer", "Slate with a monospaced command-line caption.");
     const BackgroundPreset preset = presetNamed("slate");
     made.background.fill = preset.fill;
     made.layers = {
-        textLayer("Title", {0, 36, 640, 24}, QStringLiteral("{appName} {version}"), FontDesignOption::monospaced,
-                  FontWeightOption::medium, 13, rgb(197, 205, 216)),
+        textLayer("Title", {0, 36, 640, 24}, QStringLiteral("{appName} {version}"),
+                  FontDesignOption::monospaced, FontWeightOption::medium, 13, rgb(197, 205, 216)),
         arrowLayer({262, 176, 116, 28}, preset.foreground, 2, ArrowHeadStyle::filled, 0, false),
         textLayer("Caption", {0, 330, 640, 24}, QStringLiteral("$ mv {appName}.app /Applications"),
                   FontDesignOption::monospaced, FontWeightOption::regular, 12, preset.foreground),
@@ -162,7 +165,8 @@ const DesignTemplate& DesignTemplate::developer() {
 }
 
 const QList<DesignTemplate>& DesignTemplate::builtIn() {
-    static const QList<DesignTemplate> all{defaultStyle(), minimal(), professional(), dark(), light(), developer()};
+    static const QList<DesignTemplate> all{defaultStyle(), minimal(), professional(),
+                                           dark(),         light(),   developer()};
     return all;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 namespace vantle {
@@ -11,12 +10,10 @@ namespace vantle {
 //     template <> struct EnumTraits<ShapeKind> { static constexpr const char* name = "ShapeKind";
 //                                               static constexpr std::array allCases{...}; };
 // beside a `QString rawValue(E)` overload that gives the stored text of a case.
-template <class E>
-struct EnumTraits;
+template <class E> struct EnumTraits;
 
 // The case whose raw value is `raw`, or none.
-template <class E>
-std::optional<E> enumFromRawValue(const QString& raw) {
+template <class E> std::optional<E> enumFromRawValue(const QString& raw) {
     for (const E value : EnumTraits<E>::allCases) {
         if (rawValue(value) == raw)
             return value;

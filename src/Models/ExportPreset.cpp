@@ -37,7 +37,12 @@ void ExportPreset::toJson(JsonWriter& writer) const {
 }
 
 size_t qHash(const ExportPreset& preset, size_t seed) {
-    return ValueHasher(seed).add(preset.id).add(preset.name).add(preset.settings).add(preset.createdAt).result();
+    return ValueHasher(seed)
+        .add(preset.id)
+        .add(preset.name)
+        .add(preset.settings)
+        .add(preset.createdAt)
+        .result();
 }
 
 } // namespace vantle

@@ -7,9 +7,9 @@ namespace vantle {
 
 ExportRecord ExportRecord::fromJson(const JsonReader& reader) {
     return {
-        reader.string(QStringLiteral("path")),       reader.date(QStringLiteral("date")),
-        reader.integer(QStringLiteral("byteSize")),  reader.boolean(QStringLiteral("verified")),
-        reader.boolean(QStringLiteral("signed")),    reader.boolean(QStringLiteral("notarized")),
+        reader.string(QStringLiteral("path")),      reader.date(QStringLiteral("date")),
+        reader.integer(QStringLiteral("byteSize")), reader.boolean(QStringLiteral("verified")),
+        reader.boolean(QStringLiteral("signed")),   reader.boolean(QStringLiteral("notarized")),
     };
 }
 

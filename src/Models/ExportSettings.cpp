@@ -30,7 +30,8 @@ void ExportSettings::toJson(JsonWriter& writer) const {
 }
 
 bool operator==(const ExportSettings& a, const ExportSettings& b) {
-    return CanonicalString::equal(a.fileName, b.fileName) && CanonicalString::equal(a.volumeName, b.volumeName) &&
+    return CanonicalString::equal(a.fileName, b.fileName) &&
+           CanonicalString::equal(a.volumeName, b.volumeName) &&
            CanonicalString::equal(a.destinationPath, b.destinationPath) && a.imageFormat == b.imageFormat &&
            a.compression == b.compression && a.useAppIconForVolume == b.useAppIconForVolume &&
            a.verifyChecksum == b.verifyChecksum && a.mountTest == b.mountTest;

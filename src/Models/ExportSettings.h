@@ -5,7 +5,6 @@
 #include "Models/ValueHasher.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace vantle {

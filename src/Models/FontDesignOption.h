@@ -3,7 +3,6 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-
 #include <array>
 
 namespace vantle {
@@ -11,10 +10,10 @@ namespace vantle {
 // The design of the system font of a text layer.
 enum class FontDesignOption { system, rounded, serif, monospaced };
 
-template <>
-struct EnumTraits<FontDesignOption> {
+template <> struct EnumTraits<FontDesignOption> {
     static constexpr const char* name = "FontDesignOption";
-    static constexpr std::array allCases{FontDesignOption::system, FontDesignOption::rounded, FontDesignOption::serif, FontDesignOption::monospaced};
+    static constexpr std::array allCases{FontDesignOption::system, FontDesignOption::rounded,
+                                         FontDesignOption::serif, FontDesignOption::monospaced};
 };
 
 QString rawValue(FontDesignOption value);

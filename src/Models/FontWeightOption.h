@@ -3,7 +3,6 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-
 #include <array>
 
 namespace vantle {
@@ -11,10 +10,11 @@ namespace vantle {
 // The weight of a text layer's font.
 enum class FontWeightOption { light, regular, medium, semibold, bold };
 
-template <>
-struct EnumTraits<FontWeightOption> {
+template <> struct EnumTraits<FontWeightOption> {
     static constexpr const char* name = "FontWeightOption";
-    static constexpr std::array allCases{FontWeightOption::light, FontWeightOption::regular, FontWeightOption::medium, FontWeightOption::semibold, FontWeightOption::bold};
+    static constexpr std::array allCases{FontWeightOption::light, FontWeightOption::regular,
+                                         FontWeightOption::medium, FontWeightOption::semibold,
+                                         FontWeightOption::bold};
 };
 
 QString rawValue(FontWeightOption value);

@@ -3,7 +3,6 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-
 #include <array>
 
 namespace vantle {
@@ -11,10 +10,11 @@ namespace vantle {
 // The alignment of the lines of a text layer within its frame.
 enum class HorizontalAlignmentOption { leading, center, trailing };
 
-template <>
-struct EnumTraits<HorizontalAlignmentOption> {
+template <> struct EnumTraits<HorizontalAlignmentOption> {
     static constexpr const char* name = "HorizontalAlignmentOption";
-    static constexpr std::array allCases{HorizontalAlignmentOption::leading, HorizontalAlignmentOption::center, HorizontalAlignmentOption::trailing};
+    static constexpr std::array allCases{HorizontalAlignmentOption::leading,
+                                         HorizontalAlignmentOption::center,
+                                         HorizontalAlignmentOption::trailing};
 };
 
 QString rawValue(HorizontalAlignmentOption value);

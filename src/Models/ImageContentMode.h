@@ -3,7 +3,6 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-
 #include <array>
 
 namespace vantle {
@@ -12,10 +11,10 @@ namespace vantle {
 // distorted to it. Both fitted modes centre the picture.
 enum class ImageContentMode { fit, fill, stretch };
 
-template <>
-struct EnumTraits<ImageContentMode> {
+template <> struct EnumTraits<ImageContentMode> {
     static constexpr const char* name = "ImageContentMode";
-    static constexpr std::array allCases{ImageContentMode::fit, ImageContentMode::fill, ImageContentMode::stretch};
+    static constexpr std::array allCases{ImageContentMode::fit, ImageContentMode::fill,
+                                         ImageContentMode::stretch};
 };
 
 QString rawValue(ImageContentMode value);

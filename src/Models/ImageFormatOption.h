@@ -3,7 +3,6 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-
 #include <array>
 
 namespace vantle {
@@ -11,10 +10,10 @@ namespace vantle {
 // The kind of disk image an export produces.
 enum class ImageFormatOption { compressed, readOnly, readWrite };
 
-template <>
-struct EnumTraits<ImageFormatOption> {
+template <> struct EnumTraits<ImageFormatOption> {
     static constexpr const char* name = "ImageFormatOption";
-    static constexpr std::array allCases{ImageFormatOption::compressed, ImageFormatOption::readOnly, ImageFormatOption::readWrite};
+    static constexpr std::array allCases{ImageFormatOption::compressed, ImageFormatOption::readOnly,
+                                         ImageFormatOption::readWrite};
 };
 
 QString rawValue(ImageFormatOption value);

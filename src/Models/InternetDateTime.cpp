@@ -18,8 +18,8 @@ std::optional<QString> format(const QDateTime& date) {
 }
 
 std::optional<QDateTime> parse(const QString& text) {
-    static const QRegularExpression form(QStringLiteral(
-        "^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(Z|([+-])([0-9]{2}):([0-9]{2}))$"));
+    static const QRegularExpression form(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{"
+                                                        "2}):([0-9]{2})(Z|([+-])([0-9]{2}):([0-9]{2}))$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
-
 #include <cmath>
 
 namespace vantle {
@@ -46,14 +45,15 @@ std::optional<QByteArray> strictBase64(const QString& text) {
 }
 
 bool isUuidText(const QString& text) {
-    static const QRegularExpression form(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    static const QRegularExpression form(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     return form.match(text).hasMatch();
 }
 
 } // namespace
 
-JsonReader::JsonReader(const QJsonValue& value, QStringList codingPath) : m_codingPath(std::move(codingPath)) {
+JsonReader::JsonReader(const QJsonValue& value, QStringList codingPath)
+    : m_codingPath(std::move(codingPath)) {
     if (!value.isObject())
         mismatch(value, m_codingPath, "Dictionary<String, Any>");
     m_object = value.toObject();
@@ -78,8 +78,9 @@ void JsonReader::mismatch(const QJsonValue& found, const QStringList& codingPath
         fail(JsonError::Kind::valueNotFound, codingPath,
              localized("Expected %1 value but found null instead.").arg(QLatin1String(expected)));
     }
-    fail(JsonError::Kind::typeMismatch, codingPath,
-         localized("Expected to decode %1 but found %2 instead.").arg(QLatin1String(expected), kindOf(found)));
+    fail(
+        JsonError::Kind::typeMismatch, codingPath,
+        localized("Expected to decode %1 but found %2 instead.").arg(QLatin1String(expected), kindOf(found)));
 }
 
 bool JsonReader::contains(const QString& key) const {
@@ -146,7 +147,8 @@ QDateTime JsonReader::date(const QString& key) const {
         mismatch(value, pathTo(key), "Date");
     const auto date = InternetDateTime::parse(value.toString());
     if (!date)
-        fail(JsonError::Kind::dataCorrupted, pathTo(key), localized("Expected date string to be ISO8601-formatted."));
+        fail(JsonError::Kind::dataCorrupted, pathTo(key),
+             localized("Expected date string to be ISO8601-formatted."));
     return *date;
 }
 

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-
 #include <optional>
 
 namespace vantle {
@@ -32,12 +31,10 @@ public:
     static QJsonValue parse(const QByteArray& json);
 
     // A model value from a whole document, or a list of them from a document that is an array.
-    template <class T>
-    static T decode(const QByteArray& json) {
+    template <class T> static T decode(const QByteArray& json) {
         return T::fromJson(JsonReader(parse(json)));
     }
-    template <class T>
-    static QList<T> decodeList(const QByteArray& json) {
+    template <class T> static QList<T> decodeList(const QByteArray& json) {
         return readList<T>(parse(json), {});
     }
 
@@ -66,8 +63,7 @@ public:
     std::optional<QString> optionalString(const QString& key) const;
     std::optional<QByteArray> optionalBytes(const QString& key) const;
 
-    template <class E>
-    E enumeration(const QString& key) const {
+    template <class E> E enumeration(const QString& key) const {
         const QString raw = string(key);
         if (const auto value = enumFromRawValue<E>(raw))
             return *value;
@@ -76,20 +72,15 @@ public:
                  .arg(QLatin1String(EnumTraits<E>::name), raw));
     }
 
-    template <class T>
-    T value(const QString& key) const {
-        return T::fromJson(nested(key));
-    }
+    template <class T> T value(const QString& key) const { return T::fromJson(nested(key)); }
 
-    template <class T>
-    std::optional<T> optionalValue(const QString& key) const {
+    template <class T> std::optional<T> optionalValue(const QString& key) const {
         if (!contains(key))
             return std::nullopt;
         return value<T>(key);
     }
 
-    template <class T>
-    QList<T> list(const QString& key) const {
+    template <class T> QList<T> list(const QString& key) const {
         return readList<T>(member(key), pathTo(key));
     }
 
@@ -103,8 +94,7 @@ private:
     // The member's value; throws when it is missing or null.
     QJsonValue member(const QString& key) const;
 
-    template <class T>
-    static QList<T> readList(const QJsonValue& value, const QStringList& codingPath) {
+    template <class T> static QList<T> readList(const QJsonValue& value, const QStringList& codingPath) {
         if (!value.isArray())
             mismatch(value, codingPath, "Array<Any>");
         const QJsonArray array = value.toArray();

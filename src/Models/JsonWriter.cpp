@@ -5,7 +5,6 @@
 #include "Platform/Localization.h"
 
 #include <QJsonDocument>
-
 #include <cmath>
 
 namespace vantle {
@@ -32,9 +31,10 @@ QByteArray JsonWriter::serialize(const QJsonArray& array, Format format) {
 
 void JsonWriter::number(const QString& key, double value) {
     if (!std::isfinite(value)) {
-        refuse(pathTo(key), localized("Unable to encode the number %1 in JSON: it is not finite.")
-                                .arg(std::isnan(value) ? QStringLiteral("NaN")
-                                                       : (value > 0 ? QStringLiteral("∞") : QStringLiteral("-∞"))));
+        refuse(pathTo(key),
+               localized("Unable to encode the number %1 in JSON: it is not finite.")
+                   .arg(std::isnan(value) ? QStringLiteral("NaN")
+                                          : (value > 0 ? QStringLiteral("∞") : QStringLiteral("-∞"))));
     }
     m_object.insert(key, value);
 }
@@ -68,7 +68,8 @@ void JsonWriter::uuid(const QString& key, const QUuid& value) {
 
 void JsonWriter::assetID(const QString& key, const QString& id) {
     if (!AssetID::isValid(id))
-        refuse(pathTo(key), localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.").arg(id));
+        refuse(pathTo(key),
+               localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.").arg(id));
     m_object.insert(key, id);
 }
 
@@ -77,7 +78,8 @@ void JsonWriter::assetMap(const QString& key, const QMap<QString, QByteArray>& a
     for (auto it = assets.cbegin(); it != assets.cend(); ++it) {
         if (!AssetID::isValid(it.key())) {
             refuse(pathTo(key),
-                   localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.").arg(it.key()));
+                   localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.")
+                       .arg(it.key()));
         }
         entries.bytes(it.key(), it.value());
     }

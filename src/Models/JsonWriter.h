@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-
 #include <optional>
 
 namespace vantle {
@@ -28,18 +27,15 @@ public:
 
     // A whole document of one model value, or of a list of them. QJsonObject keeps its members
     // sorted by name, so every document comes out with sorted keys.
-    template <class T>
-    static QJsonObject encode(const T& value) {
+    template <class T> static QJsonObject encode(const T& value) {
         JsonWriter writer;
         value.toJson(writer);
         return writer.result();
     }
-    template <class T>
-    static QByteArray encodeDocument(const T& value, Format format) {
+    template <class T> static QByteArray encodeDocument(const T& value, Format format) {
         return serialize(encode(value), format);
     }
-    template <class T>
-    static QByteArray encodeListDocument(const QList<T>& values, Format format) {
+    template <class T> static QByteArray encodeListDocument(const QList<T>& values, Format format) {
         return serialize(encodeList(values, {}), format);
     }
     static QByteArray serialize(const QJsonObject& object, Format format);
@@ -60,26 +56,20 @@ public:
     void optionalString(const QString& key, const std::optional<QString>& value);
     void optionalBytes(const QString& key, const std::optional<QByteArray>& value);
 
-    template <class E>
-    void enumeration(const QString& key, E value) {
-        string(key, rawValue(value));
-    }
+    template <class E> void enumeration(const QString& key, E value) { string(key, rawValue(value)); }
 
-    template <class T>
-    void value(const QString& key, const T& value) {
+    template <class T> void value(const QString& key, const T& value) {
         JsonWriter child(pathTo(key));
         value.toJson(child);
         m_object.insert(key, child.result());
     }
 
-    template <class T>
-    void optionalValue(const QString& key, const std::optional<T>& value) {
+    template <class T> void optionalValue(const QString& key, const std::optional<T>& value) {
         if (value)
             this->value(key, *value);
     }
 
-    template <class T>
-    void list(const QString& key, const QList<T>& values) {
+    template <class T> void list(const QString& key, const QList<T>& values) {
         m_object.insert(key, encodeList(values, pathTo(key)));
     }
 
@@ -91,8 +81,7 @@ public:
     const QJsonObject& result() const { return m_object; }
 
 private:
-    template <class T>
-    static QJsonArray encodeList(const QList<T>& values, const QStringList& codingPath) {
+    template <class T> static QJsonArray encodeList(const QList<T>& values, const QStringList& codingPath) {
         QJsonArray array;
         for (qsizetype index = 0; index < values.size(); ++index) {
             JsonWriter element(codingPath + QStringList{QStringLiteral("[%1]").arg(index)});

@@ -12,8 +12,7 @@ const QString caseKeys[] = {QStringLiteral("text"), QStringLiteral("shape"), QSt
                             QStringLiteral("image")};
 const QString payloadKey = QStringLiteral("_0");
 
-template <class Style>
-LayerContent readCase(const JsonReader& reader, const QString& key) {
+template <class Style> LayerContent readCase(const JsonReader& reader, const QString& key) {
     return {reader.nested(key).value<Style>(payloadKey)};
 }
 

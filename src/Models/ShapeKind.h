@@ -3,7 +3,6 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-
 #include <array>
 
 namespace vantle {
@@ -11,8 +10,7 @@ namespace vantle {
 // The kind of a shape layer. A line runs horizontally through the middle of the frame.
 enum class ShapeKind { rectangle, ellipse, line };
 
-template <>
-struct EnumTraits<ShapeKind> {
+template <> struct EnumTraits<ShapeKind> {
     static constexpr const char* name = "ShapeKind";
     static constexpr std::array allCases{ShapeKind::rectangle, ShapeKind::ellipse, ShapeKind::line};
 };

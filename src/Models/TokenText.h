@@ -3,7 +3,6 @@
 #include "Models/AppReference.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace vantle {

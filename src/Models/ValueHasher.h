@@ -9,7 +9,6 @@
 #include <QMap>
 #include <QString>
 #include <QUuid>
-
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -24,9 +23,7 @@ class ValueHasher {
 public:
     explicit ValueHasher(size_t seed = 0) : m_hash(seed) {}
 
-    ValueHasher& add(double value) {
-        return mix(qHash(value == 0.0 ? 0.0 : value));
-    }
+    ValueHasher& add(double value) { return mix(qHash(value == 0.0 ? 0.0 : value)); }
     ValueHasher& add(bool value) { return mix(qHash(value)); }
     ValueHasher& add(qint64 value) { return mix(qHash(value)); }
     ValueHasher& add(const QString& text) { return mix(CanonicalString::hash(text)); }
@@ -36,24 +33,21 @@ public:
         return mix(date.isValid() ? qHash(date.toMSecsSinceEpoch()) : 0);
     }
 
-    template <class T>
-    ValueHasher& add(const std::optional<T>& value) {
+    template <class T> ValueHasher& add(const std::optional<T>& value) {
         add(value.has_value());
         if (value)
             add(*value);
         return *this;
     }
 
-    template <class T>
-    ValueHasher& add(const QList<T>& values) {
+    template <class T> ValueHasher& add(const QList<T>& values) {
         add(qint64(values.size()));
         for (const T& value : values)
             add(value);
         return *this;
     }
 
-    template <class K, class V>
-    ValueHasher& add(const QMap<K, V>& map) {
+    template <class K, class V> ValueHasher& add(const QMap<K, V>& map) {
         add(qint64(map.size()));
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             add(it.key());
@@ -63,8 +57,7 @@ public:
     }
 
     // Model types and enumerations bring their own qHash.
-    template <class T>
-    ValueHasher& add(const T& value) {
+    template <class T> ValueHasher& add(const T& value) {
         if constexpr (std::is_enum_v<T>)
             return mix(qHash(static_cast<std::underlying_type_t<T>>(value)));
         else
@@ -84,8 +77,7 @@ private:
 
 // Map equality where keys compare canonically and the (possibly large) values compare last.
 // Copies of a project share their pictures, so shared storage answers without reading the bytes.
-template <class V>
-bool canonicallyEqualMaps(const QMap<QString, V>& a, const QMap<QString, V>& b) {
+template <class V> bool canonicallyEqualMaps(const QMap<QString, V>& a, const QMap<QString, V>& b) {
     if (a.isSharedWith(b))
         return true;
     if (a.size() != b.size())
@@ -108,8 +100,7 @@ bool canonicallyEqualMaps(const QMap<QString, V>& a, const QMap<QString, V>& b) 
 } // namespace vantle
 
 // std::hash for the model's value types, so they work as keys of standard containers too.
-#define VANTLE_STD_HASH(Type)                                                                          \
-    template <>                                                                                        \
-    struct std::hash<Type> {                                                                           \
-        size_t operator()(const Type& value) const noexcept { return qHash(value, 0); }               \
+#define VANTLE_STD_HASH(Type)                                                                                \
+    template <> struct std::hash<Type> {                                                                     \
+        size_t operator()(const Type& value) const noexcept { return qHash(value, 0); }                      \
     };

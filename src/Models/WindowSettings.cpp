@@ -7,9 +7,12 @@ namespace vantle {
 
 WindowSettings WindowSettings::fromJson(const JsonReader& reader) {
     return {
-        reader.number(QStringLiteral("width")),    reader.number(QStringLiteral("height")),
-        reader.number(QStringLiteral("originX")),  reader.number(QStringLiteral("originY")),
-        reader.number(QStringLiteral("iconSize")), reader.number(QStringLiteral("textSize")),
+        reader.number(QStringLiteral("width")),
+        reader.number(QStringLiteral("height")),
+        reader.number(QStringLiteral("originX")),
+        reader.number(QStringLiteral("originY")),
+        reader.number(QStringLiteral("iconSize")),
+        reader.number(QStringLiteral("textSize")),
         reader.boolean(QStringLiteral("showIconPreview")),
     };
 }

@@ -9,8 +9,8 @@ class JsonWriter;
 
 // The Finder window the installer opens in. The defaults are those of a new project.
 struct WindowSettings {
-    double width = 640;  // content width in points, also the width of the background picture
-    double height = 400; // content height in points
+    double width = 640;   // content width in points, also the width of the background picture
+    double height = 400;  // content height in points
     double originX = 200; // screen position in points
     double originY = 140;
     double iconSize = 128; // Finder icon size in points

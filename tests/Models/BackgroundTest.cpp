@@ -1,9 +1,8 @@
+#include "ModelTestSupport.h"
 #include "Models/BackgroundPreset.h"
 #include "Models/BackgroundSettings.h"
-#include "ModelTestSupport.h"
 
 #include <QSet>
-
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -26,12 +25,14 @@ TEST(BackgroundPreset, TableHoldsTheSixPresetsInOrder) {
     } expected[] = {
         {"apple-minimal", "Apple Minimal", BackgroundFill::linear(rgb(251, 251, 253), rgb(240, 240, 243), 90),
          rgb(134, 134, 139), false},
-        {"graphite", "Graphite", BackgroundFill::linear(rgb(44, 44, 47), rgb(31, 31, 34), 90), rgb(161, 161, 166),
+        {"graphite", "Graphite", BackgroundFill::linear(rgb(44, 44, 47), rgb(31, 31, 34), 90),
+         rgb(161, 161, 166), true},
+        {"slate", "Slate", BackgroundFill::linear(rgb(53, 59, 69), rgb(39, 44, 52), 90), rgb(154, 164, 178),
          true},
-        {"slate", "Slate", BackgroundFill::linear(rgb(53, 59, 69), rgb(39, 44, 52), 90), rgb(154, 164, 178), true},
-        {"ocean", "Ocean", BackgroundFill::linear(rgb(22, 49, 74), rgb(15, 34, 54), 90), rgb(143, 179, 209), true},
-        {"atelier", "Atelier", BackgroundFill::radial(rgb(244, 242, 238), rgb(230, 227, 221)), rgb(138, 133, 124),
-         false},
+        {"ocean", "Ocean", BackgroundFill::linear(rgb(22, 49, 74), rgb(15, 34, 54), 90), rgb(143, 179, 209),
+         true},
+        {"atelier", "Atelier", BackgroundFill::radial(rgb(244, 242, 238), rgb(230, 227, 221)),
+         rgb(138, 133, 124), false},
         {"monochrome", "Monochrome", BackgroundFill::solid(rgb(255, 255, 255)), rgb(29, 29, 31), false},
     };
     const QList<BackgroundPreset>& all = BackgroundPreset::all();
@@ -39,9 +40,9 @@ TEST(BackgroundPreset, TableHoldsTheSixPresetsInOrder) {
     QSet<BackgroundPreset> distinct;
     for (int index = 0; index < 6; ++index) {
         SCOPED_TRACE(expected[index].id);
-        EXPECT_EQ(all[index], (BackgroundPreset{QLatin1String(expected[index].id), QLatin1String(expected[index].name),
-                                                expected[index].fill, expected[index].foreground,
-                                                expected[index].isDark}));
+        EXPECT_EQ(all[index], (BackgroundPreset{QLatin1String(expected[index].id),
+                                                QLatin1String(expected[index].name), expected[index].fill,
+                                                expected[index].foreground, expected[index].isDark}));
         distinct.insert(all[index]);
     }
     EXPECT_EQ(distinct.size(), 6);
@@ -114,8 +115,8 @@ TEST(BackgroundFill, ReadingErrors) {
         {"{\"gradient\":{\"_0\":" + red + "}}", JsonError::Kind::typeMismatch, wrongCount, ""},
         {"{\"linear\":{\"_0\":" + red + ",\"_1\":" + red + "}}", JsonError::Kind::keyNotFound,
          "No value associated with key \"angle\".", "linear"},
-        {"{\"radial\":{\"_0\":" + red + "}}", JsonError::Kind::keyNotFound, "No value associated with key \"_1\".",
-         "radial"},
+        {"{\"radial\":{\"_0\":" + red + "}}", JsonError::Kind::keyNotFound,
+         "No value associated with key \"_1\".", "radial"},
         {R"({"solid":{"_0":{"red":1,"green":0,"blue":0}}})", JsonError::Kind::keyNotFound,
          "No value associated with key \"alpha\".", "solid._0"},
         {R"({"solid":null})", JsonError::Kind::valueNotFound,
@@ -144,11 +145,13 @@ TEST(BackgroundSettings, PictureIsOptional) {
     const BackgroundSettings plain;
     EXPECT_FALSE(JsonWriter::encode(plain).contains("image"));
     EXPECT_EQ(roundTrip(plain), plain);
-    const auto read = JsonReader::decode<BackgroundSettings>(R"({"fill":{"solid":{"_0":{"red":0,"green":0,"blue":0,"alpha":1}}},"image":null})");
+    const auto read = JsonReader::decode<BackgroundSettings>(
+        R"({"fill":{"solid":{"_0":{"red":0,"green":0,"blue":0,"alpha":1}}},"image":null})");
     EXPECT_FALSE(read.image);
 
     BackgroundSettings withPicture;
-    withPicture.image = BackgroundImage{QStringLiteral("pic"), 0.5, {10, -20}, 0.3, ImageAlignment::bottomLeading, false};
+    withPicture.image =
+        BackgroundImage{QStringLiteral("pic"), 0.5, {10, -20}, 0.3, ImageAlignment::bottomLeading, false};
     EXPECT_EQ(roundTrip(withPicture), withPicture);
     const BackgroundImage fresh;
     EXPECT_EQ(fresh.scale, 1);
@@ -169,9 +172,11 @@ TEST(BackgroundImage, ReadingErrors) {
          JsonError::Kind::dataCorrupted, "alignment"},
         {R"({"assetID":"a","scale":1,)" + offset + R"(,"opacity":1,"alignment":"center"})",
          JsonError::Kind::keyNotFound, ""},
-        {R"({"assetID":"a/b","scale":1,)" + offset + R"(,"opacity":1,"alignment":"center","fillsWindow":true})",
+        {R"({"assetID":"a/b","scale":1,)" + offset +
+             R"(,"opacity":1,"alignment":"center","fillsWindow":true})",
          JsonError::Kind::dataCorrupted, "assetID"},
-        {R"({"assetID":"..","scale":1,)" + offset + R"(,"opacity":1,"alignment":"center","fillsWindow":true})",
+        {R"({"assetID":"..","scale":1,)" + offset +
+             R"(,"opacity":1,"alignment":"center","fillsWindow":true})",
          JsonError::Kind::dataCorrupted, "assetID"},
     };
     for (const auto& c : cases) {

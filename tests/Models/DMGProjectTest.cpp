@@ -1,12 +1,11 @@
 #include "Models/DMGProject.h"
-#include "Models/TokenText.h"
+
 #include "ModelTestSupport.h"
+#include "Models/TokenText.h"
 
 #include <QJsonDocument>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace vantle {
@@ -33,25 +32,44 @@ DMGProject fullProject() {
     project.formatVersion = 1;
     project.name = QStringLiteral("Café Installer");
     AppReference app = appNamed(QStringLiteral("Foo"), QStringLiteral("2.0"), QStringLiteral("77"));
-    app.bookmark = QByteArray("\x00\x01\xFF" "bookmark", 11);
+    app.bookmark = QByteArray("\x00\x01\xFF"
+                              "bookmark",
+                              11);
     app.bundleIdentifier = QStringLiteral("com.example.foo");
     app.minimumSystemVersion = QStringLiteral("13.0");
     app.byteSize = 9'007'199'254'740'993; // above 2^53: must not pass through a double
     project.app = app;
     project.window = {700.5, 420, -10, 0, 96, 12, false};
-    project.background.fill = BackgroundFill::linear(RGBAColor{0.1, 0.2, 0.3, 1}, RGBAColor{1, 0.5, 0, 0.25}, -45);
-    project.background.image = BackgroundImage{QStringLiteral("BG"), 1.5, {3, -4}, 0.8, ImageAlignment::topTrailing, false};
+    project.background.fill =
+        BackgroundFill::linear(RGBAColor{0.1, 0.2, 0.3, 1}, RGBAColor{1, 0.5, 0, 0.25}, -45);
+    project.background.image =
+        BackgroundImage{QStringLiteral("BG"), 1.5, {3, -4}, 0.8, ImageAlignment::topTrailing, false};
     project.layers = {DesignLayer::shape(ShapeKind::ellipse, {1, 2, 3, 4}),
-                      DesignLayer{QUuid::createUuid(), QStringLiteral("Picture"),
+                      DesignLayer{QUuid::createUuid(),
+                                  QStringLiteral("Picture"),
                                   LayerContent::image({QStringLiteral("IMG"), ImageContentMode::stretch}),
-                                  {5, 6, 7, 8}, 12.5, 0.5, true, true}};
+                                  {5, 6, 7, 8},
+                                  12.5,
+                                  0.5,
+                                  true,
+                                  true}};
     project.appItem = {{100, 110}, QStringLiteral("Foo.app")};
     project.applicationsItem = {{500, 110}, QStringLiteral("Programme")};
-    project.export_ = {QStringLiteral("{appName} {version}"), QStringLiteral("Foo"), QStringLiteral("/tmp/out"),
-                       ImageFormatOption::readWrite, CompressionFormat::lzma, false, false, false};
+    project.export_ = {QStringLiteral("{appName} {version}"),
+                       QStringLiteral("Foo"),
+                       QStringLiteral("/tmp/out"),
+                       ImageFormatOption::readWrite,
+                       CompressionFormat::lzma,
+                       false,
+                       false,
+                       false};
     project.templateID = QStringLiteral("builtin.dark");
     project.lastExport = ExportRecord{QStringLiteral("/tmp/out/Foo.dmg"),
-                                      QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC), 123456, true, true, false};
+                                      QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC),
+                                      123456,
+                                      true,
+                                      true,
+                                      false};
     return project;
 }
 
@@ -61,14 +79,15 @@ TEST(DMGProject, NewProjectHasTheDocumentedValues) {
     EXPECT_EQ(project.name, QStringLiteral("Untitled Installer"));
     EXPECT_FALSE(project.app);
     EXPECT_EQ(project.window, (WindowSettings{640, 400, 200, 140, 128, 13, true}));
-    EXPECT_EQ(project.background.fill, BackgroundFill::solid(RGBAColor{245 / 255.0, 245 / 255.0, 247 / 255.0, 1}));
+    EXPECT_EQ(project.background.fill,
+              BackgroundFill::solid(RGBAColor{245 / 255.0, 245 / 255.0, 247 / 255.0, 1}));
     EXPECT_FALSE(project.background.image);
     EXPECT_TRUE(project.layers.isEmpty());
     EXPECT_EQ(project.appItem, (FinderItemPlacement{{170, 190}, QStringLiteral("App.app")}));
     EXPECT_EQ(project.applicationsItem, (FinderItemPlacement{{470, 190}, QStringLiteral("Applications")}));
-    EXPECT_EQ(project.export_, (ExportSettings{QStringLiteral("{appName}-{version}"), QString(), std::nullopt,
-                                               ImageFormatOption::compressed, CompressionFormat::zlib, true, true,
-                                               true}));
+    EXPECT_EQ(project.export_,
+              (ExportSettings{QStringLiteral("{appName}-{version}"), QString(), std::nullopt,
+                              ImageFormatOption::compressed, CompressionFormat::zlib, true, true, true}));
     EXPECT_FALSE(project.templateID);
     EXPECT_FALSE(project.lastExport);
     EXPECT_TRUE(project.assets.isEmpty());
@@ -184,8 +203,8 @@ TEST(DMGProject, SetAppKeepsWhatTheUserChose) {
         {"empty label", QString(), QStringLiteral("Foo"), QStringLiteral("Bar.app"), QStringLiteral("Foo")},
         {"placeholder label", QStringLiteral("App.app"), QStringLiteral("Foo"), QStringLiteral("Bar.app"),
          QStringLiteral("Foo")},
-        {"label differs in case only", QStringLiteral("foo.app"), QStringLiteral("Foo"), QStringLiteral("foo.app"),
-         QStringLiteral("Foo")},
+        {"label differs in case only", QStringLiteral("foo.app"), QStringLiteral("Foo"),
+         QStringLiteral("foo.app"), QStringLiteral("Foo")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -293,8 +312,8 @@ TEST(DMGProject, JsonRoundTripKeepsEveryFieldButTheAssets) {
 
 TEST(DMGProject, WritesOptionalMembersOnlyWhenPresent) {
     const QJsonObject written = JsonWriter::encode(DMGProject());
-    EXPECT_EQ(written.keys(), (QStringList{"appItem", "applicationsItem", "background", "export", "formatVersion",
-                                          "layers", "name", "window"}));
+    EXPECT_EQ(written.keys(), (QStringList{"appItem", "applicationsItem", "background", "export",
+                                           "formatVersion", "layers", "name", "window"}));
     EXPECT_FALSE(written["export"].toObject().contains("destinationPath"));
     EXPECT_FALSE(written["background"].toObject().contains("image"));
     const QJsonObject full = JsonWriter::encode(fullProject());
@@ -348,7 +367,8 @@ TEST(DMGProject, NestedValuesReadStrictly) {
          "export.compression"},
         {R"({"window":{"width":"640","height":400,"originX":200,"originY":140,"iconSize":128,"textSize":13,
              "showIconPreview":true}})",
-         JsonError::Kind::typeMismatch, "Expected to decode Double but found a string instead.", "window.width"},
+         JsonError::Kind::typeMismatch, "Expected to decode Double but found a string instead.",
+         "window.width"},
         {R"({"window":{"width":640,"height":400,"originX":200,"originY":140,"iconSize":128,"textSize":13,
              "showIconPreview":1}})",
          JsonError::Kind::typeMismatch, "Expected to decode Bool but found a number instead.",
@@ -359,8 +379,8 @@ TEST(DMGProject, NestedValuesReadStrictly) {
          "Expected to decode Dictionary<String, Any> but found an array instead.", "appItem"},
         {R"({"formatVersion":1.5})", JsonError::Kind::dataCorrupted,
          "Parsed JSON number <1.5> does not fit in Int64.", "formatVersion"},
-        {R"({"name":7})", JsonError::Kind::typeMismatch, "Expected to decode String but found a number instead.",
-         "name"},
+        {R"({"name":7})", JsonError::Kind::typeMismatch,
+         "Expected to decode String but found a number instead.", "name"},
         {R"({"app":{"path":"/A.app","name":"A","bookmark":"QQ"}})", JsonError::Kind::dataCorrupted,
          "Encountered Data is not valid Base64.", "app.bookmark"},
         {R"({"app":{"path":"/A.app","name":"A","byteSize":"12"}})", JsonError::Kind::typeMismatch,
@@ -372,8 +392,8 @@ TEST(DMGProject, NestedValuesReadStrictly) {
          "Expected to decode Array<Any> but found a dictionary instead.", "layers"},
         {R"({"layers":[7]})", JsonError::Kind::typeMismatch,
          "Expected to decode Dictionary<String, Any> but found a number instead.", "layers[0]"},
-        {"[]", JsonError::Kind::typeMismatch, "Expected to decode Dictionary<String, Any> but found an array instead.",
-         ""},
+        {"[]", JsonError::Kind::typeMismatch,
+         "Expected to decode Dictionary<String, Any> but found an array instead.", ""},
         {"{\"name\":", JsonError::Kind::dataCorrupted, "The given data was not valid JSON.", ""},
         {"", JsonError::Kind::dataCorrupted, "The given data was not valid JSON.", ""},
     };
@@ -418,7 +438,8 @@ TEST(DMGProject, ReadsTheFormWrittenByOtherWriters) {
     EXPECT_EQ(project.lastExport->date, QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC));
     EXPECT_EQ(project.applicationsItem.center.x, 470.5);
     ASSERT_EQ(project.layers.size(), 1);
-    EXPECT_EQ(project.layers[0].id, QUuid::fromString(QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")));
+    EXPECT_EQ(project.layers[0].id,
+              QUuid::fromString(QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")));
     EXPECT_EQ(project.layers[0].content.asText()->weight, FontWeightOption::semibold);
     EXPECT_EQ(project.background.fill, BackgroundFill::radial({1, 0, 0, 1}, RGBAColor::white));
     EXPECT_EQ(roundTrip(project), project);
@@ -433,14 +454,15 @@ TEST(DMGProject, WritingRefusesWhatCouldNotBeReadBack) {
         const char* path;
     } cases[] = {
         {"NaN width", [&](DMGProject& p) { p.window.width = nan; }, "window.width"},
-        {"infinite angle",
-         [&](DMGProject& p) { p.background.fill = BackgroundFill::linear({}, {}, inf); }, "background.fill.linear.angle"},
-        {"negative infinity in a layer", [&](DMGProject& p) { p.layers[0].frame.x = -inf; }, "layers[0].frame.x"},
+        {"infinite angle", [&](DMGProject& p) { p.background.fill = BackgroundFill::linear({}, {}, inf); },
+         "background.fill.linear.angle"},
+        {"negative infinity in a layer", [&](DMGProject& p) { p.layers[0].frame.x = -inf; },
+         "layers[0].frame.x"},
         {"invalid date", [](DMGProject& p) { p.lastExport->date = QDateTime(); }, "lastExport.date"},
         {"path as asset id", [](DMGProject& p) { p.background.image->assetID = QStringLiteral("../evil"); },
          "background.image.assetID"},
-        {"empty asset id",
-         [](DMGProject& p) { p.layers[1].content = LayerContent::image({QString()}); }, "layers[1].content.image._0.assetID"},
+        {"empty asset id", [](DMGProject& p) { p.layers[1].content = LayerContent::image({QString()}); },
+         "layers[1].content.image._0.assetID"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -1,10 +1,10 @@
-#include "Models/DMGProject.h"
 #include "Models/DesignTemplate.h"
-#include "Models/ExportPreset.h"
+
 #include "ModelTestSupport.h"
+#include "Models/DMGProject.h"
+#include "Models/ExportPreset.h"
 
 #include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -41,10 +41,19 @@ DMGProject designedProject() {
     project.layers = {imageLayer(QStringLiteral("B")), DesignLayer::shape(ShapeKind::line, {0, 0, 50, 2})};
     project.appItem = {{111, 222}, QStringLiteral("P.app")};
     project.applicationsItem = {{333, 222}, QStringLiteral("Apps")};
-    project.export_ = {QStringLiteral("P-{build}"), QStringLiteral("P Volume"), QStringLiteral("/p/out"),
-                       ImageFormatOption::readOnly, CompressionFormat::lzma, false, false, true};
-    project.lastExport = ExportRecord{QStringLiteral("/p/out/P.dmg"), QDateTime::currentDateTimeUtc(), 5, true, false, false};
-    project.assets = {{QStringLiteral("app-icon"), "icon"}, {QStringLiteral("A"), "a"}, {QStringLiteral("B"), "b"},
+    project.export_ = {QStringLiteral("P-{build}"),
+                       QStringLiteral("P Volume"),
+                       QStringLiteral("/p/out"),
+                       ImageFormatOption::readOnly,
+                       CompressionFormat::lzma,
+                       false,
+                       false,
+                       true};
+    project.lastExport =
+        ExportRecord{QStringLiteral("/p/out/P.dmg"), QDateTime::currentDateTimeUtc(), 5, true, false, false};
+    project.assets = {{QStringLiteral("app-icon"), "icon"},
+                      {QStringLiteral("A"), "a"},
+                      {QStringLiteral("B"), "b"},
                       {QStringLiteral("C"), "c"}};
     return project;
 }
@@ -53,9 +62,10 @@ TEST(DesignTemplate, MadeFromAProjectKeepsTheDesignOnly) {
     const DMGProject project = designedProject();
     const DesignTemplate made =
         DesignTemplate::fromProject(project, QStringLiteral(" \t My Style\t "), QStringLiteral("  spaced  "));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
-                    .match(made.id)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+            .match(made.id)
+            .hasMatch())
         << made.id.toStdString();
     EXPECT_EQ(made.name, QStringLiteral("My Style"));
     EXPECT_EQ(made.summary, QStringLiteral("  spaced  "));
@@ -69,14 +79,17 @@ TEST(DesignTemplate, MadeFromAProjectKeepsTheDesignOnly) {
     ExportSettings expectedExport = project.export_;
     expectedExport.destinationPath.reset();
     EXPECT_EQ(made.export_, expectedExport);
-    EXPECT_EQ(made.assets, (QMap<QString, QByteArray>{{QStringLiteral("A"), "a"}, {QStringLiteral("B"), "b"}}));
+    EXPECT_EQ(made.assets,
+              (QMap<QString, QByteArray>{{QStringLiteral("A"), "a"}, {QStringLiteral("B"), "b"}}));
 
-    EXPECT_EQ(DesignTemplate::fromProject(project, QStringLiteral("Name\n"), {}).name, QStringLiteral("Name\n"));
+    EXPECT_EQ(DesignTemplate::fromProject(project, QStringLiteral("Name\n"), {}).name,
+              QStringLiteral("Name\n"));
     EXPECT_NE(DesignTemplate::fromProject(project, {}, {}).id, made.id);
 }
 
 TEST(DesignTemplate, ApplyingGivesTheDesignAndKeepsTheDelivery) {
-    const DesignTemplate style = DesignTemplate::fromProject(designedProject(), QStringLiteral("P style"), {});
+    const DesignTemplate style =
+        DesignTemplate::fromProject(designedProject(), QStringLiteral("P style"), {});
     DMGProject q;
     q.name = QStringLiteral("Q");
     q.app = appAt(QStringLiteral("/Applications/Q.app"), QStringLiteral("Q"));
@@ -85,8 +98,10 @@ TEST(DesignTemplate, ApplyingGivesTheDesignAndKeepsTheDelivery) {
     q.export_.fileName = QStringLiteral("Q-file");
     q.export_.volumeName = QStringLiteral("Q Volume");
     q.export_.destinationPath = QStringLiteral("/q/out");
-    q.lastExport = ExportRecord{QStringLiteral("/q/out/Q.dmg"), QDateTime::currentDateTimeUtc(), 9, false, false, false};
-    q.assets = {{QStringLiteral("app-icon"), "q icon"}, {QStringLiteral("A"), "old a"}, {QStringLiteral("Z"), "z"}};
+    q.lastExport =
+        ExportRecord{QStringLiteral("/q/out/Q.dmg"), QDateTime::currentDateTimeUtc(), 9, false, false, false};
+    q.assets = {
+        {QStringLiteral("app-icon"), "q icon"}, {QStringLiteral("A"), "old a"}, {QStringLiteral("Z"), "z"}};
     q.layers = {DesignLayer::shape(ShapeKind::ellipse, {})};
     const DMGProject before = q;
 
@@ -101,9 +116,11 @@ TEST(DesignTemplate, ApplyingGivesTheDesignAndKeepsTheDelivery) {
         EXPECT_EQ(withTemplateID, style.layers[index]);
     }
     EXPECT_EQ(q.appItem, (FinderItemPlacement{style.appCenter, QStringLiteral("Q.app")}));
-    EXPECT_EQ(q.applicationsItem, (FinderItemPlacement{style.applicationsCenter, QStringLiteral("Programs")}));
-    EXPECT_EQ(q.export_, (ExportSettings{QStringLiteral("Q-file"), QStringLiteral("Q Volume"), QStringLiteral("/q/out"),
-                                         ImageFormatOption::readOnly, CompressionFormat::lzma, false, false, true}));
+    EXPECT_EQ(q.applicationsItem,
+              (FinderItemPlacement{style.applicationsCenter, QStringLiteral("Programs")}));
+    EXPECT_EQ(q.export_,
+              (ExportSettings{QStringLiteral("Q-file"), QStringLiteral("Q Volume"), QStringLiteral("/q/out"),
+                              ImageFormatOption::readOnly, CompressionFormat::lzma, false, false, true}));
     EXPECT_EQ(q.assets, (QMap<QString, QByteArray>{{QStringLiteral("app-icon"), "q icon"},
                                                    {QStringLiteral("A"), "a"},
                                                    {QStringLiteral("B"), "b"},
@@ -127,9 +144,10 @@ TEST(DesignTemplate, ApplyingGivesTheDesignAndKeepsTheDelivery) {
 }
 
 TEST(ExportPreset, ApplyingKeepsOnlyTheNamePatterns) {
-    ExportPreset preset = ExportPreset::named(
-        QStringLiteral("Fast"), {QStringLiteral("preset-name"), QStringLiteral("preset volume"), std::nullopt,
-                                 ImageFormatOption::compressed, CompressionFormat::lzfse, false, true, false});
+    ExportPreset preset =
+        ExportPreset::named(QStringLiteral("Fast"),
+                            {QStringLiteral("preset-name"), QStringLiteral("preset volume"), std::nullopt,
+                             ImageFormatOption::compressed, CompressionFormat::lzfse, false, true, false});
     EXPECT_NE(preset.id, ExportPreset::named(QStringLiteral("Fast"), preset.settings).id);
     EXPECT_LE(qAbs(preset.createdAt.secsTo(QDateTime::currentDateTimeUtc())), 5);
     DMGProject project;
@@ -137,9 +155,9 @@ TEST(ExportPreset, ApplyingKeepsOnlyTheNamePatterns) {
     project.export_.volumeName = QStringLiteral("My Volume");
     project.export_.destinationPath = QStringLiteral("/somewhere");
     preset.apply(project);
-    EXPECT_EQ(project.export_, (ExportSettings{QStringLiteral("mine"), QStringLiteral("My Volume"), std::nullopt,
-                                               ImageFormatOption::compressed, CompressionFormat::lzfse, false, true,
-                                               false}));
+    EXPECT_EQ(project.export_,
+              (ExportSettings{QStringLiteral("mine"), QStringLiteral("My Volume"), std::nullopt,
+                              ImageFormatOption::compressed, CompressionFormat::lzfse, false, true, false}));
     preset.settings.destinationPath = QStringLiteral("/preset/dest");
     preset.apply(project);
     EXPECT_EQ(project.export_.destinationPath, QStringLiteral("/preset/dest"));
@@ -159,8 +177,8 @@ TEST(ExportPreset, RoundTripCutsTheDateToWholeSeconds) {
     EXPECT_EQ(written["id"].toString(), preset.id.toString(QUuid::WithoutBraces).toUpper());
 
     const QList<ExportPreset> list{preset, ExportPreset()};
-    const QList<ExportPreset> read =
-        JsonReader::decodeList<ExportPreset>(JsonWriter::encodeListDocument(list, JsonWriter::Format::compact));
+    const QList<ExportPreset> read = JsonReader::decodeList<ExportPreset>(
+        JsonWriter::encodeListDocument(list, JsonWriter::Format::compact));
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(read[0], expected);
     EXPECT_EQ(read[1].id, list[1].id);
@@ -194,7 +212,8 @@ TEST(DesignTemplate, ReadsStrictly) {
         {"summary missing", "summary", QJsonValue::Undefined, JsonError::Kind::keyNotFound},
         {"summary null", "summary", QJsonValue::Null, JsonError::Kind::valueNotFound},
         {"assets missing", "assets", QJsonValue::Undefined, JsonError::Kind::keyNotFound},
-        {"date with fraction", "createdAt", QStringLiteral("2025-03-01T10:00:00.250Z"), JsonError::Kind::dataCorrupted},
+        {"date with fraction", "createdAt", QStringLiteral("2025-03-01T10:00:00.250Z"),
+         JsonError::Kind::dataCorrupted},
         {"date without time", "createdAt", QStringLiteral("2025-03-01"), JsonError::Kind::dataCorrupted},
         {"isBuiltIn a string", "isBuiltIn", QStringLiteral("false"), JsonError::Kind::typeMismatch},
         {"asset id with a slash", "assets", QJsonObject{{"../x", "AAAA"}}, JsonError::Kind::dataCorrupted},
@@ -212,15 +231,17 @@ TEST(DesignTemplate, ReadsStrictly) {
             broken.remove(QLatin1String(c.key));
         else
             broken.insert(QLatin1String(c.key), c.value);
-        const auto error = readError<DesignTemplate>(JsonWriter::serialize(broken, JsonWriter::Format::compact));
+        const auto error =
+            readError<DesignTemplate>(JsonWriter::serialize(broken, JsonWriter::Format::compact));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), c.kind);
     }
     QJsonObject withExtra = valid;
     withExtra.insert("unknownMember", 1);
     withExtra.insert("isBuiltIn", false);
-    EXPECT_FALSE(JsonReader::decode<DesignTemplate>(JsonWriter::serialize(withExtra, JsonWriter::Format::compact))
-                     .isBuiltIn);
+    EXPECT_FALSE(
+        JsonReader::decode<DesignTemplate>(JsonWriter::serialize(withExtra, JsonWriter::Format::compact))
+            .isBuiltIn);
 }
 
 TEST(DesignTemplate, WritingRefusesIdsThatAreNoFileNames) {
@@ -229,7 +250,8 @@ TEST(DesignTemplate, WritingRefusesIdsThatAreNoFileNames) {
         std::function<void(DesignTemplate&)> change;
         const char* path;
     } cases[] = {
-        {"asset id with a slash", [](DesignTemplate& t) { t.assets.insert(QStringLiteral("a/b"), "x"); }, "assets"},
+        {"asset id with a slash", [](DesignTemplate& t) { t.assets.insert(QStringLiteral("a/b"), "x"); },
+         "assets"},
         {"asset id ..", [](DesignTemplate& t) { t.assets.insert(QStringLiteral(".."), "x"); }, "assets"},
         {"template id with a slash", [](DesignTemplate& t) { t.id = QStringLiteral("/tmp/x"); }, "id"},
         {"layer picture id empty", [](DesignTemplate& t) { t.layers = {imageLayer(QString())}; },
@@ -247,7 +269,8 @@ TEST(DesignTemplate, WritingRefusesIdsThatAreNoFileNames) {
 }
 
 TEST(DesignTemplate, EqualityCoversEveryField) {
-    const DesignTemplate base = DesignTemplate::fromProject(designedProject(), QStringLiteral("T"), QStringLiteral("S"));
+    const DesignTemplate base =
+        DesignTemplate::fromProject(designedProject(), QStringLiteral("T"), QStringLiteral("S"));
     const std::function<void(DesignTemplate&)> changes[] = {
         [](DesignTemplate& t) { t.id = QStringLiteral("other"); },
         [](DesignTemplate& t) { t.name = QStringLiteral("U"); },

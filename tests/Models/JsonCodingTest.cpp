@@ -1,14 +1,13 @@
+#include "ModelTestSupport.h"
 #include "Models/AssetID.h"
 #include "Models/CanonicalString.h"
 #include "Models/DMGProject.h"
 #include "Models/DesignTemplate.h"
 #include "Models/InternetDateTime.h"
-#include "ModelTestSupport.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -49,7 +48,8 @@ TEST(InternetDateTime, ParsesOnlyTheInternetForm) {
 TEST(InternetDateTime, FormatsUtcWholeSeconds) {
     const QDateTime withOffset(QDate(2025, 3, 1), QTime(12, 0, 0, 999), Qt::OffsetFromUTC, 7200);
     EXPECT_EQ(InternetDateTime::format(withOffset), QStringLiteral("2025-03-01T10:00:00Z"));
-    EXPECT_EQ(InternetDateTime::format(utc(1969, 12, 31, 23, 59, 59)), QStringLiteral("1969-12-31T23:59:59Z"));
+    EXPECT_EQ(InternetDateTime::format(utc(1969, 12, 31, 23, 59, 59)),
+              QStringLiteral("1969-12-31T23:59:59Z"));
     EXPECT_FALSE(InternetDateTime::format(QDateTime()));
     EXPECT_FALSE(InternetDateTime::format(utc(10000, 1, 1, 0, 0, 0)));
 }
@@ -70,7 +70,7 @@ TEST(JsonReader, BytesAndIdsReadStrictly) {
     } cases[] = {
         {"QQ==", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", true},
         {"", "e621e1f8-c36c-495a-93fc-0c247a3e6e5f", true},
-        {"QQ", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", false},     // unpadded
+        {"QQ", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", false},      // unpadded
         {"QQ==\\n", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", false}, // white space
         {"Q Q=", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", false},
         {"QQ-_", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", false}, // URL alphabet
@@ -117,7 +117,8 @@ TEST(JsonReader, IntegersMustBeWholeAndInRange) {
 TEST(JsonError, MessageNamesThePath) {
     const auto error = testing::readError<DMGProject>(R"({"layers":[{"id":"x"}]})");
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), QStringLiteral("Attempted to decode UUID from invalid UUID string. (at “layers[0].id”)"));
+    EXPECT_EQ(error->message(),
+              QStringLiteral("Attempted to decode UUID from invalid UUID string. (at “layers[0].id”)"));
     EXPECT_STREQ(error->what(), error->message().toUtf8().constData());
     const auto topLevel = testing::readError<DMGProject>("nonsense");
     ASSERT_TRUE(topLevel);
@@ -160,7 +161,8 @@ TEST(CanonicalString, EquivalenceAndTrimming) {
     // The Angstrom sign and the letter Å are canonically equivalent too.
     EXPECT_TRUE(CanonicalString::equal(QStringLiteral("\u212b"), QStringLiteral("\u00c5")));
 
-    EXPECT_EQ(CanonicalString::trimmingBlanksAndTabs(QStringLiteral(" \t\u00a0\u2003x y\u3000 ")), QStringLiteral("x y"));
+    EXPECT_EQ(CanonicalString::trimmingBlanksAndTabs(QStringLiteral(" \t\u00a0\u2003x y\u3000 ")),
+              QStringLiteral("x y"));
     EXPECT_EQ(CanonicalString::trimmingBlanksAndTabs(QStringLiteral("\nx\r\n")), QStringLiteral("\nx\r\n"));
     EXPECT_EQ(CanonicalString::trimmingBlanksAndTabs(QStringLiteral(" \t ")), QString());
 }
@@ -175,13 +177,15 @@ TEST(JsonWriter, DocumentsReadWithAnIndependentReader) {
     DMGProject project;
     project.name = QStringLiteral("Caf\u00e9 \"quoted\" /slash");
     project.layers = DesignTemplate::professional().layers;
-    project.lastExport = ExportRecord{QStringLiteral("/a.dmg"), utc(2025, 3, 1, 10, 0, 0), 1, true, false, false};
+    project.lastExport =
+        ExportRecord{QStringLiteral("/a.dmg"), utc(2025, 3, 1, 10, 0, 0), 1, true, false, false};
     const struct {
         const char* file;
         QByteArray bytes;
     } documents[] = {
         {"project.json", JsonWriter::encodeDocument(project, JsonWriter::Format::pretty)},
-        {"template.dmgtemplate", JsonWriter::encodeDocument(DesignTemplate::developer(), JsonWriter::Format::compact)},
+        {"template.dmgtemplate",
+         JsonWriter::encodeDocument(DesignTemplate::developer(), JsonWriter::Format::compact)},
     };
     for (const auto& document : documents) {
         QFile file(folder.filePath(QLatin1String(document.file)));

@@ -1,8 +1,8 @@
+#include "ModelTestSupport.h"
 #include "Models/CompressionFormat.h"
 #include "Models/DesignLayer.h"
 #include "Models/ImageAlignment.h"
 #include "Models/ImageFormatOption.h"
-#include "ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +59,13 @@ TEST(DesignLayer, EqualityCoversIdAndContentCase) {
 QList<DesignLayer> oneOfEachKind() {
     DesignLayer text;
     text.name = QStringLiteral("Text");
-    text.content = LayerContent::text({QStringLiteral("Line one\nLine two {appName}"), FontDesignOption::serif,
-                                       FontWeightOption::bold, 18.5, {0.1, 0.2, 0.3, 0.4},
-                                       HorizontalAlignmentOption::trailing, -1.5});
+    text.content = LayerContent::text({QStringLiteral("Line one\nLine two {appName}"),
+                                       FontDesignOption::serif,
+                                       FontWeightOption::bold,
+                                       18.5,
+                                       {0.1, 0.2, 0.3, 0.4},
+                                       HorizontalAlignmentOption::trailing,
+                                       -1.5});
     text.frame = {1, 2, 300, 40};
     text.rotation = -15;
     text.opacity = 0.25;
@@ -93,7 +97,8 @@ TEST(DesignLayer, EveryKindRoundTripsInOrder) {
 
 TEST(LayerContent, ReadingErrors) {
     const char* const wrongCount = "Invalid number of keys found, expected one.";
-    const QByteArray text = R"({"_0":{"text":"a","design":"system","weight":"regular","size":13,"color":{"red":0,"green":0,"blue":0,"alpha":1},"alignment":"center","letterSpacing":0}})";
+    const QByteArray text =
+        R"({"_0":{"text":"a","design":"system","weight":"regular","size":13,"color":{"red":0,"green":0,"blue":0,"alpha":1},"alignment":"center","letterSpacing":0}})";
     const struct {
         QByteArray json;
         JsonError::Kind kind;
@@ -106,7 +111,8 @@ TEST(LayerContent, ReadingErrors) {
         {QByteArray(text).replace("\"regular\"", "\"heavy\"").prepend("{\"text\":").append("}"),
          JsonError::Kind::dataCorrupted, "Cannot initialize FontWeightOption from invalid String value heavy",
          "text._0.weight"},
-        {R"({"image":{"style":{}}})", JsonError::Kind::keyNotFound, "No value associated with key \"_0\".", "image"},
+        {R"({"image":{"style":{}}})", JsonError::Kind::keyNotFound, "No value associated with key \"_0\".",
+         "image"},
         {R"({"image":{"_0":{"assetID":"a/b","contentMode":"fit"}}})", JsonError::Kind::dataCorrupted,
          "\"a/b\" is not a valid asset id: an asset id must be a plain file name.", "image._0.assetID"},
         {R"({"shape":{"_0":{"kind":"line","fill":{"red":1},"strokeWidth":1,"cornerRadius":0}}})",
@@ -135,7 +141,8 @@ TEST(DesignLayer, ReadingErrors) {
         JsonError::Kind kind;
     } cases[] = {
         {"isLocked missing", "isLocked", QJsonValue::Undefined, JsonError::Kind::keyNotFound},
-        {"id with braces", "id", QStringLiteral("{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}"), JsonError::Kind::dataCorrupted},
+        {"id with braces", "id", QStringLiteral("{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}"),
+         JsonError::Kind::dataCorrupted},
         {"id not a UUID", "id", QStringLiteral("layer-1"), JsonError::Kind::dataCorrupted},
         {"id a number", "id", 7, JsonError::Kind::typeMismatch},
         {"frame null", "frame", QJsonValue::Null, JsonError::Kind::valueNotFound},
@@ -173,7 +180,8 @@ TEST(Enumerations, TitlesAndRawValues) {
     EXPECT_EQ(EnumTraits<ImageAlignment>::allCases[3], ImageAlignment::leading);
     EXPECT_EQ(rawValue(CompressionFormat::lzfse), QStringLiteral("ULFO"));
     EXPECT_EQ(title(CompressionFormat::bzip2), QStringLiteral("bzip2 (UDBZ)"));
-    EXPECT_EQ(detail(CompressionFormat::zlib), QStringLiteral("Opens on every macOS version. The safe default."));
+    EXPECT_EQ(detail(CompressionFormat::zlib),
+              QStringLiteral("Opens on every macOS version. The safe default."));
     EXPECT_EQ(title(ImageFormatOption::readOnly), QStringLiteral("Read-only, uncompressed"));
     EXPECT_EQ(enumFromRawValue<CompressionFormat>(QStringLiteral("UDBZ")), CompressionFormat::bzip2);
     EXPECT_FALSE(enumFromRawValue<CompressionFormat>(QStringLiteral("bzip2")));

@@ -6,17 +6,14 @@
 
 #include <QByteArray>
 #include <QString>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace vantle::testing {
 
 // Decodes `json` as T and returns the error it throws, or none when it reads.
-template <class T>
-std::optional<JsonError> readError(const QByteArray& json) {
+template <class T> std::optional<JsonError> readError(const QByteArray& json) {
     try {
         JsonReader::decode<T>(json);
     } catch (const JsonError& error) {
@@ -26,14 +23,12 @@ std::optional<JsonError> readError(const QByteArray& json) {
 }
 
 // A value written and read back.
-template <class T>
-T roundTrip(const T& value) {
+template <class T> T roundTrip(const T& value) {
     return JsonReader::decode<T>(JsonWriter::encodeDocument(value, JsonWriter::Format::compact));
 }
 
 // The error writing `value` throws, or none.
-template <class T>
-std::optional<JsonError> writeError(const T& value) {
+template <class T> std::optional<JsonError> writeError(const T& value) {
     try {
         JsonWriter::encode(value);
     } catch (const JsonError& error) {
