@@ -1,9 +1,11 @@
 #include "ModelTestSupport.h"
+#include "Models/BackgroundFill.h"
 #include "Models/CompressionFormat.h"
 #include "Models/DesignLayer.h"
 #include "Models/ImageAlignment.h"
 #include "Models/ImageFormatOption.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -163,6 +165,29 @@ TEST(DesignLayer, ReadingErrors) {
     valid.insert("id", QStringLiteral("e621e1f8-c36c-495a-93fc-0c247a3e6e5f"));
     EXPECT_EQ(JsonReader::decode<DesignLayer>(JsonWriter::serialize(valid, JsonWriter::Format::compact)).id,
               QUuid::fromString(QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")));
+}
+
+template <class E> void expectRawValuesReadBack() {
+    SCOPED_TRACE(EnumTraits<E>::name);
+    QSet<QString> seen;
+    for (const E value : EnumTraits<E>::allCases) {
+        EXPECT_EQ(enumFromRawValue<E>(rawValue(value)), value);
+        seen.insert(rawValue(value));
+    }
+    EXPECT_EQ(seen.size(), qsizetype(EnumTraits<E>::allCases.size()));
+}
+
+TEST(Enumerations, EveryCaseReadsBackFromItsRawValue) {
+    expectRawValuesReadBack<HorizontalAlignmentOption>();
+    expectRawValuesReadBack<ImageAlignment>();
+    expectRawValuesReadBack<ImageFormatOption>();
+    expectRawValuesReadBack<CompressionFormat>();
+    expectRawValuesReadBack<FontDesignOption>();
+    expectRawValuesReadBack<FontWeightOption>();
+    expectRawValuesReadBack<ShapeKind>();
+    expectRawValuesReadBack<ArrowHeadStyle>();
+    expectRawValuesReadBack<ImageContentMode>();
+    expectRawValuesReadBack<BackgroundFill::Kind>();
 }
 
 TEST(Enumerations, TitlesAndRawValues) {
