@@ -1,0 +1,21 @@
+#include "Models/CanvasPoint.h"
+
+#include "Models/JsonReader.h"
+#include "Models/JsonWriter.h"
+
+namespace vantle {
+
+CanvasPoint CanvasPoint::fromJson(const JsonReader& reader) {
+    return {reader.number(QStringLiteral("x")), reader.number(QStringLiteral("y"))};
+}
+
+void CanvasPoint::toJson(JsonWriter& writer) const {
+    writer.number(QStringLiteral("x"), x);
+    writer.number(QStringLiteral("y"), y);
+}
+
+size_t qHash(const CanvasPoint& point, size_t seed) {
+    return ValueHasher(seed).add(point.x).add(point.y).result();
+}
+
+} // namespace vantle

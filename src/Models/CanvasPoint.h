@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Models/ValueHasher.h"
+
+namespace vantle {
+
+class JsonReader;
+class JsonWriter;
+
+// A point in window points: origin at the top left of the window's content, y grows downward.
+struct CanvasPoint {
+    double x = 0;
+    double y = 0;
+
+    static CanvasPoint fromJson(const JsonReader& reader);
+    void toJson(JsonWriter& writer) const;
+
+    friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
+};
+
+size_t qHash(const CanvasPoint& point, size_t seed = 0);
+
+} // namespace vantle
+
+VANTLE_STD_HASH(vantle::CanvasPoint)

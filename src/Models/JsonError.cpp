@@ -1,0 +1,28 @@
+#include "Models/JsonError.h"
+
+#include "Platform/Localization.h"
+
+namespace vantle {
+
+JsonError::JsonError(Kind kind, QStringList codingPath, QString description)
+    : m_kind(kind), m_codingPath(std::move(codingPath)), m_description(std::move(description)) {
+    m_what = message().toUtf8();
+}
+
+QString JsonError::pathText() const {
+    QString text;
+    for (const QString& component : m_codingPath) {
+        if (!text.isEmpty() && !component.startsWith(u'['))
+            text += u'.';
+        text += component;
+    }
+    return text;
+}
+
+QString JsonError::message() const {
+    if (m_codingPath.isEmpty())
+        return m_description;
+    return localized("%1 (at “%2”)").arg(m_description, pathText());
+}
+
+} // namespace vantle

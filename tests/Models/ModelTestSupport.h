@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Models/JsonError.h"
+#include "Models/JsonReader.h"
+#include "Models/JsonWriter.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace vantle::testing {
+
+// Decodes `json` as T and returns the error it throws, or none when it reads.
+template <class T> std::optional<JsonError> readError(const QByteArray& json) {
+    try {
+        JsonReader::decode<T>(json);
+    } catch (const JsonError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+// A value written and read back.
+template <class T> T roundTrip(const T& value) {
+    return JsonReader::decode<T>(JsonWriter::encodeDocument(value, JsonWriter::Format::compact));
+}
+
+// The error writing `value` throws, or none.
+template <class T> std::optional<JsonError> writeError(const T& value) {
+    try {
+        JsonWriter::encode(value);
+    } catch (const JsonError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+// Text in decomposed form (NFD), to check that canonically equivalent texts compare equal.
+inline QString decomposed(const QString& text) {
+    return text.normalized(QString::NormalizationForm_D);
+}
+
+} // namespace vantle::testing
