@@ -1,0 +1,192 @@
+#include "Platform/Images/ImageDecoder.h"
+
+#include "Platform/Images/ByteReader.h"
+#include "Platform/Images/HEIFImage.h"
+#include "Platform/Images/ImageFormat.h"
+#include "Platform/Images/ImageLimits.h"
+#include "Platform/Localization.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <libheif/heif.h>
+
+#include <cmath>
+
+namespace vantle::platform::images {
+
+namespace {
+
+// A TIFF may chain any number of directories; a picture has no use for more than a few.
+constexpr int maxTIFFImages = 64;
+
+QString notAPicture() {
+    return localized("The file is not a picture Vantle can open. Use a PNG, JPEG, TIFF, HEIC or GIF picture.");
+}
+
+QString damaged(const QString& detail) {
+    QString message = localized("The picture is damaged or incomplete.");
+    if (!detail.isEmpty())
+        message += QLatin1Char(' ') + detail;
+    return message;
+}
+
+QString tooLarge(qint64 width, qint64 height) {
+    return localized("The picture is too large (%1 × %2 pixels). Vantle opens pictures of up to %3 megapixels "
+                     "and %4 pixels on a side.")
+        .arg(width)
+        .arg(height)
+        .arg(ImageLimits::maxPixels / 1'000'000)
+        .arg(ImageLimits::maxSide);
+}
+
+QString fileTooLarge(qint64 bytes) {
+    return localized("The picture file is too large (%1 MB). Vantle opens picture files of up to %2 MB.")
+        .arg(std::ceil(double(bytes) / (1024.0 * 1024.0)))
+        .arg(ImageLimits::maxFileBytes / (1024 * 1024));
+}
+
+// libjpeg quietly fills the missing rows of a truncated JPEG with grey and reports success. A
+// complete file has its end-of-image marker after the first scan; in the scan data a 0xFF is
+// always followed by 0x00 or a restart marker, so FF D9 there is the real end.
+bool jpegIsComplete(const QByteArray& bytes) {
+    const ByteReader reader(bytes);
+    qint64 offset = 2;
+    while (true) {
+        const std::optional<quint8> prefix = reader.u8(offset);
+        const std::optional<quint8> marker = reader.u8(offset + 1);
+        if (!prefix || !marker || *prefix != 0xFF)
+            return false;
+        if (*marker == 0xFF) { // fill byte
+            ++offset;
+            continue;
+        }
+        if (*marker == 0xD9) // end of image before any scan
+            return false;
+        const std::optional<quint16> length = reader.u16(offset + 2);
+        if (!length || *length < 2)
+            return false;
+        offset += 2 + *length;
+        if (*marker == 0xDA)
+            break;
+    }
+    const QByteArrayView scan = QByteArrayView(bytes).sliced(std::min<qint64>(offset, bytes.size()));
+    return scan.indexOf(QByteArrayView("\xff\xd9")) >= 0;
+}
+
+// A GIF ends with its trailer byte 0x3B; Qt shows a GIF cut short as far as it got.
+bool gifIsComplete(const QByteArray& bytes) {
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes[end - 1] == '\0') // some writers pad the file
+        --end;
+    return end > 0 && bytes[end - 1] == ';';
+}
+
+DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
+    if (format == ImageFormat::JPEG && !jpegIsComplete(bytes))
+        return {{}, damaged(localized("The JPEG data ends early."))};
+    if (format == ImageFormat::GIF && !gifIsComplete(bytes))
+        return {{}, damaged(localized("The GIF data ends early."))};
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, qtImageFormatName(format));
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    // Our own pixel cap is checked from the header first; this limit only has to stay above it
+    // (16-bit pictures decode to 8 bytes a pixel) so Qt never refuses silently below the cap.
+    reader.setAllocationLimit(int(ImageLimits::maxPixels * 8 / (1024 * 1024) + 1));
+    if (!reader.canRead())
+        return {{}, damaged(reader.errorString())};
+
+    const int count = format == ImageFormat::TIFF ? std::clamp(reader.imageCount(), 1, maxTIFFImages) : 1;
+    QImage widest;
+    for (int index = 0; index < count; ++index) {
+        if (index > 0 && !reader.jumpToNextImage())
+            break;
+        const QSize size = reader.size();
+        if (size.isValid() && !ImageLimits::allows(size.width(), size.height()))
+            return {{}, tooLarge(size.width(), size.height())};
+        QImage image;
+        if (!reader.read(&image)) {
+            // A broken later page of a TIFF does not spoil the pages already read.
+            if (!widest.isNull())
+                break;
+            return {{}, damaged(reader.errorString())};
+        }
+        if (!ImageLimits::allows(image.width(), image.height()))
+            return {{}, tooLarge(image.width(), image.height())};
+        if (image.width() > widest.width())
+            widest = std::move(image);
+    }
+    if (widest.isNull())
+        return {{}, damaged({})};
+    return {widest, {}};
+}
+
+DecodedImage decodeHEIC(const QByteArray& bytes) {
+    const HEIFImage file(bytes);
+    if (!file.isOpen())
+        return {{}, damaged(file.error())};
+    if (!ImageLimits::allows(file.width(), file.height()))
+        return {{}, tooLarge(file.width(), file.height())};
+
+    heif_image* decoded = nullptr;
+    const heif_error status =
+        heif_decode_image(file.handle(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+    if (status.code != heif_error_Ok)
+        return {{}, damaged(QString::fromUtf8(status.message))};
+    const std::unique_ptr<heif_image, decltype(&heif_image_release)> owner(decoded, heif_image_release);
+
+    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
+    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t* pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    if (!pixels || !ImageLimits::allows(width, height) || stride < width * 4)
+        return {{}, damaged({})};
+    const bool premultiplied = heif_image_is_premultiplied_alpha(decoded);
+    // copy() detaches the picture from libheif's buffer, which is freed on return.
+    QImage image = QImage(pixels, width, height, stride,
+                          premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888)
+                       .copy();
+    if (image.isNull())
+        return {{}, damaged({})};
+    return {image, {}};
+}
+
+} // namespace
+
+DecodedImage ImageDecoder::decode(const QByteArray& bytes) {
+    if (bytes.size() > ImageLimits::maxFileBytes)
+        return {{}, fileTooLarge(bytes.size())};
+    const ImageFormat format = detectImageFormat(bytes);
+    switch (format) {
+    case ImageFormat::Unknown:
+        return {{}, notAPicture()};
+    case ImageFormat::HEIC:
+        return decodeHEIC(bytes);
+    default:
+        return decodeWithQt(bytes, format);
+    }
+}
+
+PictureFile ImageDecoder::readPictureFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, localized("The picture could not be read: %1").arg(file.errorString())};
+    if (file.size() > ImageLimits::maxFileBytes)
+        return {{}, fileTooLarge(file.size())};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {{}, localized("The picture could not be read: %1").arg(file.errorString())};
+    if (bytes.size() > ImageLimits::maxFileBytes) // it grew while it was read
+        return {{}, fileTooLarge(bytes.size())};
+    if (detectImageFormat(bytes) == ImageFormat::Unknown)
+        return {{}, notAPicture()};
+    return {std::move(bytes), {}};
+}
+
+} // namespace vantle::platform::images

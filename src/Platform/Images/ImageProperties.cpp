@@ -1,0 +1,182 @@
+#include "Platform/Images/ImageProperties.h"
+
+#include "Platform/Images/ByteReader.h"
+#include "Platform/Images/HEIFImage.h"
+#include "Platform/Images/ImageFormat.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <cmath>
+
+namespace vantle::platform::images {
+
+namespace {
+
+constexpr double centimetresPerInch = 2.54;
+constexpr double metresPerInch = 0.0254;
+
+struct Resolution {
+    std::optional<double> x;
+    std::optional<double> y;
+};
+
+std::optional<double> plausible(double dpi) {
+    if (!std::isfinite(dpi) || dpi <= 0)
+        return std::nullopt;
+    return dpi;
+}
+
+// PNG: the pHYs chunk, pixels per metre when its unit is 1 (unit 0 gives an aspect ratio only).
+// It must come before the first IDAT, so the walk stops there.
+Resolution pngResolution(const QByteArray& bytes) {
+    const ByteReader reader(bytes);
+    qint64 offset = 8;
+    while (true) {
+        const std::optional<quint32> length = reader.u32(offset);
+        const std::optional<QByteArrayView> type = reader.bytes(offset + 4, 4);
+        if (!length || !type || !reader.contains(offset + 8, qint64(*length) + 4))
+            return {};
+        if (*type == QByteArrayView("IDAT") || *type == QByteArrayView("IEND"))
+            return {};
+        if (*type == QByteArrayView("pHYs") && *length == 9) {
+            const quint32 x = *reader.u32(offset + 8);
+            const quint32 y = *reader.u32(offset + 12);
+            if (*reader.u8(offset + 16) != 1)
+                return {};
+            return {plausible(x * metresPerInch), plausible(y * metresPerInch)};
+        }
+        offset += 12 + qint64(*length);
+    }
+}
+
+// TIFF structure, shared by TIFF files and Exif blocks: XResolution (282) and YResolution (283)
+// as rationals in the first directory, scaled by ResolutionUnit (296: 1 none, 2 inch, 3 cm;
+// inch when the tag is missing).
+Resolution tiffResolution(QByteArrayView tiff) {
+    ByteReader reader(tiff);
+    const std::optional<QByteArrayView> order = reader.bytes(0, 2);
+    if (!order)
+        return {};
+    if (*order == QByteArrayView("II"))
+        reader.setByteOrder(ByteReader::ByteOrder::LittleEndian);
+    else if (*order != QByteArrayView("MM"))
+        return {};
+    if (reader.u16(2) != 42)
+        return {};
+    const std::optional<quint32> directory = reader.u32(4);
+    const std::optional<quint16> count = directory ? reader.u16(*directory) : std::nullopt;
+    if (!count)
+        return {};
+
+    std::optional<double> x, y;
+    int unit = 2;
+    for (quint32 index = 0; index < *count; ++index) {
+        const qint64 entry = qint64(*directory) + 2 + 12 * qint64(index);
+        const std::optional<quint16> tag = reader.u16(entry);
+        const std::optional<quint16> type = reader.u16(entry + 2);
+        if (!tag || !type)
+            return {};
+        if ((*tag == 282 || *tag == 283) && *type == 5) { // RATIONAL: stored at an offset
+            const std::optional<quint32> at = reader.u32(entry + 8);
+            const std::optional<quint32> numerator = at ? reader.u32(*at) : std::nullopt;
+            const std::optional<quint32> denominator = at ? reader.u32(qint64(*at) + 4) : std::nullopt;
+            if (!numerator || !denominator || *denominator == 0)
+                continue;
+            (*tag == 282 ? x : y) = double(*numerator) / double(*denominator);
+        } else if (*tag == 296 && *type == 3) { // SHORT: stored in the entry itself
+            unit = reader.u16(entry + 8).value_or(2);
+        }
+    }
+    double perInch = 1;
+    if (unit == 3)
+        perInch = centimetresPerInch;
+    else if (unit != 2)
+        return {};
+    return {x ? plausible(*x * perInch) : std::nullopt, y ? plausible(*y * perInch) : std::nullopt};
+}
+
+// JPEG: the JFIF density when it has a unit (1 dpi, 2 dots per cm), else the Exif resolution.
+Resolution jpegResolution(const QByteArray& bytes) {
+    const ByteReader reader(bytes);
+    Resolution jfif, exif;
+    qint64 offset = 2;
+    while (true) {
+        const std::optional<quint8> prefix = reader.u8(offset);
+        const std::optional<quint8> marker = reader.u8(offset + 1);
+        if (!prefix || !marker || *prefix != 0xFF)
+            break;
+        if (*marker == 0xFF) {
+            ++offset;
+            continue;
+        }
+        if (*marker == 0xDA || *marker == 0xD9)
+            break;
+        const std::optional<quint16> length = reader.u16(offset + 2);
+        if (!length || *length < 2 || !reader.contains(offset + 2, *length))
+            break;
+        const QByteArrayView payload = *reader.bytes(offset + 4, *length - 2);
+        if (*marker == 0xE0 && payload.size() >= 12 && payload.first(5) == QByteArrayView("JFIF\0", 5)) {
+            const ByteReader segment(payload);
+            const quint8 unit = *segment.u8(7);
+            const double perInch = unit == 1 ? 1 : unit == 2 ? centimetresPerInch : 0;
+            if (perInch > 0)
+                jfif = {plausible(*segment.u16(8) * perInch), plausible(*segment.u16(10) * perInch)};
+        } else if (*marker == 0xE1 && payload.size() > 6 && payload.first(6) == QByteArrayView("Exif\0\0", 6)) {
+            exif = tiffResolution(payload.sliced(6));
+        }
+        offset += 2 + *length;
+    }
+    return jfif.x ? jfif : exif;
+}
+
+std::optional<ImageProperties> heicProperties(const QByteArray& bytes) {
+    const HEIFImage file(bytes);
+    if (!file.isOpen() || file.width() <= 0 || file.height() <= 0)
+        return std::nullopt;
+    const QByteArray exif = file.exif();
+    const Resolution resolution = exif.isEmpty() ? Resolution{} : tiffResolution(exif);
+    return ImageProperties{QSize(file.width(), file.height()), resolution.x, resolution.y};
+}
+
+} // namespace
+
+std::optional<ImageProperties> ImageProperties::read(const QByteArray& bytes) {
+    const ImageFormat format = detectImageFormat(bytes);
+    if (format == ImageFormat::Unknown)
+        return std::nullopt;
+    if (format == ImageFormat::HEIC)
+        return heicProperties(bytes);
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, qtImageFormatName(format));
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+
+    Resolution resolution;
+    if (format == ImageFormat::PNG)
+        resolution = pngResolution(bytes);
+    else if (format == ImageFormat::JPEG)
+        resolution = jpegResolution(bytes);
+    else if (format == ImageFormat::TIFF)
+        resolution = tiffResolution(bytes);
+    return ImageProperties{size, resolution.x, resolution.y};
+}
+
+QSizeF ImageProperties::pointSize() const {
+    const double factor = dpiWidth && *dpiWidth / 72.0 >= 1 ? *dpiWidth / 72.0 : 1.0;
+    return {pixelSize.width() / factor, pixelSize.height() / factor};
+}
+
+std::optional<QSizeF> pointSize(const QByteArray& bytes) {
+    const std::optional<ImageProperties> properties = ImageProperties::read(bytes);
+    if (!properties)
+        return std::nullopt;
+    return properties->pointSize();
+}
+
+} // namespace vantle::platform::images
