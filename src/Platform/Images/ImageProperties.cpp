@@ -27,6 +27,14 @@ std::optional<double> plausible(double dpi) {
     return dpi;
 }
 
+// Whole pixels per metre cannot say 72 or 144 dpi exactly (2835 and 5669 are 72.009 and 143.99);
+// a value within that rounding of a whole dpi is taken as the whole dpi it stands for.
+std::optional<double> dpiFromPixelsPerMetre(quint32 pixelsPerMetre) {
+    const double dpi = pixelsPerMetre * metresPerInch;
+    const double whole = std::round(dpi);
+    return plausible(std::abs(dpi - whole) <= 0.5 * metresPerInch ? whole : dpi);
+}
+
 // PNG: the pHYs chunk, pixels per metre when its unit is 1 (unit 0 gives an aspect ratio only).
 // It must come before the first IDAT, so the walk stops there.
 Resolution pngResolution(const QByteArray& bytes) {
@@ -44,7 +52,7 @@ Resolution pngResolution(const QByteArray& bytes) {
             const quint32 y = *reader.u32(offset + 12);
             if (*reader.u8(offset + 16) != 1)
                 return {};
-            return {plausible(x * metresPerInch), plausible(y * metresPerInch)};
+            return {dpiFromPixelsPerMetre(x), dpiFromPixelsPerMetre(y)};
         }
         offset += 12 + qint64(*length);
     }
