@@ -4,6 +4,7 @@
 #include "Platform/Images/HEIFImage.h"
 #include "Platform/Images/ImageFormat.h"
 #include "Platform/Images/ImageLimits.h"
+#include "Platform/Images/TIFFStructure.h"
 #include "Platform/Localization.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantle::platform::images {
@@ -21,6 +23,9 @@ namespace {
 
 // A TIFF may chain any number of directories; a picture has no use for more than a few.
 constexpr int maxTIFFImages = 64;
+
+// Tags holding where each strip or tile of a TIFF page lies and how long it is.
+constexpr quint16 stripOffsets = 273, stripByteCounts = 279, tileOffsets = 324, tileByteCounts = 325;
 
 QString notAPicture() {
     return localized("The file is not a picture Vantle can open. Use a PNG, JPEG, TIFF, HEIC or GIF picture.");
@@ -76,6 +81,38 @@ bool jpegIsComplete(const QByteArray& bytes) {
     return scan.indexOf(QByteArrayView("\xff\xd9")) >= 0;
 }
 
+// libtiff drops a page whose directory was cut off and hands out the pages before it, so a cut
+// two-resolution TIFF would open as its small page. A complete file has a directory chain that
+// ends properly and every strip or tile of every page inside the file.
+bool tiffIsComplete(const QByteArray& bytes) {
+    const std::optional<TIFFStructure> structure = TIFFStructure::parse(bytes);
+    if (!structure)
+        return true; // BigTIFF and the like: left to libtiff
+    bool chainComplete = false;
+    const QList<quint32> directories = structure->directories(maxTIFFImages, &chainComplete);
+    if (!chainComplete || directories.isEmpty())
+        return false;
+    for (quint32 directory : directories) {
+        const auto entries = structure->entries(directory);
+        if (!entries)
+            return false;
+        std::optional<QList<quint32>> offsets, lengths;
+        for (const TIFFStructure::Entry& entry : *entries) {
+            if (entry.tag == stripOffsets || entry.tag == tileOffsets)
+                offsets = structure->values(entry);
+            else if (entry.tag == stripByteCounts || entry.tag == tileByteCounts)
+                lengths = structure->values(entry);
+        }
+        if (!offsets || !lengths || offsets->size() != lengths->size())
+            return false;
+        for (qsizetype index = 0; index < offsets->size(); ++index) {
+            if (!ByteReader(bytes).contains(offsets->at(index), lengths->at(index)))
+                return false;
+        }
+    }
+    return true;
+}
+
 // A GIF ends with its trailer byte 0x3B; Qt shows a GIF cut short as far as it got.
 bool gifIsComplete(const QByteArray& bytes) {
     qsizetype end = bytes.size();
@@ -87,6 +124,8 @@ bool gifIsComplete(const QByteArray& bytes) {
 DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
     if (format == ImageFormat::JPEG && !jpegIsComplete(bytes))
         return {{}, damaged(localized("The JPEG data ends early."))};
+    if (format == ImageFormat::TIFF && !tiffIsComplete(bytes))
+        return {{}, damaged(localized("The TIFF data ends early."))};
     if (format == ImageFormat::GIF && !gifIsComplete(bytes))
         return {{}, damaged(localized("The GIF data ends early."))};
 
@@ -102,29 +141,40 @@ DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
     if (!reader.canRead())
         return {{}, damaged(reader.errorString())};
 
+    // Of several pages the widest is the picture (the first of equal widths). Sizes come from the
+    // headers, so only the page that is kept gets decoded, unless it turns out to be broken.
+    struct Page {
+        int index;
+        QSize size;
+    };
+    QList<Page> pages;
     const int count = format == ImageFormat::TIFF ? std::clamp(reader.imageCount(), 1, maxTIFFImages) : 1;
-    QImage widest;
     for (int index = 0; index < count; ++index) {
         if (index > 0 && !reader.jumpToNextImage())
             break;
         const QSize size = reader.size();
         if (size.isValid() && !ImageLimits::allows(size.width(), size.height()))
             return {{}, tooLarge(size.width(), size.height())};
+        pages.append({index, size});
+    }
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](const Page& a, const Page& b) { return a.size.width() > b.size.width(); });
+
+    QString error;
+    for (const Page& page : pages) {
+        if (count > 1 && !reader.jumpToImage(page.index))
+            continue;
         QImage image;
         if (!reader.read(&image)) {
-            // A broken later page of a TIFF does not spoil the pages already read.
-            if (!widest.isNull())
-                break;
-            return {{}, damaged(reader.errorString())};
+            if (error.isEmpty())
+                error = reader.errorString();
+            continue;
         }
         if (!ImageLimits::allows(image.width(), image.height()))
             return {{}, tooLarge(image.width(), image.height())};
-        if (image.width() > widest.width())
-            widest = std::move(image);
+        return {image, {}};
     }
-    if (widest.isNull())
-        return {{}, damaged({})};
-    return {widest, {}};
+    return {{}, damaged(error)};
 }
 
 DecodedImage decodeHEIC(const QByteArray& bytes) {

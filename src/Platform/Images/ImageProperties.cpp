@@ -3,6 +3,7 @@
 #include "Platform/Images/ByteReader.h"
 #include "Platform/Images/HEIFImage.h"
 #include "Platform/Images/ImageFormat.h"
+#include "Platform/Images/TIFFStructure.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -62,39 +63,23 @@ Resolution pngResolution(const QByteArray& bytes) {
 // as rationals in the first directory, scaled by ResolutionUnit (296: 1 none, 2 inch, 3 cm;
 // inch when the tag is missing).
 Resolution tiffResolution(QByteArrayView tiff) {
-    ByteReader reader(tiff);
-    const std::optional<QByteArrayView> order = reader.bytes(0, 2);
-    if (!order)
+    const std::optional<TIFFStructure> structure = TIFFStructure::parse(tiff);
+    const QList<quint32> directories = structure ? structure->directories(1) : QList<quint32>();
+    const auto entries = directories.isEmpty() ? std::nullopt : structure->entries(directories.first());
+    if (!entries)
         return {};
-    if (*order == QByteArrayView("II"))
-        reader.setByteOrder(ByteReader::ByteOrder::LittleEndian);
-    else if (*order != QByteArrayView("MM"))
-        return {};
-    if (reader.u16(2) != 42)
-        return {};
-    const std::optional<quint32> directory = reader.u32(4);
-    const std::optional<quint16> count = directory ? reader.u16(*directory) : std::nullopt;
-    if (!count)
-        return {};
-
     std::optional<double> x, y;
-    int unit = 2;
-    for (quint32 index = 0; index < *count; ++index) {
-        const qint64 entry = qint64(*directory) + 2 + 12 * qint64(index);
-        const std::optional<quint16> tag = reader.u16(entry);
-        const std::optional<quint16> type = reader.u16(entry + 2);
-        if (!tag || !type)
-            return {};
-        if ((*tag == 282 || *tag == 283) && *type == 5) { // RATIONAL: stored at an offset
-            const std::optional<quint32> at = reader.u32(entry + 8);
-            const std::optional<quint32> numerator = at ? reader.u32(*at) : std::nullopt;
-            const std::optional<quint32> denominator = at ? reader.u32(qint64(*at) + 4) : std::nullopt;
-            if (!numerator || !denominator || *denominator == 0)
-                continue;
-            (*tag == 282 ? x : y) = double(*numerator) / double(*denominator);
-        } else if (*tag == 296 && *type == 3) { // SHORT: stored in the entry itself
-            unit = reader.u16(entry + 8).value_or(2);
-        }
+    quint32 unit = 2;
+    for (const TIFFStructure::Entry& entry : *entries) {
+        if (entry.tag != 282 && entry.tag != 283 && entry.tag != 296)
+            continue;
+        const std::optional<QList<quint32>> values = structure->values(entry);
+        if (!values || values->isEmpty())
+            continue;
+        if (entry.tag == 296)
+            unit = values->first();
+        else if (entry.type == 5 && values->at(1) != 0)
+            (entry.tag == 282 ? x : y) = double(values->at(0)) / double(values->at(1));
     }
     double perInch = 1;
     if (unit == 3)

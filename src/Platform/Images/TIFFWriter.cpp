@@ -83,10 +83,7 @@ int ignoreWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
-bool isOpaque(const QImage& image) {
-    if (!image.hasAlphaChannel())
-        return true;
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+bool isOpaque(const QImage& rgba) {
     for (int y = 0; y < rgba.height(); ++y) {
         const uchar* row = rgba.constScanLine(y);
         for (int x = 0; x < rgba.width(); ++x) {
@@ -100,8 +97,10 @@ bool isOpaque(const QImage& image) {
 bool writePage(TIFF* tiff, const TIFFWriter::Page& page) {
     // Opaque pictures go without an alpha channel; others keep unassociated (straight) alpha,
     // which every TIFF reader draws the same way.
-    const bool opaque = isOpaque(page.image);
-    const QImage pixels = page.image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+    QImage pixels = page.image.convertToFormat(QImage::Format_RGBA8888);
+    const bool opaque = !page.image.hasAlphaChannel() || isOpaque(pixels);
+    if (opaque)
+        pixels = pixels.convertToFormat(QImage::Format_RGB888);
     const uint16_t samples = opaque ? 3 : 4;
 
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(pixels.width()));

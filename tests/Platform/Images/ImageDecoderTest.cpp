@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"truncatedPNG", [] { return cut(png(twoColourImage(200, 100)), 0.6); }, {}, damaged},
         DecodeCase{"truncatedJPEG", [] { return cut(jpeg(twoColourImage(200, 100)), 0.6); }, {}, damaged},
         DecodeCase{"truncatedTIFF", [] { return cut(twoPageTIFF(), 0.3); }, {}, damaged},
+        // Cut inside the second page: libtiff alone would hand out the intact first page.
+        DecodeCase{"tiffCutInItsLastPage", [] { return cut(twoPageTIFF(), 0.9); }, {}, damaged},
         DecodeCase{"truncatedGIF", [] { return cut(gif(40, 40), 0.6); }, {}, damaged},
         DecodeCase{"heicTruncated", [] { return cut(heic(twoColourImage(64, 32)), 0.5); }, {}, damaged},
         DecodeCase{"signatureOnly", [] { return QByteArray("\x89PNG\r\n\x1a\n", 8); }, {}, damaged},
