@@ -113,12 +113,45 @@ bool tiffIsComplete(const QByteArray& bytes) {
     return true;
 }
 
-// A GIF ends with its trailer byte 0x3B; Qt shows a GIF cut short as far as it got.
+// Qt shows a GIF cut short as far as it got. A complete GIF is a chain of blocks (extensions
+// and images, each followed by data sub-blocks) that ends with the trailer byte 0x3B; bytes after
+// the trailer do not matter.
 bool gifIsComplete(const QByteArray& bytes) {
-    qsizetype end = bytes.size();
-    while (end > 0 && bytes[end - 1] == '\0') // some writers pad the file
-        --end;
-    return end > 0 && bytes[end - 1] == ';';
+    const ByteReader reader(bytes);
+    const auto colourTableSize = [](quint8 flags) { return (flags & 0x80) ? 3 * (2 << (flags & 0x07)) : 0; };
+    const std::optional<quint8> screenFlags = reader.u8(10);
+    if (!screenFlags)
+        return false;
+    qint64 offset = 13 + colourTableSize(*screenFlags);
+    const auto skipSubBlocks = [&]() {
+        while (true) {
+            const std::optional<quint8> size = reader.u8(offset);
+            if (!size)
+                return false;
+            offset += 1 + *size;
+            if (*size == 0)
+                return true;
+        }
+    };
+    while (true) {
+        const std::optional<quint8> introducer = reader.u8(offset);
+        if (!introducer)
+            return false;
+        if (*introducer == 0x3B)
+            return true;
+        if (*introducer == 0x21) { // extension: label, then data
+            offset += 2;
+        } else if (*introducer == 0x2C) { // image: descriptor, local colours, code size, then data
+            const std::optional<quint8> flags = reader.u8(offset + 9);
+            if (!flags)
+                return false;
+            offset += 10 + colourTableSize(*flags) + 1;
+        } else {
+            return false;
+        }
+        if (!skipSubBlocks())
+            return false;
+    }
 }
 
 DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {

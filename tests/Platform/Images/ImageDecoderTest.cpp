@@ -38,7 +38,7 @@ TEST_P(ImageDecoderTest, DecodesSupportedPicturesAndRefusesBadOnes) {
         ASSERT_TRUE(decoded.succeeded()) << decoded.error.toStdString();
         EXPECT_EQ(decoded.image.size(), GetParam().size);
         // Red on the left, blue on the right (lossy formats only roughly).
-        if (QByteArrayView(GetParam().name) != "gif") {
+        if (!QByteArrayView(GetParam().name).startsWith("gif")) {
             const QColor left = decoded.image.pixelColor(0, 0);
             const QColor right = decoded.image.pixelColor(decoded.image.width() - 1, decoded.image.height() - 1);
             EXPECT_GT(left.red(), 200);
@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Cut inside the second page: libtiff alone would hand out the intact first page.
         DecodeCase{"tiffCutInItsLastPage", [] { return cut(twoPageTIFF(), 0.9); }, {}, damaged},
         DecodeCase{"truncatedGIF", [] { return cut(gif(40, 40), 0.6); }, {}, damaged},
+        DecodeCase{"gifWithoutItsTrailer", [] { return gif(40, 40).chopped(1); }, {}, damaged},
+        DecodeCase{"gifWithBytesAfterItsTrailer", [] { return gif(7, 5) + "appended"; }, {7, 5}, nullptr},
         DecodeCase{"heicTruncated", [] { return cut(heic(twoColourImage(64, 32)), 0.5); }, {}, damaged},
         DecodeCase{"signatureOnly", [] { return QByteArray("\x89PNG\r\n\x1a\n", 8); }, {}, damaged},
         DecodeCase{"bmpIsNotAccepted", [] { return bmp(twoColourImage(8, 8)); }, {}, notAPicture},
