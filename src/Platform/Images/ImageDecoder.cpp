@@ -4,6 +4,7 @@
 #include "Platform/Images/HEIFImage.h"
 #include "Platform/Images/ImageFormat.h"
 #include "Platform/Images/ImageLimits.h"
+#include "Platform/Images/JPEGStructure.h"
 #include "Platform/Images/TIFFStructure.h"
 #include "Platform/Localization.h"
 
@@ -53,32 +54,9 @@ QString fileTooLarge(qint64 bytes) {
         .arg(ImageLimits::maxFileBytes / (1024 * 1024));
 }
 
-// libjpeg quietly fills the missing rows of a truncated JPEG with grey and reports success. A
-// complete file has its end-of-image marker after the first scan; in the scan data a 0xFF is
-// always followed by 0x00 or a restart marker, so FF D9 there is the real end.
+// libjpeg quietly fills the missing rows of a truncated JPEG with grey and reports success.
 bool jpegIsComplete(const QByteArray& bytes) {
-    const ByteReader reader(bytes);
-    qint64 offset = 2;
-    while (true) {
-        const std::optional<quint8> prefix = reader.u8(offset);
-        const std::optional<quint8> marker = reader.u8(offset + 1);
-        if (!prefix || !marker || *prefix != 0xFF)
-            return false;
-        if (*marker == 0xFF) { // fill byte
-            ++offset;
-            continue;
-        }
-        if (*marker == 0xD9) // end of image before any scan
-            return false;
-        const std::optional<quint16> length = reader.u16(offset + 2);
-        if (!length || *length < 2)
-            return false;
-        offset += 2 + *length;
-        if (*marker == 0xDA)
-            break;
-    }
-    const QByteArrayView scan = QByteArrayView(bytes).sliced(std::min<qint64>(offset, bytes.size()));
-    return scan.indexOf(QByteArrayView("\xff\xd9")) >= 0;
+    return JPEGStructure::parse(bytes).endsProperly(bytes);
 }
 
 // libtiff drops a page whose directory was cut off and hands out the pages before it, so a cut

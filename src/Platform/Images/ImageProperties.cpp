@@ -3,6 +3,7 @@
 #include "Platform/Images/ByteReader.h"
 #include "Platform/Images/HEIFImage.h"
 #include "Platform/Images/ImageFormat.h"
+#include "Platform/Images/JPEGStructure.h"
 #include "Platform/Images/TIFFStructure.h"
 
 #include <QBuffer>
@@ -91,34 +92,18 @@ Resolution tiffResolution(QByteArrayView tiff) {
 
 // JPEG: the JFIF density when it has a unit (1 dpi, 2 dots per cm), else the Exif resolution.
 Resolution jpegResolution(const QByteArray& bytes) {
-    const ByteReader reader(bytes);
     Resolution jfif, exif;
-    qint64 offset = 2;
-    while (true) {
-        const std::optional<quint8> prefix = reader.u8(offset);
-        const std::optional<quint8> marker = reader.u8(offset + 1);
-        if (!prefix || !marker || *prefix != 0xFF)
-            break;
-        if (*marker == 0xFF) {
-            ++offset;
-            continue;
-        }
-        if (*marker == 0xDA || *marker == 0xD9)
-            break;
-        const std::optional<quint16> length = reader.u16(offset + 2);
-        if (!length || *length < 2 || !reader.contains(offset + 2, *length))
-            break;
-        const QByteArrayView payload = *reader.bytes(offset + 4, *length - 2);
-        if (*marker == 0xE0 && payload.size() >= 12 && payload.first(5) == QByteArrayView("JFIF\0", 5)) {
-            const ByteReader segment(payload);
-            const quint8 unit = *segment.u8(7);
+    for (const JPEGStructure::Segment& segment : JPEGStructure::parse(bytes).segments) {
+        const QByteArrayView payload = segment.payload;
+        if (segment.marker == 0xE0 && payload.size() >= 12 && payload.first(5) == QByteArrayView("JFIF\0", 5)) {
+            const ByteReader reader(payload);
+            const quint8 unit = *reader.u8(7);
             const double perInch = unit == 1 ? 1 : unit == 2 ? centimetresPerInch : 0;
             if (perInch > 0)
-                jfif = {plausible(*segment.u16(8) * perInch), plausible(*segment.u16(10) * perInch)};
-        } else if (*marker == 0xE1 && payload.size() > 6 && payload.first(6) == QByteArrayView("Exif\0\0", 6)) {
+                jfif = {plausible(*reader.u16(8) * perInch), plausible(*reader.u16(10) * perInch)};
+        } else if (segment.marker == 0xE1 && payload.size() > 6 && payload.first(6) == QByteArrayView("Exif\0\0", 6)) {
             exif = tiffResolution(payload.sliced(6));
         }
-        offset += 2 + *length;
     }
     return jfif.x ? jfif : exif;
 }
