@@ -21,20 +21,24 @@ TEST_P(ImageFileExtensionTest, ChoosesTheExtensionFromTheFirstBytes) {
     EXPECT_EQ(ImageFile::fileExtension(GetParam().bytes), QString::fromLatin1(GetParam().extension));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signatures, ImageFileExtensionTest,
-    ::testing::Values(ExtensionCase{"png", QByteArray("\x89PNG\r\n", 6), "png"},
-                      ExtensionCase{"jpeg", QByteArray("\xff\xd8\xff", 3), "jpg"},
-                      ExtensionCase{"tiffBigEndian", QByteArray("MM\0*", 4), "tiff"},
-                      ExtensionCase{"tiffLittleEndian", QByteArray("II*\0", 4), "tiff"},
-                      ExtensionCase{"gif", QByteArray("GIF8", 4), "gif"},
-                      ExtensionCase{"heic", QByteArray("\0\0\0\x18" "ftypheic", 12), "png"},
-                      ExtensionCase{"empty", QByteArray(), "png"},
-                      ExtensionCase{"halfAJPEGSignature", QByteArray("\xff", 1), "png"},
-                      ExtensionCase{"shortPNGSignature", QByteArray("\x89PN", 3), "png"},
-                      // Only four bytes count: a GIF signature after them is not seen.
-                      ExtensionCase{"signatureAfterFourBytes", QByteArray("abcdGIF8"), "png"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signatures, ImageFileExtensionTest,
+                         ::testing::Values(ExtensionCase{"png", QByteArray("\x89PNG\r\n", 6), "png"},
+                                           ExtensionCase{"jpeg", QByteArray("\xff\xd8\xff", 3), "jpg"},
+                                           ExtensionCase{"tiffBigEndian", QByteArray("MM\0*", 4), "tiff"},
+                                           ExtensionCase{"tiffLittleEndian", QByteArray("II*\0", 4), "tiff"},
+                                           ExtensionCase{"gif", QByteArray("GIF8", 4), "gif"},
+                                           ExtensionCase{"heic",
+                                                         QByteArray("\0\0\0\x18"
+                                                                    "ftypheic",
+                                                                    12),
+                                                         "png"},
+                                           ExtensionCase{"empty", QByteArray(), "png"},
+                                           ExtensionCase{"halfAJPEGSignature", QByteArray("\xff", 1), "png"},
+                                           ExtensionCase{"shortPNGSignature", QByteArray("\x89PN", 3), "png"},
+                                           // Only four bytes count: a GIF signature after them is not seen.
+                                           ExtensionCase{"signatureAfterFourBytes", QByteArray("abcdGIF8"),
+                                                         "png"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImageFileTest, ListsTheImportableTypesInChooserOrder) {
     EXPECT_EQ(ImageFile::importableTypes(),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArrayView>
-
 #include <optional>
 
 namespace vantle::platform::images {
@@ -40,8 +39,7 @@ public:
     }
 
 private:
-    template <typename T>
-    std::optional<T> readSized(qint64 offset) const {
+    template <typename T> std::optional<T> readSized(qint64 offset) const {
         if (!contains(offset, sizeof(T)))
             return std::nullopt;
         quint64 value = 0;

@@ -3,7 +3,6 @@
 #include "Platform/Images/ByteReader.h"
 
 #include <libheif/heif.h>
-
 #include <vector>
 
 namespace vantle::platform::images {
@@ -14,7 +13,8 @@ HEIFImage::HEIFImage(QByteArrayView bytes) {
         error_ = QStringLiteral("out of memory");
         return;
     }
-    heif_error status = heif_context_read_from_memory_without_copy(context_, bytes.data(), size_t(bytes.size()), nullptr);
+    heif_error status =
+        heif_context_read_from_memory_without_copy(context_, bytes.data(), size_t(bytes.size()), nullptr);
     if (status.code != heif_error_Ok) {
         error_ = QString::fromUtf8(status.message);
         return;

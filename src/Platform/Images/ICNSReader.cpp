@@ -81,7 +81,8 @@ QImage fromPlanes(const QByteArray& planes, int pixels, int alphaPlane, int firs
                 alpha = plane(alphaPlane);
             else if (mask.size() == count)
                 alpha = quint8(mask[at]);
-            row[x] = qRgba(plane(firstColourPlane), plane(firstColourPlane + 1), plane(firstColourPlane + 2), alpha);
+            row[x] = qRgba(plane(firstColourPlane), plane(firstColourPlane + 1), plane(firstColourPlane + 2),
+                           alpha);
         }
     }
     return image;

@@ -4,7 +4,6 @@
 #include "Platform/Localization.h"
 
 #include <QtEndian>
-
 #include <array>
 
 namespace vantle::platform::images {

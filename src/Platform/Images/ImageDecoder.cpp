@@ -12,11 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <cmath>
+#include <libheif/heif.h>
 
 namespace vantle::platform::images {
 
@@ -29,7 +27,8 @@ constexpr int maxTIFFImages = 64;
 constexpr quint16 stripOffsets = 273, stripByteCounts = 279, tileOffsets = 324, tileByteCounts = 325;
 
 QString notAPicture() {
-    return localized("The file is not a picture Vantle can open. Use a PNG, JPEG, TIFF, HEIC or GIF picture.");
+    return localized(
+        "The file is not a picture Vantle can open. Use a PNG, JPEG, TIFF, HEIC or GIF picture.");
 }
 
 QString damaged(const QString& detail) {
@@ -40,8 +39,9 @@ QString damaged(const QString& detail) {
 }
 
 QString tooLarge(qint64 width, qint64 height) {
-    return localized("The picture is too large (%1 × %2 pixels). Vantle opens pictures of up to %3 megapixels "
-                     "and %4 pixels on a side.")
+    return localized(
+               "The picture is too large (%1 × %2 pixels). Vantle opens pictures of up to %3 megapixels "
+               "and %4 pixels on a side.")
         .arg(width)
         .arg(height)
         .arg(ImageLimits::maxPixels / 1'000'000)
@@ -196,8 +196,8 @@ DecodedImage decodeHEIC(const QByteArray& bytes) {
         return {{}, tooLarge(file.width(), file.height())};
 
     heif_image* decoded = nullptr;
-    const heif_error status =
-        heif_decode_image(file.handle(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+    const heif_error status = heif_decode_image(file.handle(), &decoded, heif_colorspace_RGB,
+                                                heif_chroma_interleaved_RGBA, nullptr);
     if (status.code != heif_error_Ok)
         return {{}, damaged(QString::fromUtf8(status.message))};
     const std::unique_ptr<heif_image, decltype(&heif_image_release)> owner(decoded, heif_image_release);

@@ -14,7 +14,8 @@ struct ImageLimits {
     static constexpr int maxSide = 32768;
 
     static bool allows(qint64 width, qint64 height) {
-        return width > 0 && height > 0 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
+        return width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
+               width * height <= maxPixels;
     }
 };
 

@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-
 #include <cmath>
 
 namespace vantle::platform::images {
@@ -95,13 +94,15 @@ Resolution jpegResolution(const QByteArray& bytes) {
     Resolution jfif, exif;
     for (const JPEGStructure::Segment& segment : JPEGStructure::parse(bytes).segments) {
         const QByteArrayView payload = segment.payload;
-        if (segment.marker == 0xE0 && payload.size() >= 12 && payload.first(5) == QByteArrayView("JFIF\0", 5)) {
+        if (segment.marker == 0xE0 && payload.size() >= 12 &&
+            payload.first(5) == QByteArrayView("JFIF\0", 5)) {
             const ByteReader reader(payload);
             const quint8 unit = *reader.u8(7);
             const double perInch = unit == 1 ? 1 : unit == 2 ? centimetresPerInch : 0;
             if (perInch > 0)
                 jfif = {plausible(*reader.u16(8) * perInch), plausible(*reader.u16(10) * perInch)};
-        } else if (segment.marker == 0xE1 && payload.size() > 6 && payload.first(6) == QByteArrayView("Exif\0\0", 6)) {
+        } else if (segment.marker == 0xE1 && payload.size() > 6 &&
+                   payload.first(6) == QByteArrayView("Exif\0\0", 6)) {
             exif = tiffResolution(payload.sliced(6));
         }
     }

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QSize>
 #include <QSizeF>
-
 #include <optional>
 
 namespace vantle::platform::images {
@@ -13,7 +12,7 @@ namespace vantle::platform::images {
 // Exif, TIFF tags, HEIC Exif): Qt would report 96 dpi for a PNG that records none.
 struct ImageProperties {
     QSize pixelSize;
-    std::optional<double> dpiWidth;  // absent when the file records no physical resolution
+    std::optional<double> dpiWidth; // absent when the file records no physical resolution
     std::optional<double> dpiHeight;
 
     // Nothing when the bytes are not a supported picture or its size cannot be read.

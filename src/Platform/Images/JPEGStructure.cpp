@@ -33,7 +33,8 @@ JPEGStructure JPEGStructure::parse(QByteArrayView bytes) {
 }
 
 bool JPEGStructure::endsProperly(QByteArrayView bytes) const {
-    return scanData >= 0 && scanData <= bytes.size() && bytes.sliced(scanData).indexOf(QByteArrayView("\xff\xd9")) >= 0;
+    return scanData >= 0 && scanData <= bytes.size() &&
+           bytes.sliced(scanData).indexOf(QByteArrayView("\xff\xd9")) >= 0;
 }
 
 } // namespace vantle::platform::images

@@ -8,8 +8,8 @@ namespace vantle::platform::images {
 // The marker segments of a JPEG up to its first scan, each length checked against the data.
 struct JPEGStructure {
     struct Segment {
-        quint8 marker = 0;       // the byte after 0xFF
-        QByteArrayView payload;  // the segment without marker and length
+        quint8 marker = 0;      // the byte after 0xFF
+        QByteArrayView payload; // the segment without marker and length
     };
 
     QList<Segment> segments; // before the first scan

@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-
 #include <cmath>
 
 namespace vantle::platform::images {

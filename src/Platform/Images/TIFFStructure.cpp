@@ -7,13 +7,22 @@ namespace {
 // Bytes per value of the TIFF field types; 0 for types we do not know.
 int typeSize(quint16 type) {
     switch (type) {
-    case 1: case 2: case 6: case 7:
+    case 1:
+    case 2:
+    case 6:
+    case 7:
         return 1;
-    case 3: case 8:
+    case 3:
+    case 8:
         return 2;
-    case 4: case 9: case 11: case 13:
+    case 4:
+    case 9:
+    case 11:
+    case 13:
         return 4;
-    case 5: case 10: case 12:
+    case 5:
+    case 10:
+    case 12:
         return 8;
     default:
         return 0;
@@ -47,8 +56,8 @@ QList<quint32> TIFFStructure::directories(int limit, bool* complete) const {
     quint32 next = firstDirectory_;
     while (next != 0 && offsets.size() < limit && !offsets.contains(next)) {
         const std::optional<quint16> count = reader_.u16(next);
-        const std::optional<quint32> following = count ? reader_.u32(qint64(next) + 2 + 12 * qint64(*count))
-                                                        : std::nullopt;
+        const std::optional<quint32> following =
+            count ? reader_.u32(qint64(next) + 2 + 12 * qint64(*count)) : std::nullopt;
         if (!following)
             break;
         offsets.append(next);

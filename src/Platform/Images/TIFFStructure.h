@@ -4,7 +4,6 @@
 
 #include <QByteArrayView>
 #include <QList>
-
 #include <optional>
 
 namespace vantle::platform::images {

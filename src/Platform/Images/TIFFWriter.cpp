@@ -2,11 +2,10 @@
 
 #include "Platform/Localization.h"
 
-#include <tiffio.h>
-
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <tiffio.h>
 
 namespace vantle::platform::images {
 

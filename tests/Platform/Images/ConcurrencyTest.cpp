@@ -6,9 +6,8 @@
 #include "Platform/Images/TIFFWriter.h"
 #include "SamplePictures.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -28,13 +27,16 @@ TEST(ImagesConcurrencyTest, DecodesAndWritesOnManyThreadsAtOnce) {
         threads.emplace_back([&, thread] {
             for (int round = 0; round < 10; ++round) {
                 const int width = 20 + thread;
-                const QByteArray tiff =
-                    TIFFWriter::encode({{twoColourImage(width, 10), 72}, {twoColourImage(2 * width, 20), 144}}).bytes;
+                const QByteArray tiff = TIFFWriter::encode({{twoColourImage(width, 10), 72},
+                                                            {twoColourImage(2 * width, 20), 144}})
+                                            .bytes;
                 const bool ok =
                     ImageDecoder::decode(tiff).image.width() == 2 * width &&
                     !ImageDecoder::decode(brokenTIFF).succeeded() &&
-                    ImageProperties::read(PNGWriter::encode(twoColourImage(width, 8), 144).bytes)->dpiWidth == 144 &&
-                    ICNSReader::largestImage(ICNSWriter::encode({{twoColourImage(32, 32), 72}}).bytes).width() == 32 &&
+                    ImageProperties::read(PNGWriter::encode(twoColourImage(width, 8), 144).bytes)->dpiWidth ==
+                        144 &&
+                    ICNSReader::largestImage(ICNSWriter::encode({{twoColourImage(32, 32), 72}}).bytes)
+                            .width() == 32 &&
                     (heicSample.isEmpty() || (ImageDecoder::decode(heicSample).image.width() == 64 &&
                                               pointSize(heicSample) == QSizeF(32, 16)));
                 if (!ok)

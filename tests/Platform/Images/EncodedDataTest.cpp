@@ -7,10 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vantle::platform::images {
 namespace {
@@ -38,17 +36,19 @@ TEST_P(FailedWriteTest, LeavesTheExistingFileAsItWas) {
 
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), QByteArray("the good file"));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("picture")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("picture")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, FailedWriteTest,
-    ::testing::Values(FailingWrite{"tiff", [](const QString& path) { return TIFFWriter::writeFile(path, {}); }},
-                      FailingWrite{"png", [](const QString& path) { return PNGWriter::writeFile(path, QImage(), 72); }},
-                      FailingWrite{"icns",
-                                   [](const QString& path) {
-                                       return ICNSWriter::writeFile(path, {{QImage(100, 100, QImage::Format_ARGB32), 72}});
-                                   }}),
+    ::testing::Values(
+        FailingWrite{"tiff", [](const QString& path) { return TIFFWriter::writeFile(path, {}); }},
+        FailingWrite{"png", [](const QString& path) { return PNGWriter::writeFile(path, QImage(), 72); }},
+        FailingWrite{"icns",
+                     [](const QString& path) {
+                         return ICNSWriter::writeFile(path, {{QImage(100, 100, QImage::Format_ARGB32), 72}});
+                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteFileAtomicallyTest, ReplacesAFileAndReportsAMissingFolder) {

@@ -5,10 +5,8 @@
 #include "SamplePictures.h"
 
 #include <QtEndian>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vantle::platform::images {
 namespace {
@@ -96,18 +94,21 @@ const QByteArray twoEntries = entry("TOC ", "abcd") + entry("icnV", "1234");
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ICNSContainerTest,
-    ::testing::Values(ContainerCase{"empty", container({}), 0, false},
-                      ContainerCase{"entriesWithoutPictures", container(twoEntries), 2, false},
-                      ContainerCase{"notAnIconFile", QByteArray("PK\3\4 not an icon"), 0, true},
-                      ContainerCase{"shortHeader", QByteArray("icns\0\0", 6), 0, true},
-                      ContainerCase{"declaredLengthBelowTheHeader", QByteArray("icns\0\0\0\4", 8), 0, true},
-                      ContainerCase{"entryLengthBelowItsHeader", container(entry("TOC ", "abcd") + "ic07" + bigEndian(4)), 1, true},
-                      ContainerCase{"entryPastTheEnd", container(entry("TOC ", "abcd") + "ic07" + bigEndian(0xFFFFFFF0) + "x"), 1, true},
-                      ContainerCase{"entryHeaderCutShort", container(entry("TOC ", "abcd") + "ic0"), 1, true},
-                      // A file longer than it says: what lies past the declared end is not read.
-                      ContainerCase{"trailingBytes", container(twoEntries) + "ignored", 2, false},
-                      // A file shorter than it says: the entries that are there are read.
-                      ContainerCase{"declaredLengthPastTheEnd", "icns" + bigEndian(4096) + twoEntries, 2, false}),
+    ::testing::Values(
+        ContainerCase{"empty", container({}), 0, false},
+        ContainerCase{"entriesWithoutPictures", container(twoEntries), 2, false},
+        ContainerCase{"notAnIconFile", QByteArray("PK\3\4 not an icon"), 0, true},
+        ContainerCase{"shortHeader", QByteArray("icns\0\0", 6), 0, true},
+        ContainerCase{"declaredLengthBelowTheHeader", QByteArray("icns\0\0\0\4", 8), 0, true},
+        ContainerCase{"entryLengthBelowItsHeader", container(entry("TOC ", "abcd") + "ic07" + bigEndian(4)),
+                      1, true},
+        ContainerCase{"entryPastTheEnd",
+                      container(entry("TOC ", "abcd") + "ic07" + bigEndian(0xFFFFFFF0) + "x"), 1, true},
+        ContainerCase{"entryHeaderCutShort", container(entry("TOC ", "abcd") + "ic0"), 1, true},
+        // A file longer than it says: what lies past the declared end is not read.
+        ContainerCase{"trailingBytes", container(twoEntries) + "ignored", 2, false},
+        // A file shorter than it says: the entries that are there are read.
+        ContainerCase{"declaredLengthPastTheEnd", "icns" + bigEndian(4096) + twoEntries, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PictureCase {
@@ -146,8 +147,8 @@ QByteArray rgbEntry(int pixels, bool compressed) {
 }
 
 QByteArray argbEntry(int pixels, int alpha) {
-    return "ARGB" + pack(QByteArray(pixels * pixels, char(alpha))) + pack(plane(pixels, 0)) + pack(plane(pixels, 1)) +
-           pack(plane(pixels, 2));
+    return "ARGB" + pack(QByteArray(pixels * pixels, char(alpha))) + pack(plane(pixels, 0)) +
+           pack(plane(pixels, 1)) + pack(plane(pixels, 2));
 }
 
 const QByteArray jpeg2000Signature("\0\0\0\x0cjP  \r\n\x87\n", 12);
@@ -155,9 +156,10 @@ const QByteArray jpeg2000Signature("\0\0\0\x0cjP  \r\n\x87\n", 12);
 INSTANTIATE_TEST_SUITE_P(
     Entries, ICNSLargestImageTest,
     ::testing::Values(
-        PictureCase{"pngEntries",
-                    [] { return container(entry("icp4", pngEntryData(16)) + entry("ic08", pngEntryData(256))); }, 256,
-                    255},
+        PictureCase{
+            "pngEntries",
+            [] { return container(entry("icp4", pngEntryData(16)) + entry("ic08", pngEntryData(256))); }, 256,
+            255},
         PictureCase{"it32WithMask",
                     [] {
                         return container(entry("it32", QByteArray(4, '\0') + rgbEntry(128, true)) +
@@ -181,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     32, 255},
         PictureCase{"trailingBytesAfterThePlanesAreIgnored",
-                    [] { return container(entry("is32", rgbEntry(16, true) + QByteArray(64, '\xff'))); }, 16, 255},
+                    [] { return container(entry("is32", rgbEntry(16, true) + QByteArray(64, '\xff'))); }, 16,
+                    255},
         PictureCase{"runOverflowingThePlanesIsSkipped",
                     [] {
                         const QByteArray overflowing = pack(plane(48, 0)) + pack(plane(48, 1)) +

@@ -7,7 +7,6 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
-
 #include <gtest/gtest.h>
 
 namespace vantle::platform::images {

@@ -6,10 +6,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vantle::platform::images {
 namespace {
@@ -40,7 +38,8 @@ TEST_P(ImageDecoderTest, DecodesSupportedPicturesAndRefusesBadOnes) {
         // Red on the left, blue on the right (lossy formats only roughly).
         if (!QByteArrayView(GetParam().name).startsWith("gif")) {
             const QColor left = decoded.image.pixelColor(0, 0);
-            const QColor right = decoded.image.pixelColor(decoded.image.width() - 1, decoded.image.height() - 1);
+            const QColor right =
+                decoded.image.pixelColor(decoded.image.width() - 1, decoded.image.height() - 1);
             EXPECT_GT(left.red(), 200);
             EXPECT_LT(left.blue(), 60);
             EXPECT_GT(right.blue(), 200);
@@ -49,7 +48,8 @@ TEST_P(ImageDecoderTest, DecodesSupportedPicturesAndRefusesBadOnes) {
     } else {
         EXPECT_FALSE(decoded.succeeded());
         EXPECT_TRUE(decoded.image.isNull());
-        EXPECT_TRUE(decoded.error.contains(QString::fromUtf8(GetParam().errorExcerpt))) << decoded.error.toStdString();
+        EXPECT_TRUE(decoded.error.contains(QString::fromUtf8(GetParam().errorExcerpt)))
+            << decoded.error.toStdString();
     }
 }
 
@@ -75,11 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"gif", [] { return gif(7, 5); }, {7, 5}, nullptr},
         DecodeCase{"heic", [] { return heic(twoColourImage(64, 32)); }, {64, 32}, nullptr},
         DecodeCase{"pngClaimingTooManyPixels",
-                   [] { return pngClaimingSize(png(twoColourImage(4, 4)), 12000, 12000); }, {}, tooLarge},
-        DecodeCase{"pngClaimingTooWide", [] { return pngClaimingSize(png(twoColourImage(4, 4)), 40000, 10); }, {},
+                   [] { return pngClaimingSize(png(twoColourImage(4, 4)), 12000, 12000); },
+                   {},
+                   tooLarge},
+        DecodeCase{"pngClaimingTooWide",
+                   [] { return pngClaimingSize(png(twoColourImage(4, 4)), 40000, 10); },
+                   {},
                    tooLarge},
         DecodeCase{"jpegClaimingTooManyPixels",
-                   [] { return jpegClaimingSize(jpeg(twoColourImage(16, 16)), 60000, 60000); }, {}, tooLarge},
+                   [] { return jpegClaimingSize(jpeg(twoColourImage(16, 16)), 60000, 60000); },
+                   {},
+                   tooLarge},
         DecodeCase{"truncatedPNG", [] { return cut(png(twoColourImage(200, 100)), 0.6); }, {}, damaged},
         DecodeCase{"truncatedJPEG", [] { return cut(jpeg(twoColourImage(200, 100)), 0.6); }, {}, damaged},
         DecodeCase{"truncatedTIFF", [] { return cut(twoPageTIFF(), 0.3); }, {}, damaged},

@@ -4,9 +4,8 @@
 #include "Platform/Images/TIFFWriter.h"
 #include "SamplePictures.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vantle::platform::images {
 namespace {
@@ -49,28 +48,56 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, ImagePropertiesTest,
     ::testing::Values(
         // A PNG without pHYs has no resolution: one point per pixel (Qt would claim 96 dpi).
-        PropertiesCase{"pngWithoutResolution", [] { return png(picture); }, {400, 200}, std::nullopt, {400, 200}},
-        PropertiesCase{"pngAt144", [] { return PNGWriter::encode(picture, 144).bytes; }, {400, 200}, 144, {200, 100}},
-        PropertiesCase{"pngAt36KeepsAPointPerPixel", [] { return png(picture, 36); }, {400, 200}, 36, {400, 200}},
-        PropertiesCase{"jpegWithoutDensityUnit", [] { return jpeg(picture); }, {400, 200}, std::nullopt, {400, 200}},
-        PropertiesCase{"jpegJFIF144", [] { return jpegWithDensity(picture, 144, std::nullopt); }, {400, 200}, 144,
+        PropertiesCase{
+            "pngWithoutResolution", [] { return png(picture); }, {400, 200}, std::nullopt, {400, 200}},
+        PropertiesCase{
+            "pngAt144", [] { return PNGWriter::encode(picture, 144).bytes; }, {400, 200}, 144, {200, 100}},
+        PropertiesCase{
+            "pngAt36KeepsAPointPerPixel", [] { return png(picture, 36); }, {400, 200}, 36, {400, 200}},
+        PropertiesCase{
+            "jpegWithoutDensityUnit", [] { return jpeg(picture); }, {400, 200}, std::nullopt, {400, 200}},
+        PropertiesCase{"jpegJFIF144",
+                       [] { return jpegWithDensity(picture, 144, std::nullopt); },
+                       {400, 200},
+                       144,
                        {200, 100}},
-        PropertiesCase{"jpegJFIFBeforeExif", [] { return jpegWithDensity(picture, 144, 300.0); }, {400, 200}, 144,
+        PropertiesCase{"jpegJFIFBeforeExif",
+                       [] { return jpegWithDensity(picture, 144, 300.0); },
+                       {400, 200},
+                       144,
                        {200, 100}},
-        PropertiesCase{"jpegExifInches", [] { return jpegWithDensity(picture, std::nullopt, 288.0); }, {400, 200},
-                       288, {100, 50}},
+        PropertiesCase{"jpegExifInches",
+                       [] { return jpegWithDensity(picture, std::nullopt, 288.0); },
+                       {400, 200},
+                       288,
+                       {100, 50}},
         PropertiesCase{"jpegExifCentimetresLittleEndian",
-                       [] { return jpegWithDensity(picture, std::nullopt, 144 / 2.54, 3, true); }, {400, 200}, 144,
+                       [] { return jpegWithDensity(picture, std::nullopt, 144 / 2.54, 3, true); },
+                       {400, 200},
+                       144,
                        {200, 100}},
-        PropertiesCase{"jpegExifWithoutUnit", [] { return jpegWithDensity(picture, std::nullopt, 300.0, 1); },
-                       {400, 200}, std::nullopt, {400, 200}},
+        PropertiesCase{"jpegExifWithoutUnit",
+                       [] { return jpegWithDensity(picture, std::nullopt, 300.0, 1); },
+                       {400, 200},
+                       std::nullopt,
+                       {400, 200}},
         PropertiesCase{"tiffFirstPageDecides",
-                       [] { return TIFFWriter::encode({{picture, 144}, {twoColourImage(800, 400), 288}}).bytes; },
-                       {400, 200}, 144, {200, 100}},
+                       [] {
+                           return TIFFWriter::encode({{picture, 144}, {twoColourImage(800, 400), 288}}).bytes;
+                       },
+                       {400, 200},
+                       144,
+                       {200, 100}},
         PropertiesCase{"gifHasNoResolution", [] { return gif(40, 30); }, {40, 30}, std::nullopt, {40, 30}},
-        PropertiesCase{"heicWithExif", [] { return heic(twoColourImage(64, 32), exifBlock(144, 2, false)); },
-                       {64, 32}, 144, {32, 16}},
-        PropertiesCase{"heicWithoutExif", [] { return heic(twoColourImage(64, 32)); }, {64, 32}, std::nullopt,
+        PropertiesCase{"heicWithExif",
+                       [] { return heic(twoColourImage(64, 32), exifBlock(144, 2, false)); },
+                       {64, 32},
+                       144,
+                       {32, 16}},
+        PropertiesCase{"heicWithoutExif",
+                       [] { return heic(twoColourImage(64, 32)); },
+                       {64, 32},
+                       std::nullopt,
                        {64, 32}}),
     [](const auto& info) { return std::string(info.param.name); });
 

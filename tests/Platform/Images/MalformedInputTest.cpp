@@ -6,9 +6,8 @@
 #include "Platform/Images/TIFFWriter.h"
 #include "SamplePictures.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace vantle::platform::images {
@@ -76,13 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"png", [] { return png(twoColourImage(40, 30, 200), 144); }},
         SampleCase{"jpeg", [] { return jpegWithDensity(twoColourImage(40, 30), std::nullopt, 144.0); }},
         SampleCase{"tiff",
-                   [] { return TIFFWriter::encode({{twoColourImage(20, 10), 72}, {twoColourImage(40, 20), 144}}).bytes; }},
+                   [] {
+                       return TIFFWriter::encode(
+                                  {{twoColourImage(20, 10), 72}, {twoColourImage(40, 20), 144}})
+                           .bytes;
+                   }},
         SampleCase{"gif", [] { return gif(20, 10); }},
         SampleCase{"heic", [] { return heic(twoColourImage(64, 32), exifBlock(144, 2, true)); }},
-        SampleCase{"icns",
-                   [] {
-                       return ICNSWriter::encode({{twoColourImage(16, 16), 72}, {twoColourImage(32, 32), 72}}).bytes;
-                   }}),
+        SampleCase{
+            "icns",
+            [] {
+                return ICNSWriter::encode({{twoColourImage(16, 16), 72}, {twoColourImage(32, 32), 72}}).bytes;
+            }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,9 +2,8 @@
 
 #include "SamplePictures.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace vantle::platform::images {
 namespace {

@@ -4,13 +4,11 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
-
-#include <libheif/heif.h>
-#include <zlib.h>
-
 #include <cmath>
 #include <cstring>
+#include <libheif/heif.h>
 #include <vector>
+#include <zlib.h>
 
 namespace vantle::platform::images::samples {
 
@@ -35,8 +33,7 @@ void putU32(QByteArray& bytes, qsizetype at, quint32 value) {
     qToBigEndian(value, bytes.data() + at);
 }
 
-template <typename T>
-void append(QByteArray& bytes, T value, bool littleEndian) {
+template <typename T> void append(QByteArray& bytes, T value, bool littleEndian) {
     char buffer[sizeof(T)];
     if (littleEndian)
         qToLittleEndian(value, buffer);
@@ -83,7 +80,7 @@ QByteArray gif(int width, int height) {
     QByteArray bytes("GIF89a");
     append<quint16>(bytes, quint16(width), true);
     append<quint16>(bytes, quint16(height), true);
-    bytes.append("\x80\x00\x00", 3);          // global colour table of two entries
+    bytes.append("\x80\x00\x00", 3);             // global colour table of two entries
     bytes.append("\x20\x80\xC0\xFF\xFF\xFF", 6); // colour 0 and colour 1
     bytes.append('\x2C');
     append<quint16>(bytes, 0, true);
@@ -150,8 +147,8 @@ QByteArray exifBlock(double resolution, int unit, bool littleEndian) {
     return tiff;
 }
 
-QByteArray jpegWithDensity(const QImage& image, std::optional<int> jfifDPI, std::optional<double> exifResolution,
-                           int exifUnit, bool littleEndianExif) {
+QByteArray jpegWithDensity(const QImage& image, std::optional<int> jfifDPI,
+                           std::optional<double> exifResolution, int exifUnit, bool littleEndianExif) {
     QByteArray bytes = encodeWithQt(image.convertToFormat(QImage::Format_RGB32), "jpeg");
     // Qt writes a JFIF segment right after the start marker: FF E0, length, "JFIF\0", version,
     // unit, x density, y density.
@@ -161,7 +158,8 @@ QByteArray jpegWithDensity(const QImage& image, std::optional<int> jfifDPI, std:
     putU16(bytes, 14, quint16(jfifDPI.value_or(1)));
     putU16(bytes, 16, quint16(jfifDPI.value_or(1)));
     if (exifResolution) {
-        const QByteArray payload = QByteArray("Exif\0\0", 6) + exifBlock(*exifResolution, exifUnit, littleEndianExif);
+        const QByteArray payload =
+            QByteArray("Exif\0\0", 6) + exifBlock(*exifResolution, exifUnit, littleEndianExif);
         QByteArray segment("\xff\xe1");
         append<quint16>(segment, quint16(payload.size() + 2), false);
         segment.append(payload);

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
-
 #include <optional>
 
 // Pictures made on the spot for the tests, each a few pixels, in every format the decoder reads.
@@ -19,8 +18,9 @@ QByteArray bmp(const QImage& image);
 QByteArray gif(int width, int height); // one colour, uncompressed-style LZW
 // A JPEG whose JFIF header says `jfifDPI` (when set) and which carries an Exif block of
 // `exifResolution` in `exifUnit` (2 inch, 3 cm), when set.
-QByteArray jpegWithDensity(const QImage& image, std::optional<int> jfifDPI, std::optional<double> exifResolution,
-                           int exifUnit = 2, bool littleEndianExif = false);
+QByteArray jpegWithDensity(const QImage& image, std::optional<int> jfifDPI,
+                           std::optional<double> exifResolution, int exifUnit = 2,
+                           bool littleEndianExif = false);
 // A TIFF Exif block: the first directory with XResolution, YResolution and ResolutionUnit.
 QByteArray exifBlock(double resolution, int unit, bool littleEndian);
 // A HEIC picture through libheif's encoder, with an Exif block when given; empty when no HEVC

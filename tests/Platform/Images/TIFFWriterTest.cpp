@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace vantle::platform::images {
@@ -50,20 +49,20 @@ TEST_P(TIFFWriterTest, TiffinfoReadsTwoLZWDirectoriesAt72And144) {
     directories.removeFirst();
     ASSERT_EQ(directories.size(), 2) << output.toStdString();
 
-    const struct {
-        int width, height, dpi;
-    } expected[] = {{640, 412, 72}, {1280, 824, 144}};
+    const struct { int width, height, dpi; } expected[] = {{640, 412, 72}, {1280, 824, 144}};
     for (int index = 0; index < 2; ++index) {
         const QString& directory = directories[index];
         SCOPED_TRACE(directory.toStdString());
         EXPECT_TRUE(directory.contains(QStringLiteral("Image Width: %1 Image Length: %2")
                                            .arg(expected[index].width)
                                            .arg(expected[index].height)));
-        EXPECT_TRUE(directory.contains(
-            QStringLiteral("Resolution: %1, %1 pixels/inch").arg(expected[index].dpi)));
+        EXPECT_TRUE(
+            directory.contains(QStringLiteral("Resolution: %1, %1 pixels/inch").arg(expected[index].dpi)));
         EXPECT_TRUE(directory.contains(QStringLiteral("Compression Scheme: LZW")));
-        EXPECT_TRUE(directory.contains(QStringLiteral("Samples/Pixel: ") + QString::fromLatin1(GetParam().samplesPerPixel)));
-        const QRegularExpressionMatch rows = QRegularExpression(QStringLiteral("Rows/Strip: (\\d+)")).match(directory);
+        EXPECT_TRUE(directory.contains(QStringLiteral("Samples/Pixel: ") +
+                                       QString::fromLatin1(GetParam().samplesPerPixel)));
+        const QRegularExpressionMatch rows =
+            QRegularExpression(QStringLiteral("Rows/Strip: (\\d+)")).match(directory);
         ASSERT_TRUE(rows.hasMatch());
         EXPECT_GT(rows.captured(1).toInt(), 0);
         EXPECT_LT(rows.captured(1).toInt(), expected[index].height); // many strips, not one
