@@ -76,15 +76,21 @@ bool tiffIsComplete(const QByteArray& bytes) {
             return false;
         std::optional<QList<quint32>> offsets, lengths;
         for (const TIFFStructure::Entry& entry : *entries) {
-            if (entry.tag == stripOffsets || entry.tag == tileOffsets)
-                offsets = structure->values(entry);
-            else if (entry.tag == stripByteCounts || entry.tag == tileByteCounts)
-                lengths = structure->values(entry);
+            const bool isOffsets = entry.tag == stripOffsets || entry.tag == tileOffsets;
+            if (!isOffsets && entry.tag != stripByteCounts && entry.tag != tileByteCounts)
+                continue;
+            std::optional<QList<quint32>> values = structure->values(entry);
+            if (!values) // the table itself lies outside the file
+                return false;
+            (isOffsets ? offsets : lengths) = std::move(values);
         }
-        if (!offsets || !lengths || offsets->size() != lengths->size())
-            return false;
+        // Old files may lack the byte counts (libtiff then estimates them) or hold their data
+        // elsewhere (old-style JPEG); what is there is checked, the rest left to libtiff.
+        if (!offsets)
+            continue;
         for (qsizetype index = 0; index < offsets->size(); ++index) {
-            if (!ByteReader(bytes).contains(offsets->at(index), lengths->at(index)))
+            const qint64 length = lengths && lengths->size() == offsets->size() ? lengths->at(index) : 1;
+            if (!ByteReader(bytes).contains(offsets->at(index), length))
                 return false;
         }
     }

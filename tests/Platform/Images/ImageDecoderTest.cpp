@@ -5,6 +5,7 @@
 #include "SamplePictures.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -57,6 +58,17 @@ QByteArray twoPageTIFF() {
     return TIFFWriter::encode({{twoColourImage(30, 20), 72}, {twoColourImage(60, 40), 144}}).bytes;
 }
 
+// A one-page TIFF whose directory names itself as the next one.
+QByteArray tiffWithDirectoryLoop() {
+    QByteArray bytes = TIFFWriter::encode({{twoColourImage(30, 20), 72}}).bytes;
+    if (!bytes.startsWith("II"))
+        return {};
+    const quint32 directory = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    const quint16 count = qFromLittleEndian<quint16>(bytes.constData() + directory);
+    qToLittleEndian(directory, bytes.data() + directory + 2 + 12 * count);
+    return bytes;
+}
+
 QByteArray cut(const QByteArray& bytes, double fraction) {
     return bytes.left(qsizetype(bytes.size() * fraction));
 }
@@ -91,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"truncatedTIFF", [] { return cut(twoPageTIFF(), 0.3); }, {}, damaged},
         // Cut inside the second page: libtiff alone would hand out the intact first page.
         DecodeCase{"tiffCutInItsLastPage", [] { return cut(twoPageTIFF(), 0.9); }, {}, damaged},
+        DecodeCase{"tiffDirectoryLoop", tiffWithDirectoryLoop, {}, damaged},
         DecodeCase{"truncatedGIF", [] { return cut(gif(40, 40), 0.6); }, {}, damaged},
         DecodeCase{"gifWithoutItsTrailer", [] { return gif(40, 40).chopped(1); }, {}, damaged},
         DecodeCase{"gifWithBytesAfterItsTrailer", [] { return gif(7, 5) + "appended"; }, {7, 5}, nullptr},
