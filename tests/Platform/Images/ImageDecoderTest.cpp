@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"tiffDirectoryLoop", tiffWithDirectoryLoop, {}, damaged},
         DecodeCase{"truncatedGIF", [] { return cut(gif(40, 40), 0.6); }, {}, damaged},
         DecodeCase{"gifWithoutItsTrailer", [] { return gif(40, 40).chopped(1); }, {}, damaged},
-        DecodeCase{"gifWithBytesAfterItsTrailer", [] { return gif(7, 5) + "appended"; }, {7, 5}, nullptr},
+        DecodeCase{"gifWithBytesAfterItsTrailer", []() -> QByteArray { return gif(7, 5) + "appended"; }, {7, 5}, nullptr},
         DecodeCase{"heicTruncated", [] { return cut(heic(twoColourImage(64, 32)), 0.5); }, {}, damaged},
         DecodeCase{"signatureOnly", [] { return QByteArray("\x89PNG\r\n\x1a\n", 8); }, {}, damaged},
         DecodeCase{"bmpIsNotAccepted", [] { return bmp(twoColourImage(8, 8)); }, {}, notAPicture},
