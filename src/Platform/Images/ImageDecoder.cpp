@@ -5,6 +5,7 @@
 #include "Platform/Images/ImageFormat.h"
 #include "Platform/Images/ImageLimits.h"
 #include "Platform/Images/JPEGStructure.h"
+#include "Platform/Images/PNGStructure.h"
 #include "Platform/Images/TIFFStructure.h"
 #include "Platform/Localization.h"
 
@@ -60,8 +61,9 @@ bool jpegIsComplete(const QByteArray& bytes) {
 }
 
 // libtiff drops a page whose directory was cut off and hands out the pages before it, so a cut
-// two-resolution TIFF would open as its small page. A complete file has a directory chain that
-// ends properly and every strip or tile of every page inside the file.
+// two-resolution TIFF would open as its small page; it also drops tags whose data was cut off.
+// A complete file has a directory chain that ends properly, and every tag value and every strip
+// or tile of every page inside the file.
 bool tiffIsComplete(const QByteArray& bytes) {
     const std::optional<TIFFStructure> structure = TIFFStructure::parse(bytes);
     if (!structure)
@@ -76,6 +78,8 @@ bool tiffIsComplete(const QByteArray& bytes) {
             return false;
         std::optional<QList<quint32>> offsets, lengths;
         for (const TIFFStructure::Entry& entry : *entries) {
+            if (!structure->valuesInside(entry))
+                return false;
             const bool isOffsets = entry.tag == stripOffsets || entry.tag == tileOffsets;
             if (!isOffsets && entry.tag != stripByteCounts && entry.tag != tileByteCounts)
                 continue;
@@ -139,6 +143,9 @@ bool gifIsComplete(const QByteArray& bytes) {
 }
 
 DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
+    // libpng stops reading once the pixels are in, so a file cut in its last chunks still decodes.
+    if (format == ImageFormat::PNG && !PNGStructure::parse(bytes).complete)
+        return {{}, damaged(localized("The PNG data ends early."))};
     if (format == ImageFormat::JPEG && !jpegIsComplete(bytes))
         return {{}, damaged(localized("The JPEG data ends early."))};
     if (format == ImageFormat::TIFF && !tiffIsComplete(bytes))

@@ -4,6 +4,7 @@
 #include "Platform/Images/HEIFImage.h"
 #include "Platform/Images/ImageFormat.h"
 #include "Platform/Images/JPEGStructure.h"
+#include "Platform/Images/PNGStructure.h"
 #include "Platform/Images/TIFFStructure.h"
 
 #include <QBuffer>
@@ -39,24 +40,17 @@ std::optional<double> dpiFromPixelsPerMetre(quint32 pixelsPerMetre) {
 // PNG: the pHYs chunk, pixels per metre when its unit is 1 (unit 0 gives an aspect ratio only).
 // It must come before the first IDAT, so the walk stops there.
 Resolution pngResolution(const QByteArray& bytes) {
-    const ByteReader reader(bytes);
-    qint64 offset = 8;
-    while (true) {
-        const std::optional<quint32> length = reader.u32(offset);
-        const std::optional<QByteArrayView> type = reader.bytes(offset + 4, 4);
-        if (!length || !type || !reader.contains(offset + 8, qint64(*length) + 4))
-            return {};
-        if (*type == QByteArrayView("IDAT") || *type == QByteArrayView("IEND"))
-            return {};
-        if (*type == QByteArrayView("pHYs") && *length == 9) {
-            const quint32 x = *reader.u32(offset + 8);
-            const quint32 y = *reader.u32(offset + 12);
-            if (*reader.u8(offset + 16) != 1)
+    for (const PNGStructure::Chunk& chunk : PNGStructure::parse(bytes).chunks) {
+        if (chunk.type == QByteArrayView("IDAT"))
+            break;
+        if (chunk.type == QByteArrayView("pHYs") && chunk.data.size() == 9) {
+            const ByteReader reader(chunk.data);
+            if (*reader.u8(8) != 1)
                 return {};
-            return {dpiFromPixelsPerMetre(x), dpiFromPixelsPerMetre(y)};
+            return {dpiFromPixelsPerMetre(*reader.u32(0)), dpiFromPixelsPerMetre(*reader.u32(4))};
         }
-        offset += 12 + qint64(*length);
     }
+    return {};
 }
 
 // TIFF structure, shared by TIFF files and Exif blocks: XResolution (282) and YResolution (283)

@@ -3,6 +3,7 @@
 #include "Platform/Localization.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <cmath>
 
@@ -17,6 +18,9 @@ EncodedData PNGWriter::encode(const QImage& image, double dpi) {
     QImage withResolution = image;
     withResolution.setDotsPerMeterX(int(dotsPerMetre));
     withResolution.setDotsPerMeterY(int(dotsPerMetre));
+    // Pictures are drawn in sRGB; saying so keeps the Mac from guessing another colour space.
+    if (!withResolution.colorSpace().isValid())
+        withResolution.setColorSpace(QColorSpace(QColorSpace::SRgb));
 
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -81,6 +81,14 @@ std::optional<QList<TIFFStructure::Entry>> TIFFStructure::entries(quint32 direct
     return result;
 }
 
+bool TIFFStructure::valuesInside(const Entry& entry) const {
+    const qint64 length = qint64(typeSize(entry.type)) * entry.count;
+    if (length <= 4)
+        return true;
+    const std::optional<quint32> offset = reader_.u32(entry.position);
+    return offset && reader_.contains(*offset, length);
+}
+
 std::optional<QList<quint32>> TIFFStructure::values(const Entry& entry) const {
     const int size = typeSize(entry.type);
     if (size == 0 || entry.count > maxEntryValues)

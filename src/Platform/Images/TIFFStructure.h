@@ -30,6 +30,9 @@ public:
     // The entries of the directory at `offset`; nothing when they do not all lie in the data.
     std::optional<QList<Entry>> entries(quint32 directory) const;
 
+    // Whether the entry's values lie inside the data (true for types of unknown size).
+    bool valuesInside(const Entry& entry) const;
+
     // The entry's values as unsigned integers (BYTE, SHORT, LONG) or, for RATIONAL, as pairs
     // flattened into numerator, denominator. Nothing for other types or values outside the data.
     std::optional<QList<quint32>> values(const Entry& entry) const;

@@ -2,6 +2,7 @@
 
 #include "Platform/Localization.h"
 
+#include <QColorSpace>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -113,6 +114,12 @@ bool writePage(TIFF* tiff, const TIFFWriter::Page& page) {
         const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
     }
+    // Pictures are drawn in sRGB; saying so keeps the Mac from guessing another colour space.
+    const QColorSpace colourSpace =
+        page.image.colorSpace().isValid() ? page.image.colorSpace() : QColorSpace(QColorSpace::SRgb);
+    const QByteArray profile = colourSpace.iccProfile();
+    if (!profile.isEmpty())
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(profile.size()), profile.constData());
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
     TIFFSetField(tiff, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL));
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));

@@ -5,8 +5,8 @@
 #include "SamplePictures.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"tiffDirectoryLoop", tiffWithDirectoryLoop, {}, damaged},
         DecodeCase{"truncatedGIF", [] { return cut(gif(40, 40), 0.6); }, {}, damaged},
         DecodeCase{"gifWithoutItsTrailer", [] { return gif(40, 40).chopped(1); }, {}, damaged},
-        DecodeCase{"gifWithBytesAfterItsTrailer", []() -> QByteArray { return gif(7, 5) + "appended"; }, {7, 5}, nullptr},
+        DecodeCase{"gifWithBytesAfterItsTrailer",
+                   []() -> QByteArray { return gif(7, 5) + "appended"; },
+                   {7, 5},
+                   nullptr},
         DecodeCase{"heicTruncated", [] { return cut(heic(twoColourImage(64, 32)), 0.5); }, {}, damaged},
         DecodeCase{"signatureOnly", [] { return QByteArray("\x89PNG\r\n\x1a\n", 8); }, {}, damaged},
         DecodeCase{"bmpIsNotAccepted", [] { return bmp(twoColourImage(8, 8)); }, {}, notAPicture},
@@ -147,6 +150,48 @@ TEST(ImageDecoderFileTest, RefusesFilesThatAreNotPicturesOrTooLargeBeforeDecodin
     const PictureFile refused = ImageDecoder::readPictureFile(huge.fileName());
     EXPECT_TRUE(refused.error.contains(QStringLiteral("too large"))) << refused.error.toStdString();
 }
+
+} // namespace
+} // namespace vantle::platform::images
+
+namespace vantle::platform::images {
+namespace {
+
+struct CutCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CutPictureTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutPictureTest, IsRefusedWhereverItWasCut) {
+    const QByteArray whole = GetParam().bytes();
+    if (whole.isEmpty())
+        GTEST_SKIP() << "no sample of this format can be made here";
+    ASSERT_TRUE(ImageDecoder::decode(whole).succeeded());
+    for (qsizetype length = 1; length < whole.size(); length += std::max<qsizetype>(1, whole.size() / 400)) {
+        const DecodedImage decoded = ImageDecoder::decode(whole.left(length));
+        EXPECT_FALSE(decoded.succeeded()) << "cut after " << length << " of " << whole.size() << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CutPictureTest,
+    ::testing::Values(CutCase{"png", [] { return samples::png(samples::twoColourImage(40, 30, 200), 144); }},
+                      CutCase{"jpeg", [] { return samples::jpeg(samples::twoColourImage(40, 30)); }},
+                      CutCase{"tiff",
+                              [] {
+                                  return TIFFWriter::encode({{samples::twoColourImage(30, 20), 72},
+                                                             {samples::twoColourImage(60, 40), 144}})
+                                      .bytes;
+                              }},
+                      CutCase{"gif", [] { return samples::gif(20, 10); }},
+                      CutCase{"heic", [] { return samples::heic(samples::twoColourImage(64, 32)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vantle::platform::images

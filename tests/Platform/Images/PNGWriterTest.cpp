@@ -2,6 +2,7 @@
 
 #include "SamplePictures.h"
 
+#include <QColorSpace>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -23,7 +24,10 @@ TEST_P(PNGWriterTest, RecordsTheResolutionInPHYs) {
     const QImage read = QImage::fromData(png.bytes, "png");
     EXPECT_EQ(read.dotsPerMeterX(), GetParam().dotsPerMetre);
     EXPECT_EQ(read.dotsPerMeterY(), GetParam().dotsPerMetre);
-    EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32), picture);
+    EXPECT_EQ(read.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    QImage pixels = read.convertToFormat(QImage::Format_ARGB32);
+    pixels.setColorSpace({});
+    EXPECT_EQ(pixels, picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PNGWriterTest,

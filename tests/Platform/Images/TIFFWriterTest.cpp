@@ -4,6 +4,7 @@
 #include "SamplePictures.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
@@ -59,6 +60,7 @@ TEST_P(TIFFWriterTest, TiffinfoReadsTwoLZWDirectoriesAt72And144) {
         EXPECT_TRUE(
             directory.contains(QStringLiteral("Resolution: %1, %1 pixels/inch").arg(expected[index].dpi)));
         EXPECT_TRUE(directory.contains(QStringLiteral("Compression Scheme: LZW")));
+        EXPECT_TRUE(directory.contains(QStringLiteral("ICC Profile: <present>")));
         EXPECT_TRUE(directory.contains(QStringLiteral("Samples/Pixel: ") +
                                        QString::fromLatin1(GetParam().samplesPerPixel)));
         const QRegularExpressionMatch rows =
@@ -74,6 +76,8 @@ TEST_P(TIFFWriterTest, TiffinfoReadsTwoLZWDirectoriesAt72And144) {
     for (const QImage& original : {small, large}) {
         QImage page;
         ASSERT_TRUE(reader.read(&page)) << reader.errorString().toStdString();
+        EXPECT_EQ(page.colorSpace(), QColorSpace(QColorSpace::SRgb));
+        page.setColorSpace({});
         EXPECT_EQ(page.convertToFormat(QImage::Format_ARGB32), original);
         reader.jumpToNextImage();
     }
