@@ -67,6 +67,10 @@ struct EntryTypeCase {
     const char* type; // empty when there is none
 };
 
+void PrintTo(const EntryTypeCase& c, std::ostream* os) {
+    *os << c.pixels << " px at " << c.dpi << " dpi";
+}
+
 class ICNSEntryTypeTest : public ::testing::TestWithParam<EntryTypeCase> {};
 
 TEST_P(ICNSEntryTypeTest, NamesThePNGEntryOfEachSize) {

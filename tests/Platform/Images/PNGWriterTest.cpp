@@ -14,6 +14,10 @@ struct ResolutionCase {
     int dotsPerMetre; // what pHYs records
 };
 
+void PrintTo(const ResolutionCase& c, std::ostream* os) {
+    *os << c.dpi << " dpi";
+}
+
 class PNGWriterTest : public ::testing::TestWithParam<ResolutionCase> {};
 
 TEST_P(PNGWriterTest, RecordsTheResolutionInPHYs) {
