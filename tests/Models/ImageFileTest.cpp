@@ -1,5 +1,7 @@
 #include "Models/ImageFile.h"
 
+#include <QMimeDatabase>
+
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -39,6 +41,15 @@ INSTANTIATE_TEST_SUITE_P(Signatures, ImageFileExtensionTest,
                                            ExtensionCase{"signatureAfterFourBytes", QByteArray("abcdGIF8"),
                                                          "png"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImageFileTest, NamesImportableTypesThatFileChoosersKnow) {
+    const QMimeDatabase database;
+    for (const QString& type : ImageFile::importableTypes()) {
+        const QMimeType mime = database.mimeTypeForName(type);
+        EXPECT_TRUE(mime.isValid()) << type.toStdString();
+        EXPECT_FALSE(mime.globPatterns().isEmpty()) << type.toStdString();
+    }
+}
 
 TEST(ImageFileTest, ListsTheImportableTypesInChooserOrder) {
     EXPECT_EQ(ImageFile::importableTypes(),
