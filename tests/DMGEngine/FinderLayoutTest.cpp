@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
