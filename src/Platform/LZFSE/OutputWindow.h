@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace vantle::platform::lzfse {
+
+// The decoded bytes of one block and everything before it in the stream, which matches may
+// reach back into. Every copy is checked against the block's end and the bytes already there.
+struct OutputWindow {
+    std::uint8_t* base = nullptr;
+    std::size_t position = 0; // bytes decoded so far in the whole stream
+    std::size_t end = 0;      // where the current block's output ends
+
+    bool copyLiterals(const std::uint8_t* source, std::size_t count) {
+        if (count > end - position)
+            return false;
+        std::memcpy(base + position, source, count);
+        position += count;
+        return true;
+    }
+
+    // Copies `length` bytes from `distance` back; the ranges overlap when the distance is
+    // shorter than the length, which repeats the last `distance` bytes.
+    bool copyMatch(std::size_t distance, std::size_t length) {
+        if (length == 0)
+            return true;
+        if (distance == 0 || distance > position || length > end - position)
+            return false;
+        std::uint8_t* target = base + position;
+        const std::uint8_t* source = target - distance;
+        if (distance >= length) {
+            std::memcpy(target, source, length);
+        } else {
+            for (std::size_t i = 0; i < length; ++i)
+                target[i] = source[i];
+        }
+        position += length;
+        return true;
+    }
+};
+
+} // namespace vantle::platform::lzfse
