@@ -117,8 +117,6 @@ int BitWriter::finish() {
         accumulator = 0;
         pending = 0;
     }
-    if (bytes.size() < 8)
-        bytes.insert(bytes.begin(), 8 - bytes.size(), std::uint8_t(0));
     return headerBits;
 }
 

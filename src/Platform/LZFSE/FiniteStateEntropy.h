@@ -55,8 +55,7 @@ public:
         }
     }
     // Ends the stream; returns the bit count the header records for it (0 or -1 … -7, the unused
-    // top bits of the last byte). Streams are padded at the front to the 8 bytes a decoder loads
-    // first.
+    // top bits of the last byte).
     int finish();
     // Ends plain forward bits (the header's frequency codes): the last byte is zero-filled.
     void finishBytes() {

@@ -162,6 +162,10 @@ private:
 
         if (header.headerSize < v2FixedHeaderSize || header.headerSize > remainingInput(blockStart))
             return QStringLiteral("header size %1 is out of range").arg(header.headerSize);
+        // A header without frequency tables leaves them all zero; a block that codes anything
+        // with them then fails below.
+        if (header.headerSize == v2FixedHeaderSize)
+            return {};
         // The frequencies follow as prefix codes, least significant bit first, and fill the
         // header exactly.
         const std::uint8_t* codes = p + v2FixedHeaderSize;

@@ -238,7 +238,11 @@ void writeBlock(const std::vector<LMD>& lmds, std::vector<std::uint8_t> literals
     const auto lTable = fse::buildEncoderTable(lStates, lFrequencies);
     const auto mTable = fse::buildEncoderTable(mStates, mFrequencies);
     const auto dTable = fse::buildEncoderTable(dStates, dFrequencies);
+    // Decoders load the last 8 bytes of the match stream without looking below its start, and
+    // 7-Zip expects the stream to open with 8 zero bytes; the literal stream, which a decoder may
+    // start reading inside the header, ends exactly with its bits.
     fse::BitWriter lmdWriter;
+    lmdWriter.bytes.assign(8, 0);
     std::int32_t lState = 0, mState = 0, dState = 0;
     for (std::size_t i = lmds.size(); i-- > 0;) {
         pushValue(dTable, dStates, dState, symbols[i][2], lmds[i].distance, dBaseValue, dExtraBits, lmdWriter);
