@@ -41,31 +41,35 @@ constexpr int frequencyCount = lSymbols + mSymbols + dSymbols + literalSymbols;
 // L (literal count), M (match length) and D (distance) are coded as a symbol choosing a base
 // value plus that many extra bits.
 constexpr std::array<std::uint8_t, lSymbols> lExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                          0, 0, 0, 0, 0, 0, 2, 3, 5, 8};
+                                                           0, 0, 0, 0, 0, 0, 2, 3, 5, 8};
 constexpr std::array<std::int32_t, lSymbols> lBaseValue = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
                                                            10, 11, 12, 13, 14, 15, 16, 20, 28, 60};
 constexpr std::array<std::uint8_t, mSymbols> mExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                          0, 0, 0, 0, 0, 0, 3, 5, 8, 11};
+                                                           0, 0, 0, 0, 0, 0, 3, 5, 8, 11};
 constexpr std::array<std::int32_t, mSymbols> mBaseValue = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
                                                            10, 11, 12, 13, 14, 15, 16, 24, 56, 312};
 constexpr std::array<std::uint8_t, dSymbols> dExtraBits = {
-    0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7,
-    8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
+    0,  0,  0,  0,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,  4,  4,  4,  4,  5,  5,
+    5,  5,  6,  6,  6,  6,  7,  7,  7,  7,  8,  8,  8,  8,  9,  9,  9,  9,  10, 10, 10, 10,
+    11, 11, 11, 11, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
 constexpr std::array<std::int32_t, dSymbols> dBaseValue = {
-    0,     1,     2,     3,     4,     6,      8,      10,     12,    16,    20,    24,    28,
-    36,    44,    52,    60,    76,    92,     108,    124,    156,   188,   220,   252,   316,
-    380,   444,   508,   636,   764,   892,    1020,   1276,   1532,  1788,  2044,  2556,  3068,
-    3580,  4092,  5116,  6140,  7164,  8188,   10236,  12284,  14332, 16380, 20476, 24572, 28668,
-    32764, 40956, 49148, 57340, 65532, 81916,  98300,  114684, 131068, 163836, 196604, 229372};
+    0,     1,     2,     3,     4,     6,     8,     10,     12,     16,     20,     24,    28,
+    36,    44,    52,    60,    76,    92,    108,   124,    156,    188,    220,    252,   316,
+    380,   444,   508,   636,   764,   892,   1020,  1276,   1532,   1788,   2044,   2556,  3068,
+    3580,  4092,  5116,  6140,  7164,  8188,  10236, 12284,  14332,  16380,  20476,  24572, 28668,
+    32764, 40956, 49148, 57340, 65532, 81916, 98300, 114684, 131068, 163836, 196604, 229372};
 
 constexpr std::int32_t maxLValue = 60 + (1 << 8) - 1;
 constexpr std::int32_t maxMValue = 312 + (1 << 11) - 1;
 constexpr std::int32_t maxDValue = 229372 + (1 << 15) - 1;
 
 inline std::uint32_t readLE32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
-inline std::uint16_t readLE16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+inline std::uint16_t readLE16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
 inline std::uint64_t readLE64(const std::uint8_t* p) {
     return std::uint64_t(readLE32(p)) | std::uint64_t(readLE32(p + 4)) << 32;
 }

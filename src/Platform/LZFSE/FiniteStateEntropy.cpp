@@ -85,7 +85,8 @@ void normalize(std::span<const std::uint32_t> counts, int stateCount, std::span<
     for (std::size_t symbol = 0; symbol < counts.size(); ++symbol) {
         if (counts[symbol] == 0)
             continue;
-        const std::uint64_t scaled = (std::uint64_t(counts[symbol]) * std::uint64_t(stateCount) + total / 2) / total;
+        const std::uint64_t scaled =
+            (std::uint64_t(counts[symbol]) * std::uint64_t(stateCount) + total / 2) / total;
         frequencies[symbol] = std::uint16_t(std::max<std::uint64_t>(1, scaled));
         sum += frequencies[symbol];
         if (counts[symbol] > counts[largest])

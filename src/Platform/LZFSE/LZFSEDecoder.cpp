@@ -30,14 +30,16 @@ struct CompressedBlockHeader {
 
 class StreamDecoder {
 public:
-    StreamDecoder(std::span<const std::uint8_t> input, std::size_t maxOutput) : input(input), maxOutput(maxOutput) {}
+    StreamDecoder(std::span<const std::uint8_t> input, std::size_t maxOutput)
+        : input(input), maxOutput(maxOutput) {}
 
     DecodeResult run() {
         DecodeResult result;
         std::size_t at = 0;
         while (true) {
             if (input.size() - at < 4) {
-                result.error = QStringLiteral("LZFSE stream ends at byte %1 without its end-of-stream block").arg(at);
+                result.error =
+                    QStringLiteral("LZFSE stream ends at byte %1 without its end-of-stream block").arg(at);
                 break;
             }
             const std::uint32_t magic = readLE32(input.data() + at);
@@ -290,7 +292,8 @@ private:
 } // namespace
 
 DecodeResult decode(std::span<const std::byte> stream, std::size_t maxOutput) {
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size());
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(stream.data()),
+                                              stream.size());
     return StreamDecoder(bytes, maxOutput).run();
 }
 

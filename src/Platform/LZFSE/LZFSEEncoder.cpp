@@ -37,7 +37,8 @@ struct Match {
 };
 
 int dSymbolOf(std::uint32_t distance) {
-    return int(std::upper_bound(dBaseValue.begin(), dBaseValue.end(), std::int32_t(distance)) - dBaseValue.begin()) -
+    return int(std::upper_bound(dBaseValue.begin(), dBaseValue.end(), std::int32_t(distance)) -
+               dBaseValue.begin()) -
            1;
 }
 
@@ -49,7 +50,8 @@ int scoreOf(std::uint32_t length, std::uint32_t distance, bool repeatsDistance) 
 class MatchFinder {
 public:
     MatchFinder(const std::uint8_t* data, std::size_t size)
-        : data(data), size(size), head(std::size_t(1) << hashBits, -1), chain(std::min(windowSize, size), -1) {}
+        : data(data), size(size), head(std::size_t(1) << hashBits, -1),
+          chain(std::min(windowSize, size), -1) {}
 
     // The most worthwhile earlier copy of the bytes at `position`; positions before it are
     // indexed first.
@@ -71,7 +73,8 @@ public:
             const std::size_t distance = position - std::size_t(candidate);
             if (distance > std::size_t(maxDValue))
                 break;
-            if (data[std::size_t(candidate) + best.length] == data[position + best.length] || best.length == 0) {
+            if (data[std::size_t(candidate) + best.length] == data[position + best.length] ||
+                best.length == 0) {
                 const std::uint32_t length = matchLength(position, std::size_t(candidate), limit);
                 if (length >= minimumMatch) {
                     const int score = scoreOf(length, std::uint32_t(distance), distance == repeatDistance);
@@ -165,13 +168,17 @@ std::vector<Sequence> parse(const std::uint8_t* data, std::size_t size) {
 int lSymbolOf(std::uint32_t value) {
     if (value < 16)
         return int(value);
-    return int(std::upper_bound(lBaseValue.begin(), lBaseValue.end(), std::int32_t(value)) - lBaseValue.begin()) - 1;
+    return int(std::upper_bound(lBaseValue.begin(), lBaseValue.end(), std::int32_t(value)) -
+               lBaseValue.begin()) -
+           1;
 }
 
 int mSymbolOf(std::uint32_t value) {
     if (value < 16)
         return int(value);
-    return int(std::upper_bound(mBaseValue.begin(), mBaseValue.end(), std::int32_t(value)) - mBaseValue.begin()) - 1;
+    return int(std::upper_bound(mBaseValue.begin(), mBaseValue.end(), std::int32_t(value)) -
+               mBaseValue.begin()) -
+           1;
 }
 
 // One coded triple as a block holds it: L literals, then M bytes copied from D back (D 0
@@ -183,8 +190,8 @@ struct LMD {
 };
 
 void pushValue(const std::vector<fse::EncoderEntry>& table, int stateCount, std::int32_t& state, int symbol,
-               std::uint32_t value, std::span<const std::int32_t> baseValues, std::span<const std::uint8_t> extraBits,
-               fse::BitWriter& writer) {
+               std::uint32_t value, std::span<const std::int32_t> baseValues,
+               std::span<const std::uint8_t> extraBits, fse::BitWriter& writer) {
     writer.push(value - std::uint32_t(baseValues[std::size_t(symbol)]), extraBits[std::size_t(symbol)]);
     fse::encodeSymbol(table, stateCount, state, symbol, writer);
 }
@@ -245,9 +252,11 @@ void writeBlock(const std::vector<LMD>& lmds, std::vector<std::uint8_t> literals
     lmdWriter.bytes.assign(8, 0);
     std::int32_t lState = 0, mState = 0, dState = 0;
     for (std::size_t i = lmds.size(); i-- > 0;) {
-        pushValue(dTable, dStates, dState, symbols[i][2], lmds[i].distance, dBaseValue, dExtraBits, lmdWriter);
+        pushValue(dTable, dStates, dState, symbols[i][2], lmds[i].distance, dBaseValue, dExtraBits,
+                  lmdWriter);
         pushValue(mTable, mStates, mState, symbols[i][1], lmds[i].length, mBaseValue, mExtraBits, lmdWriter);
-        pushValue(lTable, lStates, lState, symbols[i][0], lmds[i].literals, lBaseValue, lExtraBits, lmdWriter);
+        pushValue(lTable, lStates, lState, symbols[i][0], lmds[i].literals, lBaseValue, lExtraBits,
+                  lmdWriter);
     }
     const int lmdBits = lmdWriter.finish();
 
@@ -263,17 +272,19 @@ void writeBlock(const std::vector<LMD>& lmds, std::vector<std::uint8_t> literals
     std::array<std::uint8_t, v2FixedHeaderSize> header{};
     writeLE32(header.data(), compressedV2Magic);
     writeLE32(header.data() + 4, rawBytes);
-    writeLE64(header.data() + 8, std::uint64_t(literals.size()) | std::uint64_t(literalWriter.bytes.size()) << 20 |
+    writeLE64(header.data() + 8, std::uint64_t(literals.size()) |
+                                     std::uint64_t(literalWriter.bytes.size()) << 20 |
                                      std::uint64_t(lmds.size()) << 40 | std::uint64_t(literalBits + 7) << 60);
-    writeLE64(header.data() + 16, std::uint64_t(literalState[0]) | std::uint64_t(literalState[1]) << 10 |
-                                      std::uint64_t(literalState[2]) << 20 | std::uint64_t(literalState[3]) << 30 |
-                                      std::uint64_t(lmdWriter.bytes.size()) << 40 |
-                                      std::uint64_t(lmdBits + 7) << 60);
+    writeLE64(header.data() + 16,
+              std::uint64_t(literalState[0]) | std::uint64_t(literalState[1]) << 10 |
+                  std::uint64_t(literalState[2]) << 20 | std::uint64_t(literalState[3]) << 30 |
+                  std::uint64_t(lmdWriter.bytes.size()) << 40 | std::uint64_t(lmdBits + 7) << 60);
     writeLE64(header.data() + 24, headerSize | std::uint64_t(lState) << 32 | std::uint64_t(mState) << 42 |
                                       std::uint64_t(dState) << 52);
     out.append(reinterpret_cast<const char*>(header.data()), qsizetype(header.size()));
     out.append(reinterpret_cast<const char*>(frequencyBytes.data()), qsizetype(frequencyBytes.size()));
-    out.append(reinterpret_cast<const char*>(literalWriter.bytes.data()), qsizetype(literalWriter.bytes.size()));
+    out.append(reinterpret_cast<const char*>(literalWriter.bytes.data()),
+               qsizetype(literalWriter.bytes.size()));
     out.append(reinterpret_cast<const char*>(lmdWriter.bytes.data()), qsizetype(lmdWriter.bytes.size()));
 }
 

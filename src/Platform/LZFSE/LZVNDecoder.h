@@ -3,7 +3,6 @@
 #include "Platform/LZFSE/OutputWindow.h"
 
 #include <QString>
-
 #include <span>
 
 namespace vantle::platform::lzfse::LZVNDecoder {
