@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <vector>
 
 namespace vantle::platform::lzfse {
@@ -18,10 +19,9 @@ using namespace format;
 constexpr int hashBits = 17;
 constexpr std::size_t windowSize = std::size_t(1) << 18; // at least maxDValue + 1
 constexpr std::size_t minimumMatch = 4;
-constexpr int maxChainDepth = 96;
+// Deeper chains find a few percent more on text at a steep cost in time; executables gain little.
+constexpr int maxChainDepth = 128;
 constexpr std::size_t goodEnoughLength = 160;
-// A literal costs about this many bits in typical app data; it weighs a match's worth.
-constexpr int literalCostBits = 6;
 
 // One step of the parse: a run of literals, then a copy (length 0 at the very end).
 struct Sequence {
@@ -30,28 +30,50 @@ struct Sequence {
     std::uint32_t distance = 0;
 };
 
+// Costs and savings in sixteenths of a bit.
+constexpr int bitScale = 16;
+
 struct Match {
     std::uint32_t length = 0;
     std::uint32_t distance = 0;
     int score = 0; // bits saved over coding the same bytes as literals; <= 0 means not worth it
 };
 
+// Distances from 4 up fall into groups of four symbols, group g starting at 4 * 2^g - 4 and
+// each symbol spanning 2^g values.
 int dSymbolOf(std::uint32_t distance) {
-    return int(std::upper_bound(dBaseValue.begin(), dBaseValue.end(), std::int32_t(distance)) -
-               dBaseValue.begin()) -
-           1;
+    if (distance < 4)
+        return int(distance);
+    const int group = std::bit_width(distance + 4) - 3;
+    return 4 * group + int((distance - ((4u << group) - 4)) >> group);
 }
 
-int scoreOf(std::uint32_t length, std::uint32_t distance, bool repeatsDistance) {
-    const int distanceCost = repeatsDistance ? 1 : 3 + dExtraBits[std::size_t(dSymbolOf(distance))];
-    return int(length) * literalCostBits - 12 - distanceCost;
+// What the literals of this data cost on average: their order-0 entropy.
+int literalCostOf(const std::uint8_t* data, std::size_t size) {
+    std::array<std::uint32_t, 256> counts{};
+    for (std::size_t i = 0; i < size; ++i)
+        ++counts[data[i]];
+    double bits = 0;
+    for (const std::uint32_t count : counts)
+        if (count > 0)
+            bits -= double(count) * std::log2(double(count) / double(size));
+    const double perLiteral = size > 0 ? bits / double(size) : 8.0;
+    return std::clamp(int(perLiteral * bitScale), 2 * bitScale, 8 * bitScale);
 }
 
 class MatchFinder {
 public:
     MatchFinder(const std::uint8_t* data, std::size_t size)
-        : data(data), size(size), head(std::size_t(1) << hashBits, -1),
-          chain(std::min(windowSize, size), -1) {}
+        : data(data), size(size), literalCost(literalCostOf(data, size)),
+          head(std::size_t(1) << hashBits, -1), chain(std::min(windowSize, std::bit_ceil(size)), -1),
+          chainMask(chain.size() - 1) {}
+
+    // Bits saved by coding `length` bytes as a copy rather than as literals: a triple costs
+    // about 12 bits plus the distance, which is nearly free when it repeats the last one.
+    int scoreOf(std::uint32_t length, std::uint32_t distance, bool repeatsDistance) const {
+        const int distanceCost = repeatsDistance ? 1 : 3 + dExtraBits[std::size_t(dSymbolOf(distance))];
+        return int(length) * literalCost - (12 + distanceCost) * bitScale;
+    }
 
     // The most worthwhile earlier copy of the bytes at `position`; positions before it are
     // indexed first.
@@ -76,7 +98,7 @@ public:
             if (data[std::size_t(candidate) + best.length] == data[position + best.length] ||
                 best.length == 0) {
                 const std::uint32_t length = matchLength(position, std::size_t(candidate), limit);
-                if (length >= minimumMatch) {
+                if (length >= minimumMatch && length > best.length) {
                     const int score = scoreOf(length, std::uint32_t(distance), distance == repeatDistance);
                     if (score > best.score) {
                         best = {length, std::uint32_t(distance), score};
@@ -85,7 +107,7 @@ public:
                     }
                 }
             }
-            const std::int32_t next = chain[std::size_t(candidate) % chain.size()];
+            const std::int32_t next = chain[std::size_t(candidate) & chainMask];
             if (next >= candidate)
                 break;
             candidate = next;
@@ -105,7 +127,7 @@ private:
             if (size - indexed < minimumMatch)
                 continue;
             const std::uint32_t hash = hashAt(indexed);
-            chain[indexed % chain.size()] = head[hash];
+            chain[indexed & chainMask] = head[hash];
             head[hash] = std::int32_t(indexed);
         }
     }
@@ -127,8 +149,10 @@ private:
 
     const std::uint8_t* data;
     std::size_t size;
+    int literalCost;
     std::vector<std::int32_t> head;
     std::vector<std::int32_t> chain;
+    std::size_t chainMask;
     std::size_t indexed = 0;
 };
 

@@ -65,14 +65,14 @@ TEST(LZFSEEncoder, DecoderReadsWhatTheEncoderWrites) {
 }
 
 TEST(LZFSEEncoder, CompressesAppContentAboutAsWellAsZlib) {
-    // zlib level 9 gives about 48% on this executable and 22% on this text.
+    // zlib level 9 gives about 48% on this executable and 9% on this text.
     const struct {
         const char* name;
         QByteArray bytes;
         double maxRatio;
     } cases[] = {
         {"executable", elfExecutable(3 << 20), 0.52},
-        {"text", resourceText(900000), 0.26},
+        {"text", resourceText(900000), 0.11},
     };
     for (const auto& c : cases) {
         const std::optional<QByteArray> stream = encode(bytesOf(c.bytes));
