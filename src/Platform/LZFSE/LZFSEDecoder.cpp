@@ -102,6 +102,12 @@ private:
         const std::uint32_t payloadBytes = readLE32(input.data() + at + 8);
         if (payloadBytes > remainingInput(at) - lzvnHeaderSize)
             return QStringLiteral("LZVN payload runs past the end of the input");
+        // No opcode expands one byte into more than 136, so a larger size is a lie that would
+        // only make us allocate.
+        if (std::uint64_t(rawBytes) > std::uint64_t(payloadBytes) * 136)
+            return QStringLiteral("LZVN block claims %1 bytes from a %2-byte payload")
+                .arg(rawBytes)
+                .arg(payloadBytes);
         if (QString error = beginBlockOutput(rawBytes); !error.isEmpty())
             return error;
         if (QString error = LZVNDecoder::decode(input.subspan(at + lzvnHeaderSize, payloadBytes), window);
@@ -201,6 +207,10 @@ private:
             return QStringLiteral("%1 literals exceed the block limit").arg(header.literalCount);
         if (header.matchCount > maxMatchesPerBlock)
             return QStringLiteral("%1 matches exceed the block limit").arg(header.matchCount);
+        if (std::uint64_t(header.rawBytes) > std::uint64_t(header.matchCount) * (maxLValue + maxMValue))
+            return QStringLiteral("block claims %1 bytes from %2 matches")
+                .arg(header.rawBytes)
+                .arg(header.matchCount);
         if (QString error = beginBlockOutput(header.rawBytes); !error.isEmpty())
             return error;
 

@@ -157,8 +157,7 @@ private:
 };
 
 // Lazy parse: a match is taken unless the next position offers a better one.
-std::vector<Sequence> parse(const std::uint8_t* data, std::size_t size) {
-    std::vector<Sequence> sequences;
+void parseSegment(const std::uint8_t* data, std::size_t size, std::vector<Sequence>& sequences) {
     MatchFinder finder(data, size);
     std::size_t position = 0;
     std::size_t literalStart = 0;
@@ -184,8 +183,17 @@ std::vector<Sequence> parse(const std::uint8_t* data, std::size_t size) {
         literalStart = position;
         current = position < size ? finder.find(position, lastDistance) : Match{};
     }
-    if (literalStart < size || sequences.empty())
+    if (literalStart < size)
         sequences.push_back({std::uint32_t(size - literalStart), 0, 0});
+}
+
+// Large inputs are parsed in segments that match only within themselves, which keeps positions
+// in 32 bits and the search tables small; disk-image chunks are far smaller.
+std::vector<Sequence> parse(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t segmentSize = std::size_t(64) << 20;
+    std::vector<Sequence> sequences;
+    for (std::size_t start = 0; start < size; start += segmentSize)
+        parseSegment(data + start, std::min(segmentSize, size - start), sequences);
     return sequences;
 }
 
