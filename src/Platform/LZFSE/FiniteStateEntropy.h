@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -72,11 +74,29 @@ private:
 };
 
 class BackwardBitReader {
+    static std::uint64_t littleEndianToHost(std::uint64_t word) {
+        if constexpr (std::endian::native == std::endian::big)
+            return __builtin_bswap64(word);
+        return word;
+    }
+
 public:
     // `end` is where the stream ends; the reader never goes below `floor` (a decoder may look at
     // bytes before the stream's own start, which a valid stream never uses).
     bool start(const std::uint8_t* floor, const std::uint8_t* end, int headerBits);
+    // Tops the accumulator up to at least 56 bits with whole bytes, eight at a time where the
+    // stream allows.
     void refill() {
+        const int wanted = (63 - available) >> 3;
+        if (wanted > 0 && position - floor >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, position - 8, 8);
+            word = littleEndianToHost(word);
+            accumulator = accumulator << (8 * wanted) | word >> (64 - 8 * wanted);
+            available += 8 * wanted;
+            position -= wanted;
+            return;
+        }
         while (available <= 55 && position > floor) {
             accumulator = accumulator << 8 | *--position;
             available += 8;
@@ -102,15 +122,15 @@ private:
     int available = 0;
 };
 
-inline std::uint8_t decodeSymbol(const std::vector<DecoderEntry>& table, std::int32_t& state,
-                                 BackwardBitReader& reader) {
+[[gnu::always_inline]] inline std::uint8_t decodeSymbol(const std::vector<DecoderEntry>& table,
+                                                        std::int32_t& state, BackwardBitReader& reader) {
     const DecoderEntry& entry = table[std::size_t(state)];
     state = entry.delta + std::int32_t(reader.pull(entry.bits));
     return entry.symbol;
 }
 
-inline std::int32_t decodeValue(const std::vector<DecoderEntry>& table, std::int32_t& state,
-                                BackwardBitReader& reader) {
+[[gnu::always_inline]] inline std::int32_t decodeValue(const std::vector<DecoderEntry>& table,
+                                                       std::int32_t& state, BackwardBitReader& reader) {
     const DecoderEntry& entry = table[std::size_t(state)];
     const std::uint64_t bits = reader.pull(entry.bits + entry.valueBits);
     state = entry.delta + std::int32_t(bits >> entry.valueBits);

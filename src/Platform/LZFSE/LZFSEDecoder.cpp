@@ -222,7 +222,7 @@ private:
 
         // Literals come four at a time, one state each, so a block holds a multiple of four.
         const std::size_t literalSlots = (std::size_t(header.literalCount) + 3) & ~std::size_t(3);
-        literals.assign(literalSlots, 0);
+        literals.assign(literalSlots + literalSlack, 0);
         if (literalSlots > 0) {
             if (!fse::buildDecoderTable(literalStates, literalFrequencies, {}, {}, literalTable))
                 return QStringLiteral("literal frequencies do not add up");
@@ -272,7 +272,7 @@ private:
                     distance = newDistance;
                 if (literalCount > literalSlots - literalAt)
                     return QStringLiteral("match %1 uses more literals than the block holds").arg(match);
-                if (!window.copyLiterals(literals.data() + literalAt, literalCount))
+                if (!window.copyLiterals(literals.data() + literalAt, literalCount, literalSlack))
                     return QStringLiteral("match %1 writes past the block's size").arg(match);
                 literalAt += literalCount;
                 if (length > 0 && (distance == 0 || distance > window.position))
@@ -294,8 +294,9 @@ private:
     std::size_t blockStart = 0;
     QByteArray output;
     OutputWindow window;
-    std::size_t distance = 0; // the last match distance, which LZFSE blocks may repeat
-    std::vector<std::uint8_t> literals;
+    std::size_t distance = 0;           // the last match distance, which LZFSE blocks may repeat
+    std::vector<std::uint8_t> literals; // with `literalSlack` spare bytes at the end
+    static constexpr std::size_t literalSlack = 16;
     std::vector<fse::DecoderEntry> literalTable, lTable, mTable, dTable;
 };
 

@@ -120,7 +120,7 @@ QString decode(std::span<const std::uint8_t> payload, OutputWindow& output) {
 
         if (literals > payload.size() - at)
             return QStringLiteral("LZVN literals at byte %1 run past the end of the data").arg(at);
-        if (!output.copyLiterals(payload.data() + at, literals))
+        if (!output.copyLiterals(payload.data() + at, literals, payload.size() - at - literals))
             return QStringLiteral("LZVN literals at byte %1 run past the block's size").arg(at);
         at += literals;
         if (length > 0 && (distance == 0 || distance > output.position))
