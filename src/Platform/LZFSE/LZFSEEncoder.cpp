@@ -19,8 +19,8 @@ using namespace format;
 constexpr int hashBits = 17;
 constexpr std::size_t windowSize = std::size_t(1) << 18; // at least maxDValue + 1
 constexpr std::size_t minimumMatch = 4;
-// Deeper chains find a few percent more on text at a steep cost in time; executables gain little.
-constexpr int maxChainDepth = 128;
+// Twice as deep a search gains executables about 0.4% for half again the time.
+constexpr int maxChainDepth = 64;
 constexpr std::size_t goodEnoughLength = 160;
 // After every 2^6 positions without a match the search steps one byte further: random data
 // compresses 6 times faster for a fraction of a percent on compressed artwork.
