@@ -90,7 +90,8 @@ public:
 
         if (repeatDistance != 0 && repeatDistance <= position) {
             const std::uint32_t length = matchLength(position, position - repeatDistance, limit);
-            if (length >= minimumMatch)
+            // Repeating the last distance costs so little that three bytes already pay.
+            if (length >= 3)
                 best = {length, repeatDistance, scoreOf(length, repeatDistance, true)};
         }
         std::int64_t candidate = best.length < limit ? head[hashAt(position)] : -1;
