@@ -1,0 +1,46 @@
+#include "DMGEngine/BuildContext.h"
+
+#include "Models/CanonicalString.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vantle {
+
+namespace {
+
+// The whole text as a number, independent of the locale; none when any of it is not part of one.
+std::optional<double> wholeNumber(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    if (bytes.startsWith('+'))
+        bytes.remove(0, 1);
+    double value = 0;
+    const char* end = bytes.constData() + bytes.size();
+    const auto [stop, error] = std::from_chars(bytes.constData(), end, value);
+    if (bytes.isEmpty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+void BuildContext::onToolLine(const QString& line) const {
+    static const QString percent = QStringLiteral("PERCENT:");
+    static const QString message = QStringLiteral("MESSAGE:");
+    if (line.startsWith(percent)) {
+        const double number =
+            wholeNumber(CanonicalString::trimmingBlanksAndTabs(line.mid(percent.size()))).value_or(-1);
+        if (number < 0) {
+            events.send(BuildEvent::progress(std::nullopt));
+            return;
+        }
+        const double fraction = number / 100;
+        events.send(BuildEvent::progress(std::isnan(fraction) ? 1.0 : std::min(fraction, 1.0)));
+        return;
+    }
+    if (CanonicalString::trimmingBlanksAndTabs(line).isEmpty())
+        return;
+    logLine(line.startsWith(message) ? line.mid(message.size()) : line);
+}
+
+} // namespace vantle

@@ -1,0 +1,60 @@
+#pragma once
+
+// Before MountTestReport.h: its qHash would otherwise hide the scalar ones the model's hasher
+// calls unqualified.
+#include "Models/DMGProject.h"
+
+#include "DMGEngine/BuildEvent.h"
+#include "DMGEngine/BuildEventStream.h"
+#include "DMGEngine/BuildLog.h"
+#include "DMGEngine/BuildOperations.h"
+#include "DMGEngine/BuildRequest.h"
+#include "DMGEngine/CancellationToken.h"
+#include "DMGEngine/MountTestReport.h"
+#include "DMGEngine/MountTracker.h"
+#include "DMGEngine/ProcessRunner.h"
+#include "DMGEngine/VolumeNames.h"
+
+#include <QString>
+#include <chrono>
+#include <optional>
+
+namespace vantle {
+
+// Everything one build computes before its first step and every step body reads. It lives on the
+// build's stack for the whole build.
+struct BuildContext {
+    const BuildRequest& request;
+    BuildEventStream& events;
+    BuildLog& log;
+    MountTracker& mounts;
+    const CancellationToken& cancellation;
+    const BuildOperations& operations;
+    std::chrono::steady_clock::time_point start;
+    VolumeNames names;
+
+    QString work{};    // "Vantle-<UUID>" in the temporary folder
+    QString staging{}; // work/staging: what the volume will hold
+    QString mnt{};     // work/mnt: where the read/write image is attached
+    QString test{};    // work/test: where the mount test attaches the final image
+    QString rw{};      // work/rw.dmg
+    QString final{};   // work/final.dmg
+
+    std::optional<bool> checksumVerified{};
+    std::optional<MountTestReport> mountTestReport{};
+
+    // A line for the user: sent as a log event, then appended to the build log.
+    void logLine(const QString& text) const {
+        events.send(BuildEvent::log(text));
+        log.append(text);
+    }
+
+    // The output of every tool a step runs: "PERCENT:" lines become progress, other non-empty
+    // lines (without a "MESSAGE:" prefix) log lines. Safe from any thread.
+    void onToolLine(const QString& line) const;
+    ProcessRunner::LineHandler toolLines() const {
+        return [this](const QString& line) { onToolLine(line); };
+    }
+};
+
+} // namespace vantle

@@ -1,0 +1,42 @@
+#pragma once
+
+// Before MountTestReport.h: its qHash would otherwise hide the scalar ones the model's hasher
+// calls unqualified.
+#include "Models/DMGProject.h"
+
+#include "DMGEngine/AliasRecord.h"
+#include "DMGEngine/CancellationToken.h"
+#include "DMGEngine/MountTestReport.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vantle {
+
+struct DMGProject;
+
+// The work of other parts that the build steps call besides the tools: drawing the background,
+// the volume icon, measuring the staging folder, inspecting the finished volume, and where the
+// background picture's alias takes its catalog numbers and dates from. A build gets them as one
+// value, so a test can stand in for any of them.
+struct BuildOperations {
+    // Writes the two-image background TIFF of the project to the path; throws on failure.
+    std::function<void(const DMGProject& project, const QString& path)> writeFinderBackground;
+    // Writes the app's Finder icon as an icon file; throws on failure (the build then goes on
+    // without a volume icon).
+    std::function<void(const QString& appPath, const QString& iconFile)> writeVolumeIcon;
+    // The allocated size in bytes of the regular files below the folder; may stop early with a
+    // partial sum once the token is cancelled.
+    std::function<qint64(const QString& folder, const CancellationToken& cancellation)> directorySize;
+    // Looks at the finished volume mounted read-only; never fails.
+    std::function<MountTestReport(const QString& mountPoint, const QString& appName, const QString& linkName,
+                                  const std::optional<QString>& bundleID, const QString& originalApp,
+                                  const CancellationToken& cancellation)>
+        inspectMountedVolume;
+    // The catalog numbers and dates of items on the attached read/write volume, as the finished
+    // image will store them: Finder checks the background's alias against them.
+    AliasRecord::FactsSource volumeFacts;
+};
+
+} // namespace vantle

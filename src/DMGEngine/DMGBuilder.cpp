@@ -1,0 +1,134 @@
+#include "DMGEngine/DMGBuilder.h"
+
+#include "DMGEngine/BuildCleanup.h"
+#include "DMGEngine/BuildContext.h"
+#include "DMGEngine/BuildError.h"
+#include "DMGEngine/BuildLog.h"
+#include "DMGEngine/CancellationError.h"
+#include "DMGEngine/FinishingSteps.h"
+#include "DMGEngine/MountTracker.h"
+#include "DMGEngine/PreparationSteps.h"
+#include "DMGEngine/VolumeNames.h"
+#include "Platform/Localization.h"
+
+#include <QDir>
+#include <QUuid>
+
+namespace vantle::DMGBuilder {
+
+namespace {
+
+// Finishes the stream when the build leaves by any way, an unforeseen one included.
+class StreamEnd {
+public:
+    explicit StreamEnd(BuildEventStream& events) : m_events(events) {}
+    ~StreamEnd() { m_events.finish(); }
+    StreamEnd(const StreamEnd&) = delete;
+    StreamEnd& operator=(const StreamEnd&) = delete;
+
+private:
+    BuildEventStream& m_events;
+};
+
+// Runs one step: checks for cancellation, reports the start, runs the body and turns any failure
+// that is neither a cancellation nor a BuildError into a step error, reported first.
+template <class Body> auto runStep(BuildContext& context, BuildStep step, Body body) -> decltype(body()) {
+    context.cancellation.throwIfCancelled();
+    context.events.send(BuildEvent::step(step));
+    context.log.append(QStringLiteral("== ") + title(step));
+    context.events.send(BuildEvent::progress(std::nullopt));
+    try {
+        return body();
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const BuildError&) {
+        throw;
+    } catch (...) {
+        // A tool ended by the cancellation may report its end as a failure first.
+        if (context.cancellation.isCancelled())
+            throw CancellationError();
+        const std::exception_ptr error = std::current_exception();
+        context.logLine(QStringLiteral("✕ ") + userMessage(error));
+        throw BuildError::stepFailed(step, error);
+    }
+}
+
+BuildResult runSequence(BuildContext& context) {
+    using namespace PreparationSteps;
+    const BuildContext& c = context;
+    runStep(context, BuildStep::prepare, [&] { prepare(c); });
+    runStep(context, BuildStep::copyApp, [&] { copyApp(c); });
+    runStep(context, BuildStep::background, [&] { background(c); });
+    runStep(context, BuildStep::createImage, [&] { createImage(c); });
+    runStep(context, BuildStep::mount, [&] { mount(c); });
+    runStep(context, BuildStep::finderLayout, [&] { finderLayout(c); });
+    runStep(context, BuildStep::detach, [&] { FinishingSteps::detach(context); });
+    runStep(context, BuildStep::convert, [&] { FinishingSteps::convert(context); });
+
+    // Decided only now, once the final image exists.
+    const ExportSettings& settings = context.request.project.export_;
+    context.checksumVerified.reset();
+    if (settings.verifyChecksum && settings.imageFormat != ImageFormatOption::readWrite)
+        runStep(context, BuildStep::verify, [&] { FinishingSteps::verify(context); });
+    else
+        context.events.send(BuildEvent::skipped(BuildStep::verify));
+
+    context.mountTestReport.reset();
+    if (settings.mountTest)
+        context.mountTestReport =
+            runStep(context, BuildStep::mountTest, [&] { return FinishingSteps::mountTest(context); });
+    else
+        context.events.send(BuildEvent::skipped(BuildStep::mountTest));
+
+    return runStep(context, BuildStep::finish, [&] { return FinishingSteps::finish(context); });
+}
+
+} // namespace
+
+BuildResult build(const BuildRequest& request, BuildEventStream& events, const CancellationToken& cancellation,
+                  const BuildOperations& operations) {
+    const StreamEnd streamEnd(events);
+    const auto start = std::chrono::steady_clock::now();
+    BuildLog log(request.project.resolvedFileName());
+    const VolumeNames names = VolumeNames::derive(request.project, request.appURL);
+    if (names.sameNames())
+        throw BuildError::sameNames();
+
+    const QString work = QDir::tempPath() + QStringLiteral("/Vantle-") +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    MountTracker mounts;
+    BuildContext context{request, events, log, mounts, cancellation, operations, start, names};
+    context.work = work;
+    context.staging = work + QStringLiteral("/staging");
+    context.mnt = work + QStringLiteral("/mnt");
+    context.test = work + QStringLiteral("/test");
+    context.rw = work + QStringLiteral("/rw.dmg");
+    context.final = work + QStringLiteral("/final.dmg");
+
+    BuildResult result;
+    try {
+        result = runSequence(context);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        bool cancelled = false;
+        try {
+            std::rethrow_exception(error);
+        } catch (const CancellationError&) {
+            cancelled = true;
+        } catch (...) {
+        }
+        if (cancelled)
+            context.logLine(localized("Canceled by user"));
+        // A cancelled build never keeps its folder: nobody asked to look into it.
+        cleanup(work, mounts, request.keepWorkFolderOnFailure && !cancelled);
+        log.save();
+        events.finish();
+        std::rethrow_exception(error);
+    }
+    cleanup(work, mounts, false);
+    result.logURL = log.save();
+    events.finish();
+    return result;
+}
+
+} // namespace vantle::DMGBuilder

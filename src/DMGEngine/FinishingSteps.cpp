@@ -1,0 +1,95 @@
+#include "DMGEngine/FinishingSteps.h"
+
+#include "DMGEngine/BuildContext.h"
+#include "DMGEngine/ByteCountFormatter.h"
+#include "DMGEngine/DiskImageOperations.h"
+#include "DMGEngine/FileSystemError.h"
+#include "DMGEngine/MoveIntoPlace.h"
+#include "DMGEngine/ProcessRunner.h"
+#include "Platform/Localization.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vantle::DMGBuilder::FinishingSteps {
+
+namespace {
+
+const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
+
+} // namespace
+
+void detach(BuildContext& context) {
+    DMGBuilder::detach(context.mnt, context.toolLines(), context.cancellation);
+    context.mounts.remove(context.mnt);
+}
+
+void convert(BuildContext& context) {
+    const ExportSettings& settings = context.request.project.export_;
+    if (settings.imageFormat == ImageFormatOption::readWrite) {
+        const QByteArray from = QFile::encodeName(context.rw);
+        const QByteArray to = QFile::encodeName(context.final);
+        if (::rename(from.constData(), to.constData()) != 0)
+            throw FileSystemError(localized("“%1” could not be moved to “%2”: %3")
+                                      .arg(context.rw, context.final,
+                                           QString::fromLocal8Bit(std::strerror(errno))));
+        context.logLine(localized("Kept as read/write image (UDRW)"));
+        return;
+    }
+
+    QStringList arguments{QStringLiteral("convert"), context.rw, QStringLiteral("-format")};
+    if (settings.imageFormat == ImageFormatOption::compressed) {
+        arguments.append(rawValue(settings.compression));
+        if (settings.compression == CompressionFormat::zlib)
+            arguments.append({QStringLiteral("-imagekey"), QStringLiteral("zlib-level=9")});
+    } else {
+        arguments.append(QStringLiteral("UDRO"));
+    }
+    arguments.append({QStringLiteral("-puppetstrings"), QStringLiteral("-o"), context.final});
+    ProcessRunner::runChecked(hdiutil, arguments, context.toolLines(), context.cancellation);
+}
+
+void verify(BuildContext& context) {
+    ProcessRunner::runChecked(hdiutil, {QStringLiteral("verify"), QStringLiteral("-puppetstrings"), context.final},
+                              context.toolLines(), context.cancellation);
+    context.checksumVerified = true;
+}
+
+MountTestReport mountTest(BuildContext& context) {
+    attach(context.final, context.test, true, context.mounts, context.toolLines(), context.cancellation);
+    const DMGProject& project = context.request.project;
+    const std::optional<QString> bundleID = project.app ? project.app->bundleIdentifier : std::nullopt;
+    const MountTestReport report =
+        context.operations.inspectMountedVolume(context.test, context.names.appFileName, context.names.linkName,
+                                                bundleID, context.request.appURL, context.cancellation);
+    DMGBuilder::detach(context.test, context.toolLines(), context.cancellation);
+    context.mounts.remove(context.test);
+    context.logLine(report.passed() ? localized("Mount test passed") : localized("Mount test found problems"));
+    return report;
+}
+
+BuildResult finish(BuildContext& context) {
+    const QString& output = context.request.outputURL;
+    // The overwrite flag is honoured here once more: a file that appeared at the output path
+    // while the build ran is not replaced unless replacing was allowed.
+    moveIntoPlace(context.final, output, context.request.overwrite);
+
+    const QFileInfo written(output);
+    const qint64 size = written.isFile() ? written.size() : 0;
+    context.logLine(localized("Saved %1 (%2)").arg(output, ByteCountFormatter::fileStyle(size)));
+    context.events.send(BuildEvent::progress(1.0));
+
+    BuildResult result;
+    result.outputURL = output;
+    result.byteSize = size;
+    result.checksumVerified = context.checksumVerified;
+    result.mountTest = context.mountTestReport;
+    result.duration =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - context.start).count();
+    return result;
+}
+
+} // namespace vantle::DMGBuilder::FinishingSteps

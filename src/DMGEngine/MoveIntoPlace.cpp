@@ -1,0 +1,123 @@
+#include "DMGEngine/MoveIntoPlace.h"
+
+#include "DMGEngine/BuildError.h"
+#include "DMGEngine/FileSystemError.h"
+#include "Platform/Localization.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantle::DMGBuilder {
+
+namespace {
+
+QString systemMessage(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+[[noreturn]] void failMoving(const QString& source, const QString& destination, int error) {
+    throw FileSystemError(localized("“%1” could not be moved to “%2”: %3")
+                              .arg(source, destination, systemMessage(error)));
+}
+
+// rename(2), refusing an existing destination unless `replace`. Returns 0 or the error number.
+int renameItem(const QByteArray& from, const QByteArray& to, bool replace) {
+    if (replace)
+        return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the no-replace flag: a hard link refuses an existing name as well.
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+// Copies the file's bytes into a new file; returns 0 or the error number. The copy is flushed to
+// the disk before it is named, so a crash cannot leave a short image under the final name.
+int copyFile(const QByteArray& from, const QByteArray& to) {
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat info {};
+    if (::fstat(in, &info) != 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = 0;
+    off_t remaining = info.st_size;
+    while (remaining > 0 && error == 0) {
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(remaining), 0);
+        if (copied > 0) {
+            remaining -= copied;
+        } else if (copied == 0) {
+            error = EIO; // the source became shorter while it was copied
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
+            // Older kernels copy across file systems only with sendfile.
+            const ssize_t sent = ::sendfile(out, in, nullptr, size_t(remaining));
+            if (sent > 0)
+                remaining -= sent;
+            else if (sent == 0)
+                error = EIO;
+            else if (errno != EINTR)
+                error = errno;
+        } else {
+            error = errno;
+        }
+    }
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    ::close(in);
+    return error;
+}
+
+} // namespace
+
+void moveIntoPlace(const QString& source, const QString& destination, bool replace) {
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(destination);
+    const QString destinationName = QFileInfo(destination).fileName();
+
+    int error = renameItem(from, to, replace);
+    if (error == EXDEV) {
+        const QString sibling = QFileInfo(destination).path() + QStringLiteral("/.") + destinationName +
+                                QStringLiteral(".") +
+                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                                QStringLiteral(".partial");
+        const QByteArray aside = QFile::encodeName(sibling);
+        error = copyFile(from, aside);
+        if (error == 0)
+            error = renameItem(aside, to, replace);
+        if (error != 0)
+            ::unlink(aside.constData());
+        else
+            ::unlink(from.constData());
+    }
+    if (!replace && (error == EEXIST || error == ENOTEMPTY))
+        throw BuildError::outputExists(destinationName);
+    if (error != 0)
+        failMoving(source, destination, error);
+}
+
+} // namespace vantle::DMGBuilder

@@ -1,0 +1,170 @@
+#include "DMGEngine/PreparationSteps.h"
+
+#include "DMGEngine/BuildContext.h"
+#include "DMGEngine/BuildError.h"
+#include "DMGEngine/DiskImageOperations.h"
+#include "DMGEngine/FileSystemError.h"
+#include "DMGEngine/FinderLayout.h"
+#include "DMGEngine/ProcessRunner.h"
+#include "Platform/Localization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <unistd.h>
+
+namespace vantle::DMGBuilder::PreparationSteps {
+
+namespace {
+
+const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
+const QString ditto = QStringLiteral("/usr/bin/ditto");
+const QString volumeIconName = QStringLiteral(".VolumeIcon.icns");
+
+QString lastPathComponent(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+std::filesystem::path nativePath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+void createFolder(const QString& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(nativePath(folder), error);
+    if (error)
+        throw FileSystemError(localized("The folder “%1” could not be created: %2")
+                                  .arg(folder, QString::fromLocal8Bit(error.message().c_str())));
+}
+
+// A number of the design shown in a log line: truncated toward zero; what is not finite or does
+// not fit shows as 0 or the end of the range.
+QString whole(double value) {
+    if (std::isnan(value))
+        return QStringLiteral("0");
+    constexpr double limit = 9223372036854775807.0;
+    if (value >= limit)
+        return QString::number(std::numeric_limits<qint64>::max());
+    if (value <= -limit)
+        return QString::number(std::numeric_limits<qint64>::min());
+    return QString::number(qint64(std::trunc(value)));
+}
+
+bool folderIsWritable(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    return QFileInfo(folder).isDir() && ::access(path.constData(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+QString imageSizeArgument(qint64 bytes) {
+    const double megabytes = double(bytes) * 1.15 * 9.5367431640625e-7;
+    return QString::number(qint64(std::trunc(megabytes)) + 16) + u'm';
+}
+
+void prepare(const BuildContext& context) {
+    const BuildRequest& request = context.request;
+    if (!QFileInfo::exists(request.appURL))
+        throw BuildError::appMissing(lastPathComponent(request.appURL));
+    const QString destination = QFileInfo(request.outputURL).path();
+    if (!folderIsWritable(destination))
+        throw BuildError::destinationNotWritable(destination);
+    // A dangling symbolic link counts as existing too: it is a name the user has taken.
+    if (QFileInfo(request.outputURL).exists() || QFileInfo(request.outputURL).isSymLink()) {
+        if (!request.overwrite)
+            throw BuildError::outputExists(lastPathComponent(request.outputURL));
+    }
+    createFolder(context.staging);
+    createFolder(context.mnt);
+    context.logLine(localized("Work folder: %1").arg(context.work));
+}
+
+void copyApp(const BuildContext& context) {
+    const BuildRequest& request = context.request;
+    const VolumeNames& names = context.names;
+    ProcessRunner::runChecked(ditto, {request.appURL, context.staging + u'/' + names.appFileName},
+                              context.toolLines(), context.cancellation);
+
+    const QString link = context.staging + u'/' + names.linkName;
+    if (::symlink("/Applications", QFile::encodeName(link).constData()) != 0)
+        throw FileSystemError(localized("The link “%1” could not be created: %2")
+                                  .arg(link, QString::fromLocal8Bit(std::strerror(errno))));
+    context.logLine(localized("Copied %1 → %2; linked %3 → /Applications")
+                        .arg(lastPathComponent(request.appURL), names.appFileName, names.linkName));
+}
+
+void background(const BuildContext& context) {
+    const DMGProject& project = context.request.project;
+    const QString folder = context.staging + u'/' + FinderLayout::backgroundFolder;
+    createFolder(folder);
+    context.operations.writeFinderBackground(project, FinderLayout::backgroundPicture(context.staging));
+    context.logLine(
+        localized("Background %1×%2 pt (1× and 2×)").arg(whole(project.window.width), whole(project.window.height)));
+
+    if (!project.export_.useAppIconForVolume)
+        return;
+    try {
+        context.operations.writeVolumeIcon(context.request.appURL, context.staging + u'/' + volumeIconName);
+    } catch (...) {
+        // The volume then keeps the standard disk icon; that is no reason to fail the build.
+        return;
+    }
+    context.logLine(localized("Volume icon taken from the app"));
+}
+
+void createImage(const BuildContext& context) {
+    const qint64 bytes = context.operations.directorySize(context.staging, context.cancellation);
+    context.cancellation.throwIfCancelled();
+    ProcessRunner::runChecked(hdiutil,
+                              {QStringLiteral("create"), QStringLiteral("-srcfolder"), context.staging,
+                               QStringLiteral("-volname"), context.names.volumeName, QStringLiteral("-fs"),
+                               QStringLiteral("HFS+"), QStringLiteral("-format"), QStringLiteral("UDRW"),
+                               QStringLiteral("-size"), imageSizeArgument(bytes), QStringLiteral("-ov"),
+                               QStringLiteral("-puppetstrings"), context.rw},
+                              context.toolLines(), context.cancellation);
+}
+
+void mount(const BuildContext& context) {
+    // The mount point is tracked before the tool runs: an attach that is cancelled or fails may
+    // have mounted the image all the same, and only what is tracked is force-ejected at the end.
+    attach(context.rw, context.mnt, false, context.mounts, context.toolLines(), context.cancellation);
+}
+
+void finderLayout(const BuildContext& context) {
+    const DMGProject& project = context.request.project;
+    const VolumeNames& names = context.names;
+    if (QFileInfo(context.mnt + u'/' + volumeIconName).isFile())
+        setCustomIconFlag(context.mnt);
+
+    const QByteArray layout =
+        FinderLayout::makeDSStore(project, context.mnt, names.volumeName, names.appFileName, names.linkName,
+                                  context.operations.volumeFacts);
+    const QString layoutPath = context.mnt + QStringLiteral("/.DS_Store");
+    QFile file(layoutPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(layout) != layout.size() ||
+        !file.flush())
+        throw FileSystemError(
+            localized("The file “%1” could not be written: %2").arg(layoutPath, file.errorString()));
+    file.close();
+
+    // Finder's own bookkeeping folders would show up on other systems and only waste space.
+    for (const char* name : {".fseventsd", ".Trashes"}) {
+        std::error_code ignored;
+        std::filesystem::remove_all(nativePath(context.mnt + u'/' + QLatin1String(name)), ignored);
+    }
+
+    const auto& window = project.window;
+    context.logLine(localized("Window %1×%2, icons %3 pt")
+                        .arg(whole(window.width), whole(window.height), whole(window.iconSize)));
+    context.logLine(localized("%1 at (%2, %3), %4 at (%5, %6)")
+                        .arg(names.appFileName, whole(project.appItem.center.x), whole(project.appItem.center.y),
+                             names.linkName, whole(project.applicationsItem.center.x),
+                             whole(project.applicationsItem.center.y)));
+}
+
+} // namespace vantle::DMGBuilder::PreparationSteps
