@@ -25,8 +25,12 @@ bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& sp
         return errno == ENOENT;
     if (!S_ISDIR(info.st_mode))
         return ::unlink(path.constData()) == 0 || errno == ENOENT;
-    if (info.st_dev != device || spared.contains(path))
+    if (info.st_dev != device)
         return false;
+    // A folder whose eject failed is only removed when empty: then no volume shows through it
+    // (an attach that was cancelled before it mounted anything leaves just such a folder).
+    if (spared.contains(path))
+        return ::rmdir(path.constData()) == 0;
 
     std::vector<QByteArray> children;
     if (DIR* folder = ::opendir(path.constData())) {

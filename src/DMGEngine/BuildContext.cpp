@@ -1,5 +1,9 @@
 #include "DMGEngine/BuildContext.h"
 
+#include "DMGEngine/DiskImageOperations.h"
+#include "DMGEngine/FileSystemError.h"
+#include "DMGEngine/ProcessError.h"
+#include "DMGEngine/ProcessLaunchError.h"
 #include "Models/CanonicalString.h"
 
 #include <charconv>
@@ -41,6 +45,21 @@ void BuildContext::onToolLine(const QString& line) const {
     if (CanonicalString::trimmingBlanksAndTabs(line).isEmpty())
         return;
     logLine(line.startsWith(message) ? line.mid(message.size()) : line);
+}
+
+void BuildContext::attachTracked(const QString& image, const QString& mountPoint, bool readOnly) const {
+    try {
+        DMGBuilder::attach(image, mountPoint, readOnly, mounts, toolLines(), cancellation);
+    } catch (const ProcessError&) {
+        mounts.remove(mountPoint);
+        throw;
+    } catch (const ProcessLaunchError&) {
+        mounts.remove(mountPoint);
+        throw;
+    } catch (const FileSystemError&) {
+        mounts.remove(mountPoint);
+        throw;
+    }
 }
 
 } // namespace vantle

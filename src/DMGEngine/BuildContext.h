@@ -1,9 +1,5 @@
 #pragma once
 
-// Before MountTestReport.h: its qHash would otherwise hide the scalar ones the model's hasher
-// calls unqualified.
-#include "Models/DMGProject.h"
-
 #include "DMGEngine/BuildEvent.h"
 #include "DMGEngine/BuildEventStream.h"
 #include "DMGEngine/BuildLog.h"
@@ -14,6 +10,7 @@
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/VolumeNames.h"
+#include "Models/DMGProject.h"
 
 #include <QString>
 #include <chrono>
@@ -52,6 +49,12 @@ struct BuildContext {
     // The output of every tool a step runs: "PERCENT:" lines become progress, other non-empty
     // lines (without a "MESSAGE:" prefix) log lines. Safe from any thread.
     void onToolLine(const QString& line) const;
+    // Attaches the image at the mount point with the tool lines reported, tracking the mount point
+    // from before the tool runs: a cancelled attach may have mounted the image. When the tool
+    // answers that it did not attach, or never ran, the mount point is forgotten again, since a
+    // force-eject of a folder that is not attached fails and the clean-up would then keep it.
+    void attachTracked(const QString& image, const QString& mountPoint, bool readOnly) const;
+
     ProcessRunner::LineHandler toolLines() const {
         return [this](const QString& line) { onToolLine(line); };
     }

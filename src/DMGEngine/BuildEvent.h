@@ -21,7 +21,9 @@ public:
     static BuildEvent progress(std::optional<double> fraction) {
         return BuildEvent(Kind::progress, BuildStep::prepare, fraction, {});
     }
-    static BuildEvent log(const QString& text) { return BuildEvent(Kind::log, BuildStep::prepare, std::nullopt, text); }
+    static BuildEvent log(const QString& text) {
+        return BuildEvent(Kind::log, BuildStep::prepare, std::nullopt, text);
+    }
     static BuildEvent skipped(BuildStep step) { return BuildEvent(Kind::skipped, step, std::nullopt, {}); }
 
     Kind kind() const { return m_kind; }

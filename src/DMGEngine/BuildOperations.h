@@ -1,9 +1,5 @@
 #pragma once
 
-// Before MountTestReport.h: its qHash would otherwise hide the scalar ones the model's hasher
-// calls unqualified.
-#include "Models/DMGProject.h"
-
 #include "DMGEngine/AliasRecord.h"
 #include "DMGEngine/CancellationToken.h"
 #include "DMGEngine/MountTestReport.h"

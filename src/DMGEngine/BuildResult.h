@@ -1,9 +1,5 @@
 #pragma once
 
-// Before MountTestReport.h: its qHash would otherwise hide the scalar ones the model's hasher
-// calls unqualified.
-#include "Models/DMGProject.h"
-
 #include "DMGEngine/MountTestReport.h"
 
 #include <QString>
@@ -18,7 +14,7 @@ struct BuildResult {
     // None when verification was skipped; a failed verification fails the build instead.
     std::optional<bool> checksumVerified;
     std::optional<MountTestReport> mountTest; // none when the mount test was skipped
-    std::optional<QString> logURL;             // none when the log could not be saved
+    std::optional<QString> logURL;            // none when the log could not be saved
     // Seconds from the start of the build until the result was assembled; the clean-up and the
     // saving of the log come later and are not counted.
     double duration = 0;

@@ -22,9 +22,9 @@ enum class BuildStep {
 };
 
 inline constexpr std::array allBuildSteps{
-    BuildStep::prepare, BuildStep::copyApp, BuildStep::background, BuildStep::createImage,
-    BuildStep::mount,   BuildStep::finderLayout, BuildStep::detach, BuildStep::convert,
-    BuildStep::verify,  BuildStep::mountTest, BuildStep::finish,
+    BuildStep::prepare, BuildStep::copyApp,      BuildStep::background, BuildStep::createImage,
+    BuildStep::mount,   BuildStep::finderLayout, BuildStep::detach,     BuildStep::convert,
+    BuildStep::verify,  BuildStep::mountTest,    BuildStep::finish,
 };
 
 constexpr int rawValue(BuildStep step) {

@@ -20,8 +20,8 @@ QString fileStyle(qint64 bytes) {
         const char* pattern;
         int decimals;
     };
-    static const std::array<Unit, 6> units{{{"%1 KB", 0}, {"%1 MB", 1}, {"%1 GB", 2},
-                                            {"%1 TB", 2}, {"%1 PB", 2}, {"%1 EB", 2}}};
+    static const std::array<Unit, 6> units{
+        {{"%1 KB", 0}, {"%1 MB", 1}, {"%1 GB", 2}, {"%1 TB", 2}, {"%1 PB", 2}, {"%1 EB", 2}}};
     double value = double(bytes) / 1000;
     size_t unit = 0;
     // Move up while the rounded value would show 1000 or more of this unit.

@@ -85,8 +85,8 @@ BuildResult runSequence(BuildContext& context) {
 
 } // namespace
 
-BuildResult build(const BuildRequest& request, BuildEventStream& events, const CancellationToken& cancellation,
-                  const BuildOperations& operations) {
+BuildResult build(const BuildRequest& request, BuildEventStream& events,
+                  const CancellationToken& cancellation, const BuildOperations& operations) {
     const StreamEnd streamEnd(events);
     const auto start = std::chrono::steady_clock::now();
     BuildLog log(request.project.resolvedFileName());

@@ -20,7 +20,7 @@ namespace vantle::DMGBuilder {
 // On every way out the build ejects what it mounted, removes its work folder (kept after a failure
 // that is not a cancellation when the request asks), saves its log (not after sameNames) and then
 // finishes `events`; nothing is sent afterwards.
-BuildResult build(const BuildRequest& request, BuildEventStream& events, const CancellationToken& cancellation,
-                  const BuildOperations& operations);
+BuildResult build(const BuildRequest& request, BuildEventStream& events,
+                  const CancellationToken& cancellation, const BuildOperations& operations);
 
 } // namespace vantle::DMGBuilder

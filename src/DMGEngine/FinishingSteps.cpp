@@ -33,9 +33,9 @@ void convert(BuildContext& context) {
         const QByteArray from = QFile::encodeName(context.rw);
         const QByteArray to = QFile::encodeName(context.final);
         if (::rename(from.constData(), to.constData()) != 0)
-            throw FileSystemError(localized("“%1” could not be moved to “%2”: %3")
-                                      .arg(context.rw, context.final,
-                                           QString::fromLocal8Bit(std::strerror(errno))));
+            throw FileSystemError(
+                localized("“%1” could not be moved to “%2”: %3")
+                    .arg(context.rw, context.final, QString::fromLocal8Bit(std::strerror(errno))));
         context.logLine(localized("Kept as read/write image (UDRW)"));
         return;
     }
@@ -53,21 +53,23 @@ void convert(BuildContext& context) {
 }
 
 void verify(BuildContext& context) {
-    ProcessRunner::runChecked(hdiutil, {QStringLiteral("verify"), QStringLiteral("-puppetstrings"), context.final},
+    ProcessRunner::runChecked(hdiutil,
+                              {QStringLiteral("verify"), QStringLiteral("-puppetstrings"), context.final},
                               context.toolLines(), context.cancellation);
     context.checksumVerified = true;
 }
 
 MountTestReport mountTest(BuildContext& context) {
-    attach(context.final, context.test, true, context.mounts, context.toolLines(), context.cancellation);
+    context.attachTracked(context.final, context.test, true);
     const DMGProject& project = context.request.project;
     const std::optional<QString> bundleID = project.app ? project.app->bundleIdentifier : std::nullopt;
-    const MountTestReport report =
-        context.operations.inspectMountedVolume(context.test, context.names.appFileName, context.names.linkName,
-                                                bundleID, context.request.appURL, context.cancellation);
+    const MountTestReport report = context.operations.inspectMountedVolume(
+        context.test, context.names.appFileName, context.names.linkName, bundleID, context.request.appURL,
+        context.cancellation);
     DMGBuilder::detach(context.test, context.toolLines(), context.cancellation);
     context.mounts.remove(context.test);
-    context.logLine(report.passed() ? localized("Mount test passed") : localized("Mount test found problems"));
+    context.logLine(report.passed() ? localized("Mount test passed")
+                                    : localized("Mount test found problems"));
     return report;
 }
 
@@ -87,8 +89,7 @@ BuildResult finish(BuildContext& context) {
     result.byteSize = size;
     result.checksumVerified = context.checksumVerified;
     result.mountTest = context.mountTestReport;
-    result.duration =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - context.start).count();
+    result.duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - context.start).count();
     return result;
 }
 

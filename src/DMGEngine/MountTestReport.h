@@ -22,12 +22,15 @@ struct MountTestReport {
     }
 
     bool operator==(const MountTestReport&) const = default;
-};
 
-inline size_t qHash(const MountTestReport& report, size_t seed = 0) {
-    const int signature = report.appSignatureValid ? (*report.appSignatureValid ? 1 : 0) : 2;
-    return qHashMulti(seed, report.appPresent, report.bundleIdentifierMatches, report.applicationsLinkValid,
-                      report.backgroundPresent, report.layoutPresent, report.iconPositionsStored, signature);
-}
+    // Found only through the argument's type: a namespace-level overload would hide Qt's scalar
+    // qHash overloads from hashing code elsewhere in the namespace.
+    friend size_t qHash(const MountTestReport& report, size_t seed = 0) {
+        const int signature = report.appSignatureValid ? (*report.appSignatureValid ? 1 : 0) : 2;
+        return qHashMulti(seed, report.appPresent, report.bundleIdentifierMatches,
+                          report.applicationsLinkValid, report.backgroundPresent, report.layoutPresent,
+                          report.iconPositionsStored, signature);
+    }
+};
 
 } // namespace vantle

@@ -24,8 +24,8 @@ QString systemMessage(int error) {
 }
 
 [[noreturn]] void failMoving(const QString& source, const QString& destination, int error) {
-    throw FileSystemError(localized("“%1” could not be moved to “%2”: %3")
-                              .arg(source, destination, systemMessage(error)));
+    throw FileSystemError(
+        localized("“%1” could not be moved to “%2”: %3").arg(source, destination, systemMessage(error)));
 }
 
 // rename(2), refusing an existing destination unless `replace`. Returns 0 or the error number.
@@ -101,10 +101,9 @@ void moveIntoPlace(const QString& source, const QString& destination, bool repla
 
     int error = renameItem(from, to, replace);
     if (error == EXDEV) {
-        const QString sibling = QFileInfo(destination).path() + QStringLiteral("/.") + destinationName +
-                                QStringLiteral(".") +
-                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                                QStringLiteral(".partial");
+        const QString sibling =
+            QFileInfo(destination).path() + QStringLiteral("/.") + destinationName + QStringLiteral(".") +
+            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".partial");
         const QByteArray aside = QFile::encodeName(sibling);
         error = copyFile(from, aside);
         if (error == 0)

@@ -103,8 +103,8 @@ void background(const BuildContext& context) {
     const QString folder = context.staging + u'/' + FinderLayout::backgroundFolder;
     createFolder(folder);
     context.operations.writeFinderBackground(project, FinderLayout::backgroundPicture(context.staging));
-    context.logLine(
-        localized("Background %1×%2 pt (1× and 2×)").arg(whole(project.window.width), whole(project.window.height)));
+    context.logLine(localized("Background %1×%2 pt (1× and 2×)")
+                        .arg(whole(project.window.width), whole(project.window.height)));
 
     if (!project.export_.useAppIconForVolume)
         return;
@@ -130,9 +130,7 @@ void createImage(const BuildContext& context) {
 }
 
 void mount(const BuildContext& context) {
-    // The mount point is tracked before the tool runs: an attach that is cancelled or fails may
-    // have mounted the image all the same, and only what is tracked is force-ejected at the end.
-    attach(context.rw, context.mnt, false, context.mounts, context.toolLines(), context.cancellation);
+    context.attachTracked(context.rw, context.mnt, false);
 }
 
 void finderLayout(const BuildContext& context) {
@@ -162,8 +160,9 @@ void finderLayout(const BuildContext& context) {
     context.logLine(localized("Window %1×%2, icons %3 pt")
                         .arg(whole(window.width), whole(window.height), whole(window.iconSize)));
     context.logLine(localized("%1 at (%2, %3), %4 at (%5, %6)")
-                        .arg(names.appFileName, whole(project.appItem.center.x), whole(project.appItem.center.y),
-                             names.linkName, whole(project.applicationsItem.center.x),
+                        .arg(names.appFileName, whole(project.appItem.center.x),
+                             whole(project.appItem.center.y), names.linkName,
+                             whole(project.applicationsItem.center.x),
                              whole(project.applicationsItem.center.y)));
 }
 

@@ -77,6 +77,22 @@ TEST_F(BuildCleanupTest, ForceDetachesWhatIsTrackedAndRemovesTheWorkFolderUnless
     }
 }
 
+TEST_F(BuildCleanupTest, AnEmptyMountPointWhoseEjectFailsGoesWithTheFolder) {
+    // An attach cancelled before it mounted anything: the folder is tracked, but nothing is there.
+    QDir(mnt).removeRecursively();
+    QDir().mkpath(mnt);
+    FakeHdiutil hdiutil(QStringLiteral("1"));
+    MountTracker mounts;
+    mounts.add(mnt);
+    mounts.add(test);
+
+    DMGBuilder::cleanup(work, mounts, false);
+
+    EXPECT_FALSE(QFileInfo::exists(mnt));
+    EXPECT_TRUE(QFileInfo::exists(test + QStringLiteral("/Volume.txt")));
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/rw.dmg")));
+}
+
 TEST_F(BuildCleanupTest, AMissingWorkFolderIsNoFailure) {
     FakeHdiutil hdiutil;
     MountTracker mounts;

@@ -9,7 +9,8 @@
 
 namespace vantle::test {
 
-// A folder of stand-in tools that the tool locator prefers for as long as this object lives.
+// A folder of stand-in tools that the tool locator prefers for as long as this object lives. It
+// also offers the tools of the folder it replaces, so fakes of several tools can be combined.
 class FakeToolFolder {
 public:
     FakeToolFolder();
@@ -19,6 +20,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    QString m_outer;
     ScopedEnvironment m_override;
 };
 
@@ -36,8 +38,19 @@ private:
 class FakeHdiutil {
 public:
     explicit FakeHdiutil(const QString& exits = QStringLiteral("0"), int pauseMilliseconds = 0);
+
+    // Plays the image commands on folders; `fail` and `slow` name the runs that fail or first
+    // wait 30 seconds ("convert", "attach#2").
+    struct Playing {
+        QString fail;
+        QString slow;
+    };
+    explicit FakeHdiutil(const Playing& script);
+
     // The arguments of every run so far, in order.
     QList<QStringList> runs() const;
+    // The mount points still attached, when playing.
+    QStringList attached() const;
 
 private:
     FakeToolFolder m_fakes;
@@ -45,6 +58,24 @@ private:
     ScopedEnvironment m_logVariable;
     ScopedEnvironment m_exitsVariable;
     ScopedEnvironment m_pauseVariable;
+    ScopedEnvironment m_playVariable;
+    ScopedEnvironment m_attachedVariable;
+    ScopedEnvironment m_failVariable;
+    ScopedEnvironment m_slowVariable;
+};
+
+// The fake "ditto" of Fakes/FakeDitto.cpp: copies, or fails with `exitStatus`, or first waits.
+class FakeDitto {
+public:
+    explicit FakeDitto(int exitStatus = 0, bool slow = false);
+    QList<QStringList> runs() const;
+
+private:
+    FakeToolFolder m_fakes;
+    QString m_log;
+    ScopedEnvironment m_logVariable;
+    ScopedEnvironment m_exitVariable;
+    ScopedEnvironment m_slowVariable;
 };
 
 } // namespace vantle::test

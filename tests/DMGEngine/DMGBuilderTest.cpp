@@ -1,0 +1,602 @@
+#include "DMGEngine/DMGBuilder.h"
+
+#include "DMGEngine/BuildError.h"
+#include "DMGEngine/CancellationError.h"
+#include "DMGEngine/FakeTools.h"
+#include "DMGEngine/FileSystemError.h"
+#include "DMGEngine/QtPrinters.h"
+#include "Persistence/AppFolders.h"
+#include "Platform/ExtendedAttributes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vantle {
+namespace {
+
+using test::FakeDitto;
+using test::FakeHdiutil;
+
+const char* const stepNames[] = {"prepare", "copyApp", "background", "createImage", "mount", "finderLayout",
+                                 "detach",  "convert", "verify",     "mountTest",   "finish"};
+
+// The events that show the shape of a build: steps, skips, failures and the cancellation.
+QStringList outline(const QList<BuildEvent>& events) {
+    QStringList shape;
+    for (const BuildEvent& event : events) {
+        switch (event.kind()) {
+        case BuildEvent::Kind::step:
+            shape.append(QLatin1String(stepNames[rawValue(event.buildStep())]));
+            break;
+        case BuildEvent::Kind::skipped:
+            shape.append(QStringLiteral("skipped ") + QLatin1String(stepNames[rawValue(event.buildStep())]));
+            break;
+        case BuildEvent::Kind::log:
+            if (event.text().startsWith(QStringLiteral("✕ ")))
+                shape.append(QStringLiteral("✕"));
+            else if (event.text() == QStringLiteral("Canceled by user"))
+                shape.append(QStringLiteral("canceled"));
+            break;
+        case BuildEvent::Kind::progress:
+            break;
+        }
+    }
+    return shape;
+}
+
+QStringList stepsThrough(BuildStep last) {
+    QStringList steps;
+    for (const BuildStep step : allBuildSteps) {
+        if (rawValue(step) <= rawValue(last))
+            steps.append(QLatin1String(stepNames[rawValue(step)]));
+    }
+    return steps;
+}
+
+QString workFolderOf(const QList<BuildEvent>& events) {
+    const QString prefix = QStringLiteral("Work folder: ");
+    for (const BuildEvent& event : events) {
+        if (event.kind() == BuildEvent::Kind::log && event.text().startsWith(prefix))
+            return event.text().mid(prefix.size());
+    }
+    return {};
+}
+
+// What the mount test saw on the finished volume.
+struct VolumeSeen {
+    QStringList items; // relative paths, sorted; links as "name -> target"
+    QByteArray rootFinderInfo;
+};
+
+struct Outcome {
+    QList<BuildEvent> events;
+    std::optional<BuildResult> result;
+    std::exception_ptr error;
+
+    const BuildError* buildError() const {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const BuildError& e) {
+            static thread_local std::optional<BuildError> kept;
+            kept.emplace(e);
+            return &*kept;
+        } catch (...) {
+        }
+        return nullptr;
+    }
+    bool cancelled() const {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const CancellationError&) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    }
+};
+
+class DMGBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(app + QStringLiteral("/Contents/MacOS"));
+        writeFile(app + QStringLiteral("/Contents/Info.plist"), "<plist/>");
+        writeFile(app + QStringLiteral("/Contents/MacOS/Foo"), "binary");
+        QDir().mkpath(root.filePath(QStringLiteral("Out")));
+
+        request.project.appItem.label = QStringLiteral("Foo");
+        request.project.applicationsItem.label = QStringLiteral("Applications");
+        request.project.export_.fileName = QStringLiteral("Foo");
+        request.project.export_.volumeName = QStringLiteral(" Foo ");
+        request.appURL = app;
+        request.outputURL = output;
+
+        operations.writeFinderBackground = [](const DMGProject&, const QString& path) {
+            writeFile(path, "tiff");
+        };
+        operations.writeVolumeIcon = [](const QString&, const QString& path) { writeFile(path, "icns"); };
+        operations.directorySize = [](const QString&, const CancellationToken&) {
+            return qint64(10'000'000);
+        };
+        operations.inspectMountedVolume = [this](const QString& mountPoint, const QString& appName,
+                                                 const QString& linkName, const std::optional<QString>&,
+                                                 const QString&, const CancellationToken&) {
+            seen = look(mountPoint);
+            MountTestReport report;
+            report.appPresent = QFileInfo(mountPoint + u'/' + appName).isDir();
+            report.bundleIdentifierMatches = true;
+            report.applicationsLinkValid =
+                QFileInfo(mountPoint + u'/' + linkName).symLinkTarget() == QStringLiteral("/Applications");
+            report.backgroundPresent =
+                QFileInfo::exists(mountPoint + QStringLiteral("/.background/background.tiff"));
+            report.layoutPresent = report.iconPositionsStored =
+                QFileInfo::exists(mountPoint + QStringLiteral("/.DS_Store"));
+            return report;
+        };
+        operations.volumeFacts = AliasRecord::localFacts();
+        QDir(AppFolders::logs()).removeRecursively();
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static VolumeSeen look(const QString& mountPoint) {
+        VolumeSeen seen;
+        QDirIterator items(mountPoint, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (items.hasNext()) {
+            const QFileInfo item(items.next());
+            QString name = QDir(mountPoint).relativeFilePath(item.filePath());
+            if (item.isSymLink())
+                name += QStringLiteral(" -> ") + QFile::symLinkTarget(item.filePath()).section(u'/', -1);
+            seen.items.append(name);
+        }
+        seen.items.sort();
+        seen.rootFinderInfo =
+            platform::ExtendedAttributes::get(mountPoint, QStringLiteral("com.apple.FinderInfo"))
+                .value_or(QByteArray());
+        return seen;
+    }
+
+    Outcome run(const CancellationToken& cancellation = CancellationToken()) {
+        Outcome outcome;
+        BuildEventStream events;
+        try {
+            outcome.result = DMGBuilder::build(request, events, cancellation, operations);
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        EXPECT_TRUE(events.isFinished());
+        while (const std::optional<BuildEvent> event = events.next())
+            outcome.events.append(*event);
+        return outcome;
+    }
+
+    // Runs the build on another thread and cancels it once `step` has started and `started` says
+    // its tool is running.
+    Outcome runCancelledDuring(BuildStep step, const std::function<bool()>& started) {
+        Outcome outcome;
+        BuildEventStream events;
+        const CancellationToken cancellation;
+        std::thread builder([&] {
+            try {
+                outcome.result = DMGBuilder::build(request, events, cancellation, operations);
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+        });
+        while (const std::optional<BuildEvent> event = events.next()) {
+            outcome.events.append(*event);
+            if (event->kind() == BuildEvent::Kind::step && event->buildStep() == step) {
+                while (!started())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                cancellation.cancel();
+            }
+        }
+        builder.join();
+        return outcome;
+    }
+
+    // The saved build logs; each build leaves exactly one.
+    static QStringList savedLogs() {
+        QStringList texts;
+        for (const QFileInfo& file : QDir(AppFolders::logs()).entryInfoList({QStringLiteral("*.log")})) {
+            QFile log(file.filePath());
+            if (log.open(QIODevice::ReadOnly))
+                texts.append(QString::fromUtf8(log.readAll()));
+        }
+        return texts;
+    }
+
+    // Every build leaves nothing attached and its log saved; its work folder stays only when asked.
+    void expectCleanEnd(const Outcome& outcome, const FakeHdiutil& hdiutil, bool workFolderKept,
+                        const QString& logExcerpt) {
+        EXPECT_EQ(hdiutil.attached(), QStringList());
+        const QString work = workFolderOf(outcome.events);
+        if (!work.isEmpty()) {
+            EXPECT_EQ(QFileInfo::exists(work), workFolderKept) << qPrintable(work);
+        }
+        const QStringList logs = savedLogs();
+        ASSERT_EQ(logs.size(), 1);
+        EXPECT_TRUE(logs.first().contains(logExcerpt)) << qPrintable(logs.first());
+        QDir(AppFolders::logs()).removeRecursively();
+        if (workFolderKept)
+            QDir(work).removeRecursively();
+    }
+
+    QTemporaryDir root;
+    QString app = root.filePath(QStringLiteral("Source/Foo.app"));
+    QString output = root.filePath(QStringLiteral("Out/Foo.dmg"));
+    BuildRequest request;
+    BuildOperations operations;
+    VolumeSeen seen;
+};
+
+TEST_F(DMGBuilderTest, BuildsEveryFormatWithItsCommandLinesEventsAndResult) {
+    const QString rw = QStringLiteral("<work>/rw.dmg");
+    const QString final = QStringLiteral("<work>/final.dmg");
+    const struct {
+        ImageFormatOption format;
+        CompressionFormat compression;
+        bool verify;
+        bool mountTest;
+        QStringList convert; // empty: no conversion runs
+        QStringList shape;   // the steps after convert
+    } cases[] = {
+        {ImageFormatOption::compressed,
+         CompressionFormat::zlib,
+         true,
+         true,
+         {"convert", rw, "-format", "UDZO", "-imagekey", "zlib-level=9", "-puppetstrings", "-o", final},
+         {"verify", "mountTest", "finish"}},
+        {ImageFormatOption::compressed,
+         CompressionFormat::bzip2,
+         true,
+         false,
+         {"convert", rw, "-format", "UDBZ", "-puppetstrings", "-o", final},
+         {"verify", "skipped mountTest", "finish"}},
+        {ImageFormatOption::compressed,
+         CompressionFormat::lzma,
+         false,
+         true,
+         {"convert", rw, "-format", "ULMO", "-puppetstrings", "-o", final},
+         {"skipped verify", "mountTest", "finish"}},
+        {ImageFormatOption::compressed,
+         CompressionFormat::lzfse,
+         false,
+         false,
+         {"convert", rw, "-format", "ULFO", "-puppetstrings", "-o", final},
+         {"skipped verify", "skipped mountTest", "finish"}},
+        {ImageFormatOption::readOnly,
+         CompressionFormat::zlib,
+         true,
+         true,
+         {"convert", rw, "-format", "UDRO", "-puppetstrings", "-o", final},
+         {"verify", "mountTest", "finish"}},
+        {ImageFormatOption::readWrite,
+         CompressionFormat::zlib,
+         true,
+         true,
+         {},
+         {"skipped verify", "mountTest", "finish"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rawValue(c.format).toStdString() + " " + rawValue(c.compression).toStdString());
+        FakeHdiutil hdiutil(FakeHdiutil::Playing{});
+        FakeDitto ditto;
+        request.project.export_.imageFormat = c.format;
+        request.project.export_.compression = c.compression;
+        request.project.export_.verifyChecksum = c.verify;
+        request.project.export_.mountTest = c.mountTest;
+        QFile::remove(output);
+        seen = {};
+
+        const Outcome outcome = run();
+        ASSERT_TRUE(outcome.result) << qPrintable(userMessage(outcome.error));
+
+        EXPECT_EQ(outline(outcome.events), stepsThrough(BuildStep::convert) + c.shape);
+        ASSERT_GE(outcome.events.size(), 2);
+        EXPECT_TRUE(outcome.events.at(outcome.events.size() - 2)
+                        .text()
+                        .startsWith(QStringLiteral("Saved ") + output));
+        EXPECT_EQ(outcome.events.last(), BuildEvent::progress(1.0));
+
+        const BuildResult& result = *outcome.result;
+        EXPECT_EQ(result.outputURL, output);
+        EXPECT_EQ(result.byteSize, QFileInfo(output).size());
+        EXPECT_GT(result.byteSize, 0);
+        EXPECT_EQ(result.checksumVerified, c.verify && c.format != ImageFormatOption::readWrite
+                                               ? std::optional<bool>(true)
+                                               : std::nullopt);
+        EXPECT_EQ(result.mountTest.has_value(), c.mountTest);
+        if (result.mountTest) {
+            EXPECT_TRUE(result.mountTest->passed());
+        }
+        ASSERT_TRUE(result.logURL);
+        EXPECT_TRUE(QFileInfo(*result.logURL).isFile());
+
+        const QString work = workFolderOf(outcome.events);
+        QList<QStringList> runs = hdiutil.runs();
+        for (QStringList& run : runs)
+            run.replaceInStrings(work, QStringLiteral("<work>"));
+        const QStringList create{"create", "-srcfolder", "<work>/staging", "-volname", "Foo",
+                                 "-fs",    "HFS+",       "-format",        "UDRW",     "-size",
+                                 "26m",    "-ov",        "-puppetstrings", rw};
+        const QStringList attachRW{"attach",      rw,          "-mountpoint", "<work>/mnt", "-nobrowse",
+                                   "-noautoopen", "-noverify", "-owners",     "on",         "-readwrite"};
+        QList<QStringList> expected{create, attachRW, {"detach", "<work>/mnt"}};
+        if (!c.convert.isEmpty())
+            expected.append(c.convert);
+        if (c.verify && c.format != ImageFormatOption::readWrite)
+            expected.append({"verify", "-puppetstrings", final});
+        if (c.mountTest)
+            expected += QList<QStringList>{{"attach", final, "-mountpoint", "<work>/test", "-nobrowse",
+                                            "-noautoopen", "-noverify", "-owners", "on", "-readonly"},
+                                           {"detach", "<work>/test"}};
+        EXPECT_EQ(runs, expected);
+        EXPECT_EQ(ditto.runs(), (QList<QStringList>{{app, work + QStringLiteral("/staging/Foo.app")}}));
+        expectCleanEnd(outcome, hdiutil, false, QStringLiteral("== Finishing"));
+    }
+}
+
+TEST_F(DMGBuilderTest, TheFinishedVolumeHoldsTheDesignedItemsAndTheCustomIconFlag) {
+    const bool attributes = platform::ExtendedAttributes::set(root.path(), QStringLiteral("probe"), "1");
+    const struct {
+        bool useAppIcon;
+        bool iconFails;
+        bool iconLine;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "app icon " << c.useAppIcon << ", fails " << c.iconFails);
+        FakeHdiutil hdiutil(FakeHdiutil::Playing{});
+        FakeDitto ditto;
+        QFile::remove(output);
+        request.project.applicationsItem.label = QStringLiteral("Apps/Tools");
+        request.project.export_.useAppIconForVolume = c.useAppIcon;
+        if (c.iconFails)
+            operations.writeVolumeIcon = [](const QString&, const QString&) {
+                throw FileSystemError(QStringLiteral("no icon"));
+            };
+
+        const Outcome outcome = run();
+        ASSERT_TRUE(outcome.result) << qPrintable(userMessage(outcome.error));
+
+        QStringList items{".DS_Store",
+                          ".background",
+                          ".background/background.tiff",
+                          "Apps-Tools -> Applications",
+                          "Foo.app",
+                          "Foo.app/Contents",
+                          "Foo.app/Contents/Info.plist",
+                          "Foo.app/Contents/MacOS",
+                          "Foo.app/Contents/MacOS/Foo"};
+        const bool icon = c.useAppIcon && !c.iconFails;
+        if (icon)
+            items.insert(1, QStringLiteral(".VolumeIcon.icns"));
+        EXPECT_EQ(seen.items, items);
+        if (attributes) {
+            EXPECT_EQ(seen.rootFinderInfo.size() == 32 && (seen.rootFinderInfo.at(8) & 0x04), icon);
+        }
+        bool iconLine = false;
+        for (const BuildEvent& event : outcome.events)
+            iconLine = iconLine || event.text() == QStringLiteral("Volume icon taken from the app");
+        EXPECT_EQ(iconLine, c.iconLine);
+        expectCleanEnd(outcome, hdiutil, false, QStringLiteral("Apps-Tools at ("));
+    }
+}
+
+TEST_F(DMGBuilderTest, AFailureInAnyStepIsReportedOnceAndCleanedUp) {
+    const auto failingBackground = [](const DMGProject&, const QString&) {
+        throw FileSystemError(QStringLiteral("The disk is full."));
+    };
+    const struct {
+        BuildStep step;
+        const char* hdiutilFails;
+        int dittoExit;
+        bool backgroundFails;
+        bool factsFail;
+        bool folderInTheWay;
+        bool keep;
+    } cases[] = {
+        {BuildStep::copyApp, "", 1, false, false, false, true},
+        {BuildStep::background, "", 0, true, false, false, false},
+        {BuildStep::createImage, "create", 0, false, false, false, true},
+        {BuildStep::mount, "attach#1", 0, false, false, false, false},
+        {BuildStep::finderLayout, "", 0, false, true, false, true},
+        // Every attempt of the step fails; the clean-up's forced eject then succeeds.
+        {BuildStep::detach, "detach#1,detach#2,detach#3,detach#4,detach#5", 0, false, false, false, false},
+        {BuildStep::convert, "convert", 0, false, false, false, true},
+        {BuildStep::verify, "verify", 0, false, false, false, false},
+        {BuildStep::mountTest, "attach#2", 0, false, false, false, true},
+        {BuildStep::finish, "", 0, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(stepNames[rawValue(c.step)]);
+        FakeHdiutil hdiutil(FakeHdiutil::Playing{QString::fromLatin1(c.hdiutilFails), {}});
+        FakeDitto ditto(c.dittoExit);
+        SetUp();
+        if (c.backgroundFails)
+            operations.writeFinderBackground = failingBackground;
+        if (c.factsFail)
+            operations.volumeFacts.item = [](const QString&) {
+                return std::optional<AliasRecord::ItemFacts>();
+            };
+        QFile::remove(output);
+        if (c.folderInTheWay) {
+            QDir().mkpath(output + QStringLiteral("/inside"));
+            request.overwrite = true;
+        }
+        request.keepWorkFolderOnFailure = c.keep;
+
+        const Outcome outcome = run();
+
+        const BuildError* error = outcome.buildError();
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->kind(), BuildError::Kind::step);
+        EXPECT_EQ(error->step(), c.step);
+        EXPECT_TRUE(error->message().startsWith(title(c.step) + QStringLiteral(" failed. ")));
+        EXPECT_EQ(outline(outcome.events), stepsThrough(c.step) << QStringLiteral("✕"));
+        EXPECT_EQ(outcome.events.last(), BuildEvent::log(QStringLiteral("✕ ") + error->underlyingMessage()));
+        if (c.folderInTheWay) {
+            EXPECT_TRUE(QFileInfo(output + QStringLiteral("/inside")).isDir());
+        }
+        expectCleanEnd(outcome, hdiutil, c.keep, QStringLiteral("✕ ") + error->underlyingMessage());
+        QDir(output).removeRecursively();
+        request.overwrite = false;
+    }
+}
+
+TEST_F(DMGBuilderTest, PrepareRefusesAMissingAppAnUnwritableDestinationAndAnExistingOutput) {
+    const struct {
+        const char* rule;
+        bool appMissing;
+        bool destinationMissing;
+        bool outputExists;
+        BuildError::Kind kind;
+        QString payload;
+    } cases[] = {
+        {"the app is checked first", true, true, false, BuildError::Kind::appMissing, "Foo.app"},
+        {"a missing folder is not writable", false, true, false, BuildError::Kind::destinationNotWritable,
+         root.filePath("Gone")},
+        {"an existing output without overwrite", false, false, true, BuildError::Kind::outputExists,
+         "Foo.dmg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        FakeHdiutil hdiutil(FakeHdiutil::Playing{});
+        FakeDitto ditto;
+        SetUp();
+        if (c.appMissing)
+            request.appURL = root.filePath(QStringLiteral("Source/Missing/Foo.app"));
+        if (c.destinationMissing)
+            request.outputURL = root.filePath(QStringLiteral("Gone/Foo.dmg"));
+        if (c.outputExists)
+            writeFile(output, "earlier image");
+
+        const Outcome outcome = run();
+
+        const BuildError* error = outcome.buildError();
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->kind(), c.kind);
+        EXPECT_EQ(error->payload(), c.payload);
+        EXPECT_EQ(outline(outcome.events), QStringList{QStringLiteral("prepare")}) << "no ✕ line";
+        EXPECT_TRUE(hdiutil.runs().isEmpty());
+        EXPECT_TRUE(ditto.runs().isEmpty());
+        if (c.outputExists) {
+            QFile earlier(output);
+            ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+            EXPECT_EQ(earlier.readAll(), QByteArray("earlier image"));
+            QFile::remove(output);
+        }
+        expectCleanEnd(outcome, hdiutil, false, QStringLiteral("== Preparing work folder"));
+    }
+}
+
+TEST_F(DMGBuilderTest, AFileThatAppearsAtTheOutputDuringTheBuildIsKeptUnlessOverwriting) {
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite" : "keep");
+        FakeHdiutil hdiutil(FakeHdiutil::Playing{});
+        FakeDitto ditto;
+        QFile::remove(output);
+        request.overwrite = overwrite;
+        const auto inspect = operations.inspectMountedVolume;
+        operations.inspectMountedVolume = [&](auto&&... arguments) {
+            writeFile(output, "someone else's");
+            return inspect(arguments...);
+        };
+
+        const Outcome outcome = run();
+        operations.inspectMountedVolume = inspect;
+
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (overwrite) {
+            EXPECT_TRUE(outcome.result);
+            EXPECT_NE(file.readAll(), QByteArray("someone else's"));
+        } else {
+            const BuildError* error = outcome.buildError();
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->kind(), BuildError::Kind::outputExists);
+            EXPECT_EQ(file.readAll(), QByteArray("someone else's"));
+            EXPECT_EQ(outline(outcome.events).last(), QStringLiteral("finish"));
+        }
+        expectCleanEnd(outcome, hdiutil, false, QStringLiteral("== Finishing"));
+    }
+}
+
+TEST_F(DMGBuilderTest, EqualNamesAreRefusedBeforeAnythingHappens) {
+    FakeHdiutil hdiutil(FakeHdiutil::Playing{});
+    request.project.appItem.label = QStringLiteral("Setup.app");
+    request.project.applicationsItem.label = QStringLiteral("setup.APP");
+
+    const Outcome outcome = run();
+
+    const BuildError* error = outcome.buildError();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind(), BuildError::Kind::sameNames);
+    EXPECT_TRUE(outcome.events.isEmpty());
+    EXPECT_TRUE(savedLogs().isEmpty());
+    EXPECT_TRUE(hdiutil.runs().isEmpty());
+}
+
+TEST_F(DMGBuilderTest, ACancelledBuildStopsWhereItIsAndLeavesNothingBehind) {
+    FakeHdiutil hdiutil(FakeHdiutil::Playing{});
+    const CancellationToken cancelled;
+    cancelled.cancel();
+    request.keepWorkFolderOnFailure = true;
+
+    const Outcome before = run(cancelled);
+    EXPECT_TRUE(before.cancelled());
+    EXPECT_EQ(before.events, QList<BuildEvent>{BuildEvent::log(QStringLiteral("Canceled by user"))});
+    expectCleanEnd(before, hdiutil, false, QStringLiteral("Canceled by user"));
+
+    const struct {
+        BuildStep step;
+        const char* slowHdiutil;
+        const char* verb;
+        int verbRuns;
+    } cases[] = {
+        {BuildStep::copyApp, "", "ditto", 1},
+        {BuildStep::createImage, "create", "create", 1},
+        {BuildStep::mount, "attach#1", "attach", 1},
+        {BuildStep::detach, "detach#1", "detach", 1},
+        {BuildStep::convert, "convert", "convert", 1},
+        {BuildStep::verify, "verify", "verify", 1},
+        {BuildStep::mountTest, "detach#2", "detach", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(stepNames[rawValue(c.step)]);
+        FakeHdiutil slow(FakeHdiutil::Playing{{}, QString::fromLatin1(c.slowHdiutil)});
+        const bool slowDitto = c.step == BuildStep::copyApp;
+        FakeDitto ditto(0, slowDitto);
+        QFile::remove(output);
+
+        const Outcome outcome = runCancelledDuring(c.step, [&] {
+            if (slowDitto)
+                return !ditto.runs().isEmpty();
+            int runs = 0;
+            for (const QStringList& run : slow.runs())
+                runs += run.first() == QLatin1String(c.verb) ? 1 : 0;
+            // A slow attach mounts first and then takes its time, as a real one does.
+            return runs >= c.verbRuns && (c.step != BuildStep::mount || !slow.attached().isEmpty());
+        });
+
+        EXPECT_TRUE(outcome.cancelled()) << qPrintable(userMessage(outcome.error));
+        EXPECT_EQ(outline(outcome.events), stepsThrough(c.step) << QStringLiteral("canceled"));
+        EXPECT_FALSE(QFileInfo::exists(output));
+        expectCleanEnd(outcome, slow, false, QStringLiteral("Canceled by user"));
+    }
+}
+
+} // namespace
+} // namespace vantle
