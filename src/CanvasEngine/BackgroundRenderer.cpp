@@ -92,8 +92,8 @@ void drawText(const TextStyle& style, const DMGProject& project, const QRectF& f
     if (!DeviceFont::isDrawable(style.size))
         return;
     const AttributedText attributed = attributedString(style, project.app);
-    const QFont deviceFont = DeviceFont::adapted(attributed.font, painter.device());
-    QTextLayout layout(attributed.layoutText(), deviceFont, painter.device());
+    // Laid out without the device: glyph positions then do not depend on its resolution.
+    QTextLayout layout(attributed.layoutText(), DeviceFont::forLayout(attributed.font));
     layout.setTextOption(attributed.textOption());
     layout.setCacheEnabled(true);
 
