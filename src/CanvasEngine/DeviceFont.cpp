@@ -27,8 +27,7 @@ QFont adapted(const QFont& font, const QPaintDevice* device) {
 
 QFont forLayout(const QFont& font) {
     // A new QImage records Qt's default resolution, the one a layout without a device uses.
-    static const int defaultDpi = QImage(1, 1, QImage::Format_Mono).logicalDpiY();
-    return resized(font, defaultDpi);
+    return resized(font, QImage(1, 1, QImage::Format_Mono).logicalDpiY());
 }
 
 } // namespace vantle::DeviceFont
