@@ -108,7 +108,8 @@ bool storesIconPositions(const QByteArray& layout, const QString& appName, const
 // Whether `codesign` with these arguments exits with 0; none when it cannot run or is cancelled.
 std::optional<bool> codesignVerifies(const QStringList& arguments, const CancellationToken& cancellation) {
     try {
-        return ProcessRunner::run(QStringLiteral("/usr/bin/codesign"), arguments, {}, cancellation).status == 0;
+        return ProcessRunner::run(QStringLiteral("/usr/bin/codesign"), arguments, {}, cancellation).status ==
+               0;
     } catch (...) {
         return std::nullopt;
     }
@@ -167,7 +168,8 @@ void writeVolumeIcon(const QString& appPath, const QString& iconFile) {
     const QImage ownIcon = AppInspector::isAppBundle(appPath) ? AppInspector::bundleIcon(appPath) : QImage();
     QList<images::ICNSWriter::Image> entries;
     // Finder picks the rendition that fits; the 1024-pixel one is the 512-point icon at 2×.
-    for (const auto& [pixels, dpi] : {std::pair{16, 72}, {32, 72}, {128, 72}, {256, 72}, {512, 72}, {1024, 144}}) {
+    for (const auto& [pixels, dpi] :
+         {std::pair{16, 72}, {32, 72}, {128, 72}, {256, 72}, {512, 72}, {1024, 144}}) {
         QImage image = AppInspector::finderIcon(ownIcon, pixels);
         if (!image.isNull())
             entries.append({std::move(image), dpi});
@@ -176,9 +178,9 @@ void writeVolumeIcon(const QString& appPath, const QString& iconFile) {
         throw RenderError(RenderError::Kind::failed);
 }
 
-MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& appName, const QString& linkName,
-                                     const std::optional<QString>& bundleID, const QString& originalApp,
-                                     const CancellationToken& cancellation) {
+MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& appName,
+                                     const QString& linkName, const std::optional<QString>& bundleID,
+                                     const QString& originalApp, const CancellationToken& cancellation) {
     const QDir volume(mountPoint);
     MountTestReport report;
 
@@ -190,8 +192,10 @@ MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& a
         report.bundleIdentifierMatches = true;
     } else if (appNamed) {
         const std::optional<InfoPlist::Strings> info = InfoPlist::read(appCopy);
-        const auto identifier = info ? info->constFind(QStringLiteral("CFBundleIdentifier")) : InfoPlist::Strings::const_iterator();
-        report.bundleIdentifierMatches = info && identifier != info->constEnd() && CanonicalString::equal(*identifier, *bundleID);
+        const auto identifier = info ? info->constFind(QStringLiteral("CFBundleIdentifier"))
+                                     : InfoPlist::Strings::const_iterator();
+        report.bundleIdentifierMatches =
+            info && identifier != info->constEnd() && CanonicalString::equal(*identifier, *bundleID);
     }
 
     if (isPlainFileName(linkName)) {
@@ -203,18 +207,20 @@ MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& a
 
     report.backgroundPresent = QFileInfo::exists(volume.filePath(backgroundPicture));
 
-    if (const std::optional<QByteArray> layout = readLayoutFile(volume.filePath(QStringLiteral(".DS_Store")))) {
+    if (const std::optional<QByteArray> layout =
+            readLayoutFile(volume.filePath(QStringLiteral(".DS_Store")))) {
         report.layoutPresent = true;
         report.iconPositionsStored = storesIconPositions(*layout, appName, linkName);
     }
 
     // A copy can only be as valid as its source: when the source does not verify, its copy is
     // not examined at all.
-    if (codesignVerifies({QStringLiteral("--verify"), QStringLiteral("--strict"), originalApp}, cancellation) == true) {
-        report.appSignatureValid =
-            codesignVerifies({QStringLiteral("--verify"), QStringLiteral("--deep"), QStringLiteral("--strict"), appCopy},
-                             cancellation)
-                .value_or(false);
+    if (codesignVerifies({QStringLiteral("--verify"), QStringLiteral("--strict"), originalApp},
+                         cancellation) == true) {
+        report.appSignatureValid = codesignVerifies({QStringLiteral("--verify"), QStringLiteral("--deep"),
+                                                     QStringLiteral("--strict"), appCopy},
+                                                    cancellation)
+                                       .value_or(false);
     }
     return report;
 }

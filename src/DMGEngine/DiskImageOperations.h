@@ -11,7 +11,7 @@
 namespace vantle {
 class MountTracker;
 struct MountTestReport;
-}
+} // namespace vantle
 
 // Operations on one disk image or volume, apart from the build's step sequence. The tools run
 // through ProcessRunner, on the calling thread; `onLine` receives their output lines.
@@ -54,8 +54,8 @@ void writeVolumeIcon(const QString& appPath, const QString& iconFile);
 // and the copy's code signature, examined only when the app it was copied from verifies. Never
 // fails: every problem, cancellation of a signature check included, becomes a false or absent
 // field. Names that are not one plain file name count as absent items.
-MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& appName, const QString& linkName,
-                                     const std::optional<QString>& bundleID, const QString& originalApp,
-                                     const CancellationToken& cancellation);
+MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& appName,
+                                     const QString& linkName, const std::optional<QString>& bundleID,
+                                     const QString& originalApp, const CancellationToken& cancellation);
 
 } // namespace vantle::DMGBuilder

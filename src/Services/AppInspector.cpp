@@ -51,8 +51,9 @@ QString iconFilePath(const QString& bundlePath, const QString& iconName) {
         fileName += QLatin1String(".icns");
 
     const QString bundle = QFileInfo(bundlePath).canonicalFilePath();
-    const QFileInfo target(QFileInfo(QDir(bundlePath).filePath(QStringLiteral("Contents/Resources/") + fileName))
-                               .canonicalFilePath());
+    const QFileInfo target(
+        QFileInfo(QDir(bundlePath).filePath(QStringLiteral("Contents/Resources/") + fileName))
+            .canonicalFilePath());
     if (bundle.isEmpty() || target.filePath().isEmpty() ||
         !target.filePath().startsWith(bundle + QLatin1Char('/')) || !target.isFile())
         return {};

@@ -1,6 +1,5 @@
-#include "DMGEngine/DiskImageOperations.h"
-
 #include "DMGEngine/DSStoreWriter.h"
+#include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/MountTestReport.h"
 #include "Services/AppBundleFixture.h"
@@ -58,34 +57,48 @@ TEST(MountedVolume, ReportsWhatTheVolumeHoldsAndNeverFails) {
     const auto none = [](const QString&) {};
     const VolumeCase cases[] = {
         {"a good volume", none},
-        {"binary Info.plist", [](const QString& v) { makeAppBundle(v + "/" + appName, {{"CFBundleIdentifier", bundleID}}, true); }},
-        {"no app, no identifier expected", [](const QString& v) { QDir(v + "/" + appName).removeRecursively(); },
-         std::nullopt, "0", false, with([](MountTestReport& r) { r.appPresent = false; })},
-        {"no app, an identifier expected", [](const QString& v) { QDir(v + "/" + appName).removeRecursively(); },
-         bundleID, "0", false, with([](MountTestReport& r) { r.appPresent = r.bundleIdentifierMatches = false; })},
+        {"binary Info.plist",
+         [](const QString& v) {
+             makeAppBundle(v + "/" + appName, {{"CFBundleIdentifier", bundleID}}, true);
+         }},
+        {"no app, no identifier expected",
+         [](const QString& v) { QDir(v + "/" + appName).removeRecursively(); }, std::nullopt, "0", false,
+         with([](MountTestReport& r) { r.appPresent = false; })},
+        {"no app, an identifier expected",
+         [](const QString& v) { QDir(v + "/" + appName).removeRecursively(); }, bundleID, "0", false,
+         with([](MountTestReport& r) { r.appPresent = r.bundleIdentifierMatches = false; })},
         {"another identifier", none, QStringLiteral("com.example.other"), "0", false,
          with([](MountTestReport& r) { r.bundleIdentifierMatches = false; })},
-        {"identifier of another type", [](const QString& v) { makeAppBundle(v + "/" + appName, {{"CFBundleIdentifier", 7}}); },
+        {"identifier of another type",
+         [](const QString& v) {
+             makeAppBundle(v + "/" + appName, {{"CFBundleIdentifier", 7}});
+         },
          bundleID, "0", false, with([](MountTestReport& r) { r.bundleIdentifierMatches = false; })},
         {"identifier equal under canonical equivalence",
-         [](const QString& v) { makeAppBundle(v + "/" + appName, {{"CFBundleIdentifier", QString::fromUtf8("com.cafe\xcc\x81")}}); },
+         [](const QString& v) {
+             makeAppBundle(v + "/" + appName,
+                           {{"CFBundleIdentifier", QString::fromUtf8("com.cafe\xcc\x81")}});
+         },
          QString::fromUtf8("com.caf\xc3\xa9")},
-        {"link to /Applications/", [](const QString& v) {
+        {"link to /Applications/",
+         [](const QString& v) {
              QFile::remove(v + "/" + linkName);
              QFile::link(QStringLiteral("/Applications/"), v + "/" + linkName);
          },
          bundleID, "0", false, with([](MountTestReport& r) { r.applicationsLinkValid = false; })},
-        {"a folder instead of the link", [](const QString& v) {
+        {"a folder instead of the link",
+         [](const QString& v) {
              QFile::remove(v + "/" + linkName);
              QDir(v).mkdir(linkName);
          },
          bundleID, "0", false, with([](MountTestReport& r) { r.applicationsLinkValid = false; })},
-        {"no background", [](const QString& v) { QDir(v + "/.background").removeRecursively(); },
-         bundleID, "0", false, with([](MountTestReport& r) { r.backgroundPresent = false; })},
+        {"no background", [](const QString& v) { QDir(v + "/.background").removeRecursively(); }, bundleID,
+         "0", false, with([](MountTestReport& r) { r.backgroundPresent = false; })},
         {"no .DS_Store", [](const QString& v) { QFile::remove(v + "/.DS_Store"); }, bundleID, "0", false,
          with([](MountTestReport& r) { r.layoutPresent = r.iconPositionsStored = false; })},
-        {"random bytes as .DS_Store", [](const QString& v) { writeFile(v + "/.DS_Store", QByteArray(8196, '\x5a')); },
-         bundleID, "0", false, with([](MountTestReport& r) { r.iconPositionsStored = false; })},
+        {"random bytes as .DS_Store",
+         [](const QString& v) { writeFile(v + "/.DS_Store", QByteArray(8196, '\x5a')); }, bundleID, "0",
+         false, with([](MountTestReport& r) { r.iconPositionsStored = false; })},
         {"Iloc for the app only", [](const QString& v) { writeFile(v + "/.DS_Store", layout({appName})); },
          bundleID, "0", false, with([](MountTestReport& r) { r.iconPositionsStored = false; })},
         {"source app not validly signed", none, bundleID, "1", false,
@@ -113,8 +126,8 @@ TEST(MountedVolume, ReportsWhatTheVolumeHoldsAndNeverFails) {
             cancellation.cancel();
         const QString original = QStringLiteral("/Users/dev/Build/Example.app");
 
-        const MountTestReport report =
-            DMGBuilder::inspectMountedVolume(volume.path(), appName, linkName, c.expectedID, original, cancellation);
+        const MountTestReport report = DMGBuilder::inspectMountedVolume(volume.path(), appName, linkName,
+                                                                        c.expectedID, original, cancellation);
 
         EXPECT_EQ(report, c.expected);
         const QList<QStringList> expectedRuns{{"--verify", "--strict", original},
@@ -131,8 +144,9 @@ TEST(MountedVolume, NamesThatLeaveTheVolumeFindNothing) {
     makeVolume(folder.path());
     test::FakeCodesign codesign(QStringLiteral("1"));
 
-    const MountTestReport report = DMGBuilder::inspectMountedVolume(
-        volume, "../" + appName, "../" + linkName, bundleID, QStringLiteral("/Example.app"), CancellationToken());
+    const MountTestReport report =
+        DMGBuilder::inspectMountedVolume(volume, "../" + appName, "../" + linkName, bundleID,
+                                         QStringLiteral("/Example.app"), CancellationToken());
 
     EXPECT_FALSE(report.appPresent);
     EXPECT_FALSE(report.bundleIdentifierMatches);

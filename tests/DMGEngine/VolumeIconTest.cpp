@@ -1,5 +1,4 @@
 #include "DMGEngine/DiskImageOperations.h"
-
 #include "Models/RenderError.h"
 #include "Platform/Images/ICNSWriter.h"
 #include "Services/AppBundleFixture.h"

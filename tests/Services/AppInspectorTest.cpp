@@ -47,9 +47,12 @@ struct InspectCase {
 
 TEST(AppInspector, InspectsBundlesOrSaysWhyNot) {
     const QVariantMap full{
-        {"CFBundleDisplayName", "Example Display"}, {"CFBundleName", "Example"},
-        {"CFBundleIdentifier", "com.example.app"},  {"CFBundleShortVersionString", "2.1"},
-        {"CFBundleVersion", "345"},                 {"LSMinimumSystemVersion", "12.0"},
+        {"CFBundleDisplayName", "Example Display"},
+        {"CFBundleName", "Example"},
+        {"CFBundleIdentifier", "com.example.app"},
+        {"CFBundleShortVersionString", "2.1"},
+        {"CFBundleVersion", "345"},
+        {"LSMinimumSystemVersion", "12.0"},
     };
     AppReference fullReference;
     fullReference.name = QStringLiteral("Example Display");
@@ -66,27 +69,67 @@ TEST(AppInspector, InspectsBundlesOrSaysWhyNot) {
     using Kind = AppInspectorError::Kind;
     const InspectCase cases[] = {
         {"xml list", "Example.app", [&](const QString& p) { makeAppBundle(p, full); }, {}, fullReference},
-        {"binary list", "Example.app", [&](const QString& p) { makeAppBundle(p, full, true); }, {}, fullReference},
-        {"extension in capitals", "Loud.APP", [](const QString& p) { makeAppBundle(p, {{"CFBundleName", "Loud"}}); },
-         {}, named("Loud")},
-        {"display name of another type, no bundle name", "My.Tool.app",
-         [](const QString& p) { makeAppBundle(p, {{"CFBundleDisplayName", 5}}); }, {}, named("My.Tool")},
-        {"empty display name is taken as it stands", "Blank.app",
-         [](const QString& p) { makeAppBundle(p, {{"CFBundleDisplayName", ""}, {"CFBundleName", "N"}}); }, {},
+        {"binary list",
+         "Example.app",
+         [&](const QString& p) { makeAppBundle(p, full, true); },
+         {},
+         fullReference},
+        {"extension in capitals",
+         "Loud.APP",
+         [](const QString& p) {
+             makeAppBundle(p, {{"CFBundleName", "Loud"}});
+         },
+         {},
+         named("Loud")},
+        {"display name of another type, no bundle name",
+         "My.Tool.app",
+         [](const QString& p) {
+             makeAppBundle(p, {{"CFBundleDisplayName", 5}});
+         },
+         {},
+         named("My.Tool")},
+        {"empty display name is taken as it stands",
+         "Blank.app",
+         [](const QString& p) {
+             makeAppBundle(p, {{"CFBundleDisplayName", ""}, {"CFBundleName", "N"}});
+         },
+         {},
          named("")},
-        {"only a build", "Build.app", [](const QString& p) { makeAppBundle(p, {{"CFBundleVersion", "7"}}); }, {},
+        {"only a build",
+         "Build.app",
+         [](const QString& p) {
+             makeAppBundle(p, {{"CFBundleVersion", "7"}});
+         },
+         {},
          named("Build", QStringLiteral("7"))},
         {"nothing there, whatever the extension", "Gone.txt", [](const QString&) {}, Kind::missing, {}},
-        {"a file named like an app", "File.app", [](const QString& p) { writeFile(p, "x"); }, Kind::notAnApp, {}},
-        {"a folder that is no app", "Folder", [](const QString& p) { makeAppBundle(p, {}); }, Kind::notAnApp, {}},
-        {"no Info.plist", "Empty.app", [](const QString& p) { QDir().mkpath(p + "/Contents"); }, Kind::unreadable, {}},
-        {"Info.plist is a folder", "Odd.app", [](const QString& p) { QDir().mkpath(p + "/Contents/Info.plist"); },
-         Kind::unreadable, {}},
-        {"top level is an array", "Array.app",
+        {"a file named like an app",
+         "File.app",
+         [](const QString& p) { writeFile(p, "x"); },
+         Kind::notAnApp,
+         {}},
+        {"a folder that is no app",
+         "Folder",
+         [](const QString& p) { makeAppBundle(p, {}); },
+         Kind::notAnApp,
+         {}},
+        {"no Info.plist",
+         "Empty.app",
+         [](const QString& p) { QDir().mkpath(p + "/Contents"); },
+         Kind::unreadable,
+         {}},
+        {"Info.plist is a folder",
+         "Odd.app",
+         [](const QString& p) { QDir().mkpath(p + "/Contents/Info.plist"); },
+         Kind::unreadable,
+         {}},
+        {"top level is an array",
+         "Array.app",
          [](const QString& p) {
              writeFile(p + "/Contents/Info.plist", "<?xml version=\"1.0\"?><plist><array/></plist>");
          },
-         Kind::unreadable, {}},
+         Kind::unreadable,
+         {}},
     };
     for (const InspectCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -120,7 +163,8 @@ TEST(AppInspector, ErrorMessagesNameTheItem) {
         {Kind::unreadable, "“Tool.app” could not be read. Its Info.plist is missing or damaged."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AppInspectorError(c.kind, QStringLiteral("Tool.app")).errorDescription(), QString::fromUtf8(c.message));
+        EXPECT_EQ(AppInspectorError(c.kind, QStringLiteral("Tool.app")).errorDescription(),
+                  QString::fromUtf8(c.message));
 }
 
 TEST(AppInspector, SizeCountsAllocatedRegularFilesHiddenOnesTooAndNoLinks) {
@@ -182,8 +226,10 @@ TEST(AppInspector, IconFileNamesThatLeaveTheBundleGiveTheGenericIcon) {
         ASSERT_TRUE(makeAppBundle(app, {{"CFBundleIconFile", iconFile}}));
         ASSERT_TRUE(writeFile(app + "/Contents/Resources/AppIcon.icns", redIconFile()));
         ASSERT_TRUE(writeFile(app + "/Contents/AppIcon-copy.icns", redIconFile()));
-        if (c.link)
-            ASSERT_TRUE(QFile::link(QString::fromUtf8(c.link), app + "/Contents/Resources/" + iconFile + ".icns"));
+        if (c.link) {
+            ASSERT_TRUE(
+                QFile::link(QString::fromUtf8(c.link), app + "/Contents/Resources/" + iconFile + ".icns"));
+        }
 
         const QImage own = AppInspector::bundleIcon(app);
         EXPECT_EQ(!own.isNull(), c.ownIcon);
@@ -192,7 +238,8 @@ TEST(AppInspector, IconFileNamesThatLeaveTheBundleGiveTheGenericIcon) {
         if (c.ownIcon)
             EXPECT_EQ(QImage::fromData(*shown, "PNG").pixelColor(256, 256), QColor(Qt::red));
         else
-            EXPECT_EQ(*shown, images::PNGWriter::encode(images::WorkspaceIcons::genericApplication(512), 72).bytes);
+            EXPECT_EQ(*shown,
+                      images::PNGWriter::encode(images::WorkspaceIcons::genericApplication(512), 72).bytes);
     }
 }
 

@@ -18,8 +18,9 @@ const QVariantMap sampleEntries{
     {QStringLiteral("NSHighResolutionCapable"), 1},
     {QStringLiteral("CFBundleDocumentTypes"), QStringList{QStringLiteral("a")}},
 };
-const InfoPlist::Strings sampleStrings{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Café")},
-                                       {QStringLiteral("CFBundleVersion"), QStringLiteral("42")}};
+const InfoPlist::Strings sampleStrings{
+    {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Café")},
+    {QStringLiteral("CFBundleVersion"), QStringLiteral("42")}};
 
 TEST(InfoPlist, ParsesTheTopLevelStringsOfEveryFormatAndRefusesTheRest) {
     const QByteArray binary = plistBytes(sampleEntries, true);
@@ -32,7 +33,8 @@ TEST(InfoPlist, ParsesTheTopLevelStringsOfEveryFormatAndRefusesTheRest) {
         {"binary", binary, sampleStrings},
         {"empty dictionary", plistBytes({}, true), InfoPlist::Strings{}},
         {"top level is an array",
-         "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>", std::nullopt},
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>",
+         std::nullopt},
         {"binary cut short", binary.left(binary.size() / 2), std::nullopt},
         {"random bytes", QByteArray("\x13\x99\xfe garbage \x00\x01", 14), std::nullopt},
         {"nothing", QByteArray(), std::nullopt},
