@@ -79,6 +79,8 @@ QFuture<AppInfo> inspect(const QString& bundlePath) {
 }
 
 std::optional<AppInfo> inspectNow(const QString& bundlePath, const CancelCheck& isCancelled) {
+    if (cancelled(isCancelled))
+        return std::nullopt;
     // "Example.app/" names the same bundle as "Example.app".
     const QFileInfo bundle(QDir::cleanPath(QFileInfo(bundlePath).absoluteFilePath()));
     const QString fileName = bundle.fileName();

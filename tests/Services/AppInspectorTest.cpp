@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -260,6 +262,21 @@ TEST(AppInspector, ACancelledInspectionGivesNoResult) {
     const QString app = folder.filePath(QStringLiteral("Slow.app"));
     ASSERT_TRUE(makeAppBundle(app, {{"CFBundleName", "Slow"}}));
     EXPECT_FALSE(AppInspector::inspectNow(app, [] { return true; }));
+
+    // Hold the pool's only thread so the inspection is cancelled before it starts.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore release;
+    pool.start([&] { release.acquire(); });
+    QFuture<AppInfo> inspection = AppInspector::inspect(app);
+    inspection.cancel();
+    release.release();
+    inspection.waitForFinished();
+    pool.setMaxThreadCount(threads);
+
+    EXPECT_TRUE(inspection.isCanceled());
+    EXPECT_EQ(inspection.resultCount(), 0);
 }
 
 } // namespace
