@@ -41,8 +41,8 @@ QImage bundleIcon(const QString& bundlePath);
 // or the generic application icon when the app has none.
 QImage finderIcon(const QImage& ownIcon, int pixels);
 
-// The item's icon as Finder shows it, drawn at 512 × 512 pixels and encoded as PNG. None when
-// the picture cannot be encoded.
+// The icon Finder shows for the app at `path` (its own, else the generic application icon), drawn
+// at 512 × 512 pixels and encoded as PNG. None when the picture cannot be encoded.
 std::optional<QByteArray> iconPNG(const QString& path);
 
 } // namespace vantle::AppInspector

@@ -120,6 +120,14 @@ TEST(AppInspector, InspectsBundlesOrSaysWhyNot) {
          [](const QString& p) { QDir().mkpath(p + "/Contents"); },
          Kind::unreadable,
          {}},
+        {"Info.plist is a pipe, which would never end",
+         "Pipe.app",
+         [](const QString& p) {
+             QDir().mkpath(p + "/Contents");
+             ::mkfifo(QFile::encodeName(p + "/Contents/Info.plist").constData(), 0600);
+         },
+         Kind::unreadable,
+         {}},
         {"Info.plist is a folder",
          "Odd.app",
          [](const QString& p) { QDir().mkpath(p + "/Contents/Info.plist"); },
@@ -205,7 +213,8 @@ TEST(AppInspector, IconFileNamesThatLeaveTheBundleGiveTheGenericIcon) {
     const struct {
         const char* label;
         const char* iconFile;
-        const char* link; // a symbolic link made at Resources/<name>.icns, pointing here
+        const char*
+            link; // a symbolic link made at Resources/<name>.icns, pointing here; "@PIPE@": a pipe there
         bool ownIcon;
     } cases[] = {
         {"name with extension", "AppIcon.icns", nullptr, true},
@@ -216,6 +225,7 @@ TEST(AppInspector, IconFileNamesThatLeaveTheBundleGiveTheGenericIcon) {
         {"link that leaves the bundle", "Escape", "../../../outside.icns", false},
         {"missing file", "Nothing", nullptr, false},
         {"empty name", "", nullptr, false},
+        {"a pipe, which would never end", "Pipe", "@PIPE@", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -228,9 +238,11 @@ TEST(AppInspector, IconFileNamesThatLeaveTheBundleGiveTheGenericIcon) {
         ASSERT_TRUE(makeAppBundle(app, {{"CFBundleIconFile", iconFile}}));
         ASSERT_TRUE(writeFile(app + "/Contents/Resources/AppIcon.icns", redIconFile()));
         ASSERT_TRUE(writeFile(app + "/Contents/AppIcon-copy.icns", redIconFile()));
-        if (c.link) {
-            ASSERT_TRUE(
-                QFile::link(QString::fromUtf8(c.link), app + "/Contents/Resources/" + iconFile + ".icns"));
+        const QString linkPath = app + "/Contents/Resources/" + iconFile + ".icns";
+        if (c.link && QByteArray(c.link) == "@PIPE@") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(linkPath).constData(), 0600), 0);
+        } else if (c.link) {
+            ASSERT_TRUE(QFile::link(QString::fromUtf8(c.link), linkPath));
         }
 
         const QImage own = AppInspector::bundleIcon(app);
