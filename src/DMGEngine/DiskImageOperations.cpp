@@ -3,6 +3,7 @@
 #include "DMGEngine/CancellationError.h"
 #include "DMGEngine/DSStoreReader.h"
 #include "DMGEngine/FileSystemError.h"
+#include "DMGEngine/FinderLayout.h"
 #include "DMGEngine/MountTracker.h"
 #include "Models/CanonicalString.h"
 #include "Models/RenderError.h"
@@ -64,8 +65,6 @@ constexpr qsizetype kFinderInfoSize = 32;
 constexpr qsizetype kFinderFlagsHighByte = 8;
 constexpr char kHasCustomIcon = 0x04;
 
-// Where Finder finds the window's background picture on the volume.
-const QString backgroundPicture = QStringLiteral(".background/background.tiff");
 // A ".DS_Store" of a real volume is a few kilobytes; one this large is not read into memory.
 constexpr qint64 kLargestLayoutFile = 64 * 1024 * 1024;
 
@@ -205,7 +204,7 @@ MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& a
         report.applicationsLinkValid = !error && target.native() == "/Applications";
     }
 
-    report.backgroundPresent = QFileInfo::exists(volume.filePath(backgroundPicture));
+    report.backgroundPresent = QFileInfo::exists(FinderLayout::backgroundPicture(mountPoint));
 
     if (const std::optional<QByteArray> layout =
             readLayoutFile(volume.filePath(QStringLiteral(".DS_Store")))) {
