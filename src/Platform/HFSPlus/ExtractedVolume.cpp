@@ -77,6 +77,7 @@ std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
         item.created = number(object, "created");
         item.attributesModified = number(object, "attributesModified");
         item.backedUp = number(object, "backedUp");
+        item.dateAdded = number(object, "dateAdded");
         item.owner = number(object, "owner");
         item.group = number(object, "group");
         item.mode = uint16_t(number(object, "mode"));
@@ -119,6 +120,7 @@ void ExtractedVolume::save(const QString& root) const {
         object[QLatin1String("created")] = double(item.created);
         object[QLatin1String("attributesModified")] = double(item.attributesModified);
         object[QLatin1String("backedUp")] = double(item.backedUp);
+        object[QLatin1String("dateAdded")] = double(item.dateAdded);
         object[QLatin1String("owner")] = double(item.owner);
         object[QLatin1String("group")] = double(item.group);
         object[QLatin1String("mode")] = double(item.mode);

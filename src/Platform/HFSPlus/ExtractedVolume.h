@@ -45,6 +45,7 @@ public:
         uint32_t created = 0; // the format's dates: seconds since 1904, GMT
         uint32_t attributesModified = 0;
         uint32_t backedUp = 0;
+        uint32_t dateAdded = 0; // seconds since 1970, 0 when the item has none
         uint32_t owner = 0;
         uint32_t group = 0;
         uint16_t mode = 0; // as stored, set-id bits included (they are not set on Linux)

@@ -47,6 +47,13 @@ constexpr uint32_t kFileRecordSize = 248;
 
 constexpr uint16_t kFileThreadExists = 0x0002;
 constexpr uint16_t kHasAttributes = 0x0004;
+// The record's extended Finder info holds the date the item was added to its folder.
+constexpr uint16_t kHasDateAdded = 0x0080;
+// Where in the 32 bytes of Finder info the fields a Mac keeps to itself lie: they read as zeros
+// through the "com.apple.FinderInfo" attribute. The date added is in seconds since 1970.
+constexpr int kFinderInfoDocumentID = 16;
+constexpr int kFinderInfoDateAdded = 20;
+constexpr int kFinderInfoWriteGeneration = 28;
 
 // Attribute record types.
 constexpr uint32_t kAttributeInlineData = 0x10;

@@ -377,6 +377,10 @@ void VolumeReader::State::readCatalog(const ForkData& fork) {
                           item.mode = get16(data + 42);
                           item.special = get32(data + 44);
                           item.finderInfo = QByteArray(reinterpret_cast<const char*>(data + 48), 32);
+                          if (item.flags & kHasDateAdded)
+                              item.dateAdded = get32(data + 48 + kFinderInfoDateAdded);
+                          for (int at : {kFinderInfoDocumentID, kFinderInfoDateAdded, kFinderInfoWriteGeneration})
+                              item.finderInfo.replace(at, 4, QByteArray(4, '\0'));
                           item.textEncoding = get32(data + 80);
                           if (type == kFileRecord) {
                               item.dataFork = ForkData::parse(data + 88);
@@ -759,6 +763,7 @@ private:
             entry.created = item.created;
             entry.attributesModified = item.attributesModified;
             entry.backedUp = item.backedUp;
+            entry.dateAdded = item.dateAdded;
             entry.owner = item.owner;
             entry.group = item.group;
             entry.mode = item.mode;

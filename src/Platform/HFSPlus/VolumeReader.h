@@ -39,13 +39,14 @@ struct VolumeItem {
     std::u16string name;  // as stored
     QByteArray path;      // POSIX path below the root ("" for the root), as a Mac shows it
     uint32_t created = 0, contentModified = 0, attributesModified = 0, accessed = 0, backedUp = 0;
+    uint32_t dateAdded = 0; // seconds since 1970; 0 when not recorded
     uint32_t owner = 0, group = 0;
     uint16_t mode = 0;
     uint32_t special = 0; // hard links: the number of the file they share
     uint8_t adminFlags = 0, ownerFlags = 0;
     uint32_t textEncoding = 0;
     uint16_t flags = 0;
-    QByteArray finderInfo; // 32 bytes
+    QByteArray finderInfo; // 32 bytes, the fields a Mac keeps to itself zeroed
     format::ForkData dataFork;
     format::ForkData resourceFork;
     uint32_t forkOwner = 0; // the catalog id whose forks these are (differs for hard links)

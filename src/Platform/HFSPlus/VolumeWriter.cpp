@@ -72,6 +72,7 @@ struct Entry {
     QString relative; // path relative to the source folder, "" for the root
     QByteArray path;
     uint32_t created = 0, contentModified = 0, attributesModified = 0, accessed = 0, backedUp = 0;
+    uint32_t dateAdded = 0;
     uint32_t owner = 0, group = 0;
     uint16_t mode = 0;
     uint8_t adminFlags = 0, ownerFlags = 0;
@@ -242,6 +243,10 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
         else
             entry.created = entry.contentModified;
     }
+    // A Mac records when each item arrived in its folder; new items arrive now, with the volume.
+    if (!isRoot)
+        entry.dateAdded = kept ? kept->dateAdded
+                               : uint32_t(std::max<int64_t>(int64_t(entry.created) - kSecondsFrom1904To1970, 0));
     entry.owner = kept ? kept->owner : st.st_uid;
     entry.group = kept ? kept->group : st.st_gid;
     entry.adminFlags = kept ? kept->adminFlags : 0;
@@ -435,6 +440,8 @@ std::vector<BTreeRecord> Writer::catalogRecords() const {
         uint8_t* p = data.data();
         put16(p, uint16_t(folder ? kFolderRecord : kFileRecord));
         uint16_t flags = entry.attributes.empty() ? 0 : kHasAttributes;
+        if (entry.dateAdded)
+            flags |= kHasDateAdded;
         if (!folder)
             flags |= kFileThreadExists;
         put16(p + 2, flags);
@@ -452,6 +459,9 @@ std::vector<BTreeRecord> Writer::catalogRecords() const {
         p[41] = entry.ownerFlags;
         put16(p + 42, entry.mode);
         std::memcpy(p + 48, entry.finderInfo.constData(), 32);
+        for (int at : {kFinderInfoDocumentID, kFinderInfoDateAdded, kFinderInfoWriteGeneration})
+            put32(p + 48 + at, 0);
+        put32(p + 48 + kFinderInfoDateAdded, entry.dateAdded);
         put32(p + 80, entry.textEncoding);
         if (!folder) {
             entry.data.fork.store(p + 88);

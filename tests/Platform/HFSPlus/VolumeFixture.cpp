@@ -114,6 +114,15 @@ std::string describe(const TreeState& tree) {
     return out.str();
 }
 
+void PrintTo(const ItemState& item, std::ostream* out) {
+    *out << item.kind << ' ' << std::oct << item.mode << std::dec << " (" << item.contents.size() << " bytes";
+    for (const auto& [name, value] : item.attributes)
+        *out << ", " << name.toStdString() << '=' << value.size();
+    *out << ')';
+}
+
+void PrintTo(const TreeState& tree, std::ostream* out) { *out << '\n' << describe(tree); }
+
 int run(const QString& program, const QStringList& arguments, QByteArray* output) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <map>
+#include <ostream>
 
 namespace vantle::platform::hfsplus::testing {
 
@@ -23,6 +24,8 @@ struct ItemState {
     bool operator==(const ItemState&) const = default;
 };
 using TreeState = std::map<QByteArray, ItemState>; // by POSIX path below the root
+void PrintTo(const ItemState& item, std::ostream* out);
+void PrintTo(const TreeState& tree, std::ostream* out);
 
 // The state of a Linux folder, leaving out the extracted volume's own record. With
 // `decomposeNames`, paths are given in the form a Mac volume stores them.
