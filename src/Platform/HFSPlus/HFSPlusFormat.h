@@ -49,6 +49,8 @@ constexpr uint16_t kFileThreadExists = 0x0002;
 constexpr uint16_t kHasAttributes = 0x0004;
 // The record's extended Finder info holds the date the item was added to its folder.
 constexpr uint16_t kHasDateAdded = 0x0080;
+// Case-sensitive (HFSX) volumes also count each folder's subfolders in its record.
+constexpr uint16_t kHasFolderCount = 0x0010;
 // Where in the 32 bytes of Finder info the fields a Mac keeps to itself lie: they read as zeros
 // through the "com.apple.FinderInfo" attribute. The date added is in seconds since 1970.
 constexpr int kFinderInfoDocumentID = 16;

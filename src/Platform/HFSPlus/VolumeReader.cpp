@@ -201,11 +201,12 @@ struct VolumeReader::State {
             return;
         std::vector<uint8_t> node(nodeSize);
         uint32_t current = firstLeaf;
-        uint32_t visited = 0;
+        std::vector<bool> visited(totalNodes, false);
         while (current != 0) {
-            // A chain longer than the tree has nodes can only be a loop.
-            if (current >= totalNodes || ++visited > totalNodes)
+            // A node met twice can only mean a loop.
+            if (current >= totalNodes || visited[current])
                 damaged(localized("the %1 B-tree's leaf chain is broken").arg(treeName));
+            visited[current] = true;
             readBytes(uint64_t(current) * nodeSize, node.data(), nodeSize);
             const uint8_t* p = node.data();
             if (int8_t(p[8]) != kLeafNode)

@@ -82,6 +82,7 @@ struct Entry {
     std::optional<Value> resourceFork;
     std::vector<std::pair<std::u16string, Value>> attributes;
     uint32_t valence = 0;
+    uint32_t subfolders = 0;
     int depth = 0;
     const ExtractedVolume::Item* kept = nullptr;
 };
@@ -216,6 +217,8 @@ void Writer::scanFolder(size_t folderIndex) {
         readMetadata(entry, st, false);
         entry.parent = uint32_t(folderIndex); // index of the parent until ids are assigned
         entries[folderIndex].valence++;
+        if (entry.kind == Entry::Kind::Folder)
+            entries[folderIndex].subfolders++;
         entries.push_back(std::move(entry));
     }
 }
@@ -442,6 +445,10 @@ std::vector<BTreeRecord> Writer::catalogRecords() const {
         uint16_t flags = entry.attributes.empty() ? 0 : kHasAttributes;
         if (entry.dateAdded)
             flags |= kHasDateAdded;
+        if (folder && settings.caseSensitive) {
+            flags |= kHasFolderCount;
+            put32(p + 84, entry.subfolders);
+        }
         if (!folder)
             flags |= kFileThreadExists;
         put16(p + 2, flags);

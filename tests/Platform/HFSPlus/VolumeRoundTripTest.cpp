@@ -241,6 +241,8 @@ TEST_F(VolumeRoundTrip, RefusesTreesAMacVolumeCannotHold) {
             EXPECT_FALSE(e.message().isEmpty());
         }
         EXPECT_FALSE(QFile::exists(target)) << c.what << ": the image was touched";
+        // Qt cannot name a file whose name is not UTF-8, so that one goes by its bytes.
+        ::unlink(QByteArray(QFile::encodeName(root) + "/bad\xFF").constData());
     }
 }
 

@@ -1,0 +1,158 @@
+#include "VolumeFixture.h"
+
+#include "Platform/HFSPlus/HFSPlusError.h"
+#include "Platform/HFSPlus/HFSPlusFormat.h"
+#include "Platform/HFSPlus/VolumeReader.h"
+#include "Platform/HFSPlus/VolumeWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vantle::platform::hfsplus {
+namespace {
+
+using namespace testing;
+using namespace format;
+
+// A small volume as bytes, with the means to damage it the way a crafted file would.
+struct Image {
+    QByteArray bytes;
+
+    uint8_t* at(qsizetype offset) { return reinterpret_cast<uint8_t*>(bytes.data()) + offset; }
+    uint8_t* header() { return at(1024); }
+    qsizetype catalogOffset() { return qsizetype(get32(header() + header::catalogFile + 16)) * 4096; }
+    // The catalog record (not the thread) of the item with this name.
+    qsizetype keyOf(const std::u16string& name) {
+        QByteArray pattern(2 + 2 * qsizetype(name.size()), '\0');
+        put16(reinterpret_cast<uint8_t*>(pattern.data()), uint16_t(name.size()));
+        for (size_t i = 0; i < name.size(); ++i)
+            put16(reinterpret_cast<uint8_t*>(pattern.data()) + 2 + 2 * i, name[i]);
+        for (qsizetype p = bytes.indexOf(pattern, catalogOffset()); p >= 0; p = bytes.indexOf(pattern, p + 1))
+            if (get16(at(p - 6)) == 6 + 2 * name.size())
+                return p - 6;
+        ADD_FAILURE() << "no record named " << QString::fromStdU16String(name).toStdString();
+        return 0;
+    }
+    uint8_t* recordOf(const std::u16string& name) {
+        const qsizetype key = keyOf(name);
+        return at(key + 2 + get16(at(key)));
+    }
+    void rename(const std::u16string& from, const std::u16string& to) {
+        const qsizetype key = keyOf(from);
+        for (size_t i = 0; i < to.size(); ++i)
+            put16(at(key + 8 + 2 * qsizetype(i)), to[i]);
+    }
+};
+
+class DamagedVolume : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString source = folder.filePath(QStringLiteral("source"));
+        makeFile(source + QStringLiteral("/payload"), QByteArray(10000, 'p'));
+        makeFile(source + QStringLiteral("/zz"), "z");
+        makeLink(source + QStringLiteral("/aa"), QFile::encodeName(outside));
+        makeFile(source + QStringLiteral("/ab/victim"), "v");
+        path = folder.filePath(QStringLiteral("volume.img"));
+        VolumeWriter::write(source, path, 0, {QStringLiteral("Damaged"), 4u << 20, {}, false});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        pristine.bytes = file.readAll();
+        QDir().mkpath(outside);
+    }
+
+    void save(const Image& image) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(image.bytes);
+    }
+
+    QTemporaryDir folder;
+    QString outside = folder.filePath(QStringLiteral("outside"));
+    QString path;
+    Image pristine;
+};
+
+TEST_F(DamagedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
+    const struct {
+        const char* what;
+        std::function<void(Image&)> damage;
+        const char* message; // part of the error
+    } cases[] = {
+        {"truncated", [](Image& i) { i.bytes.truncate(i.bytes.size() / 2); }, "truncated"},
+        {"too short for a header", [](Image& i) { i.bytes.truncate(1200); }, "too short"},
+        {"wrong signature", [](Image& i) { put16(i.header(), 0x4141); }, "no HFS+ volume"},
+        {"impossible block size", [](Image& i) { put32(i.header() + header::blockSize, 4097); }, "block size"},
+        {"leaf chain loops", [](Image& i) { put32(i.at(i.catalogOffset() + 8192), 1); }, "leaf chain"},
+        {"leaf chain leaves the tree", [](Image& i) { put32(i.at(i.catalogOffset() + 8192), 99999); }, "leaf chain"},
+        {"record offsets outside the node",
+         [](Image& i) { put16(i.at(i.catalogOffset() + 2 * 8192 - 4), 9000); }, "outside"},
+        {"record count beyond the node", [](Image& i) { put16(i.at(i.catalogOffset() + 8192 + 10), 5000); }, "too many"},
+        {"catalog larger than its fork",
+         [](Image& i) { put32(i.at(i.catalogOffset() + 14 + 22), 1u << 30); }, "more nodes"},
+        {"extent outside the volume",
+         [](Image& i) { put32(i.recordOf(u"payload") + 88 + 16, 0xFFFFFF00u); }, "outside the volume"},
+        {"fork larger than its extents",
+         [](Image& i) { put64(i.recordOf(u"payload") + 88, uint64_t(1) << 40); }, "larger"},
+        {"name that climbs out", [](Image& i) { i.rename(u"zz", u".."); }, "cannot be extracted"},
+        {"folder hidden behind a symbolic link", [](Image& i) { i.rename(u"ab", u"aa"); }, "aa"},
+        {"journal to replay",
+         [](Image& i) {
+             // A journal whose start and end differ still holds transactions.
+             put32(i.header() + header::attributes, get32(i.header() + header::attributes) | kVolumeJournaled);
+             const uint32_t block = get32(i.header() + header::totalBlocks) - 4;
+             put32(i.header() + header::journalInfoBlock, block);
+             put32(i.at(qsizetype(block) * 4096), 1);
+             put64(i.at(qsizetype(block) * 4096 + 36), uint64_t(block + 1) * 4096);
+             put64(i.at(qsizetype(block) * 4096 + 44), 4096);
+             uint8_t* journal = i.at(qsizetype(block + 1) * 4096);
+             put32(journal, 0x4A4E4C78);
+             put32(journal + 4, 0x12345678);
+             put64(journal + 8, 512);
+             put64(journal + 16, 1024);
+         },
+         "journal"},
+    };
+    for (const auto& c : cases) {
+        Image image = pristine;
+        c.damage(image);
+        save(image);
+        const QString destination = folder.filePath(QStringLiteral("extracted-") + QString::fromLatin1(c.what));
+        QDir().mkpath(destination);
+        try {
+            VolumeReader reader(path, 0);
+            for (const VolumeItem& item : reader.items())
+                if (item.kind == VolumeItem::Kind::File)
+                    reader.read(item, false);
+            reader.extract(destination);
+            ADD_FAILURE() << c.what << ": read without error";
+        } catch (const HFSPlusError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.message))) << c.what << ": " << e.message().toStdString();
+        }
+        EXPECT_TRUE(QDir(destination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) << c.what;
+        EXPECT_TRUE(QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) << c.what;
+    }
+}
+
+TEST_F(DamagedVolume, ACleanJournalIsNoObstacle) {
+    Image image = pristine;
+    put32(image.header() + header::attributes, get32(image.header() + header::attributes) | kVolumeJournaled);
+    const uint32_t block = get32(image.header() + header::totalBlocks) - 4;
+    put32(image.header() + header::journalInfoBlock, block);
+    put32(image.at(qsizetype(block) * 4096), 1);
+    put64(image.at(qsizetype(block) * 4096 + 36), uint64_t(block + 1) * 4096);
+    // Written by an Intel Mac: little-endian, start equal to end.
+    uint8_t* journal = image.at(qsizetype(block + 1) * 4096);
+    const uint8_t little[] = {0x78, 0x4C, 0x4E, 0x4A, 0x78, 0x56, 0x34, 0x12, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0};
+    std::memcpy(journal, little, sizeof little);
+    save(image);
+    VolumeReader reader(path, 0);
+    EXPECT_EQ(reader.volume().name, QStringLiteral("Damaged"));
+}
+
+} // namespace
+} // namespace vantle::platform::hfsplus
