@@ -703,15 +703,40 @@ private:
         record.storedValues[macName] = storeValue(&value, nullptr, 0);
     }
 
+    // Copies the data fork in the kernel where it can (copy_file_range), else through a buffer.
     void writeData(int out, const VolumeItem& item) {
+        const QString shown = QString::fromUtf8(item.path);
+        uint64_t remaining = item.dataFork.logicalSize;
         uint64_t written = 0;
-        s.readFork(item.dataFork, item.forkOwner, 0, [&](const char* p, size_t n) {
-            const ssize_t w = ::pwrite(out, p, n, off_t(written));
-            if (w != ssize_t(n))
-                failErrno(localized("Could not write"), QString::fromUtf8(item.path));
-            written += n;
-            advance(n);
-        });
+        std::vector<char> buffer;
+        for (const ExtentRun& run : s.extentsOf(item.dataFork, item.forkOwner, 0)) {
+            uint64_t length = std::min<uint64_t>(remaining, run.blockCount * s.info.blockSize);
+            loff_t from = loff_t(s.base + run.startBlock * s.info.blockSize);
+            while (length) {
+                const size_t chunk = size_t(std::min<uint64_t>(length, kCopyChunk));
+                loff_t to = loff_t(written);
+                ssize_t n = buffer.empty() ? ::copy_file_range(s.image.fd, &from, out, &to, chunk, 0) : -1;
+                if (n < 0 && buffer.empty() && errno != EINTR)
+                    buffer.resize(kCopyChunk);
+                if (!buffer.empty()) {
+                    s.readAt(uint64_t(from), buffer.data(), chunk);
+                    if (::pwrite(out, buffer.data(), chunk, off_t(written)) != ssize_t(chunk))
+                        failErrno(localized("Could not write"), shown);
+                    from += loff_t(chunk);
+                    n = ssize_t(chunk);
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    damaged(localized("it ends before its last block"));
+                written += uint64_t(n);
+                length -= uint64_t(n);
+                remaining -= uint64_t(n);
+                advance(uint64_t(n));
+            }
+            if (!remaining)
+                break;
+        }
     }
 
     void applyMetadata(int fd, const VolumeItem& item, ExtractedVolume::Item& record) {

@@ -754,8 +754,6 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
     fork(attributesStart, attributesBlocks, kAttributesNodeSize * 16).store(header + header::attributesFile);
     writeAll(out.fd, header, kHeaderSize, offset + settings.size - 1024, imageFile);
     writeAll(out.fd, header, kHeaderSize, offset + kHeaderOffset, imageFile);
-    if (::fsync(out.fd) != 0)
-        failErrno(localized("Could not write"), QFile::encodeName(imageFile));
     if (task.progress)
         task.progress(1.0);
 }
