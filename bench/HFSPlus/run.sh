@@ -27,9 +27,20 @@ if [ -z "$(ls -A "$corpus")" ]; then
   echo picture > "$seed/tree/.background/background.tiff"
   ln -s /Applications "$seed/tree/Applications"
   xorriso -as mkisofs -hfsplus -quiet -o "$seed/hybrid.iso" "$seed/tree" >/dev/null 2>&1 || true
-  # The HFS+ partition of xorriso's hybrid starts at block 228 of 512 bytes for a tree this small.
+  # Its HFS+ volume is the Apple_HFS partition of the image's partition map.
   if [ -f "$seed/hybrid.iso" ]; then
-    tail -c +$((228 * 512 + 1)) "$seed/hybrid.iso" | head -c 1048576 > "$corpus/xorriso-volume"
+    python3 - "$seed/hybrid.iso" "$corpus/xorriso-volume" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+block = struct.unpack('>H', data[2:4])[0]
+for entry in range(1, 64):
+    record = data[entry * block:entry * block + 512]
+    if record[:2] != b'PM':
+        break
+    if record[48:57] == b'Apple_HFS':
+        start, count = struct.unpack('>II', record[8:16])
+        open(sys.argv[2], 'wb').write(data[start * block:(start + count) * block])
+PY
   fi
   rm -rf "$seed"
 fi
