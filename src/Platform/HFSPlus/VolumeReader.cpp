@@ -450,11 +450,10 @@ void VolumeReader::State::readCatalog(const ForkData& fork) {
             const auto* finder = reinterpret_cast<const uint8_t*>(item.finderInfo.constData());
             if (item.kind == VolumeItem::Kind::File && get32(finder) == kHardLinkType &&
                 get32(finder + 4) == kHardLinkCreator) {
-                // A hard link shares the forks and metadata of its file in the private folder.
+                // A hard link shares the forks and metadata of its file in the private folder;
+                // one whose file is missing reads as the plain file it is stored as.
                 const auto target = hardLinkTargets.find(item.special);
-                if (target == hardLinkTargets.end())
-                    damaged(localized("the hard link “%1” points nowhere").arg(QString::fromUtf8(item.path)));
-                const VolumeItem& file = *target->second;
+                const VolumeItem& file = target == hardLinkTargets.end() ? item : *target->second;
                 item.dataFork = file.dataFork;
                 item.resourceFork = file.resourceFork;
                 item.forkOwner = file.id;

@@ -246,7 +246,16 @@ TEST_F(VolumeRoundTrip, RefusesTreesAMacVolumeCannotHold) {
     }
 }
 
-TEST_F(VolumeRoundTrip, CancellingStopsTheWork) {
+TEST_F(VolumeRoundTrip, ReportsProgressAndStopsWhenCancelled) {
+    std::vector<double> fractions;
+    VolumeTask reporting;
+    reporting.progress = [&](double f) { fractions.push_back(f); };
+    VolumeWriter::write(source, image, 0, {QStringLiteral("V"), 8u << 20, created, false}, reporting);
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_EQ(fractions.back(), 1.0);
+    QFile::remove(image);
+
     VolumeTask task;
     int calls = 0;
     task.cancelled = [&] { return ++calls > 3; };

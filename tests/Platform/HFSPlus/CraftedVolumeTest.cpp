@@ -49,7 +49,7 @@ struct Image {
     }
 };
 
-class DamagedVolume : public ::testing::Test {
+class CraftedVolume : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString source = folder.filePath(QStringLiteral("source"));
@@ -57,6 +57,12 @@ protected:
         makeFile(source + QStringLiteral("/zz"), "z");
         makeLink(source + QStringLiteral("/aa"), QFile::encodeName(outside));
         makeFile(source + QStringLiteral("/ab/victim"), "v");
+        // Becomes the Mac's private folder of hard-linked files, and a link to one of them.
+        makeFile(source + QStringLiteral("/XXXXHFS+ Private Data/iNode77"), "shared contents");
+        makeFile(source + QStringLiteral("/link"), "");
+        QByteArray hardLink(32, '\0');
+        hardLink.replace(0, 8, "hlnkhfs+");
+        setAttribute(source + QStringLiteral("/link"), QStringLiteral("com.apple.FinderInfo"), hardLink);
         path = folder.filePath(QStringLiteral("volume.img"));
         VolumeWriter::write(source, path, 0, {QStringLiteral("Damaged"), 4u << 20, {}, false});
         QFile file(path);
@@ -77,7 +83,7 @@ protected:
     Image pristine;
 };
 
-TEST_F(DamagedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
+TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
     const struct {
         const char* what;
         std::function<void(Image&)> damage;
@@ -138,7 +144,7 @@ TEST_F(DamagedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
     }
 }
 
-TEST_F(DamagedVolume, ACleanJournalIsNoObstacle) {
+TEST_F(CraftedVolume, ACleanJournalIsNoObstacle) {
     Image image = pristine;
     put32(image.header() + header::attributes, get32(image.header() + header::attributes) | kVolumeJournaled);
     const uint32_t block = get32(image.header() + header::totalBlocks) - 4;
@@ -152,6 +158,70 @@ TEST_F(DamagedVolume, ACleanJournalIsNoObstacle) {
     save(image);
     VolumeReader reader(path, 0);
     EXPECT_EQ(reader.volume().name, QStringLiteral("Damaged"));
+}
+
+TEST_F(CraftedVolume, ReadsForksContinuedInTheExtentsOverflowFile) {
+    // Fragment "payload" as a Mac would: its first block stays, the rest moves near the end of
+    // the volume and is found through a record of the extents overflow file.
+    Image image = pristine;
+    uint8_t* record = image.recordOf(u"payload");
+    const uint32_t fileID = get32(record + 8);
+    const uint32_t start = get32(record + 88 + 16);
+    ASSERT_EQ(get32(record + 88 + 20), 3u);
+    const uint32_t moved = get32(image.header() + header::totalBlocks) - 8;
+    image.bytes.replace(qsizetype(moved) * 4096, 2 * 4096, image.bytes.mid(qsizetype(start + 1) * 4096, 2 * 4096));
+    image.bytes.replace(qsizetype(start + 1) * 4096, 2 * 4096, QByteArray(2 * 4096, '\0'));
+    put32(record + 88 + 20, 1);
+
+    uint8_t* extents = image.at(qsizetype(get32(image.header() + header::extentsFile + 16)) * 4096);
+    uint8_t* leaf = extents + 4096;
+    leaf[8] = uint8_t(kLeafNode);
+    leaf[9] = 1;
+    put16(leaf + 10, 1);
+    put16(leaf + 14, 10);     // key length
+    leaf[16] = 0;             // data fork
+    put32(leaf + 18, fileID);
+    put32(leaf + 22, 1);      // first file block the record describes
+    put32(leaf + 26, moved);
+    put32(leaf + 30, 2);
+    put16(leaf + 4094, 14);
+    put16(leaf + 4092, 14 + 12 + 64);
+    put16(extents + 14, 1);   // depth
+    put32(extents + 16, 1);   // root
+    put32(extents + 20, 1);   // leaf records
+    put32(extents + 24, 1);   // first leaf
+    put32(extents + 28, 1);   // last leaf
+    put32(extents + 40, get32(extents + 40) - 1);
+    extents[14 + 106 + 128] |= 0x40;
+    save(image);
+
+    VolumeReader reader(path, 0);
+    for (const VolumeItem& item : reader.items())
+        if (item.path == "payload")
+            EXPECT_EQ(reader.read(item, false), QByteArray(10000, 'p'));
+    const QString destination = folder.filePath(QStringLiteral("extracted"));
+    QDir().mkpath(destination);
+    reader.extract(destination);
+    QFile payload(destination + QStringLiteral("/payload"));
+    ASSERT_TRUE(payload.open(QIODevice::ReadOnly));
+    EXPECT_EQ(payload.readAll(), QByteArray(10000, 'p'));
+}
+
+TEST_F(CraftedVolume, HardLinksReadAsTheirFileAndThePrivateFolderStaysHidden) {
+    Image image = pristine;
+    put32(image.recordOf(u"link") + 44, 77); // the link's file number
+    image.rename(u"XXXXHFS+ Private Data", std::u16string(4, u'\0') + u"HFS+ Private Data");
+    save(image);
+    VolumeReader reader(path, 0);
+    const QString destination = folder.filePath(QStringLiteral("extracted"));
+    QDir().mkpath(destination);
+    reader.extract(destination);
+    const TreeState tree = readTree(destination);
+    ASSERT_TRUE(tree.count("link"));
+    EXPECT_EQ(tree.at("link").contents, QByteArray("shared contents"));
+    EXPECT_TRUE(tree.at("link").attributes.empty()); // the link's own Finder info is bookkeeping
+    for (const auto& [itemPath, item] : tree)
+        EXPECT_FALSE(itemPath.contains("Private Data")) << itemPath.toStdString();
 }
 
 } // namespace
