@@ -1,6 +1,7 @@
 #include "Platform/HFSPlus/VolumeReader.h"
 
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/HFSPlus/CompressedFile.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
@@ -155,6 +156,30 @@ struct VolumeReader::State {
         std::vector<uint8_t> bytes;
         bytes.reserve(size_t(fork.logicalSize));
         readFork(fork, fileID, forkType, [&](const char* p, size_t n) { bytes.insert(bytes.end(), p, p + n); });
+        return bytes;
+    }
+
+    // `size` bytes of a fork from `offset`, checked against its logical size.
+    QByteArray readRange(const ForkData& fork, uint32_t fileID, uint8_t forkType, uint64_t offset, uint32_t size) const {
+        if (offset > fork.logicalSize || size > fork.logicalSize - offset)
+            damaged(localized("a read of item %1 goes past its end").arg(fileID));
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        char* out = bytes.data();
+        uint64_t skip = offset;
+        for (const ExtentRun& run : extentsOf(fork, fileID, forkType)) {
+            const uint64_t length = run.blockCount * info.blockSize;
+            if (skip >= length) {
+                skip -= length;
+                continue;
+            }
+            const size_t n = size_t(std::min<uint64_t>(size, length - skip));
+            readAt(base + run.startBlock * info.blockSize + skip, out, n);
+            out += n;
+            size -= uint32_t(n);
+            skip = 0;
+            if (!size)
+                break;
+        }
         return bytes;
     }
 
@@ -491,6 +516,26 @@ void VolumeReader::State::readAttributes(const ForkData& fork) {
                       });
 }
 
+namespace {
+
+const QString kDecmpfs = QStringLiteral("com.apple.decmpfs");
+
+// The compression attribute of a file a Mac stores compressed, when this reader can decompress it.
+std::optional<QByteArray> supportedCompression(const VolumeReader& reader, const VolumeItem& item) {
+    if (item.kind != VolumeItem::Kind::File || !(item.ownerFlags & CompressedFile::kCompressedFlag))
+        return std::nullopt;
+    for (const auto& [name, value] : reader.attributes(item)) {
+        if (name != kDecmpfs)
+            continue;
+        const auto header = CompressedFile::header(value);
+        if (header && CompressedFile::isSupported(header->type))
+            return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 VolumeReader::VolumeReader(const QString& imageFile, uint64_t offset) : state(std::make_unique<State>()) {
     state->imagePath = imageFile;
     state->open(offset);
@@ -502,6 +547,16 @@ const VolumeInfo& VolumeReader::volume() const { return state->info; }
 const std::vector<VolumeItem>& VolumeReader::items() const { return state->items; }
 
 QByteArray VolumeReader::read(const VolumeItem& item, bool resourceFork, uint64_t limit) const {
+    if (const auto compression = resourceFork ? std::nullopt : supportedCompression(*this, item)) {
+        if (CompressedFile::header(*compression)->size > limit)
+            damaged(localized("item %1 is larger than expected").arg(item.id));
+        QByteArray contents;
+        CompressedFile::decode(
+            *compression, item.resourceFork.logicalSize,
+            [&](uint64_t offset, uint32_t size) { return state->readRange(item.resourceFork, item.forkOwner, 0xFF, offset, size); },
+            [&](const char* data, size_t size) { contents.append(data, qsizetype(size)); });
+        return contents;
+    }
     const std::vector<uint8_t> bytes = state->readSmallFork(resourceFork ? item.resourceFork : item.dataFork,
                                                             item.forkOwner, resourceFork ? 0xFF : 0, limit);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
@@ -703,8 +758,22 @@ private:
     }
 
     // Copies the data fork in the kernel where it can (copy_file_range), else through a buffer.
-    void writeData(int out, const VolumeItem& item) {
+    void writeData(int out, const VolumeItem& item, const std::optional<QByteArray>& compression) {
         const QString shown = QString::fromUtf8(item.path);
+        if (compression) {
+            // Stored compressed on the volume: Linux gets the contents, as a Mac shows them.
+            uint64_t position = 0;
+            CompressedFile::decode(
+                *compression, item.resourceFork.logicalSize,
+                [&](uint64_t offset, uint32_t size) { return s.readRange(item.resourceFork, item.forkOwner, 0xFF, offset, size); },
+                [&](const char* data, size_t size) {
+                    if (::pwrite(out, data, size, off_t(position)) != ssize_t(size))
+                        failErrno(localized("Could not write"), shown);
+                    position += size;
+                });
+            advance(item.resourceFork.logicalSize);
+            return;
+        }
         uint64_t remaining = item.dataFork.logicalSize;
         uint64_t written = 0;
         std::vector<char> buffer;
@@ -738,10 +807,13 @@ private:
         }
     }
 
-    void applyMetadata(int fd, const VolumeItem& item, ExtractedVolume::Item& record) {
+    void applyMetadata(int fd, const VolumeItem& item, ExtractedVolume::Item& record, bool decompressed = false) {
         if (!allZero(item.finderInfo))
             setAttribute(fd, QStringLiteral("com.apple.FinderInfo"), item.finderInfo, record);
-        if (item.kind == VolumeItem::Kind::File && item.resourceFork.logicalSize) {
+        // A decompressed file leaves its compressed form behind: it is written back uncompressed.
+        if (decompressed)
+            record.ownerFlags &= uint8_t(~CompressedFile::kCompressedFlag);
+        if (item.kind == VolumeItem::Kind::File && item.resourceFork.logicalSize && !decompressed) {
             const QString name = QStringLiteral("com.apple.ResourceFork");
             if (item.resourceFork.logicalSize <= 65536) {
                 setAttribute(fd, name, reader.read(item, true), record);
@@ -751,7 +823,8 @@ private:
             }
         }
         for (const auto& [name, value] : reader.attributes(item))
-            setAttribute(fd, name, value, record);
+            if (!(decompressed && name == kDecmpfs))
+                setAttribute(fd, name, value, record);
     }
 
     void extractAll() {
@@ -841,8 +914,9 @@ private:
                 Fd fd(::openat(parent.fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
                 if (fd.fd < 0)
                     failErrno(localized("Could not create"), shown);
-                writeData(fd.fd, item);
-                applyMetadata(fd.fd, item, entry);
+                const std::optional<QByteArray> compression = supportedCompression(reader, item);
+                writeData(fd.fd, item, compression);
+                applyMetadata(fd.fd, item, entry, compression.has_value());
                 // Set-id bits stay in the manifest: an extracted file never gains them on Linux.
                 ::fchmod(fd.fd, item.mode & 01777);
                 const struct timespec times[2] = {{time_t(int64_t(item.accessed) - kSecondsFrom1904To1970), 0},

@@ -1,5 +1,7 @@
 #include "VolumeFixture.h"
 
+#include "Platform/HFSPlus/CompressedFile.h"
+#include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/HFSPlus/VolumeReader.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <zlib.h>
 
 namespace vantle::platform::hfsplus {
 namespace {
@@ -222,6 +225,74 @@ TEST_F(CraftedVolume, HardLinksReadAsTheirFileAndThePrivateFolderStaysHidden) {
     EXPECT_TRUE(tree.at("link").attributes.empty()); // the link's own Finder info is bookkeeping
     for (const auto& [itemPath, item] : tree)
         EXPECT_FALSE(itemPath.contains("Private Data")) << itemPath.toStdString();
+}
+
+QByteArray zlibCompressed(const QByteArray& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()));
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+QByteArray little(uint64_t value, int bytes) {
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out.append(char(value >> (8 * i)));
+    return out;
+}
+
+TEST_F(CraftedVolume, FilesAMacStoresCompressedReadAsTheirContents) {
+    const QByteArray contents = QByteArray("Contents a Mac compressed. ").repeated(100);
+    const QByteArray compressed = zlibCompressed(contents);
+    auto header = [](uint32_t type, const QByteArray& of) -> QByteArray {
+        return QByteArray("fpmc") + little(type, 4) + little(uint64_t(of.size()), 8);
+    };
+    // Resource fork of kind 4: a 256-byte resource header, then at 0x104 the block table.
+    QByteArray fork(0x104, '\0');
+    fork += little(1, 4) + little(4 + 8, 4) + little(uint64_t(compressed.size()), 4) + compressed;
+    const QByteArray small = contents.left(2000);
+    const struct {
+        const char* what;
+        QByteArray decmpfs;
+        QByteArray resourceFork;
+        QByteArray contents;
+    } cases[] = {
+        {"stored in the attribute", header(1, small) + small, {}, small},
+        {"zlib in the attribute", header(3, contents) + compressed, {}, contents},
+        {"zlib in the resource fork", header(4, contents), fork, contents},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const QString source = scratch.filePath(QStringLiteral("source"));
+        makeFile(source + QStringLiteral("/packed"), "");
+        setAttribute(source + QStringLiteral("/packed"), QStringLiteral("com.apple.decmpfs"), c.decmpfs);
+        if (!c.resourceFork.isEmpty())
+            setAttribute(source + QStringLiteral("/packed"), QStringLiteral("com.apple.ResourceFork"), c.resourceFork);
+        const QString volume = scratch.filePath(QStringLiteral("v.img"));
+        VolumeWriter::write(source, volume, 0, {QStringLiteral("Packed"), 4u << 20, {}, false});
+        QFile file(volume);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        Image image{file.readAll()};
+        image.recordOf(u"packed")[41] = CompressedFile::kCompressedFlag;
+        file.seek(0);
+        file.write(image.bytes);
+        file.close();
+
+        VolumeReader reader(volume, 0);
+        EXPECT_EQ(reader.read(reader.items().back(), false), c.contents) << c.what;
+        const QString extracted = scratch.filePath(QStringLiteral("extracted"));
+        QDir().mkpath(extracted);
+        reader.extract(extracted);
+        // Linux sees the contents; the compressed form is gone and the file goes back plain.
+        const TreeState tree = readTree(extracted);
+        EXPECT_EQ(tree.at("packed").contents, c.contents) << c.what;
+        EXPECT_TRUE(tree.at("packed").attributes.empty()) << c.what;
+        VolumeWriter::writeBack(extracted, volume, 0);
+        VolumeReader again(volume, 0);
+        EXPECT_EQ(again.items().back().ownerFlags & CompressedFile::kCompressedFlag, 0) << c.what;
+        EXPECT_EQ(again.items().back().dataFork.logicalSize, uint64_t(c.contents.size())) << c.what;
+    }
 }
 
 } // namespace
