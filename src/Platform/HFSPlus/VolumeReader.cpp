@@ -122,7 +122,7 @@ struct VolumeReader::State {
                 }
             }
         }
-        const uint64_t needed = (fork.logicalSize + info.blockSize - 1) / info.blockSize;
+        const uint64_t needed = fork.logicalSize / info.blockSize + (fork.logicalSize % info.blockSize != 0);
         if (blocks < needed)
             damaged(localized("item %1 is larger than its extents").arg(fileID));
         return runs;
