@@ -288,11 +288,29 @@ TEST_F(VolumeRoundTrip, LargeTree) {
     VolumeWriter::write(source, image, 0, {QStringLiteral("Large"), 400u << 20, created, false});
     const QString extracted = folder.filePath(QStringLiteral("extracted"));
     QDir().mkpath(extracted);
-    VolumeReader(image, 0).extract(extracted);
+    std::map<QByteArray, uint32_t> ids;
+    {
+        VolumeReader reader(image, 0);
+        for (const VolumeItem& item : reader.items())
+            ids[item.path] = item.id;
+        reader.extract(extracted);
+    }
     const TreeState expected = readTree(source, true);
     const TreeState actual = readTree(extracted);
     EXPECT_EQ(actual.size(), expected.size());
     EXPECT_TRUE(actual == expected);
+
+    // Detach: the same image rewritten from the extracted folder keeps every id and byte.
+    VolumeWriter::writeBack(extracted, image, 0);
+    const QString again = folder.filePath(QStringLiteral("again"));
+    QDir().mkpath(again);
+    VolumeReader reader(image, 0);
+    std::map<QByteArray, uint32_t> idsAfter;
+    for (const VolumeItem& item : reader.items())
+        idsAfter[item.path] = item.id;
+    EXPECT_TRUE(idsAfter == ids);
+    reader.extract(again);
+    EXPECT_TRUE(readTree(again) == actual);
 }
 
 } // namespace
