@@ -27,6 +27,8 @@ constexpr uint32_t kHeaderSize = 512;
 
 constexpr uint32_t kVolumeUnmounted = 1u << 8;
 constexpr uint32_t kVolumeJournaled = 1u << 13;
+// Tells a Mac's consistency check that unused B-tree nodes hold zeros.
+constexpr uint32_t kVolumeUnusedNodesZeroed = 1u << 31;
 constexpr uint32_t kLastMountedByMacOSX = 0x31302E30; // "10.0"
 
 // Catalog node ids the format reserves.

@@ -140,6 +140,7 @@ private:
     uint32_t extentsStart = 0, catalogStart = 0, attributesStart = 0;
     uint32_t nextCatalogID = kFirstUserID;
     uint64_t bytesToWrite = 0, bytesWritten = 0;
+    QString imagePath;
 };
 
 void Writer::scan() {
@@ -622,7 +623,7 @@ public:
 void Writer::copyValue(int out, uint64_t base, const Value& value, uint64_t startBlock) {
     const uint64_t position = base + startBlock * kBlockSize;
     if (value.isInline()) {
-        writeAll(out, value.bytes.constData(), size_t(value.bytes.size()), position, QString());
+        writeAll(out, value.bytes.constData(), size_t(value.bytes.size()), position, imagePath);
         advance(uint64_t(value.bytes.size()));
         return;
     }
@@ -644,7 +645,7 @@ void Writer::copyValue(int out, uint64_t base, const Value& value, uint64_t star
         if (n < 0 && !buffer.empty()) {
             n = ::pread(in, buffer.data(), chunk, off_t(done));
             if (n > 0)
-                writeAll(out, buffer.data(), size_t(n), position + done, QString());
+                writeAll(out, buffer.data(), size_t(n), position + done, imagePath);
         }
         if (n < 0) {
             if (errno == EINTR)
@@ -719,7 +720,7 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
     uint8_t header[kHeaderSize] = {};
     put16(header + header::signature, settings.caseSensitive ? kSignatureHFSX : kSignatureHFSPlus);
     put16(header + header::version, settings.caseSensitive ? 5 : 4);
-    put32(header + header::attributes, kVolumeUnmounted);
+    put32(header + header::attributes, kVolumeUnmounted | kVolumeUnusedNodesZeroed);
     put32(header + header::lastMountedVersion, kLastMountedByMacOSX);
     put32(header + header::createDate, settings.createdLocal);
     const uint32_t now = ExtractedVolume::toGMT(QDateTime::currentDateTimeUtc());
@@ -759,6 +760,7 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
 }
 
 void Writer::run(const QString& imageFile, uint64_t offset) {
+    imagePath = imageFile;
     scan();
     assignIDs();
     checkNames();
