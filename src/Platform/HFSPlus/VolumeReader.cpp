@@ -829,9 +829,19 @@ private:
 
     void extractAll() {
         const auto& items = s.items;
+        // Forks never share blocks (hard links share one file), so a catalog claiming more than
+        // the volume holds is forged: it would fill the disk from a small image.
+        std::map<uint32_t, std::pair<uint64_t, uint64_t>> claimed;
         for (const VolumeItem& item : items)
             if (item.kind != VolumeItem::Kind::Folder)
-                total += item.dataFork.logicalSize + item.resourceFork.logicalSize;
+                claimed[item.forkOwner] = {item.dataFork.logicalSize, item.resourceFork.logicalSize};
+        for (const auto& [owner, forks] : claimed) {
+            for (const uint64_t size : {forks.first, forks.second}) {
+                if (size > s.info.size - total)
+                    damaged(localized("its files claim more space than it holds"));
+                total += size;
+            }
+        }
 
         const QByteArray folder = QFile::encodeName(ExtractedVolume::folderName());
         if (::mkdirat(root.fd, folder.constData(), 0700) != 0)

@@ -107,6 +107,18 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
          [](Image& i) { put32(i.recordOf(u"payload") + 88 + 16, 0xFFFFFF00u); }, "outside the volume"},
         {"fork larger than its extents",
          [](Image& i) { put64(i.recordOf(u"payload") + 88, uint64_t(1) << 40); }, "larger"},
+        {"files sharing their blocks",
+         [](Image& i) {
+             uint8_t* zz = i.recordOf(u"zz");
+             ForkData::parse(i.recordOf(u"payload") + 88).store(zz + 88);
+             put64(zz + 88, uint64_t(get32(i.header() + header::totalBlocks) - 40) * 4096);
+             put32(zz + 88 + 12, get32(i.header() + header::totalBlocks) - 40);
+             put32(zz + 88 + 16, 1);
+             put32(zz + 88 + 20, get32(i.header() + header::totalBlocks) - 40);
+             uint8_t* payload = i.recordOf(u"payload");
+             std::memcpy(payload + 88, zz + 88, 80);
+         },
+         "claim more space"},
         {"name that climbs out", [](Image& i) { i.rename(u"zz", u".."); }, "cannot be extracted"},
         {"folder hidden behind a symbolic link", [](Image& i) { i.rename(u"ab", u"aa"); }, "aa"},
         {"journal to replay",
