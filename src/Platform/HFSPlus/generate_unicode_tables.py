@@ -64,7 +64,8 @@ for page in FOLDED_PAGES:
         if not (ucd.category(ch) in ('Lu', 'Lt') or ucd.category(ch) == 'Nl'):
             continue
         lower = ch.lower()
-        if len(lower) == 1 and ord(lower) != cp and ord(lower) <= 0xFFFF:
+        # Only pairs the 3.2 data already knew: later versions added lower-case partners.
+        if len(lower) == 1 and ord(lower) != cp and ucd.category(lower) != 'Cn':
             folding[cp] = ord(lower)
 # Georgian capitals fold to the ordinary (mkhedruli) letters in the format's table.
 for cp in range(0x10A0, 0x10C6):
