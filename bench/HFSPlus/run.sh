@@ -39,7 +39,8 @@ for entry in range(1, 64):
         break
     if record[48:57] == b'Apple_HFS':
         start, count = struct.unpack('>II', record[8:16])
-        open(sys.argv[2], 'wb').write(data[start * block:(start + count) * block])
+        # The volume's files lie in the ISO data after the partition: keep the rest of the image.
+        open(sys.argv[2], 'wb').write(data[start * block:])
 PY
   fi
   rm -rf "$seed"
