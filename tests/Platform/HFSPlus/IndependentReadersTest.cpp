@@ -78,6 +78,11 @@ TEST_F(IndependentReaders, FshfsinfoReadsTheVolume) {
         << output.toStdString();
     EXPECT_TRUE(output.contains("Size\t\t\t: 200000")) << output.toStdString();
     EXPECT_TRUE(output.contains("(0100755)")) << output.toStdString();
+    // It reads the attributes B-tree too.
+    ASSERT_EQ(run(QStringLiteral("fshfsinfo"), {QStringLiteral("-F"), QStringLiteral("/Demo.app/Contents/Info.plist"), image},
+                  &output), 0)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(": com.apple.quarantine")) << output.toStdString();
 }
 
 // The ISO 9660 image xorriso writes carries its HFS+ volume in an Apple partition map.
