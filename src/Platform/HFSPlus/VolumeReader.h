@@ -66,7 +66,8 @@ public:
     const VolumeInfo& volume() const;
     // The root first, then every item under it, each folder before its contents.
     const std::vector<VolumeItem>& items() const;
-    // A fork's contents; HFSPlusError when larger than `limit`.
+    // A fork's contents (a compressed file's data fork decompressed); HFSPlusError when larger
+    // than `limit`.
     QByteArray read(const VolumeItem& item, bool resourceFork, uint64_t limit = uint64_t(1) << 30) const;
     // The item's extended attributes by Mac name, Finder info and resource fork excluded.
     std::vector<std::pair<QString, QByteArray>> attributes(const VolumeItem& item) const;
@@ -74,8 +75,10 @@ public:
     // Extracts the volume into `destination`, an existing empty folder: the root's contents
     // become its contents and the root's own metadata its own; what Linux items cannot carry
     // goes where ExtractedVolume says. Nothing is written outside `destination`: names are
-    // checked, "/" in a name becomes ":", and no symbolic link is ever followed. On failure or
-    // cancellation the destination is emptied again.
+    // checked, "/" in a name becomes ":", and no symbolic link is ever followed. Files a Mac
+    // stores compressed (stored and zlib kinds) arrive decompressed and are written back plain;
+    // hard links arrive as copies of their file; set-id bits stay in the record only. On
+    // failure or cancellation the destination is emptied again.
     void extract(const QString& destination, const VolumeTask& task = {}) const;
 
 private:
