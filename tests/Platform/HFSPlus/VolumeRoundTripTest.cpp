@@ -149,6 +149,10 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
     makeFile(ExtractedVolume::valuesFolder(extracted) + QStringLiteral("/large"), large);
     manifest->items[QStringLiteral("Vantle Demo.app/Contents/Info.plist")].storedValues[QStringLiteral("org.example.large")] =
         QStringLiteral("large");
+    const QByteArray largeFork = noise(200000, 12);
+    makeFile(ExtractedVolume::valuesFolder(extracted) + QStringLiteral("/fork"), largeFork);
+    manifest->items[QStringLiteral("Vantle Demo.app/Contents/Resources/AppIcon.icns")]
+        .storedValues[QStringLiteral("com.apple.ResourceFork")] = QStringLiteral("fork");
     manifest->save(extracted);
 
     const QString final = folder.filePath(QStringLiteral("final.img"));
@@ -184,6 +188,9 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
         if (name == QStringLiteral("org.example.large"))
             foundLarge = value == large;
     EXPECT_TRUE(foundLarge);
+    const VolumeItem* icon = findItem(reader, "Vantle Demo.app/Contents/Resources/AppIcon.icns");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(reader.read(*icon, true), largeFork);
 
     // Extracting the final image again gives the same tree plus the new file.
     const QString again = folder.filePath(QStringLiteral("again"));
@@ -195,11 +202,18 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
     EXPECT_EQ(ExtendedAttributes::get(again, QStringLiteral("com.apple.FinderInfo")), finderInfo({{8, 0x04}}));
     const auto againManifest = ExtractedVolume::load(again);
     ASSERT_TRUE(againManifest);
-    const auto& stored = againManifest->items.at(QStringLiteral("Vantle Demo.app/Contents/Info.plist")).storedValues;
-    ASSERT_TRUE(stored.count(QStringLiteral("org.example.large")));
-    QFile value(ExtractedVolume::valuesFolder(again) + QLatin1Char('/') + stored.at(QStringLiteral("org.example.large")));
-    ASSERT_TRUE(value.open(QIODevice::ReadOnly));
-    EXPECT_EQ(value.readAll(), large);
+    auto storedValue = [&](const QString& item, const QString& name) {
+        const auto& stored = againManifest->items.at(item).storedValues;
+        if (!stored.count(name))
+            return QByteArray();
+        QFile value(ExtractedVolume::valuesFolder(again) + QLatin1Char('/') + stored.at(name));
+        value.open(QIODevice::ReadOnly);
+        return value.readAll();
+    };
+    EXPECT_EQ(storedValue(QStringLiteral("Vantle Demo.app/Contents/Info.plist"), QStringLiteral("org.example.large")), large);
+    EXPECT_EQ(storedValue(QStringLiteral("Vantle Demo.app/Contents/Resources/AppIcon.icns"),
+                          QStringLiteral("com.apple.ResourceFork")),
+              largeFork);
 }
 
 TEST_F(VolumeRoundTrip, HFSXKeepsNamesThatDifferOnlyInCase) {
