@@ -175,6 +175,25 @@ TEST_F(CraftedVolume, ACleanJournalIsNoObstacle) {
     EXPECT_EQ(reader.volume().name, QStringLiteral("Damaged"));
 }
 
+TEST_F(CraftedVolume, ReadsAVolumeInsideAClassicHFSWrapper) {
+    // Old Macs wrapped HFS+ volumes in an HFS volume whose header points at the embedded one.
+    Image wrapper{QByteArray(12288, '\0') + pristine.bytes};
+    uint8_t* mdb = wrapper.at(1024);
+    put16(mdb, kSignatureHFS);
+    put32(mdb + 0x14, 4096); // allocation block size
+    put16(mdb + 0x1C, 16);   // first allocation block, in 512-byte sectors
+    put16(mdb + 0x7C, kSignatureHFSPlus);
+    put16(mdb + 0x7E, 1);    // embedded volume: first block
+    put16(mdb + 0x80, uint16_t(pristine.bytes.size() / 4096));
+    save(wrapper);
+    VolumeReader reader(path, 0);
+    EXPECT_EQ(reader.volume().name, QStringLiteral("Damaged"));
+    const auto payload = std::find_if(reader.items().begin(), reader.items().end(),
+                                      [](const VolumeItem& item) { return item.path == "payload"; });
+    ASSERT_NE(payload, reader.items().end());
+    EXPECT_EQ(reader.read(*payload, false), QByteArray(10000, 'p'));
+}
+
 TEST_F(CraftedVolume, ReadsForksContinuedInTheExtentsOverflowFile) {
     // Fragment "payload" as a Mac would: its first block stays, the rest moves near the end of
     // the volume and is found through a record of the extents overflow file.
