@@ -9,9 +9,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 
 namespace {
@@ -44,7 +42,8 @@ struct Tree {
         for (int i = 0; i < 200; ++i)
             write(source + QStringLiteral("/Large.app/Contents/Resources/r%1.bin").arg(i), 1 << 20);
         for (int i = 0; i < 5000; ++i)
-            write(source + QStringLiteral("/Large.app/Contents/Resources/small/%1/s%2").arg(i / 100).arg(i), 4096);
+            write(source + QStringLiteral("/Large.app/Contents/Resources/small/%1/s%2").arg(i / 100).arg(i),
+                  4096);
         VolumeWriter::write(source, image, 0, {QStringLiteral("Bench"), kVolumeSize, {}, false});
     }
 };
@@ -59,7 +58,8 @@ void PlainCopy(benchmark::State& state) {
     const std::filesystem::path target = t.folder.filePath(QStringLiteral("copy")).toStdString();
     for (auto _ : state) {
         std::filesystem::copy(t.source.toStdString(), target,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::copy_symlinks);
         state.PauseTiming();
         std::filesystem::remove_all(target);
         state.ResumeTiming();

@@ -121,19 +121,19 @@ std::vector<uint8_t> BTreeBuilder::build(uint32_t totalNodes) const {
     put16(h + 10, 3);
     uint8_t* rec = h + kNodeDescriptorSize;
     const bool empty = levels.empty();
-    put16(rec + 0, uint16_t(levels.size()));                                  // treeDepth
-    put32(rec + 2, empty ? 0 : levelStart.back());                            // rootNode
-    put32(rec + 6, leafRecords);                                              // leafRecords
-    put32(rec + 10, empty ? 0 : 1);                                           // firstLeafNode
-    put32(rec + 14, empty ? 0 : uint32_t(levels.front().size()));             // lastLeafNode
-    put16(rec + 18, uint16_t(nodeSize));                                      // nodeSize
-    put16(rec + 20, shape.maxKeyLength);                                      // maxKeyLength
-    put32(rec + 22, totalNodes);                                              // totalNodes
-    put32(rec + 26, totalNodes - used);                                       // freeNodes
-    put32(rec + 32, shape.clumpSize);                                         // clumpSize
-    rec[36] = 0;                                                              // btreeType
-    rec[37] = shape.compareType;                                              // keyCompareType
-    put32(rec + 38, shape.attributes);                                        // attributes
+    put16(rec + 0, uint16_t(levels.size()));                      // treeDepth
+    put32(rec + 2, empty ? 0 : levelStart.back());                // rootNode
+    put32(rec + 6, leafRecords);                                  // leafRecords
+    put32(rec + 10, empty ? 0 : 1);                               // firstLeafNode
+    put32(rec + 14, empty ? 0 : uint32_t(levels.front().size())); // lastLeafNode
+    put16(rec + 18, uint16_t(nodeSize));                          // nodeSize
+    put16(rec + 20, shape.maxKeyLength);                          // maxKeyLength
+    put32(rec + 22, totalNodes);                                  // totalNodes
+    put32(rec + 26, totalNodes - used);                           // freeNodes
+    put32(rec + 32, shape.clumpSize);                             // clumpSize
+    rec[36] = 0;                                                  // btreeType
+    rec[37] = shape.compareType;                                  // keyCompareType
+    put32(rec + 38, shape.attributes);                            // attributes
     const uint32_t mapOffset = kNodeDescriptorSize + 106 + 128;
     for (uint32_t n = 0; n < used; ++n)
         h[mapOffset + n / 8] |= uint8_t(0x80 >> (n % 8));

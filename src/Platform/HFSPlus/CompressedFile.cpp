@@ -3,10 +3,9 @@
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/Localization.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <vector>
+#include <zlib.h>
 
 namespace vantle::platform::hfsplus::CompressedFile {
 
@@ -29,8 +28,8 @@ uint32_t little32(const char* p) {
 }
 
 // One chunk: a zlib stream, or a 0xFF byte followed by the bytes as they are.
-void inflateChunk(const char* data, size_t size, uint64_t limit, const std::function<void(const char*, size_t)>& sink,
-                  uint64_t& produced) {
+void inflateChunk(const char* data, size_t size, uint64_t limit,
+                  const std::function<void(const char*, size_t)>& sink, uint64_t& produced) {
     if (size == 0)
         return;
     if (uint8_t(data[0]) == 0xFF) {
@@ -84,7 +83,9 @@ bool isSupported(uint32_t type) {
     return type == kStoredInAttribute || type == kZlibInAttribute || type == kZlibInResourceFork;
 }
 
-bool usesResourceFork(uint32_t type) { return type % 2 == 0; }
+bool usesResourceFork(uint32_t type) {
+    return type % 2 == 0;
+}
 
 void decode(const QByteArray& decmpfs, uint64_t resourceForkSize,
             const std::function<QByteArray(uint64_t, uint32_t)>& readResourceFork,
@@ -124,8 +125,8 @@ void decode(const QByteArray& decmpfs, uint64_t resourceForkSize,
             if (size > 2 * kBlockSize || offset + size > resourceForkSize)
                 damaged();
             const QByteArray block = readResourceFork(offset, size);
-            inflateChunk(block.constData(), size_t(block.size()), std::min<uint64_t>(h->size, produced + kBlockSize), sink,
-                         produced);
+            inflateChunk(block.constData(), size_t(block.size()),
+                         std::min<uint64_t>(h->size, produced + kBlockSize), sink, produced);
         }
     }
     if (produced != h->size)

@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-
 #include <algorithm>
 
 namespace vantle::platform::hfsplus {
@@ -25,12 +24,14 @@ QString manifestPath(const QString& root) {
 uint32_t number(const QJsonObject& object, const char* name) {
     const double value = object.value(QLatin1String(name)).toDouble(-1);
     if (!(value >= 0 && value <= 4294967295.0) || value != double(uint64_t(value)))
-        throw HFSPlusError(localized("The extracted volume's record is damaged (field “%1”).").arg(QLatin1String(name)));
+        throw HFSPlusError(
+            localized("The extracted volume's record is damaged (field “%1”).").arg(QLatin1String(name)));
     return uint32_t(value);
 }
 
 QByteArray bytes(const QJsonValue& value) {
-    auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded =
+        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw HFSPlusError(localized("The extracted volume's record is damaged (an attribute value)."));
     return *decoded;
@@ -92,7 +93,8 @@ std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
             const QString name = it.value().toString();
             // Value files are named by us; anything else would point outside the folder.
             if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
-                throw HFSPlusError(localized("The extracted volume's record is damaged (a value file name)."));
+                throw HFSPlusError(
+                    localized("The extracted volume's record is damaged (a value file name)."));
             item.storedValues[it.key()] = name;
         }
         result.items[key(object.value(QLatin1String("path")).toString())] = std::move(item);
@@ -144,12 +146,13 @@ void ExtractedVolume::save(const QString& root) const {
     top[QLatin1String("items")] = array;
     QDir().mkpath(root + QLatin1Char('/') + folderName());
     QSaveFile file(manifestPath(root));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(top).toJson(QJsonDocument::Compact)) < 0 ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(top).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
         throw HFSPlusError(localized("Could not write “%1”: %2").arg(file.fileName(), file.errorString()));
 }
 
-std::optional<ExtractedVolume::ItemIdentity> ExtractedVolume::identity(const QString& itemPath, QString* error) {
+std::optional<ExtractedVolume::ItemIdentity> ExtractedVolume::identity(const QString& itemPath,
+                                                                       QString* error) {
     const QString path = QDir::cleanPath(QFileInfo(itemPath).absoluteFilePath());
     // The extraction root is the nearest folder above the item that holds a manifest.
     QString root = path;
@@ -173,7 +176,9 @@ std::optional<ExtractedVolume::ItemIdentity> ExtractedVolume::identity(const QSt
         const QString base = root == QLatin1String("/") ? QString() : root;
         const std::optional<ExtractedVolume> manifest = load(base);
         const QString relative = path.mid(base.size() + 1);
-        const QString parentRelative = relative.contains(QLatin1Char('/')) ? relative.left(relative.lastIndexOf(QLatin1Char('/'))) : QString();
+        const QString parentRelative = relative.contains(QLatin1Char('/'))
+                                           ? relative.left(relative.lastIndexOf(QLatin1Char('/')))
+                                           : QString();
         const auto item = manifest->items.find(key(relative));
         const auto parent = manifest->items.find(key(parentRelative));
         if (item == manifest->items.end() || parent == manifest->items.end()) {

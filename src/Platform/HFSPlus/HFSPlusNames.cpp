@@ -1,7 +1,6 @@
 #include "Platform/HFSPlus/HFSPlusNames.h"
 
 #include <QStringDecoder>
-
 #include <algorithm>
 #include <vector>
 
@@ -115,8 +114,10 @@ int compareCaseInsensitive(const std::u16string& a, const std::u16string& b) {
     size_t i = 0, j = 0;
     while (true) {
         char16_t ca = 0, cb = 0;
-        while (i < a.size() && (ca = fold(a[i++])) == 0) {}
-        while (j < b.size() && (cb = fold(b[j++])) == 0) {}
+        while (i < a.size() && (ca = fold(a[i++])) == 0) {
+        }
+        while (j < b.size() && (cb = fold(b[j++])) == 0) {
+        }
         if (ca != cb)
             return ca < cb ? -1 : 1;
         if (ca == 0)

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
-
 #include <sys/mman.h>
 #include <unistd.h>
 

@@ -8,7 +8,6 @@
 #include "Platform/Localization.h"
 
 #include <QFile>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -35,7 +34,8 @@ constexpr size_t kCopyChunk = size_t(8) << 20;
 }
 
 [[noreturn]] void failErrno(const QString& what, const QString& path) {
-    throw HFSPlusError(localized("%1 “%2”: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
+    throw HFSPlusError(
+        localized("%1 “%2”: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 struct Fd {
@@ -150,17 +150,20 @@ struct VolumeReader::State {
         }
     }
 
-    std::vector<uint8_t> readSmallFork(const ForkData& fork, uint32_t fileID, uint8_t forkType, uint64_t limit) const {
+    std::vector<uint8_t> readSmallFork(const ForkData& fork, uint32_t fileID, uint8_t forkType,
+                                       uint64_t limit) const {
         if (fork.logicalSize > limit)
             damaged(localized("item %1 is larger than expected").arg(fileID));
         std::vector<uint8_t> bytes;
         bytes.reserve(size_t(fork.logicalSize));
-        readFork(fork, fileID, forkType, [&](const char* p, size_t n) { bytes.insert(bytes.end(), p, p + n); });
+        readFork(fork, fileID, forkType,
+                 [&](const char* p, size_t n) { bytes.insert(bytes.end(), p, p + n); });
         return bytes;
     }
 
     // `size` bytes of a fork from `offset`, checked against its logical size.
-    QByteArray readRange(const ForkData& fork, uint32_t fileID, uint8_t forkType, uint64_t offset, uint32_t size) const {
+    QByteArray readRange(const ForkData& fork, uint32_t fileID, uint8_t forkType, uint64_t offset,
+                         uint32_t size) const {
         if (offset > fork.logicalSize || size > fork.logicalSize - offset)
             damaged(localized("a read of item %1 goes past its end").arg(fileID));
         QByteArray bytes(qsizetype(size), Qt::Uninitialized);
@@ -185,7 +188,8 @@ struct VolumeReader::State {
 
     // Walks the leaf records of a B-tree file in key order.
     template <typename Visitor>
-    void forEachLeafRecord(const ForkData& fork, uint32_t fileID, const QString& treeName, Visitor&& visit) const {
+    void forEachLeafRecord(const ForkData& fork, uint32_t fileID, const QString& treeName,
+                           Visitor&& visit) const {
         if (fork.logicalSize == 0)
             return;
         const std::vector<ExtentRun> runs = extentsOf(fork, fileID, 0);
@@ -238,16 +242,21 @@ struct VolumeReader::State {
                 damaged(localized("node %1 of the %2 B-tree is not a leaf").arg(current).arg(treeName));
             const uint32_t count = get16(p + 10);
             if (kNodeDescriptorSize + 2 * (count + 1) > nodeSize)
-                damaged(localized("node %1 of the %2 B-tree holds too many records").arg(current).arg(treeName));
+                damaged(
+                    localized("node %1 of the %2 B-tree holds too many records").arg(current).arg(treeName));
             const uint32_t tableStart = nodeSize - 2 * (count + 1);
             for (uint32_t r = 0; r < count; ++r) {
                 const uint32_t start = get16(p + nodeSize - 2 * (r + 1));
                 const uint32_t end = get16(p + nodeSize - 2 * (r + 2));
                 if (start < kNodeDescriptorSize || end < start || end > tableStart)
-                    damaged(localized("a record of node %1 of the %2 B-tree lies outside it").arg(current).arg(treeName));
+                    damaged(localized("a record of node %1 of the %2 B-tree lies outside it")
+                                .arg(current)
+                                .arg(treeName));
                 const uint32_t keyLength = end - start >= 2 ? get16(p + start) : 0xFFFF;
                 if (2 + keyLength > end - start)
-                    damaged(localized("a key of node %1 of the %2 B-tree is too long").arg(current).arg(treeName));
+                    damaged(localized("a key of node %1 of the %2 B-tree is too long")
+                                .arg(current)
+                                .arg(treeName));
                 const uint32_t dataStart = (2 + keyLength + 1) & ~1u;
                 const uint32_t dataLength = end - start > dataStart ? end - start - dataStart : 0;
                 visit(p + start, 2 + keyLength, p + start + dataStart, dataLength);
@@ -279,8 +288,10 @@ void VolumeReader::State::open(uint64_t offset) {
     if (get16(header) == kSignatureHFS && get16(header + 0x7C) == kSignatureHFSPlus) {
         // A classic HFS wrapper around an HFS+ volume: the inner volume starts at its embedded extent.
         const uint32_t wrapperBlockSize = get32(header + 0x14);
-        const uint64_t first = uint64_t(get16(header + 0x1C)) * 512 + uint64_t(get16(header + 0x7E)) * wrapperBlockSize;
-        if (wrapperBlockSize == 0 || wrapperBlockSize % 512 || offset + first + kHeaderOffset + kHeaderSize > fileSize)
+        const uint64_t first =
+            uint64_t(get16(header + 0x1C)) * 512 + uint64_t(get16(header + 0x7E)) * wrapperBlockSize;
+        if (wrapperBlockSize == 0 || wrapperBlockSize % 512 ||
+            offset + first + kHeaderOffset + kHeaderSize > fileSize)
             damaged(localized("its HFS wrapper points outside the file"));
         base = offset + first;
         readAt(base + kHeaderOffset, header, kHeaderSize);
@@ -298,7 +309,9 @@ void VolumeReader::State::open(uint64_t offset) {
     info.size = totalBlocks * info.blockSize;
     if (info.size > fileSize - base)
         throw HFSPlusError(localized("The volume in “%1” is truncated: it needs %2 bytes, the file holds %3.")
-                               .arg(imagePath).arg(info.size).arg(fileSize - base));
+                               .arg(imagePath)
+                               .arg(info.size)
+                               .arg(fileSize - base));
     info.caseSensitive = signature == kSignatureHFSX;
     info.created = get32(header + header::createDate);
     info.nextCatalogID = get32(header + header::nextCatalogID);
@@ -323,7 +336,8 @@ void VolumeReader::State::checkJournal(const uint8_t* header) {
     if (flags & 0x4) // the journal was never used
         return;
     if (!(flags & 0x1))
-        throw HFSPlusError(localized("The volume keeps its journal on another disk and cannot be read safely."));
+        throw HFSPlusError(
+            localized("The volume keeps its journal on another disk and cannot be read safely."));
     const uint64_t journalOffset = get64(jib + 36);
     if (journalOffset >= info.size || info.size - journalOffset < 512)
         damaged(localized("its journal lies outside the volume"));
@@ -348,8 +362,9 @@ void VolumeReader::State::checkJournal(const uint8_t* header) {
         damaged(localized("its journal header is unreadable"));
     }
     if (start != end)
-        throw HFSPlusError(localized("The volume was not cleanly unmounted: its journal must be replayed on a Mac "
-                                     "(mount it there once) before it can be read."));
+        throw HFSPlusError(
+            localized("The volume was not cleanly unmounted: its journal must be replayed on a Mac "
+                      "(mount it there once) before it can be read."));
 }
 
 void VolumeReader::State::readExtents(const ForkData& fork) {
@@ -370,63 +385,64 @@ void VolumeReader::State::readCatalog(const ForkData& fork) {
     std::multimap<uint32_t, uint32_t> children;
     bool rootSeen = false;
     VolumeItem root;
-    forEachLeafRecord(fork, kCatalogFileID, QStringLiteral("catalog"),
-                      [&](const uint8_t* key, uint32_t keyLength, const uint8_t* data, uint32_t dataLength) {
-                          if (keyLength < 8 || dataLength < 2)
-                              damaged(localized("a catalog record is too short"));
-                          const uint32_t nameLength = get16(key + 6);
-                          if (nameLength > 255 || 8 + 2 * nameLength > keyLength)
-                              damaged(localized("a catalog name is too long"));
-                          const int16_t type = int16_t(get16(data));
-                          if (type != kFolderRecord && type != kFileRecord)
-                              return; // threads: the keys of the items say the same
-                          if (dataLength < (type == kFolderRecord ? kFolderRecordSize : kFileRecordSize))
-                              damaged(localized("a catalog record is too short"));
-                          VolumeItem item;
-                          item.kind = type == kFolderRecord ? VolumeItem::Kind::Folder : VolumeItem::Kind::File;
-                          item.parentID = get32(key + 2);
-                          item.name.resize(nameLength);
-                          for (uint32_t i = 0; i < nameLength; ++i)
-                              item.name[i] = get16(key + 8 + 2 * i);
-                          item.flags = get16(data + 2);
-                          item.id = get32(data + 8);
-                          item.forkOwner = item.id;
-                          item.created = get32(data + 12);
-                          item.contentModified = get32(data + 16);
-                          item.attributesModified = get32(data + 20);
-                          item.accessed = get32(data + 24);
-                          item.backedUp = get32(data + 28);
-                          item.owner = get32(data + 32);
-                          item.group = get32(data + 36);
-                          item.adminFlags = data[40];
-                          item.ownerFlags = data[41];
-                          item.mode = get16(data + 42);
-                          item.special = get32(data + 44);
-                          item.finderInfo = QByteArray(reinterpret_cast<const char*>(data + 48), 32);
-                          if (item.flags & kHasDateAdded)
-                              item.dateAdded = get32(data + 48 + kFinderInfoDateAdded);
-                          for (int at : {kFinderInfoDocumentID, kFinderInfoDateAdded, kFinderInfoWriteGeneration})
-                              item.finderInfo.replace(at, 4, QByteArray(4, '\0'));
-                          item.textEncoding = get32(data + 80);
-                          if (type == kFileRecord) {
-                              item.dataFork = ForkData::parse(data + 88);
-                              item.resourceFork = ForkData::parse(data + 168);
-                              if ((item.mode & S_IFMT) == S_IFLNK)
-                                  item.kind = VolumeItem::Kind::Symlink;
-                          }
-                          if (item.id == kRootFolderID) {
-                              if (rootSeen || item.kind != VolumeItem::Kind::Folder)
-                                  damaged(localized("it has two root folders"));
-                              rootSeen = true;
-                              root = item;
-                              return;
-                          }
-                          if (item.id < kFirstUserID && item.id != kRootFolderID)
-                              return;
-                          if (!byID.emplace(item.id, item).second)
-                              damaged(localized("catalog id %1 is used twice").arg(item.id));
-                          children.emplace(item.parentID, item.id);
-                      });
+    forEachLeafRecord(
+        fork, kCatalogFileID, QStringLiteral("catalog"),
+        [&](const uint8_t* key, uint32_t keyLength, const uint8_t* data, uint32_t dataLength) {
+            if (keyLength < 8 || dataLength < 2)
+                damaged(localized("a catalog record is too short"));
+            const uint32_t nameLength = get16(key + 6);
+            if (nameLength > 255 || 8 + 2 * nameLength > keyLength)
+                damaged(localized("a catalog name is too long"));
+            const int16_t type = int16_t(get16(data));
+            if (type != kFolderRecord && type != kFileRecord)
+                return; // threads: the keys of the items say the same
+            if (dataLength < (type == kFolderRecord ? kFolderRecordSize : kFileRecordSize))
+                damaged(localized("a catalog record is too short"));
+            VolumeItem item;
+            item.kind = type == kFolderRecord ? VolumeItem::Kind::Folder : VolumeItem::Kind::File;
+            item.parentID = get32(key + 2);
+            item.name.resize(nameLength);
+            for (uint32_t i = 0; i < nameLength; ++i)
+                item.name[i] = get16(key + 8 + 2 * i);
+            item.flags = get16(data + 2);
+            item.id = get32(data + 8);
+            item.forkOwner = item.id;
+            item.created = get32(data + 12);
+            item.contentModified = get32(data + 16);
+            item.attributesModified = get32(data + 20);
+            item.accessed = get32(data + 24);
+            item.backedUp = get32(data + 28);
+            item.owner = get32(data + 32);
+            item.group = get32(data + 36);
+            item.adminFlags = data[40];
+            item.ownerFlags = data[41];
+            item.mode = get16(data + 42);
+            item.special = get32(data + 44);
+            item.finderInfo = QByteArray(reinterpret_cast<const char*>(data + 48), 32);
+            if (item.flags & kHasDateAdded)
+                item.dateAdded = get32(data + 48 + kFinderInfoDateAdded);
+            for (int at : {kFinderInfoDocumentID, kFinderInfoDateAdded, kFinderInfoWriteGeneration})
+                item.finderInfo.replace(at, 4, QByteArray(4, '\0'));
+            item.textEncoding = get32(data + 80);
+            if (type == kFileRecord) {
+                item.dataFork = ForkData::parse(data + 88);
+                item.resourceFork = ForkData::parse(data + 168);
+                if ((item.mode & S_IFMT) == S_IFLNK)
+                    item.kind = VolumeItem::Kind::Symlink;
+            }
+            if (item.id == kRootFolderID) {
+                if (rootSeen || item.kind != VolumeItem::Kind::Folder)
+                    damaged(localized("it has two root folders"));
+                rootSeen = true;
+                root = item;
+                return;
+            }
+            if (item.id < kFirstUserID && item.id != kRootFolderID)
+                return;
+            if (!byID.emplace(item.id, item).second)
+                damaged(localized("catalog id %1 is used twice").arg(item.id));
+            children.emplace(item.parentID, item.id);
+        });
     if (!rootSeen)
         damaged(localized("it has no root folder"));
     info.name = QString::fromUtf8(HFSPlusNames::toPosix(root.name));
@@ -468,7 +484,8 @@ void VolumeReader::State::readCatalog(const ForkData& fork) {
         std::vector<Pending> subfolders;
         for (auto [it, end] = children.equal_range(folder.id); it != end; ++it) {
             VolumeItem item = byID.at(it->second);
-            if (folder.id == kRootFolderID && std::find(hidden.begin(), hidden.end(), item.name) != hidden.end())
+            if (folder.id == kRootFolderID &&
+                std::find(hidden.begin(), hidden.end(), item.name) != hidden.end())
                 continue;
             const QByteArray name = HFSPlusNames::toPosix(item.name);
             item.path = folder.path.isEmpty() ? name : folder.path + '/' + name;
@@ -488,7 +505,8 @@ void VolumeReader::State::readCatalog(const ForkData& fork) {
                 item.group = file.group;
                 item.ownerFlags = file.ownerFlags;
                 item.flags = file.flags;
-                item.kind = (file.mode & S_IFMT) == S_IFLNK ? VolumeItem::Kind::Symlink : VolumeItem::Kind::File;
+                item.kind =
+                    (file.mode & S_IFMT) == S_IFLNK ? VolumeItem::Kind::Symlink : VolumeItem::Kind::File;
             }
             if (item.kind == VolumeItem::Kind::Folder)
                 subfolders.push_back({item.id, item.path, folder.depth + 1});
@@ -543,8 +561,12 @@ VolumeReader::VolumeReader(const QString& imageFile, uint64_t offset) : state(st
 
 VolumeReader::~VolumeReader() = default;
 
-const VolumeInfo& VolumeReader::volume() const { return state->info; }
-const std::vector<VolumeItem>& VolumeReader::items() const { return state->items; }
+const VolumeInfo& VolumeReader::volume() const {
+    return state->info;
+}
+const std::vector<VolumeItem>& VolumeReader::items() const {
+    return state->items;
+}
 
 QByteArray VolumeReader::read(const VolumeItem& item, bool resourceFork, uint64_t limit) const {
     if (const auto compression = resourceFork ? std::nullopt : supportedCompression(*this, item)) {
@@ -553,7 +575,9 @@ QByteArray VolumeReader::read(const VolumeItem& item, bool resourceFork, uint64_
         QByteArray contents;
         CompressedFile::decode(
             *compression, item.resourceFork.logicalSize,
-            [&](uint64_t offset, uint32_t size) { return state->readRange(item.resourceFork, item.forkOwner, 0xFF, offset, size); },
+            [&](uint64_t offset, uint32_t size) {
+                return state->readRange(item.resourceFork, item.forkOwner, 0xFF, offset, size);
+            },
             [&](const char* data, size_t size) { contents.append(data, qsizetype(size)); });
         return contents;
     }
@@ -604,10 +628,12 @@ std::vector<std::pair<QString, QByteArray>> VolumeReader::attributes(const Volum
                     break;
                 if (uint64_t(e.startBlock) + e.blockCount > state->totalBlocks)
                     damaged(localized("an attribute value lies outside the volume"));
-                const uint64_t n = std::min<uint64_t>(remaining, uint64_t(e.blockCount) * state->info.blockSize);
+                const uint64_t n =
+                    std::min<uint64_t>(remaining, uint64_t(e.blockCount) * state->info.blockSize);
                 const size_t old = bytes.size();
                 bytes.resize(old + size_t(n));
-                state->readAt(state->base + uint64_t(e.startBlock) * state->info.blockSize, bytes.data() + old, size_t(n));
+                state->readAt(state->base + uint64_t(e.startBlock) * state->info.blockSize,
+                              bytes.data() + old, size_t(n));
                 remaining -= n;
             }
             if (remaining)
@@ -657,13 +683,16 @@ bool valueDoesNotFit(int code) {
     return code == E2BIG || code == ENOSPC || code == ERANGE || code == EOPNOTSUPP || code == EPERM;
 }
 
-bool allZero(const QByteArray& bytes) { return bytes.count('\0') == bytes.size(); }
+bool allZero(const QByteArray& bytes) {
+    return bytes.count('\0') == bytes.size();
+}
 
 } // namespace
 
 class Extraction {
 public:
-    Extraction(const VolumeReader& reader, const VolumeReader::State& state, const QString& destination, const VolumeTask& task)
+    Extraction(const VolumeReader& reader, const VolumeReader::State& state, const QString& destination,
+               const VolumeTask& task)
         : reader(reader), s(state), destination(destination), task(task) {}
 
     void run() {
@@ -723,7 +752,8 @@ private:
 
     QString storeValue(const QByteArray* bytes, const ForkData* fork, uint32_t forkOwner) {
         const QString name = QString::number(++valueCount);
-        Fd out(::openat(values.fd, name.toLatin1().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        Fd out(::openat(values.fd, name.toLatin1().constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (out.fd < 0)
             failErrno(localized("Could not write"), name);
         auto sink = [&](const char* p, size_t n) {
@@ -748,7 +778,8 @@ private:
     }
 
     // Attributes go on the Linux item when it takes them, else into the manifest's value files.
-    void setAttribute(int fd, const QString& macName, const QByteArray& value, ExtractedVolume::Item& record) {
+    void setAttribute(int fd, const QString& macName, const QByteArray& value,
+                      ExtractedVolume::Item& record) {
         if (fd >= 0 && ::fsetxattr(fd, ExtendedAttributes::linuxName(macName).constData(), value.constData(),
                                    size_t(value.size()), 0) == 0)
             return;
@@ -765,7 +796,9 @@ private:
             uint64_t position = 0;
             CompressedFile::decode(
                 *compression, item.resourceFork.logicalSize,
-                [&](uint64_t offset, uint32_t size) { return s.readRange(item.resourceFork, item.forkOwner, 0xFF, offset, size); },
+                [&](uint64_t offset, uint32_t size) {
+                    return s.readRange(item.resourceFork, item.forkOwner, 0xFF, offset, size);
+                },
                 [&](const char* data, size_t size) {
                     if (::pwrite(out, data, size, off_t(position)) != ssize_t(size))
                         failErrno(localized("Could not write"), shown);
@@ -807,7 +840,8 @@ private:
         }
     }
 
-    void applyMetadata(int fd, const VolumeItem& item, ExtractedVolume::Item& record, bool decompressed = false) {
+    void applyMetadata(int fd, const VolumeItem& item, ExtractedVolume::Item& record,
+                       bool decompressed = false) {
         if (!allZero(item.finderInfo))
             setAttribute(fd, QStringLiteral("com.apple.FinderInfo"), item.finderInfo, record);
         // A decompressed file leaves its compressed form behind: it is written back uncompressed.
@@ -913,15 +947,18 @@ private:
                 // Linux keeps no user attributes on symbolic links: all of them go to the manifest.
                 const auto* finder = reinterpret_cast<const uint8_t*>(item.finderInfo.constData());
                 if (!(get32(finder) == kSymlinkType && get32(finder + 4) == kSymlinkCreator &&
-                      allZero(item.finderInfo.mid(8))) && !allZero(item.finderInfo))
+                      allZero(item.finderInfo.mid(8))) &&
+                    !allZero(item.finderInfo))
                     entry.attributes[QStringLiteral("com.apple.FinderInfo")] = item.finderInfo;
                 for (const auto& [attribute, value] : reader.attributes(item))
                     entry.attributes[attribute] = value;
-                const struct timespec times[2] = {{time_t(int64_t(item.accessed) - kSecondsFrom1904To1970), 0},
-                                                  {time_t(int64_t(item.contentModified) - kSecondsFrom1904To1970), 0}};
+                const struct timespec times[2] = {
+                    {time_t(int64_t(item.accessed) - kSecondsFrom1904To1970), 0},
+                    {time_t(int64_t(item.contentModified) - kSecondsFrom1904To1970), 0}};
                 ::utimensat(parent.fd, name.constData(), times, AT_SYMLINK_NOFOLLOW);
             } else {
-                Fd fd(::openat(parent.fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                Fd fd(::openat(parent.fd, name.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
                 if (fd.fd < 0)
                     failErrno(localized("Could not create"), shown);
                 const std::optional<QByteArray> compression = supportedCompression(reader, item);
@@ -929,8 +966,9 @@ private:
                 applyMetadata(fd.fd, item, entry, compression.has_value());
                 // Set-id bits stay in the manifest: an extracted file never gains them on Linux.
                 ::fchmod(fd.fd, item.mode & 01777);
-                const struct timespec times[2] = {{time_t(int64_t(item.accessed) - kSecondsFrom1904To1970), 0},
-                                                  {time_t(int64_t(item.contentModified) - kSecondsFrom1904To1970), 0}};
+                const struct timespec times[2] = {
+                    {time_t(int64_t(item.accessed) - kSecondsFrom1904To1970), 0},
+                    {time_t(int64_t(item.contentModified) - kSecondsFrom1904To1970), 0}};
                 ::futimens(fd.fd, times);
             }
             manifest.items[ExtractedVolume::key(shown)] = std::move(entry);
@@ -944,8 +982,9 @@ private:
             Fd fd = openFolder(it->path);
             // The root stays writable for its owner: the attached volume is worked on.
             ::fchmod(fd.fd, (it->mode & 01777) | (it->id == kRootFolderID ? 0700 : 0));
-            const struct timespec times[2] = {{time_t(int64_t(it->accessed) - kSecondsFrom1904To1970), 0},
-                                              {time_t(int64_t(it->contentModified) - kSecondsFrom1904To1970), 0}};
+            const struct timespec times[2] = {
+                {time_t(int64_t(it->accessed) - kSecondsFrom1904To1970), 0},
+                {time_t(int64_t(it->contentModified) - kSecondsFrom1904To1970), 0}};
             ::futimens(fd.fd, times);
         }
         manifest.save(destination);

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,7 +20,7 @@ struct VolumeInfo {
     QString name;
     bool caseSensitive = false; // HFSX
     uint32_t blockSize = 0;
-    uint64_t size = 0; // bytes the volume spans in the file
+    uint64_t size = 0;    // bytes the volume spans in the file
     uint32_t created = 0; // local time, seconds since 1904, as the header holds it
     uint32_t nextCatalogID = 0;
     uint32_t writeCount = 0;
@@ -36,8 +35,8 @@ struct VolumeItem {
     Kind kind = Kind::File;
     uint32_t id = 0;
     uint32_t parentID = 0;
-    std::u16string name;  // as stored
-    QByteArray path;      // POSIX path below the root ("" for the root), as a Mac shows it
+    std::u16string name; // as stored
+    QByteArray path;     // POSIX path below the root ("" for the root), as a Mac shows it
     uint32_t created = 0, contentModified = 0, attributesModified = 0, accessed = 0, backedUp = 0;
     uint32_t dateAdded = 0; // seconds since 1970; 0 when not recorded
     uint32_t owner = 0, group = 0;

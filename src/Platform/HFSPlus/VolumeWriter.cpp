@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -40,9 +39,13 @@ constexpr size_t kMaxAttributeNameUnits = 127;
 constexpr int kMaxDepth = 256;
 constexpr size_t kCopyChunk = size_t(8) << 20;
 
-QString fileText(const QByteArray& path) { return QFile::decodeName(path); }
+QString fileText(const QByteArray& path) {
+    return QFile::decodeName(path);
+}
 
-[[noreturn]] void fail(const QString& message) { throw HFSPlusError(message); }
+[[noreturn]] void fail(const QString& message) {
+    throw HFSPlusError(message);
+}
 
 [[noreturn]] void failErrno(const QString& what, const QByteArray& path) {
     fail(localized("%1 “%2”: %3").arg(what, fileText(path), QString::fromLocal8Bit(std::strerror(errno))));
@@ -104,8 +107,10 @@ struct Settings {
 
 class Writer {
 public:
-    Writer(QByteArray source, Settings settings, std::optional<ExtractedVolume> manifest, const VolumeTask& task)
-        : source(std::move(source)), settings(std::move(settings)), manifest(std::move(manifest)), task(task) {}
+    Writer(QByteArray source, Settings settings, std::optional<ExtractedVolume> manifest,
+           const VolumeTask& task)
+        : source(std::move(source)), settings(std::move(settings)), manifest(std::move(manifest)),
+          task(task) {}
 
     void run(const QString& imageFile, uint64_t offset);
 
@@ -126,7 +131,8 @@ private:
             throw HFSPlusCancelled();
     }
     int compareNames(const std::u16string& a, const std::u16string& b) const {
-        return settings.caseSensitive ? HFSPlusNames::compareBinary(a, b) : HFSPlusNames::compareCaseInsensitive(a, b);
+        return settings.caseSensitive ? HFSPlusNames::compareBinary(a, b)
+                                      : HFSPlusNames::compareCaseInsensitive(a, b);
     }
 
     QByteArray source;
@@ -197,12 +203,16 @@ void Writer::scanFolder(size_t folderIndex) {
             fail(localized("“%1” lies too deep in folders for a volume.").arg(fileText(entry.path)));
         const std::optional<std::u16string> stored = HFSPlusNames::fromPosix(name);
         if (!stored)
-            fail(localized("The name of “%1” is not valid UTF-8 and cannot be stored on a Mac volume.").arg(fileText(entry.path)));
+            fail(localized("The name of “%1” is not valid UTF-8 and cannot be stored on a Mac volume.")
+                     .arg(fileText(entry.path)));
         if (stored->size() > kMaxNameUnits)
-            fail(localized("The name of “%1” is longer than a Mac volume allows (255 characters).").arg(fileText(entry.path)));
+            fail(localized("The name of “%1” is longer than a Mac volume allows (255 characters).")
+                     .arg(fileText(entry.path)));
         entry.name = *stored;
         entry.parent = entries[folderIndex].id; // placeholder index, replaced by assignIDs
-        entry.relative = folderRelative.isEmpty() ? QString::fromUtf8(name) : folderRelative + QLatin1Char('/') + QString::fromUtf8(name);
+        entry.relative = folderRelative.isEmpty()
+                             ? QString::fromUtf8(name)
+                             : folderRelative + QLatin1Char('/') + QString::fromUtf8(name);
         entry.depth = depth;
         struct stat st {};
         if (::lstat(entry.path.constData(), &st) != 0)
@@ -214,7 +224,8 @@ void Writer::scanFolder(size_t folderIndex) {
         else if (S_ISLNK(st.st_mode))
             entry.kind = Entry::Kind::Symlink;
         else
-            fail(localized("“%1” is neither a file, a folder nor a symbolic link.").arg(fileText(entry.path)));
+            fail(
+                localized("“%1” is neither a file, a folder nor a symbolic link.").arg(fileText(entry.path)));
         readMetadata(entry, st, false);
         entry.parent = uint32_t(folderIndex); // index of the parent until ids are assigned
         entries[folderIndex].valence++;
@@ -249,8 +260,9 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
     }
     // A Mac records when each item arrived in its folder; new items arrive now, with the volume.
     if (!isRoot)
-        entry.dateAdded = kept ? kept->dateAdded
-                               : uint32_t(std::max<int64_t>(int64_t(entry.created) - kSecondsFrom1904To1970, 0));
+        entry.dateAdded =
+            kept ? kept->dateAdded
+                 : uint32_t(std::max<int64_t>(int64_t(entry.created) - kSecondsFrom1904To1970, 0));
     entry.owner = kept ? kept->owner : st.st_uid;
     entry.group = kept ? kept->group : st.st_gid;
     entry.adminFlags = kept ? kept->adminFlags : 0;
@@ -259,7 +271,9 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
     const uint16_t setIDBits = S_ISUID | S_ISGID;
     entry.mode = uint16_t(st.st_mode);
     if (kept && (kept->mode & S_IFMT) == (st.st_mode & S_IFMT))
-        entry.mode = entry.kind == Entry::Kind::Symlink ? kept->mode : uint16_t((st.st_mode & ~setIDBits) | (kept->mode & setIDBits));
+        entry.mode = entry.kind == Entry::Kind::Symlink
+                         ? kept->mode
+                         : uint16_t((st.st_mode & ~setIDBits) | (kept->mode & setIDBits));
 
     const QString path = fileText(entry.path);
     std::map<QString, QByteArray> inlineValues;
@@ -268,7 +282,8 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
         for (const auto& [name, value] : kept->attributes)
             inlineValues[name] = value;
         if (!kept->storedValues.empty()) {
-            const QByteArray folder = QFile::encodeName(ExtractedVolume::valuesFolder(fileText(source))) + '/';
+            const QByteArray folder =
+                QFile::encodeName(ExtractedVolume::valuesFolder(fileText(source))) + '/';
             for (const auto& [name, file] : kept->storedValues)
                 fileValues[name] = folder + QFile::encodeName(file);
         }
@@ -296,7 +311,9 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
     const QString resourceForkName = QStringLiteral("com.apple.ResourceFork");
     if (auto it = inlineValues.find(finderInfoName); it != inlineValues.end()) {
         if (it->second.size() != 32)
-            fail(localized("The Finder info of “%1” is %2 bytes long; a Mac needs 32.").arg(path).arg(it->second.size()));
+            fail(localized("The Finder info of “%1” is %2 bytes long; a Mac needs 32.")
+                     .arg(path)
+                     .arg(it->second.size()));
         entry.finderInfo = it->second;
         inlineValues.erase(it);
     } else {
@@ -323,7 +340,8 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
     auto addAttribute = [&](const QString& name, Value value) {
         const std::u16string stored = name.toStdU16String();
         if (stored.size() > kMaxAttributeNameUnits)
-            fail(localized("The attribute name “%1” of “%2” is longer than a Mac volume allows.").arg(name, path));
+            fail(localized("The attribute name “%1” of “%2” is longer than a Mac volume allows.")
+                     .arg(name, path));
         entry.attributes.emplace_back(stored, std::move(value));
     };
     for (auto& [name, bytes] : inlineValues)
@@ -379,7 +397,8 @@ void Writer::assignIDs() {
         Entry& entry = entries[i];
         // Items that were on the volume keep their ids; a damaged record offering an impossible
         // or repeated id is ignored rather than trusted.
-        if (entry.kept && entry.kept->id >= kFirstUserID && entry.kept->id < 0xF0000000u && take(entry.kept->id)) {
+        if (entry.kept && entry.kept->id >= kFirstUserID && entry.kept->id < 0xF0000000u &&
+            take(entry.kept->id)) {
             entry.id = entry.kept->id;
             highest = std::max(highest, entry.id);
         }
@@ -411,7 +430,8 @@ void Writer::checkNames() {
         const Entry& a = entries[order[i - 1]];
         const Entry& b = entries[order[i]];
         if (a.parent == b.parent && compareNames(a.name, b.name) == 0)
-            fail(localized("“%1” and “%2” have the same name on a Mac volume.").arg(fileText(a.path), fileText(b.path)));
+            fail(localized("“%1” and “%2” have the same name on a Mac volume.")
+                     .arg(fileText(a.path), fileText(b.path)));
     }
 }
 
@@ -477,8 +497,9 @@ std::vector<BTreeRecord> Writer::catalogRecords() const {
                 entry.resourceFork->fork.store(p + 168);
         }
         records.push_back({catalogKey(entry.parent, entry.name), std::move(data)});
-        records.push_back({catalogKey(entry.id, {}),
-                           threadRecord(folder ? kFolderThreadRecord : kFileThreadRecord, entry.parent, entry.name)});
+        records.push_back(
+            {catalogKey(entry.id, {}),
+             threadRecord(folder ? kFolderThreadRecord : kFileThreadRecord, entry.parent, entry.name)});
     }
     std::sort(records.begin(), records.end(), [&](const BTreeRecord& a, const BTreeRecord& b) {
         const uint32_t pa = get32(a.key.data() + 2), pb = get32(b.key.data() + 2);
@@ -528,7 +549,9 @@ std::vector<BTreeRecord> Writer::attributeRecords() const {
     return records;
 }
 
-uint32_t blocksFor(uint64_t bytes) { return uint32_t((bytes + kBlockSize - 1) / kBlockSize); }
+uint32_t blocksFor(uint64_t bytes) {
+    return uint32_t((bytes + kBlockSize - 1) / kBlockSize);
+}
 
 void Writer::allocate() {
     totalBlocks = settings.size / kBlockSize;
@@ -537,8 +560,10 @@ void Writer::allocate() {
     allocationBlocks = blocksFor((totalBlocks + 7) / 8);
 
     BTreeBuilder::Shape catalogShape{kCatalogNodeSize, kCatalogMaxKeyLength, kBigKeys | kVariableIndexKeys,
-                                     uint8_t(settings.caseSensitive ? kBinaryCompare : kCaseFoldingCompare), 0};
-    BTreeBuilder::Shape attributesShape{kAttributesNodeSize, kAttributesMaxKeyLength, kBigKeys | kVariableIndexKeys, 0, 0};
+                                     uint8_t(settings.caseSensitive ? kBinaryCompare : kCaseFoldingCompare),
+                                     0};
+    BTreeBuilder::Shape attributesShape{kAttributesNodeSize, kAttributesMaxKeyLength,
+                                        kBigKeys | kVariableIndexKeys, 0, 0};
     const uint32_t catalogUsed = BTreeBuilder(catalogShape, catalogRecords()).usedNodes();
     const uint32_t attributesUsed = BTreeBuilder(attributesShape, attributeRecords()).usedNodes();
     // Room to grow for a Mac that later mounts the volume read/write.
@@ -640,7 +665,8 @@ void Writer::copyValue(int out, uint64_t base, const Value& value, uint64_t star
         const size_t chunk = size_t(std::min<uint64_t>(kCopyChunk, value.size - done));
         loff_t inOffset = loff_t(done), outOffset = loff_t(position + done);
         ssize_t n = buffer.empty() ? ::copy_file_range(in, &inOffset, out, &outOffset, chunk, 0) : -1;
-        if (n < 0 && (buffer.empty() && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)))
+        if (n < 0 &&
+            (buffer.empty() && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)))
             buffer.resize(kCopyChunk);
         if (n < 0 && !buffer.empty()) {
             n = ::pread(in, buffer.data(), chunk, off_t(done));
@@ -663,14 +689,16 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
     BTreeBuilder::Shape catalogShape{kCatalogNodeSize, kCatalogMaxKeyLength, kBigKeys | kVariableIndexKeys,
                                      uint8_t(settings.caseSensitive ? kBinaryCompare : kCaseFoldingCompare),
                                      kCatalogNodeSize * 16};
-    BTreeBuilder::Shape extentsShape{kExtentsNodeSize, kExtentsMaxKeyLength, kBigKeys, 0, kExtentsNodeSize * 8};
-    BTreeBuilder::Shape attributesShape{kAttributesNodeSize, kAttributesMaxKeyLength, kBigKeys | kVariableIndexKeys, 0,
-                                        kAttributesNodeSize * 16};
+    BTreeBuilder::Shape extentsShape{kExtentsNodeSize, kExtentsMaxKeyLength, kBigKeys, 0,
+                                     kExtentsNodeSize * 8};
+    BTreeBuilder::Shape attributesShape{kAttributesNodeSize, kAttributesMaxKeyLength,
+                                        kBigKeys | kVariableIndexKeys, 0, kAttributesNodeSize * 16};
     const std::vector<uint8_t> catalog =
         BTreeBuilder(catalogShape, catalogRecords()).build(catalogBlocks * kBlockSize / kCatalogNodeSize);
-    const std::vector<uint8_t> extents = BTreeBuilder(extentsShape, {}).build(extentsBlocks * kBlockSize / kExtentsNodeSize);
-    const std::vector<uint8_t> attributes =
-        BTreeBuilder(attributesShape, attributeRecords()).build(attributesBlocks * kBlockSize / kAttributesNodeSize);
+    const std::vector<uint8_t> extents =
+        BTreeBuilder(extentsShape, {}).build(extentsBlocks * kBlockSize / kExtentsNodeSize);
+    const std::vector<uint8_t> attributes = BTreeBuilder(attributesShape, attributeRecords())
+                                                .build(attributesBlocks * kBlockSize / kAttributesNodeSize);
 
     // Allocation bitmap: one bit per block, most significant bit first.
     std::vector<uint8_t> bitmap(size_t(allocationBlocks) * kBlockSize, 0);
@@ -689,10 +717,12 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
     struct stat st {};
     if (::fstat(out.fd, &st) != 0)
         failErrno(localized("Could not read"), QFile::encodeName(imageFile));
-    if (uint64_t(st.st_size) < offset + settings.size && ::ftruncate(out.fd, off_t(offset + settings.size)) != 0)
+    if (uint64_t(st.st_size) < offset + settings.size &&
+        ::ftruncate(out.fd, off_t(offset + settings.size)) != 0)
         failErrno(localized("Could not enlarge"), QFile::encodeName(imageFile));
     // Free space reads as zeros (it compresses to nothing): drop whatever the range held before.
-    if (::fallocate(out.fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(settings.size)) != 0) {
+    if (::fallocate(out.fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(offset),
+                    off_t(settings.size)) != 0) {
         std::vector<char> zeros(kCopyChunk, 0);
         for (uint64_t done = 0; done < settings.size;) {
             const size_t n = size_t(std::min<uint64_t>(zeros.size(), settings.size - done));
@@ -704,7 +734,8 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
     writeAll(out.fd, bitmap.data(), bitmap.size(), offset + uint64_t(kBlockSize), imageFile);
     writeAll(out.fd, extents.data(), extents.size(), offset + uint64_t(extentsStart) * kBlockSize, imageFile);
     writeAll(out.fd, catalog.data(), catalog.size(), offset + uint64_t(catalogStart) * kBlockSize, imageFile);
-    writeAll(out.fd, attributes.data(), attributes.size(), offset + uint64_t(attributesStart) * kBlockSize, imageFile);
+    writeAll(out.fd, attributes.data(), attributes.size(), offset + uint64_t(attributesStart) * kBlockSize,
+             imageFile);
 
     for (const Entry& entry : entries) {
         if (entry.kind != Entry::Kind::Folder && entry.data.size)
@@ -809,7 +840,8 @@ void VolumeWriter::writeBack(const QString& extractedFolder, const QString& imag
     settings.size = manifest->volume.size;
     settings.createdLocal = manifest->volume.created;
     settings.caseSensitive = manifest->volume.caseSensitive;
-    settings.finderInfo = manifest->volume.finderInfo.size() == 32 ? manifest->volume.finderInfo : randomFinderInfo();
+    settings.finderInfo =
+        manifest->volume.finderInfo.size() == 32 ? manifest->volume.finderInfo : randomFinderInfo();
     settings.nextCatalogID = manifest->volume.nextCatalogID;
     settings.writeCount = manifest->volume.writeCount + 1;
     Writer(QFile::encodeName(extractedFolder), settings, std::move(manifest), task).run(imageFile, offset);

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <cstdint>
 
 namespace vantle::platform::hfsplus {
@@ -12,8 +11,8 @@ namespace vantle::platform::hfsplus {
 // The volume to make: what a Mac shows for it.
 struct VolumeOptions {
     QString name;
-    uint64_t size = 0;        // bytes; whole 4 KiB allocation blocks are used
-    QDateTime created;        // invalid: now
+    uint64_t size = 0;          // bytes; whole 4 KiB allocation blocks are used
+    QDateTime created;          // invalid: now
     bool caseSensitive = false; // HFSX instead of HFS+
 };
 
@@ -28,12 +27,13 @@ namespace VolumeWriter {
 // A volume whose root holds the contents of `sourceFolder`: folders, files with their resource
 // forks, symbolic links, owners, modes, dates, Finder info and extended attributes (Mac names
 // mapped by ExtendedAttributes), including those of the source folder itself for the root.
-void write(const QString& sourceFolder, const QString& imageFile, uint64_t offset, const VolumeOptions& options,
-           const VolumeTask& task = {});
+void write(const QString& sourceFolder, const QString& imageFile, uint64_t offset,
+           const VolumeOptions& options, const VolumeTask& task = {});
 
 // Writes a folder that VolumeReader::extract filled back as its volume: the volume's name, size,
 // creation date and the catalog ids of the items that were there are kept; new items get new ids.
-void writeBack(const QString& extractedFolder, const QString& imageFile, uint64_t offset, const VolumeTask& task = {});
+void writeBack(const QString& extractedFolder, const QString& imageFile, uint64_t offset,
+               const VolumeTask& task = {});
 
 } // namespace VolumeWriter
 } // namespace vantle::platform::hfsplus

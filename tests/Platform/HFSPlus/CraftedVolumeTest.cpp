@@ -1,19 +1,16 @@
-#include "VolumeFixture.h"
-
 #include "Platform/HFSPlus/CompressedFile.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
+#include "VolumeFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 namespace vantle::platform::hfsplus {
@@ -95,16 +92,19 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
         {"truncated", [](Image& i) { i.bytes.truncate(i.bytes.size() / 2); }, "truncated"},
         {"too short for a header", [](Image& i) { i.bytes.truncate(1200); }, "too short"},
         {"wrong signature", [](Image& i) { put16(i.header(), 0x4141); }, "no HFS+ volume"},
-        {"impossible block size", [](Image& i) { put32(i.header() + header::blockSize, 4097); }, "block size"},
+        {"impossible block size", [](Image& i) { put32(i.header() + header::blockSize, 4097); },
+         "block size"},
         {"leaf chain loops", [](Image& i) { put32(i.at(i.catalogOffset() + 8192), 1); }, "leaf chain"},
-        {"leaf chain leaves the tree", [](Image& i) { put32(i.at(i.catalogOffset() + 8192), 99999); }, "leaf chain"},
+        {"leaf chain leaves the tree", [](Image& i) { put32(i.at(i.catalogOffset() + 8192), 99999); },
+         "leaf chain"},
         {"record offsets outside the node",
          [](Image& i) { put16(i.at(i.catalogOffset() + 2 * 8192 - 4), 9000); }, "outside"},
-        {"record count beyond the node", [](Image& i) { put16(i.at(i.catalogOffset() + 8192 + 10), 5000); }, "too many"},
-        {"catalog larger than its fork",
-         [](Image& i) { put32(i.at(i.catalogOffset() + 14 + 22), 1u << 30); }, "more nodes"},
-        {"extent outside the volume",
-         [](Image& i) { put32(i.recordOf(u"payload") + 88 + 16, 0xFFFFFF00u); }, "outside the volume"},
+        {"record count beyond the node", [](Image& i) { put16(i.at(i.catalogOffset() + 8192 + 10), 5000); },
+         "too many"},
+        {"catalog larger than its fork", [](Image& i) { put32(i.at(i.catalogOffset() + 14 + 22), 1u << 30); },
+         "more nodes"},
+        {"extent outside the volume", [](Image& i) { put32(i.recordOf(u"payload") + 88 + 16, 0xFFFFFF00u); },
+         "outside the volume"},
         {"fork larger than its extents",
          [](Image& i) { put64(i.recordOf(u"payload") + 88, uint64_t(1) << 40); }, "larger"},
         {"files sharing their blocks",
@@ -124,7 +124,8 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
         {"journal to replay",
          [](Image& i) {
              // A journal whose start and end differ still holds transactions.
-             put32(i.header() + header::attributes, get32(i.header() + header::attributes) | kVolumeJournaled);
+             put32(i.header() + header::attributes,
+                   get32(i.header() + header::attributes) | kVolumeJournaled);
              const uint32_t block = get32(i.header() + header::totalBlocks) - 4;
              put32(i.header() + header::journalInfoBlock, block);
              put32(i.at(qsizetype(block) * 4096), 1);
@@ -142,7 +143,8 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
         Image image = pristine;
         c.damage(image);
         save(image);
-        const QString destination = folder.filePath(QStringLiteral("extracted-") + QString::fromLatin1(c.what));
+        const QString destination =
+            folder.filePath(QStringLiteral("extracted-") + QString::fromLatin1(c.what));
         QDir().mkpath(destination);
         try {
             VolumeReader reader(path, 0);
@@ -152,10 +154,15 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
             reader.extract(destination);
             ADD_FAILURE() << c.what << ": read without error";
         } catch (const HFSPlusError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.message))) << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.message)))
+                << c.what << ": " << e.message().toStdString();
         }
-        EXPECT_TRUE(QDir(destination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) << c.what;
-        EXPECT_TRUE(QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) << c.what;
+        EXPECT_TRUE(
+            QDir(destination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            << c.what;
+        EXPECT_TRUE(
+            QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            << c.what;
     }
 }
 
@@ -168,7 +175,8 @@ TEST_F(CraftedVolume, ACleanJournalIsNoObstacle) {
     put64(image.at(qsizetype(block) * 4096 + 36), uint64_t(block + 1) * 4096);
     // Written by an Intel Mac: little-endian, start equal to end.
     uint8_t* journal = image.at(qsizetype(block + 1) * 4096);
-    const uint8_t little[] = {0x78, 0x4C, 0x4E, 0x4A, 0x78, 0x56, 0x34, 0x12, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0};
+    const uint8_t little[] = {0x78, 0x4C, 0x4E, 0x4A, 0x78, 0x56, 0x34, 0x12, 0, 2, 0, 0,
+                              0,    0,    0,    0,    0,    2,    0,    0,    0, 0, 0, 0};
     std::memcpy(journal, little, sizeof little);
     save(image);
     VolumeReader reader(path, 0);
@@ -183,7 +191,7 @@ TEST_F(CraftedVolume, ReadsAVolumeInsideAClassicHFSWrapper) {
     put32(mdb + 0x14, 4096); // allocation block size
     put16(mdb + 0x1C, 16);   // first allocation block, in 512-byte sectors
     put16(mdb + 0x7C, kSignatureHFSPlus);
-    put16(mdb + 0x7E, 1);    // embedded volume: first block
+    put16(mdb + 0x7E, 1); // embedded volume: first block
     put16(mdb + 0x80, uint16_t(pristine.bytes.size() / 4096));
     save(wrapper);
     VolumeReader reader(path, 0);
@@ -203,7 +211,8 @@ TEST_F(CraftedVolume, ReadsForksContinuedInTheExtentsOverflowFile) {
     const uint32_t start = get32(record + 88 + 16);
     ASSERT_EQ(get32(record + 88 + 20), 3u);
     const uint32_t moved = get32(image.header() + header::totalBlocks) - 8;
-    image.bytes.replace(qsizetype(moved) * 4096, 2 * 4096, image.bytes.mid(qsizetype(start + 1) * 4096, 2 * 4096));
+    image.bytes.replace(qsizetype(moved) * 4096, 2 * 4096,
+                        image.bytes.mid(qsizetype(start + 1) * 4096, 2 * 4096));
     image.bytes.replace(qsizetype(start + 1) * 4096, 2 * 4096, QByteArray(2 * 4096, '\0'));
     put32(record + 88 + 20, 1);
 
@@ -212,19 +221,19 @@ TEST_F(CraftedVolume, ReadsForksContinuedInTheExtentsOverflowFile) {
     leaf[8] = uint8_t(kLeafNode);
     leaf[9] = 1;
     put16(leaf + 10, 1);
-    put16(leaf + 14, 10);     // key length
-    leaf[16] = 0;             // data fork
+    put16(leaf + 14, 10); // key length
+    leaf[16] = 0;         // data fork
     put32(leaf + 18, fileID);
-    put32(leaf + 22, 1);      // first file block the record describes
+    put32(leaf + 22, 1); // first file block the record describes
     put32(leaf + 26, moved);
     put32(leaf + 30, 2);
     put16(leaf + 4094, 14);
     put16(leaf + 4092, 14 + 12 + 64);
-    put16(extents + 14, 1);   // depth
-    put32(extents + 16, 1);   // root
-    put32(extents + 20, 1);   // leaf records
-    put32(extents + 24, 1);   // first leaf
-    put32(extents + 28, 1);   // last leaf
+    put16(extents + 14, 1); // depth
+    put32(extents + 16, 1); // root
+    put32(extents + 20, 1); // leaf records
+    put32(extents + 24, 1); // first leaf
+    put32(extents + 28, 1); // last leaf
     put32(extents + 40, get32(extents + 40) - 1);
     extents[14 + 106 + 128] |= 0x40;
     save(image);
@@ -261,7 +270,8 @@ TEST_F(CraftedVolume, HardLinksReadAsTheirFileAndThePrivateFolderStaysHidden) {
 QByteArray zlibCompressed(const QByteArray& data) {
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()));
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+             uLong(data.size()));
     out.truncate(qsizetype(size));
     return out;
 }
@@ -299,7 +309,8 @@ TEST_F(CraftedVolume, FilesAMacStoresCompressedReadAsTheirContents) {
         makeFile(source + QStringLiteral("/packed"), "");
         setAttribute(source + QStringLiteral("/packed"), QStringLiteral("com.apple.decmpfs"), c.decmpfs);
         if (!c.resourceFork.isEmpty())
-            setAttribute(source + QStringLiteral("/packed"), QStringLiteral("com.apple.ResourceFork"), c.resourceFork);
+            setAttribute(source + QStringLiteral("/packed"), QStringLiteral("com.apple.ResourceFork"),
+                         c.resourceFork);
         const QString volume = scratch.filePath(QStringLiteral("v.img"));
         VolumeWriter::write(source, volume, 0, {QStringLiteral("Packed"), 4u << 20, {}, false});
         QFile file(volume);

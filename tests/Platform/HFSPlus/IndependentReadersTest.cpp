@@ -1,14 +1,12 @@
-#include "VolumeFixture.h"
-
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
+#include "VolumeFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace vantle::platform::hfsplus {
@@ -34,15 +32,19 @@ protected:
         makeFile(source + QStringLiteral("/Demo.app/Contents/MacOS/Demo"), payload, 0755);
         makeFile(source + QStringLiteral("/Demo.app/Contents/Info.plist"), "<plist/>");
         makeFile(source + QStringLiteral("/.background/background.tiff"), payload.left(5000));
-        makeFile(source + QString::fromUtf8("/caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80.txt"), "names");
+        makeFile(source + QString::fromUtf8("/caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80.txt"),
+                 "names");
         for (int i = 0; i < 300; ++i)
             makeFile(source + QStringLiteral("/many/file %1").arg(i), QByteArray::number(i));
-        setAttribute(source + QStringLiteral("/Demo.app/Contents/Info.plist"), QStringLiteral("com.apple.quarantine"), "q");
+        setAttribute(source + QStringLiteral("/Demo.app/Contents/Info.plist"),
+                     QStringLiteral("com.apple.quarantine"), "q");
         image = folder.filePath(QStringLiteral("volume.img"));
         VolumeWriter::write(source, image, 0, {QStringLiteral("Demo"), 16u << 20, {}, false});
     }
 
-    static bool have(const char* tool) { return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(); }
+    static bool have(const char* tool) {
+        return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty();
+    }
 
     QTemporaryDir folder;
     QString source, image;
@@ -54,7 +56,8 @@ TEST_F(IndependentReaders, SevenZipListsAndExtractsTheSameTree) {
     QByteArray output;
     ASSERT_EQ(run(QStringLiteral("7zz"), {QStringLiteral("t"), image}, &output), 0) << output.toStdString();
     const QString out = folder.filePath(QStringLiteral("7z"));
-    ASSERT_EQ(run(QStringLiteral("7zz"), {QStringLiteral("x"), QStringLiteral("-o") + out, image}, &output), 0)
+    ASSERT_EQ(run(QStringLiteral("7zz"), {QStringLiteral("x"), QStringLiteral("-o") + out, image}, &output),
+              0)
         << output.toStdString();
     // 7-Zip shows extended attributes as streams named "file:attribute".
     TreeState expected = plain(readTree(source, true));
@@ -66,21 +69,24 @@ TEST_F(IndependentReaders, FshfsinfoReadsTheVolume) {
     if (!have("fshfsinfo"))
         GTEST_SKIP() << "fshfsinfo is not installed";
     QByteArray output;
-    ASSERT_EQ(run(QStringLiteral("fshfsinfo"), {QStringLiteral("-H"), image}, &output), 0) << output.toStdString();
+    ASSERT_EQ(run(QStringLiteral("fshfsinfo"), {QStringLiteral("-H"), image}, &output), 0)
+        << output.toStdString();
     for (const auto& [path, item] : readTree(source, true)) {
         // This fshfsinfo misreads names beyond the BMP (surrogate pairs); 7zz and our reader agree.
         if (std::any_of(path.begin(), path.end(), [](char c) { return uchar(c) >= 0xF0; }))
             continue;
         EXPECT_TRUE(output.contains(QByteArray("\n/" + path + "\n"))) << path.toStdString();
     }
-    ASSERT_EQ(run(QStringLiteral("fshfsinfo"), {QStringLiteral("-F"), QStringLiteral("/Demo.app/Contents/MacOS/Demo"), image},
-                  &output), 0)
+    ASSERT_EQ(run(QStringLiteral("fshfsinfo"),
+                  {QStringLiteral("-F"), QStringLiteral("/Demo.app/Contents/MacOS/Demo"), image}, &output),
+              0)
         << output.toStdString();
     EXPECT_TRUE(output.contains("Size\t\t\t: 200000")) << output.toStdString();
     EXPECT_TRUE(output.contains("(0100755)")) << output.toStdString();
     // It reads the attributes B-tree too.
-    ASSERT_EQ(run(QStringLiteral("fshfsinfo"), {QStringLiteral("-F"), QStringLiteral("/Demo.app/Contents/Info.plist"), image},
-                  &output), 0)
+    ASSERT_EQ(run(QStringLiteral("fshfsinfo"),
+                  {QStringLiteral("-F"), QStringLiteral("/Demo.app/Contents/Info.plist"), image}, &output),
+              0)
         << output.toStdString();
     EXPECT_TRUE(output.contains(": com.apple.quarantine")) << output.toStdString();
 }
@@ -97,8 +103,10 @@ uint64_t hfsPartitionOffset(const QString& iso) {
         if (!record.startsWith("PM"))
             break;
         if (record.mid(48, 32).startsWith("Apple_HFS")) {
-            auto be32 = [&](int at) { return (uint32_t(uchar(record[at])) << 24) | (uint32_t(uchar(record[at + 1])) << 16) |
-                                             (uint32_t(uchar(record[at + 2])) << 8) | uint32_t(uchar(record[at + 3])); };
+            auto be32 = [&](int at) {
+                return (uint32_t(uchar(record[at])) << 24) | (uint32_t(uchar(record[at + 1])) << 16) |
+                       (uint32_t(uchar(record[at + 2])) << 8) | uint32_t(uchar(record[at + 3]));
+            };
             return uint64_t(be32(8)) * uint64_t(blockSize);
         }
     }
@@ -110,9 +118,11 @@ TEST_F(IndependentReaders, ReadsAnXorrisoHybrid) {
         GTEST_SKIP() << "xorriso is not installed";
     const QString iso = folder.filePath(QStringLiteral("hybrid.iso"));
     QByteArray output;
-    ASSERT_EQ(run(QStringLiteral("xorriso"), {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-hfsplus"),
-                                              QStringLiteral("-V"), QStringLiteral("HYBRID"), QStringLiteral("-o"), iso, source},
-                  &output), 0)
+    ASSERT_EQ(run(QStringLiteral("xorriso"),
+                  {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-hfsplus"),
+                   QStringLiteral("-V"), QStringLiteral("HYBRID"), QStringLiteral("-o"), iso, source},
+                  &output),
+              0)
         << output.toStdString();
     const uint64_t offset = hfsPartitionOffset(iso);
     ASSERT_GT(offset, 0u);

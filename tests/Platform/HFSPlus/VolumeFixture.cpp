@@ -9,9 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +25,9 @@ void makeFile(const QString& path, const QByteArray& contents, int mode) {
     ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
 }
 
-void makeFolder(const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }
+void makeFolder(const QString& path) {
+    ASSERT_TRUE(QDir().mkpath(path));
+}
 
 void makeLink(const QString& path, const QByteArray& target) {
     QDir().mkpath(QFileInfo(path).path());
@@ -43,7 +43,8 @@ namespace {
 
 void readFolder(const QByteArray& root, const QByteArray& relative, TreeState& tree) {
     QDir dir(QFile::decodeName(relative.isEmpty() ? root : root + '/' + relative));
-    for (const QFileInfo& info : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const QByteArray name = QFile::encodeName(info.fileName());
         if (relative.isEmpty() && name == QFile::encodeName(ExtractedVolume::folderName()))
             continue;
@@ -60,8 +61,10 @@ void readFolder(const QByteArray& root, const QByteArray& relative, TreeState& t
             const ssize_t n = ::readlink(full.constData(), buffer, sizeof buffer);
             item.contents = QByteArray(buffer, n > 0 ? qsizetype(n) : 0);
         } else {
-            for (const QString& attribute : ExtendedAttributes::list(QFile::decodeName(full)).value_or(QStringList()))
-                item.attributes[attribute] = ExtendedAttributes::get(QFile::decodeName(full), attribute).value_or(QByteArray());
+            for (const QString& attribute :
+                 ExtendedAttributes::list(QFile::decodeName(full)).value_or(QStringList()))
+                item.attributes[attribute] =
+                    ExtendedAttributes::get(QFile::decodeName(full), attribute).value_or(QByteArray());
             if (S_ISDIR(st.st_mode)) {
                 item.kind = 'd';
                 readFolder(root, path, tree);
@@ -121,7 +124,9 @@ void PrintTo(const ItemState& item, std::ostream* out) {
     *out << ')';
 }
 
-void PrintTo(const TreeState& tree, std::ostream* out) { *out << '\n' << describe(tree); }
+void PrintTo(const TreeState& tree, std::ostream* out) {
+    *out << '\n' << describe(tree);
+}
 
 int run(const QString& program, const QStringList& arguments, QByteArray* output) {
     QProcess process;

@@ -1,19 +1,16 @@
-#include "VolumeFixture.h"
-
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
+#include "VolumeFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,11 +65,16 @@ protected:
         makeFile(root + QString::fromUtf8("/\xF0\x9F\x98\x80 smile"), "emoji");
         makeFile(root + QStringLiteral("/a:b"), "colon");
         makeFile(root + QStringLiteral("/Icon\r"), "");
-        setAttribute(root + QStringLiteral("/Icon\r"), QStringLiteral("com.apple.FinderInfo"), finderInfo({{8, 0x40}}));
-        setAttribute(root + QStringLiteral("/Icon\r"), QStringLiteral("com.apple.ResourceFork"), noise(1500, 4));
-        setAttribute(app + QStringLiteral("/Info.plist"), QStringLiteral("com.apple.quarantine"), "0081;00000000;Vantle;");
-        setAttribute(app + QStringLiteral("/Info.plist"), QStringLiteral("org.example.medium"), noise(3000, 5));
-        setAttribute(root + QStringLiteral("/.background"), QStringLiteral("com.apple.FinderInfo"), finderInfo({{8, 0x40}, {9, 0x00}}));
+        setAttribute(root + QStringLiteral("/Icon\r"), QStringLiteral("com.apple.FinderInfo"),
+                     finderInfo({{8, 0x40}}));
+        setAttribute(root + QStringLiteral("/Icon\r"), QStringLiteral("com.apple.ResourceFork"),
+                     noise(1500, 4));
+        setAttribute(app + QStringLiteral("/Info.plist"), QStringLiteral("com.apple.quarantine"),
+                     "0081;00000000;Vantle;");
+        setAttribute(app + QStringLiteral("/Info.plist"), QStringLiteral("org.example.medium"),
+                     noise(3000, 5));
+        setAttribute(root + QStringLiteral("/.background"), QStringLiteral("com.apple.FinderInfo"),
+                     finderInfo({{8, 0x40}, {9, 0x00}}));
         // The volume's custom-icon flag lives in the root folder's Finder info.
         setAttribute(root, QStringLiteral("com.apple.FinderInfo"), finderInfo({{8, 0x04}}));
     }
@@ -147,8 +149,8 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
     ASSERT_TRUE(manifest);
     const QByteArray large = noise(100000, 7);
     makeFile(ExtractedVolume::valuesFolder(extracted) + QStringLiteral("/large"), large);
-    manifest->items[QStringLiteral("Vantle Demo.app/Contents/Info.plist")].storedValues[QStringLiteral("org.example.large")] =
-        QStringLiteral("large");
+    manifest->items[QStringLiteral("Vantle Demo.app/Contents/Info.plist")]
+        .storedValues[QStringLiteral("org.example.large")] = QStringLiteral("large");
     const QByteArray largeFork = noise(200000, 12);
     makeFile(ExtractedVolume::valuesFolder(extracted) + QStringLiteral("/fork"), largeFork);
     manifest->items[QStringLiteral("Vantle Demo.app/Contents/Resources/AppIcon.icns")]
@@ -199,7 +201,8 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
     TreeState expected = extractedTree;
     expected[".DS_Store"] = readTree(extracted)[".DS_Store"];
     EXPECT_EQ(readTree(again), expected);
-    EXPECT_EQ(ExtendedAttributes::get(again, QStringLiteral("com.apple.FinderInfo")), finderInfo({{8, 0x04}}));
+    EXPECT_EQ(ExtendedAttributes::get(again, QStringLiteral("com.apple.FinderInfo")),
+              finderInfo({{8, 0x04}}));
     const auto againManifest = ExtractedVolume::load(again);
     ASSERT_TRUE(againManifest);
     auto storedValue = [&](const QString& item, const QString& name) {
@@ -210,7 +213,9 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
         value.open(QIODevice::ReadOnly);
         return value.readAll();
     };
-    EXPECT_EQ(storedValue(QStringLiteral("Vantle Demo.app/Contents/Info.plist"), QStringLiteral("org.example.large")), large);
+    EXPECT_EQ(storedValue(QStringLiteral("Vantle Demo.app/Contents/Info.plist"),
+                          QStringLiteral("org.example.large")),
+              large);
     EXPECT_EQ(storedValue(QStringLiteral("Vantle Demo.app/Contents/Resources/AppIcon.icns"),
                           QStringLiteral("com.apple.ResourceFork")),
               largeFork);
@@ -232,16 +237,27 @@ TEST_F(VolumeRoundTrip, RefusesTreesAMacVolumeCannotHold) {
         std::function<void(const QString&)> make;
         uint64_t size;
     } cases[] = {
-        {"names equal but for case", [](const QString& r) { makeFile(r + "/x/Read", ""); makeFile(r + "/x/read", ""); }, 8u << 20},
-        {"composed and decomposed é", [](const QString& r) {
+        {"names equal but for case",
+         [](const QString& r) {
+             makeFile(r + "/x/Read", "");
+             makeFile(r + "/x/read", "");
+         },
+         8u << 20},
+        {"composed and decomposed é",
+         [](const QString& r) {
              makeFile(r + QString::fromUtf8("/x/caf\xC3\xA9"), "");
              makeFile(r + QString::fromUtf8("/x/cafe\xCC\x81"), "");
-         }, 8u << 20},
-        {"a name that is not UTF-8", [](const QString& r) {
+         },
+         8u << 20},
+        {"a name that is not UTF-8",
+         [](const QString& r) {
              makeFolder(r);
-             ::close(::open(QByteArray(QFile::encodeName(r) + "/bad\xFF").constData(), O_CREAT | O_WRONLY, 0644));
-         }, 8u << 20},
-        {"a tree larger than the volume", [](const QString& r) { makeFile(r + "/big", noise(3 << 20, 8)); }, 2u << 20},
+             ::close(
+                 ::open(QByteArray(QFile::encodeName(r) + "/bad\xFF").constData(), O_CREAT | O_WRONLY, 0644));
+         },
+         8u << 20},
+        {"a tree larger than the volume", [](const QString& r) { makeFile(r + "/big", noise(3 << 20, 8)); },
+         2u << 20},
     };
     for (const auto& c : cases) {
         QTemporaryDir scratch;
@@ -288,7 +304,8 @@ TEST_F(VolumeRoundTrip, ReportsProgressAndStopsWhenCancelled) {
 TEST_F(VolumeRoundTrip, LargeTree) {
     for (int f = 0; f < 100; ++f)
         for (int i = 0; i < 100; ++i)
-            makeFile(source + QStringLiteral("/many/folder %1/file %2.txt").arg(f).arg(i), QByteArray::number(f * 1000 + i));
+            makeFile(source + QStringLiteral("/many/folder %1/file %2.txt").arg(f).arg(i),
+                     QByteArray::number(f * 1000 + i));
     const QByteArray block = noise(1 << 20, 10);
     {
         QFile big(source + QStringLiteral("/big.bin"));

@@ -1,18 +1,15 @@
 // Checks what a Mac's own consistency check would: the allocation bitmap matches the blocks in
 // use, every B-tree's index leads to its leaves in key order, counts agree.
-#include "VolumeFixture.h"
-
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
+#include "VolumeFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vantle::platform::hfsplus {
 namespace {
@@ -33,7 +30,8 @@ std::vector<Record> checkTree(const QByteArray& file, const KeyOrder& order, boo
     auto u8 = [&](qsizetype at) { return uint8_t(file[at]); };
     auto be16 = [&](qsizetype at) { return get16(reinterpret_cast<const uint8_t*>(file.constData()) + at); };
     auto be32 = [&](qsizetype at) { return get32(reinterpret_cast<const uint8_t*>(file.constData()) + at); };
-    const uint32_t depth = be16(14), root = be32(16), leafRecords = be32(20), firstLeaf = be32(24), lastLeaf = be32(28);
+    const uint32_t depth = be16(14), root = be32(16), leafRecords = be32(20), firstLeaf = be32(24),
+                   lastLeaf = be32(28);
     const uint32_t nodeSize = be16(32), maxKeyLength = be16(34), totalNodes = be32(36), freeNodes = be32(40);
     EXPECT_EQ(uint64_t(totalNodes) * nodeSize, uint64_t(file.size()));
     // The header's map marks exactly the nodes in use.
@@ -47,7 +45,8 @@ std::vector<Record> checkTree(const QByteArray& file, const KeyOrder& order, boo
         const qsizetype base = qsizetype(node) * nodeSize;
         const uint32_t count = be16(base + 10);
         for (uint32_t r = 0; r < count; ++r)
-            spans.emplace_back(base + be16(base + nodeSize - 2 * (r + 1)), base + be16(base + nodeSize - 2 * (r + 2)));
+            spans.emplace_back(base + be16(base + nodeSize - 2 * (r + 1)),
+                               base + be16(base + nodeSize - 2 * (r + 2)));
         return spans;
     };
     std::vector<Record> leaves;
@@ -68,13 +67,15 @@ std::vector<Record> checkTree(const QByteArray& file, const KeyOrder& order, boo
                 first = key;
             if (height == 1) {
                 if (!leaves.empty())
-                    EXPECT_LT(order(leaves.back().key, key), 0) << "leaf records out of order in node " << node;
+                    EXPECT_LT(order(leaves.back().key, key), 0)
+                        << "leaf records out of order in node " << node;
                 leaves.push_back({key, file.mid(dataStart, end - dataStart)});
             } else {
                 if (!variableIndexKeys)
                     EXPECT_EQ(keyLength, maxKeyLength);
                 const QByteArray childFirst = walk(be32(dataStart), height - 1);
-                EXPECT_EQ(order(childFirst, key), 0) << "index key of node " << node << " is not its child's first key";
+                EXPECT_EQ(order(childFirst, key), 0)
+                    << "index key of node " << node << " is not its child's first key";
             }
         }
         if (height == 1)
@@ -116,7 +117,10 @@ TEST_P(VolumeStructure, IsConsistentAsAMacChecksIt) {
     // Enough items for index nodes over several levels, names in several scripts and cases.
     for (int f = 0; f < 30; ++f)
         for (int i = 0; i < 120; ++i)
-            makeFile(source + QString::fromUtf8("/Folder %1/%2 file %3 \xC3\xA9\xE6\x97\xA5").arg(f).arg(i % 2 ? "B" : "a").arg(i),
+            makeFile(source + QString::fromUtf8("/Folder %1/%2 file %3 \xC3\xA9\xE6\x97\xA5")
+                                  .arg(f)
+                                  .arg(i % 2 ? "B" : "a")
+                                  .arg(i),
                      QByteArray(i * 37, 'x'));
     makeLink(source + QStringLiteral("/Applications"), "/Applications");
     setAttribute(source + QStringLiteral("/Folder 1"), QStringLiteral("com.example.note"), "n");
