@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace vantle::platform::hfsplus {
@@ -290,9 +291,13 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
     }
     if (entry.kind != Entry::Kind::Symlink) {
         QString error;
-        const std::optional<QStringList> names = ExtendedAttributes::list(path, &error);
-        if (!names)
-            fail(error);
+        std::optional<QStringList> names = ExtendedAttributes::list(path, &error);
+        if (!names) {
+            // A file system that keeps no attributes simply has none to give.
+            if (::llistxattr(entry.path.constData(), nullptr, 0) >= 0 || (errno != ENOTSUP && errno != EOPNOTSUPP))
+                fail(error);
+            names = QStringList();
+        }
         for (const QString& name : *names) {
             if (name.isEmpty())
                 continue;
