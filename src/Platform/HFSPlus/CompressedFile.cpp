@@ -109,10 +109,16 @@ void decode(const QByteArray& decmpfs, uint64_t resourceForkSize,
     } else {
         if (h->size > std::max<uint64_t>(kBlockSize, resourceForkSize * kMaxRatio))
             damaged();
-        // Resource fork: a 256-byte resource header, then at 0x104 the block table (count, then
-        // offset and size of each block, little-endian, offsets from 0x104).
-        constexpr uint64_t tableStart = 0x104;
-        if (resourceForkSize < tableStart + 4)
+        // The resource header's first field is the offset of the resource data (0x100 as a Mac
+        // writes it); the data starts with its 4-byte length, then the block table: a count,
+        // then offset and size of each block, little-endian, offsets from the table's start.
+        if (resourceForkSize < 16)
+            damaged();
+        const QByteArray resourceHeader = readResourceFork(0, 4);
+        const auto* h4 = reinterpret_cast<const uint8_t*>(resourceHeader.constData());
+        const uint64_t tableStart =
+            (uint64_t(h4[0]) << 24 | uint64_t(h4[1]) << 16 | uint64_t(h4[2]) << 8 | h4[3]) + 4;
+        if (tableStart + 4 > resourceForkSize)
             damaged();
         const uint32_t count = little32(readResourceFork(tableStart, 4).constData());
         const uint64_t expectedBlocks = (h->size + kBlockSize - 1) / kBlockSize;

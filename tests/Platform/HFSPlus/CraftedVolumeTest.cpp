@@ -291,6 +291,7 @@ TEST_F(CraftedVolume, FilesAMacStoresCompressedReadAsTheirContents) {
     };
     // Resource fork of kind 4: a 256-byte resource header, then at 0x104 the block table.
     QByteArray fork(0x104, '\0');
+    fork[2] = 0x01; // resource data at 0x100
     fork += little(1, 4) + little(4 + 8, 4) + little(uint64_t(compressed.size()), 4) + compressed;
     const QByteArray small = contents.left(2000);
     const struct {
