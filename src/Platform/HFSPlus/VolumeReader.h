@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace vantle::platform::hfsplus {
 
-class Extraction;
+class VolumeImage;
 
 struct VolumeInfo {
     QString name;
@@ -80,10 +81,12 @@ public:
     // failure or cancellation the destination is emptied again.
     void extract(const QString& destination, const VolumeTask& task = {}) const;
 
+    // The "com.apple.decmpfs" attribute of a file a Mac stores compressed, when this reader can
+    // decompress it.
+    std::optional<QByteArray> compressionOf(const VolumeItem& item) const;
+
 private:
-    friend class Extraction;
-    struct State;
-    std::unique_ptr<State> state;
+    std::unique_ptr<VolumeImage> state;
 };
 
 } // namespace vantle::platform::hfsplus

@@ -294,7 +294,8 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
         std::optional<QStringList> names = ExtendedAttributes::list(path, &error);
         if (!names) {
             // A file system that keeps no attributes simply has none to give.
-            if (::llistxattr(entry.path.constData(), nullptr, 0) >= 0 || (errno != ENOTSUP && errno != EOPNOTSUPP))
+            if (::llistxattr(entry.path.constData(), nullptr, 0) >= 0 ||
+                (errno != ENOTSUP && errno != EOPNOTSUPP))
                 fail(error);
             names = QStringList();
         }
