@@ -12,10 +12,46 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vantle::platform::hfsplus {
 
 namespace {
+
+// Removes everything inside an open folder without following any symbolic link.
+void removeContents(int folder) {
+    const int copy = ::dup(folder);
+    if (copy < 0)
+        return;
+    DIR* dir = ::fdopendir(copy);
+    if (!dir) {
+        ::close(copy);
+        return;
+    }
+    ::rewinddir(dir); // the duplicate shares its position with the original
+    std::vector<std::string> names;
+    while (dirent* d = ::readdir(dir))
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+            names.emplace_back(d->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        if (::unlinkat(folder, name.c_str(), 0) == 0)
+            continue;
+        const int child = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0)
+            continue;
+        ::fchmod(child, 0700);
+        removeContents(child);
+        ::close(child);
+        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+    }
+}
 
 QString manifestPath(const QString& root) {
     return root + QLatin1Char('/') + ExtractedVolume::folderName() + QStringLiteral("/manifest.json");
@@ -38,6 +74,14 @@ QByteArray bytes(const QJsonValue& value) {
 }
 
 } // namespace
+
+void ExtractedVolume::clear(const QString& root) {
+    const int folder = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    removeContents(folder);
+    ::close(folder);
+}
 
 QString ExtractedVolume::key(const QString& relativePath) {
     return relativePath.normalized(QString::NormalizationForm_D);

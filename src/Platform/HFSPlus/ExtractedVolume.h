@@ -65,6 +65,11 @@ public:
     // A manifest that cannot be read is an HFSPlusError.
     static std::optional<ExtractedVolume> load(const QString& root);
     void save(const QString& root) const;
+    // Empties a folder an extraction filled, its record included, leaving the folder itself
+    // (what a detach does once the volume is written back). Symbolic links inside are removed,
+    // never followed; read-only folders are opened up to be emptied.
+    static void clear(const QString& root);
+
     static QString key(const QString& relativePath);
     static QString valuesFolder(const QString& root);
 

@@ -32,35 +32,6 @@ const QString kDecmpfs = QStringLiteral("com.apple.decmpfs");
     VolumeImage::failErrno(what, path);
 }
 
-// Removes everything inside an open folder without following any symbolic link.
-void removeContents(int folder) {
-    const int copy = ::dup(folder);
-    if (copy < 0)
-        return;
-    DIR* dir = ::fdopendir(copy);
-    if (!dir) {
-        ::close(copy);
-        return;
-    }
-    ::rewinddir(dir); // the duplicate shares its position with the original
-    std::vector<std::string> names;
-    while (dirent* d = ::readdir(dir))
-        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
-            names.emplace_back(d->d_name);
-    ::closedir(dir);
-    for (const std::string& name : names) {
-        if (::unlinkat(folder, name.c_str(), 0) == 0)
-            continue;
-        const int child = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (child < 0)
-            continue;
-        ::fchmod(child, 0700);
-        removeContents(child);
-        ::close(child);
-        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
-    }
-}
-
 // Errors that mean "this value does not fit on this Linux item" rather than a real failure.
 bool valueDoesNotFit(int code) {
     return code == E2BIG || code == ENOSPC || code == ERANGE || code == EOPNOTSUPP || code == EPERM;
@@ -85,7 +56,7 @@ public:
         try {
             extractAll();
         } catch (...) {
-            removeContents(root.fd);
+            ExtractedVolume::clear(destination);
             throw;
         }
     }

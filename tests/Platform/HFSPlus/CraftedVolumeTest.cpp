@@ -239,9 +239,10 @@ TEST_F(CraftedVolume, ReadsForksContinuedInTheExtentsOverflowFile) {
     save(image);
 
     VolumeReader reader(path, 0);
-    for (const VolumeItem& item : reader.items())
+    for (const VolumeItem& item : reader.items()) {
         if (item.path == "payload")
             EXPECT_EQ(reader.read(item, false), QByteArray(10000, 'p'));
+    }
     const QString destination = folder.filePath(QStringLiteral("extracted"));
     QDir().mkpath(destination);
     reader.extract(destination);

@@ -221,6 +221,22 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
               largeFork);
 }
 
+TEST_F(VolumeRoundTrip, ClearingAnAttachedFolderNeverReachesOutsideIt) {
+    writeVolume();
+    const QString attached = folder.filePath(QStringLiteral("attached"));
+    const QString outside = folder.filePath(QStringLiteral("outside"));
+    makeFile(outside + QStringLiteral("/keep"), "keep");
+    QDir().mkpath(attached);
+    VolumeReader(image, 0).extract(attached);
+    makeLink(attached + QStringLiteral("/link to outside"), QFile::encodeName(outside));
+    ::chmod(QFile::encodeName(attached + QStringLiteral("/.background")).constData(), 0500);
+    ExtractedVolume::clear(attached);
+    EXPECT_TRUE(QFileInfo(attached).isDir());
+    EXPECT_TRUE(
+        QDir(attached).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/keep")));
+}
+
 TEST_F(VolumeRoundTrip, HFSXKeepsNamesThatDifferOnlyInCase) {
     makeFile(source + QStringLiteral("/case/readme"), "lower");
     makeFile(source + QStringLiteral("/case/README"), "upper");
