@@ -240,8 +240,9 @@ TEST_F(CraftedVolume, ReadsForksContinuedInTheExtentsOverflowFile) {
 
     VolumeReader reader(path, 0);
     for (const VolumeItem& item : reader.items()) {
-        if (item.path == "payload")
+        if (item.path == "payload") {
             EXPECT_EQ(reader.read(item, false), QByteArray(10000, 'p'));
+        }
     }
     const QString destination = folder.filePath(QStringLiteral("extracted"));
     QDir().mkpath(destination);
