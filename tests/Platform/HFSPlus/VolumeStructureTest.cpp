@@ -66,13 +66,15 @@ std::vector<Record> checkTree(const QByteArray& file, const KeyOrder& order, boo
             if (first.isNull())
                 first = key;
             if (height == 1) {
-                if (!leaves.empty())
+                if (!leaves.empty()) {
                     EXPECT_LT(order(leaves.back().key, key), 0)
                         << "leaf records out of order in node " << node;
+                }
                 leaves.push_back({key, file.mid(dataStart, end - dataStart)});
             } else {
-                if (!variableIndexKeys)
+                if (!variableIndexKeys) {
                     EXPECT_EQ(keyLength, maxKeyLength);
+                }
                 const QByteArray childFirst = walk(be32(dataStart), height - 1);
                 EXPECT_EQ(order(childFirst, key), 0)
                     << "index key of node " << node << " is not its child's first key";
