@@ -19,8 +19,8 @@ namespace vantle::platform::hfsplus {
 //   "com.apple.FinderInfo" of the item, mapped by ExtendedAttributes ("user.com.apple.FinderInfo").
 // - Resource forks and other attributes: the item's extended attributes, under the same mapping,
 //   when the file system takes them; larger ones as files in M/.vantle-volume/values/.
-// - Catalog id, creation, attribute-change and backup dates, stored owner, group and mode, flags,
-//   and everything of symbolic links: M/.vantle-volume/manifest.json, keyed by the item's path
+// - Catalog id, creation, attribute-change, backup and added dates, stored owner, group and
+//   mode, flags, and everything of symbolic links: M/.vantle-volume/manifest.json, keyed by the item's path
 //   relative to M (canonically decomposed, "" for the root).
 // - Contents, modification and access dates: the Linux item itself.
 // The folder .vantle-volume is never part of the volume: the writer skips it.
