@@ -181,9 +181,9 @@ void writeFinderBackground(const DMGProject& project, const QString& path) {
     options.scale = 2;
     const std::optional<QImage> retina = render(project, options);
     if (!standard || !retina)
-        throw RenderError::failed();
+        throw RenderError(RenderError::Kind::failed);
     if (!platform::images::TIFFWriter::writeFile(path, {{*standard, 72}, {*retina, 144}}).isEmpty())
-        throw RenderError::failed();
+        throw RenderError(RenderError::Kind::failed);
 }
 
 std::optional<QByteArray> pngData(const QImage& image, double dpiScale) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "CanvasEngine/AttributedText.h"
-#include "CanvasEngine/RenderError.h"
 #include "Models/AppReference.h"
 #include "Models/ArrowStyle.h"
 #include "Models/BackgroundFill.h"
 #include "Models/DMGProject.h"
 #include "Models/DesignLayer.h"
 #include "Models/ImageContentMode.h"
+#include "Models/RenderError.h"
 #include "Models/ShapeStyle.h"
 #include "Models/TextStyle.h"
 
@@ -34,6 +34,9 @@ namespace vantle {
 // (a QGuiApplication must exist for the fonts).
 namespace BackgroundRenderer {
 
+// The one failure of the renderer, shared with the volume-icon writer, which reports the same way.
+using RenderError = vantle::RenderError;
+
 struct Options {
     double scale = 1; // bitmap pixels per window point
     std::optional<QUuid> excludingLayer;
@@ -50,7 +53,7 @@ std::optional<QImage> render(const DMGProject& project, const Options& options);
 
 // The window background file: one TIFF holding the design at 1 pixel per point (72 dpi) and at 2
 // (144 dpi), each 12 points taller than the window, LZW-compressed, replacing `path` in one step.
-// Throws RenderError::failed(); a failure leaves any earlier file at `path` as it was.
+// Throws RenderError (Kind::failed); a failure leaves any earlier file at `path` as it was.
 void writeFinderBackground(const DMGProject& project, const QString& path);
 
 // PNG bytes of `image` recording 72 × `dpiScale` dpi, or nothing.

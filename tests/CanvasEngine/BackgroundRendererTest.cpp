@@ -312,7 +312,7 @@ TEST(FinderBackground, AFailureThrowsAndLeavesTheEarlierFileAsItWas) {
         Renderer::writeFinderBackground(unrenderable, path);
         FAIL() << "no error";
     } catch (const Renderer::RenderError& error) {
-        EXPECT_EQ(error, Renderer::RenderError::failed());
+        EXPECT_EQ(error, RenderError(RenderError::Kind::failed));
         EXPECT_EQ(error.message(), QStringLiteral("The background image could not be rendered."));
     }
     QFile earlier(path);
