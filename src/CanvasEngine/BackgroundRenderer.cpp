@@ -95,7 +95,6 @@ void drawText(const TextStyle& style, const DMGProject& project, const QRectF& f
     // Laid out without the device: glyph positions then do not depend on its resolution.
     QTextLayout layout(attributed.layoutText(), DeviceFont::forLayout(attributed.font));
     layout.setTextOption(attributed.textOption());
-    layout.setCacheEnabled(true);
 
     // Lines as tall as the font's ascent, descent and leading, stacked from the top; the text
     // is as tall as they are together, rounded up to a whole point.

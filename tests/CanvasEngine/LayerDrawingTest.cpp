@@ -8,7 +8,7 @@
 namespace vantle {
 namespace {
 
-using namespace testing;
+using namespace pixeltest;
 namespace Renderer = BackgroundRenderer;
 
 const QColor red(255, 0, 0), white(255, 255, 255);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-namespace vantle::testing {
+namespace vantle::pixeltest {
 
 QColor colourAt(const QImage& image, int x, int y) {
     return QColor::fromRgba(image.pixel(x, y));
@@ -68,4 +68,4 @@ QImage rendered(const DMGProject& project, double scale, double extraBottom) {
     return image.value_or(QImage());
 }
 
-} // namespace vantle::testing
+} // namespace vantle::pixeltest

@@ -8,7 +8,7 @@
 #include <optional>
 
 // Small readers of rendered pixels and builders of projects for the renderer tests.
-namespace vantle::testing {
+namespace vantle::pixeltest {
 
 // The smallest rectangle holding every pixel of `region` (the whole image when empty) whose
 // colour differs from `ground` by more than `tolerance` in a channel; empty when none does.
@@ -33,4 +33,4 @@ QByteArray twoColourPNG(int width, int height, double dpi = 72);
 // The render of `project` at `scale`, failing the test when it is absent.
 QImage rendered(const DMGProject& project, double scale = 1, double extraBottom = 0);
 
-} // namespace vantle::testing
+} // namespace vantle::pixeltest

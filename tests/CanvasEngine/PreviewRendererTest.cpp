@@ -10,7 +10,7 @@
 namespace vantle {
 namespace {
 
-using namespace testing;
+using namespace pixeltest;
 namespace WorkspaceIcons = platform::images::WorkspaceIcons;
 
 const QColor red(255, 0, 0), white(255, 255, 255), black(0, 0, 0);
