@@ -175,8 +175,7 @@ Command parse(const QStringList& arguments) {
 }
 
 QString usage() {
-    return localized("Usage: hdiutil <verb> <options>\n"
-                     "verbs: create, attach, detach, convert, verify, imageinfo");
+    return localized("Usage: hdiutil <verb> <options>, where the verb is create, attach, detach, convert, verify or imageinfo.");
 }
 
 } // namespace vantle::hdiutil::CommandLine
