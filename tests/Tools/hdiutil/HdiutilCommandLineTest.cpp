@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -210,6 +211,36 @@ TEST_F(HdiutilImages, VolumeCommandsSayTheyAreNotAvailableYet) {
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(readFile(rw), before);
     EXPECT_TRUE(QDir(mount).isEmpty());
+}
+
+} // namespace
+} // namespace vantle::hdiutil
+
+namespace vantle::hdiutil {
+namespace {
+
+// A conversion stopped half-way (the build cancelled) leaves neither the output nor a
+// half-written sibling behind.
+TEST(HdiutilInterrupted, AStoppedConvertLeavesNothingBehind) {
+    QTemporaryDir folder;
+    const auto disk = platform::udif::test::makeTestDisk(folder.path(), 96u << 20);
+    const QString rw = folder.filePath(QStringLiteral("rw.dmg"));
+    platform::udif::test::writeImage(disk, platform::udif::ImageFormat::UDRW, rw);
+    QFile::remove(disk.rawPath);
+    const QString out = folder.filePath(QStringLiteral("final.dmg"));
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(platform::udif::test::toolPath(QStringLiteral("hdiutil")),
+                  {QStringLiteral("convert"), rw, QStringLiteral("-format"), QStringLiteral("ULMO"),
+                   QStringLiteral("-puppetstrings"), QStringLiteral("-o"), out});
+    ASSERT_TRUE(process.waitForStarted());
+    while (!process.readAllStandardOutput().contains("PERCENT:1") && process.state() == QProcess::Running)
+        process.waitForReadyRead(100);
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_NE(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardError().trimmed().endsWith("interrupted"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rw.dmg")});
 }
 
 } // namespace
