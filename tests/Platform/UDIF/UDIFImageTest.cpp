@@ -148,3 +148,42 @@ TEST(UDIFWriter, HigherZlibLevelsWriteSmallerImagesThatReadTheSame) {
 
 } // namespace
 } // namespace vantle::platform::udif
+
+namespace vantle::platform::udif {
+namespace {
+
+// Macs bring images whose disk has a GUID map, an Apple map or no map at all; the volume
+// reader must be handed the HFS+ volume's offset in each, read straight from the image.
+TEST(PartitionMap, FindsTheHFSVolumeWithGUIDOrAppleMapOrNone) {
+    QTemporaryDir folder;
+    const auto disk = test::makeHFSTestDisk(folder.path());
+    const QString bare = folder.filePath(QStringLiteral("bare.raw"));
+    test::writeFile(bare, disk.volume);
+    const struct {
+        const char* what;
+        QString raw;
+        uint64_t volumeOffset;
+    } disks[] = {
+        {"GUID", disk.rawPath, disk.volumeOffset},
+        {"Apple partition map", folder.filePath(QStringLiteral("hybrid.iso")), 128 * 512},
+        {"no map", bare, 0},
+    };
+    for (const auto& d : disks) {
+        SCOPED_TRACE(d.what);
+        RawFile raw(d.raw);
+        const QString image = folder.filePath(QStringLiteral("whole.dmg"));
+        WriteOptions options;
+        options.format = ImageFormat::UDZO;
+        UDIFWriter::write(raw, {{QStringLiteral("whole disk (Apple_HFS : 0)"), 0, 0x50, 0, raw.size() / 512}}, image, options);
+        UDIFReader reader(image);
+        const auto volume = PartitionMap::hfsVolume(reader);
+        ASSERT_TRUE(volume.has_value());
+        EXPECT_EQ(volume->offset, d.volumeOffset);
+        QByteArray bytes(qsizetype(volume->length), '\0');
+        reader.read(volume->offset, bytes.data(), size_t(bytes.size()));
+        EXPECT_EQ(bytes, disk.volume.left(bytes.size()));
+    }
+}
+
+} // namespace
+} // namespace vantle::platform::udif
