@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace vantle::platform::udif;
 
@@ -38,7 +39,15 @@ QByteArray volumeBytes(qint64 size) {
     return bytes;
 }
 
-double timed(const QString& program, const QStringList& arguments, const QString& stdoutFile = {}) {
+double childCpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The wall-clock seconds of one run; `cores` receives the CPU time it used divided by them.
+double timed(const QString& program, const QStringList& arguments, const QString& stdoutFile = {}, double* cores = nullptr) {
+    const double cpuBefore = childCpuSeconds();
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(stdoutFile.isEmpty() ? QProcess::nullDevice() : stdoutFile);
@@ -47,6 +56,8 @@ double timed(const QString& program, const QStringList& arguments, const QString
     process.start(program, arguments);
     process.waitForFinished(-1);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (cores)
+        *cores = (childCpuSeconds() - cpuBefore) / seconds;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
         std::exit(1);
@@ -102,10 +113,11 @@ int main(int argc, char** argv) {
         QStringList arguments{QStringLiteral("convert"), rw, QStringLiteral("-format"), QLatin1String(run.format)};
         arguments += run.extra;
         arguments += {QStringLiteral("-o"), out};
-        const double seconds = timed(hdiutil, arguments);
-        std::printf("hdiutil convert %s %-18s %7.2f s  %7.1f MiB/s  %6.1f MiB out  (%.1fx gzip -9)\n", run.format,
-                    qPrintable(run.extra.join(QLatin1Char(' '))), seconds, mib / seconds,
-                    double(QFileInfo(out).size()) / double(1 << 20), gzip / seconds);
+        double cores = 0;
+        const double seconds = timed(hdiutil, arguments, {}, &cores);
+        std::printf("hdiutil convert %s %-18s %7.2f s  %7.1f MiB/s  %6.1f MiB out  (%.1fx gzip -9, %.1f cores busy)\n",
+                    run.format, qPrintable(run.extra.join(QLatin1Char(' '))), seconds, mib / seconds,
+                    double(QFileInfo(out).size()) / double(1 << 20), gzip / seconds, cores);
     }
     return 0;
 }
