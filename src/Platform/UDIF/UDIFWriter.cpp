@@ -30,8 +30,7 @@ namespace vantle::platform::udif {
 namespace {
 
 constexpr uint64_t kSectorSize = BlockTable::sectorSize;
-constexpr uint64_t kChunkBytes = UDIFWriter::chunkSectors * kSectorSize;
-// hdiutil's tables ask for one chunk of buffer and a few sectors of slack.
+// hdiutil's tables ask for one chunk of buffer and eight sectors of slack (0x208).
 constexpr uint32_t kBuffersNeeded = uint32_t(UDIFWriter::chunkSectors + 8);
 
 struct PackedChunk {
@@ -194,7 +193,7 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
     const int threads = options.threads > 0 ? options.threads : std::max(1, QThread::idealThreadCount());
     QThreadPool pool;
     pool.setMaxThreadCount(threads);
-    const size_t window = size_t(threads) * 2;
+    const size_t window = size_t(threads) * 4;
 
     const auto store = [&](InFlight& job) {
         PackedChunk packed = job.future.result();

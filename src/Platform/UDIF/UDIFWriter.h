@@ -24,9 +24,9 @@ struct WriteOptions {
 
 namespace UDIFWriter {
 
-// The sectors of one chunk: 1 MiB of disk, small enough to keep every core busy with a few
-// chunks each while memory stays bounded.
-inline constexpr uint64_t chunkSectors = 2048;
+// The sectors of one chunk: 256 KiB of disk, the size hdiutil has long used and every Mac
+// mounts; small enough to keep every core busy with a few chunks each in bounded memory.
+inline constexpr uint64_t chunkSectors = 0x200;
 
 // Writes the disk read from `source` as a UDIF image at `outputPath`, one block table per
 // entry of `layout` (which must cover the disk's sectors in order). Chunks are compressed on
