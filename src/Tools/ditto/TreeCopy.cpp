@@ -207,6 +207,10 @@ void TreeCopy::copyAttributes(const QByteArray& source, const QByteArray& destin
 }
 
 void TreeCopy::copyTimesAndMode(const QByteArray& destination, const struct stat& info, bool isLink) {
+    // Like ditto, only the superuser hands items to their owners; it must come before the
+    // mode, since a change of owner clears the set-id bits.
+    if (::geteuid() == 0 && ::lchown(destination.constData(), info.st_uid, info.st_gid) != 0)
+        fail(destination, errno);
     if (!isLink && ::chmod(destination.constData(), info.st_mode & 07777) != 0)
         fail(destination, errno);
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
