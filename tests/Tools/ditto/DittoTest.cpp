@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -25,6 +26,8 @@ struct Item {
     QString relative;
     mode_t type;
     mode_t mode;
+    uid_t owner;
+    gid_t group;
     qint64 mtimeSeconds;
     long mtimeNanoseconds;
     QByteArray content; // file bytes or link target
@@ -42,7 +45,7 @@ std::vector<Item> snapshot(const QString& root) {
         const QString path = it.next();
         struct stat info {};
         EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
-        Item item{QDir(root).relativeFilePath(path), info.st_mode & S_IFMT, info.st_mode & 07777,
+        Item item{QDir(root).relativeFilePath(path), info.st_mode & S_IFMT, info.st_mode & 07777, info.st_uid, info.st_gid,
                   qint64(info.st_mtim.tv_sec), info.st_mtim.tv_nsec, {}, {}, {}};
         if (S_ISLNK(info.st_mode))
             item.content = [&] {
@@ -89,6 +92,8 @@ QString makeBundle(const QString& folder) {
     EXPECT_TRUE(xattr::set(app, QStringLiteral("com.apple.quarantine"), "0081;5f;Safari;"));
     EXPECT_TRUE(xattr::set(app + QStringLiteral("/Contents/Resources/Empty"), QStringLiteral("org.example.note"), QByteArray("\0x\0", 3)));
     QFile::setPermissions(app + QStringLiteral("/Contents/Resources"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    if (::geteuid() == 0) // only the superuser can give items away, and only it keeps owners
+        ::lchown(QFile::encodeName(app + QStringLiteral("/Contents/Info.plist")).constData(), 1234, 5678);
     setTime(app + QStringLiteral("/Contents/Info.plist"), 981173106, 123456789);
     setTime(app + QStringLiteral("/Contents/Resources/dangling"), 1000000000, 5);
     setTime(app + QStringLiteral("/Contents/Resources"), 1100000000, 0);
