@@ -15,6 +15,15 @@ struct Progress {
             advanced(fraction);
     }
     bool shouldStop() const { return cancelled && cancelled(); }
+
+    // This progress seen as the stretch from `from` to `to` of a longer piece of work.
+    Progress part(double from, double to) const {
+        Progress inner;
+        if (advanced)
+            inner.advanced = [outer = advanced, from, to](double f) { outer(from + (to - from) * f); };
+        inner.cancelled = cancelled;
+        return inner;
+    }
 };
 
 } // namespace vantle::platform::udif

@@ -1,35 +1,30 @@
 #include "Tools/hdiutil/Commands.h"
 
 #include "Platform/Localization.h"
+#include "Platform/UDIF/PartitionMap.h"
+#include "Platform/UDIF/UDIFError.h"
+#include "Platform/UDIF/UDIFReader.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
+#include "Tools/hdiutil/MountFolder.h"
 #include "Tools/hdiutil/ToolOutput.h"
+#include "Tools/hdiutil/VolumeBackend.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
+#include <QFileInfo>
 
 namespace vantle::hdiutil::Commands {
 
+using namespace platform::udif;
+
 namespace {
 
-// Leaves the mount folder present and empty. Folders extracted from a volume may lack write
-// permission, so they are opened up first; symbolic links are removed, never followed.
-bool emptyFolder(const QString& path) {
-    QDirIterator folders(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (folders.hasNext()) {
-        const QString folder = folders.next();
-        if (!folders.fileInfo().isSymLink())
-            QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool ok = true;
-    const QDir root(path);
-    for (const QFileInfo& entry : root.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (entry.isDir() && !entry.isSymLink())
-            ok = QDir(entry.filePath()).removeRecursively() && ok;
-        else
-            ok = QFile::remove(entry.filePath()) && ok;
-    }
-    return ok;
+// Writes the mount folder back over the volume, in place in the read/write image.
+void writeBack(const Attachment& attachment) {
+    UDIFReader reader(attachment.image);
+    const auto inPlace = reader.inPlaceOffset();
+    const auto volume = PartitionMap::hfsVolume(reader);
+    if (!inPlace || !volume)
+        throw CommandError(localized("\"%1\" is no longer a read/write image with an HFS+ volume.").arg(attachment.image));
+    volumeBackend().update(attachment.mountPoint, {attachment.image, *inPlace + volume->offset, volume->length}, {});
 }
 
 } // namespace
@@ -40,17 +35,22 @@ int detach(const DetachArguments& arguments) {
     if (!attachment)
         throw CommandError(localized("\"%1\" is not attached.").arg(arguments.mountPoint));
     if (!attachment->readOnly) {
-        const QString why = localized("Writing a volume back into its image is not available yet in this build.");
-        if (!arguments.force)
-            throw CommandError(why);
-        // -force ends the attachment even when the volume cannot be written back; say so.
-        emptyFolder(attachment->mountPoint);
-        registry.release(attachment->mountPoint);
-        throw CommandError(why + QLatin1Char(' ') + localized("The attachment was ended and its changes discarded."));
+        try {
+            writeBack(*attachment);
+        } catch (const std::exception& error) {
+            if (!arguments.force)
+                throw;
+            // -force ends the attachment even when the volume cannot be written back; say so.
+            MountFolder::empty(attachment->mountPoint);
+            registry.release(attachment->mountPoint);
+            const auto* command = dynamic_cast<const CommandError*>(&error);
+            const auto* image = dynamic_cast<const UDIFError*>(&error);
+            const QString why = command ? command->text : image ? image->message() : QString::fromLocal8Bit(error.what());
+            throw CommandError(why + QLatin1Char(' ') + localized("The attachment was ended and its changes discarded."));
+        }
     }
     // A read-only attachment is discarded: the image was never opened for writing.
-    const bool emptied = emptyFolder(attachment->mountPoint);
-    if (!emptied && !arguments.force)
+    if (!MountFolder::empty(attachment->mountPoint) && !arguments.force)
         throw CommandError(localized("Cannot empty the mount folder \"%1\".").arg(attachment->mountPoint));
     registry.release(attachment->mountPoint);
     ToolOutput(false).line(localized("\"%1\" ejected.").arg(attachment->mountPoint));
