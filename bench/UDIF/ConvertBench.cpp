@@ -1,6 +1,7 @@
 // Converts a read/write image of real program bytes to UDZO (zlib level 9) with our hdiutil,
 // chunks compressed on every core, and times it beside single-core gzip -9 on the same raw
-// disk in the same run. Also times the other compressed formats for reference.
+// disk in the same run. Also times the other compressed formats, and the writer with one
+// worker against one per core.
 
 #include "Platform/UDIF/GUIDPartitionLayout.h"
 #include "Platform/UDIF/ImageFormat.h"
@@ -118,6 +119,21 @@ int main(int argc, char** argv) {
         std::printf("hdiutil convert %s %-18s %7.2f s  %7.1f MiB/s  %6.1f MiB out  (%.1fx gzip -9, %.1f cores busy)\n",
                     run.format, qPrintable(run.extra.join(QLatin1Char(' '))), seconds, mib / seconds,
                     double(QFileInfo(out).size()) / double(1 << 20), gzip / seconds, cores);
+    }
+    // The same conversion in-process with one worker and with one per core: how far the
+    // chunks' compression scales on this machine, whatever else it is running.
+    for (const int threads : {1, 0}) {
+        RawFile source(raw);
+        WriteOptions options;
+        options.format = ImageFormat::UDZO;
+        options.zlibLevel = 9;
+        options.threads = threads;
+        QElapsedTimer timer;
+        timer.start();
+        UDIFWriter::write(source, layout.entries(), folder.filePath(QStringLiteral("inprocess.dmg")), options);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        std::printf("writer UDZO level 9, %s %7.2f s  %7.1f MiB/s\n",
+                    threads == 1 ? "one worker:      " : "one per core:    ", seconds, mib / seconds);
     }
     return 0;
 }
