@@ -32,11 +32,11 @@ QString stringOf(plist_t dict, const char* key) {
     plist_t node = plist_dict_get_item(dict, key);
     if (!node || plist_get_node_type(node) != PLIST_STRING)
         return {};
-    char* value = nullptr;
-    plist_get_string_val(node, &value);
-    const QString text = QString::fromUtf8(value);
-    free(value);
-    return text;
+    // By pointer and length: a damaged list may hold a string with a NUL inside, which the
+    // copying accessor refuses by aborting.
+    uint64_t length = 0;
+    const char* value = plist_get_string_ptr(node, &length);
+    return value ? QString::fromUtf8(value, qsizetype(std::min<uint64_t>(length, 4096))) : QString();
 }
 
 UDIFError damaged(const QString& why) {
@@ -99,11 +99,9 @@ void UDIFReader::readTables(const QByteArray& propertyList) {
         plist_t data = entry && plist_get_node_type(entry) == PLIST_DICT ? plist_dict_get_item(entry, "Data") : nullptr;
         if (!data || plist_get_node_type(data) != PLIST_DATA)
             throw damaged(localized("entry %1 of its block list has no data.").arg(i));
-        char* bytes = nullptr;
         uint64_t length = 0;
-        plist_get_data_val(data, &bytes, &length);
-        const QByteArray tableBytes(bytes, qsizetype(length));
-        free(bytes);
+        const char* bytes = plist_get_data_ptr(data, &length);
+        const QByteArray tableBytes(bytes, bytes ? qsizetype(length) : 0);
         BlockTable table = BlockTable::decode(tableBytes);
 
         PartitionEntry partition;

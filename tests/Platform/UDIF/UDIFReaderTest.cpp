@@ -218,3 +218,25 @@ TEST_F(Damage, DamagedStructuresAreRefusedWithAMessage) {
 
 } // namespace
 } // namespace vantle::platform::udif
+
+namespace vantle::platform::udif {
+namespace {
+
+// A NUL inside a partition's name once made the property-list library abort the process.
+TEST(UDIFReader, ANulInsideANameIsNoCrash) {
+    QTemporaryDir folder;
+    const auto disk = test::makeTestDisk(folder.path(), 4096);
+    const QString image = folder.filePath(QStringLiteral("image.dmg"));
+    test::writeImage(disk, ImageFormat::UDZO, image);
+    QByteArray bytes = readFile(image);
+    const qsizetype name = bytes.indexOf("disk image (Apple_HFS");
+    ASSERT_GT(name, 0);
+    bytes[name + 4] = '\0';
+    writeFile(image, bytes);
+    UDIFReader reader(image);
+    EXPECT_NO_THROW(reader.verify());
+    EXPECT_EQ(reader.partitions().size(), disk.layout.size());
+}
+
+} // namespace
+} // namespace vantle::platform::udif
