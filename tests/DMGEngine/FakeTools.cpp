@@ -62,7 +62,6 @@ FakeDitto::FakeDitto(int exitStatus, bool slow)
       m_slowVariable("FAKE_DITTO_SLOW", slow ? QStringLiteral("1") : QString()) {
     m_fakes.add(QStringLiteral("ditto"), QStringLiteral(VANTLE_FAKE_DITTO));
 }
-
 namespace {
 
 // A fake's log: one line of tab-separated arguments per run.
@@ -85,6 +84,16 @@ QList<QStringList> FakeHdiutil::runs() const {
 }
 
 QList<QStringList> FakeDitto::runs() const {
+    return readRuns(m_log);
+}
+
+FakeCodesign::FakeCodesign(const QString& exits)
+    : m_log(m_fakes.path() + QStringLiteral("/runs.log")), m_logVariable("FAKE_CODESIGN_LOG", m_log),
+      m_exitsVariable("FAKE_CODESIGN_EXITS", exits) {
+    m_fakes.add(QStringLiteral("codesign"), QStringLiteral(VANTLE_FAKE_CODESIGN));
+}
+
+QList<QStringList> FakeCodesign::runs() const {
     return readRuns(m_log);
 }
 
