@@ -6,6 +6,7 @@
 #include "DMGEngine/FinderViewSettings.h"
 #include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ProcessLaunchError.h"
+#include "Models/RenderError.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
@@ -69,6 +70,8 @@ QString userMessage(std::exception_ptr error) {
     } catch (const DSStoreWriter::WriteError& e) {
         return e.message();
     } catch (const FinderViewSettings::PropertyListError& e) {
+        return e.message();
+    } catch (const RenderError& e) {
         return e.message();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

@@ -33,6 +33,10 @@ struct BuildOperations {
     // The catalog numbers and dates of items on the attached read/write volume, as the finished
     // image will store them: Finder checks the background's alias against them.
     AliasRecord::FactsSource volumeFacts;
+
+    // The real ones: the background renderer, the volume icon writer, the app inspector's
+    // measure, the mount test's inspection and the facts of a volume our disk-image tool attached.
+    static BuildOperations standard();
 };
 
 } // namespace vantle

@@ -198,8 +198,10 @@ protected:
         while (const std::optional<BuildEvent> event = events.next()) {
             outcome.events.append(*event);
             if (event->kind() == BuildEvent::Kind::step && event->buildStep() == step) {
-                while (!started())
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!started() && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                EXPECT_TRUE(started()) << "the step's tool never ran";
                 cancellation.cancel();
             }
         }
@@ -347,6 +349,31 @@ TEST_F(DMGBuilderTest, BuildsEveryFormatWithItsCommandLinesEventsAndResult) {
         EXPECT_EQ(ditto.runs(), (QList<QStringList>{{app, work + QStringLiteral("/staging/Foo.app")}}));
         expectCleanEnd(outcome, hdiutil, false, QStringLiteral("== Finishing"));
     }
+}
+
+TEST_F(DMGBuilderTest, WithTheRealRendererIconAndInspectionTheMountTestPasses) {
+    FakeHdiutil hdiutil(FakeHdiutil::Playing{});
+    FakeDitto ditto;
+    test::FakeCodesign codesign;
+    const AliasRecord::FactsSource playedVolume = AliasRecord::localFacts();
+    operations = BuildOperations::standard();
+    // The played volume is a plain folder, not an extraction of our disk-image tool.
+    operations.volumeFacts = playedVolume;
+    const auto inspect = operations.inspectMountedVolume;
+    operations.inspectMountedVolume = [&](const QString& mountPoint, auto&&... rest) {
+        seen = look(mountPoint);
+        return inspect(mountPoint, rest...);
+    };
+
+    const Outcome outcome = run();
+
+    ASSERT_TRUE(outcome.result) << qPrintable(userMessage(outcome.error));
+    ASSERT_TRUE(outcome.result->mountTest);
+    EXPECT_TRUE(outcome.result->mountTest->passed());
+    EXPECT_EQ(outcome.result->mountTest->appSignatureValid, true);
+    EXPECT_TRUE(seen.items.contains(QStringLiteral(".VolumeIcon.icns")));
+    EXPECT_TRUE(seen.items.contains(QStringLiteral(".background/background.tiff")));
+    expectCleanEnd(outcome, hdiutil, false, QStringLiteral("Mount test passed"));
 }
 
 TEST_F(DMGBuilderTest, TheFinishedVolumeHoldsTheDesignedItemsAndTheCustomIconFlag) {

@@ -11,13 +11,15 @@ FakeToolFolder::FakeToolFolder()
       m_override("VANTLE_TOOL_OVERRIDE_DIR", m_folder.path()) {
     if (m_outer.isEmpty())
         return;
-    for (const QFileInfo& tool : QDir(m_outer).entryInfoList(QDir::Files | QDir::System)) {
-        if (tool.isSymLink())
-            QFile::link(tool.symLinkTarget(), m_folder.filePath(tool.fileName()));
+    // Copies, not links: a test that writes over a tool of this folder must not reach the program.
+    for (const QFileInfo& tool : QDir(m_outer).entryInfoList(QDir::Files | QDir::Executable)) {
+        if (tool.isExecutable())
+            QFile::copy(tool.canonicalFilePath(), m_folder.filePath(tool.fileName()));
     }
 }
 
 void FakeToolFolder::add(const QString& name, const QString& program) {
+    QFile::remove(m_folder.filePath(name));
     QFile::link(program, m_folder.filePath(name));
 }
 

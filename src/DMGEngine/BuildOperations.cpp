@@ -1,0 +1,22 @@
+#include "DMGEngine/BuildOperations.h"
+
+#include "CanvasEngine/BackgroundRenderer.h"
+#include "DMGEngine/AttachedVolumeFacts.h"
+#include "DMGEngine/DiskImageOperations.h"
+#include "Services/AppInspector.h"
+
+namespace vantle {
+
+BuildOperations BuildOperations::standard() {
+    BuildOperations operations;
+    operations.writeFinderBackground = BackgroundRenderer::writeFinderBackground;
+    operations.writeVolumeIcon = DMGBuilder::writeVolumeIcon;
+    operations.directorySize = [](const QString& folder, const CancellationToken& cancellation) {
+        return AppInspector::directorySize(folder, [cancellation] { return cancellation.isCancelled(); });
+    };
+    operations.inspectMountedVolume = DMGBuilder::inspectMountedVolume;
+    operations.volumeFacts = DMGBuilder::attachedVolumeFacts();
+    return operations;
+}
+
+} // namespace vantle
