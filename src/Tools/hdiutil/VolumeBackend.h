@@ -32,8 +32,7 @@ public:
     virtual void update(const QString& folder, const VolumeRegion& region, const platform::udif::Progress& progress) = 0;
 };
 
-// The backend the commands use. Until the HFS+ library is part of the build it is one that
-// fails every call with a clear "not available yet"; tests may put their own in place.
+// The backend the commands use: HFS+ volumes unless a test puts its own in place.
 VolumeBackend& volumeBackend();
 void setVolumeBackend(VolumeBackend* backend); // null restores the build's own
 
