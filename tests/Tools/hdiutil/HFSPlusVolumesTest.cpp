@@ -144,8 +144,8 @@ protected:
 
     // The engine's lines, exactly as it runs them.
     static QStringList createLine(const QString& source, const QString& output) {
-        return {"create", source, "-volname", kVolumeName,      "-fs", "HFS+", "-format", "UDRW",
-                "-size",  "8m",   "-ov",      "-puppetstrings", output};
+        return {"create", "-srcfolder", source, "-volname", kVolumeName,      "-fs", "HFS+", "-format",
+                "UDRW",   "-size",      "8m",   "-ov",      "-puppetstrings", output};
     }
     static QStringList attachLine(const QString& image, const QString& mount, bool readOnly) {
         return {"attach",      image,       "-mountpoint", mount, "-nobrowse",
@@ -157,11 +157,7 @@ protected:
         ASSERT_EQ(result.status, 0) << line.join(QLatin1Char(' ')).toStdString() << "\n"
                                     << result.err.toStdString();
     }
-    void create(const QString& output) {
-        QStringList line = createLine(staging, output);
-        line.insert(1, QStringLiteral("-srcfolder"));
-        run(line);
-    }
+    void create(const QString& output) { run(createLine(staging, output)); }
 
     QTemporaryDir folder;
     QString staging;
@@ -171,9 +167,7 @@ protected:
 TEST_F(HFSPlusVolumes, CreateWritesAReadWriteImageOfTheFolderNamedAndDatedNow) {
     writeFile(rw, "an older image");
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-2);
-    QStringList line = createLine(staging, rw);
-    line.insert(1, QStringLiteral("-srcfolder"));
-    const auto result = hdiutil(line);
+    const auto result = hdiutil(createLine(staging, rw));
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.startsWith("PERCENT:0\n"));
     EXPECT_TRUE(result.out.contains("PERCENT:100\n"));
