@@ -106,6 +106,8 @@ void HFSPlusVolumeBackend::update(const QString& folder, const VolumeRegion& reg
     });
 
     const QFileInfo image(region.file);
+    if (::access(QFile::encodeName(region.file).constData(), W_OK) != 0)
+        throw CommandError(localized("Cannot write \"%1\": %2").arg(region.file, systemError()));
     struct stat imageStatus {};
     if (::stat(QFile::encodeName(region.file).constData(), &imageStatus) != 0)
         throw CommandError(localized("Cannot read \"%1\": %2").arg(region.file, systemError()));

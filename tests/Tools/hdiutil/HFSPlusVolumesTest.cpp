@@ -5,8 +5,10 @@
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/UDIF/PartitionMap.h"
+#include "Platform/UDIF/UDIFError.h"
 #include "Platform/UDIF/UDIFReader.h"
 #include "TestDisk.h"
+#include "Tools/hdiutil/HFSPlusVolumeBackend.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -395,6 +397,46 @@ TEST_F(HFSPlusVolumes, AWriteBackThatFailsLeavesTheImageAndTheMountFolder) {
     EXPECT_NE(hdiutil({"detach", mount}).status, 0); // no longer attached
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral(".*detach*")}, QDir::Files | QDir::Hidden),
               QStringList());
+}
+
+// A write-back stopped at any point (the build cancelled, the process asked to end) leaves the
+// image exactly as it was; the next one completes.
+TEST_F(HFSPlusVolumes, AWriteBackStoppedAtAnyStepLeavesTheImageAsItWas) {
+    create(rw);
+    const QString mount = mountPoint(QStringLiteral("mount"));
+    run(attachLine(rw, mount, false));
+    writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
+    const Tree changed = treeOf(mount);
+    const QByteArray before = readFile(rw);
+    udif::UDIFReader reader(rw);
+    const auto volume = udif::PartitionMap::hfsVolume(reader);
+    ASSERT_TRUE(volume && reader.inPlaceOffset());
+    const VolumeRegion region{QFileInfo(rw).canonicalFilePath(), *reader.inPlaceOffset() + volume->offset,
+                              volume->length};
+
+    HFSPlusVolumeBackend backend;
+    bool completed = false;
+    for (int stopAt = 1; stopAt < 1000 && !completed; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        int asked = 0;
+        udif::Progress progress;
+        progress.cancelled = [&] { return ++asked >= stopAt; };
+        try {
+            backend.update(mount, region, progress);
+            completed = true;
+        } catch (const udif::Cancelled&) {
+            ASSERT_EQ(readFile(rw), before);
+            ASSERT_EQ(treeOf(mount), changed);
+        }
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_NE(readFile(rw), before);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral(".*detach*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    run({"detach", mount});
+    run(attachLine(rw, mount, true));
+    EXPECT_EQ(treeOf(mount), changed);
+    run({"detach", mount});
 }
 
 } // namespace
