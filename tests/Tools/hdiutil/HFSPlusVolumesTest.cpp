@@ -210,7 +210,9 @@ TEST_F(HFSPlusVolumes, ReadWriteAttachShowsTheTreeAndDetachWritesItBackKeepingId
     run(attachLine(rw, mount, true));
     EXPECT_EQ(treeOf(mount), changed);
     EXPECT_EQ(ExtractedVolume::identity(picture), identity);
+    const QByteArray written = readFile(rw);
     run({"detach", mount});
+    EXPECT_EQ(readFile(rw), written); // read-only: discarded, the image untouched
     const VolumeOnDisk disk = volumeOf(rw, {});
     const hfsplus::VolumeReader reader(disk.file, disk.offset);
     EXPECT_EQ(reader.volume().name, kVolumeName);
@@ -437,6 +439,52 @@ TEST_F(HFSPlusVolumes, AWriteBackStoppedAtAnyStepLeavesTheImageAsItWas) {
     run(attachLine(rw, mount, true));
     EXPECT_EQ(treeOf(mount), changed);
     run({"detach", mount});
+}
+
+// A folder that does not fit, a name a Mac cannot show, a damaged volume: a non-zero exit with
+// the reason last on standard error, and nothing left behind.
+TEST_F(HFSPlusVolumes, FailuresEndClearlyAndLeaveNothingBehind) {
+    create(rw);
+    const QString damaged = folder.filePath(QStringLiteral("damaged.dmg"));
+    {
+        QByteArray bytes = readFile(rw);
+        udif::UDIFReader reader(rw);
+        const auto volume = udif::PartitionMap::hfsVolume(reader);
+        ASSERT_TRUE(volume && reader.inPlaceOffset());
+        const qsizetype catalogNode = qsizetype(*reader.inPlaceOffset() + volume->offset + 1024 + 0x110);
+        bytes.replace(catalogNode, 8,
+                      QByteArray(8, '\xff')); // the catalog's first extent, far outside the volume
+        writeFile(damaged, bytes);
+    }
+    const QString out = folder.filePath(QStringLiteral("new.dmg"));
+    const QString mount = mountPoint(QStringLiteral("mount"));
+    const QStringList tooSmall = {"create", "-srcfolder", staging,          "-volname", kVolumeName,
+                                  "-fs",    "HFS+",       "-format",        "UDRW",     "-size",
+                                  "1m",     "-ov",        "-puppetstrings", out};
+    const QStringList badName = {
+        "create", "-srcfolder", staging,          "-volname", QString(300, QLatin1Char('x')),
+        "-fs",    "HFS+",       "-format",        "UDRW",     "-size",
+        "8m",     "-ov",        "-puppetstrings", out};
+    const struct {
+        QStringList line;
+        const char* expected;
+    } cases[] = {
+        {tooSmall, "MB"},
+        {badName, "name of a Mac volume"},
+        {attachLine(damaged, mount, false), "attach failed - "},
+        {attachLine(damaged, mount, true), "attach failed - "},
+    };
+    const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.join(QLatin1Char(' ')).toStdString());
+        const auto result = hdiutil(c.line);
+        EXPECT_NE(result.status, 0);
+        EXPECT_TRUE(lastLine(result.err).contains(c.expected)) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_TRUE(entirelyEmpty(mount));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    }
+    EXPECT_NE(hdiutil({"detach", mount}).status, 0); // the failed attach left no attachment
 }
 
 } // namespace
