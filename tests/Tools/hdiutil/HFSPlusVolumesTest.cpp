@@ -485,6 +485,15 @@ TEST_F(HFSPlusVolumes, FailuresEndClearlyAndLeaveNothingBehind) {
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
     }
     EXPECT_NE(hdiutil({"detach", mount}).status, 0); // the failed attach left no attachment
+
+    // An image in use is not replaced under its attachment.
+    run(attachLine(rw, mount, false));
+    const QByteArray attached = readFile(rw);
+    const auto replaced = hdiutil(createLine(staging, rw));
+    EXPECT_NE(replaced.status, 0);
+    EXPECT_TRUE(lastLine(replaced.err).contains("detach it first")) << replaced.err.toStdString();
+    EXPECT_EQ(readFile(rw), attached);
+    run({"detach", mount});
 }
 
 } // namespace
