@@ -17,7 +17,7 @@ using namespace platform::udif;
 
 namespace {
 
-// Writes the mount folder back over the volume, in place in the read/write image.
+// Writes the mount folder back as the volume of the read/write image.
 void writeBack(const Attachment& attachment, const Progress& progress) {
     UDIFReader reader(attachment.image);
     const auto inPlace = reader.inPlaceOffset();

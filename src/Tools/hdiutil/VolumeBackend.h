@@ -27,8 +27,9 @@ public:
                         const platform::udif::Progress& progress) = 0;
     // Recreates the volume's tree inside the existing empty folder.
     virtual void extract(const VolumeRegion& region, const QString& folder, const platform::udif::Progress& progress) = 0;
-    // Writes the folder's tree back into the volume in place, keeping its name, size, creation
-    // date and the catalog ids of items that still exist.
+    // Writes the folder's tree back as the region's volume, keeping its name, size, creation
+    // date and the catalog ids of items that still exist; the file changes only once the whole
+    // new volume is written.
     virtual void update(const QString& folder, const VolumeRegion& region, const platform::udif::Progress& progress) = 0;
 };
 
