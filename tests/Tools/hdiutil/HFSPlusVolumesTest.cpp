@@ -309,6 +309,21 @@ TEST_F(HFSPlusVolumes, EveryConvertedFormatHoldsTheTreeWrittenOnTheAttachedVolum
                                                   {QStringLiteral("-i"), image, QStringLiteral("-o"), raw});
             ASSERT_EQ(expanded.status, 0) << expanded.out.toStdString() << expanded.err.toStdString();
             EXPECT_TRUE(readFile(raw) == readFile(rawOfReadWrite));
+            // libfshfs walks the written-back volume's catalog on its own.
+            udif::UDIFReader disk(image);
+            const auto volume = udif::PartitionMap::hfsVolume(disk);
+            ASSERT_TRUE(volume.has_value());
+            const auto listed =
+                udif::test::run(QStringLiteral("fshfsinfo"), {QStringLiteral("-H"), QStringLiteral("-o"),
+                                                              QString::number(volume->offset), raw});
+            EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+            for (const auto& [path, description] : expected) {
+                if (path.isEmpty())
+                    continue;
+                // It shows control characters escaped ("Icon\r" as "Icon\x0d").
+                const QByteArray shown = "\n/" + path.toUtf8().replace("\r", "\\x0d") + "\n";
+                EXPECT_TRUE(listed.out.contains(shown)) << shown.toStdString();
+            }
         }
 
         // The final image holds the ids and dates read on the attached read/write volume.
