@@ -8,6 +8,7 @@
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Trash.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -94,6 +95,9 @@ QStringList AssetLibrary::importFiles(const QStringList& paths) {
             continue;
         }
         asset.name = withoutExtension(source.fileName());
+        // The index keeps whole seconds; the list in memory must not differ from what the next
+        // start reads.
+        asset.addedAt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
         asset.pixelWidth = decoded.image.width();
         asset.pixelHeight = decoded.image.height();
         m_assets.prepend(asset);

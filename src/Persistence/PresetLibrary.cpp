@@ -9,6 +9,14 @@
 
 namespace vantle {
 
+namespace {
+
+QDateTime wholeSeconds(const QDateTime& date) {
+    return QDateTime::fromSecsSinceEpoch(date.toSecsSinceEpoch(), Qt::UTC);
+}
+
+} // namespace
+
 PresetLibrary::PresetLibrary(QString file, QObject* parent) : QObject(parent), m_file(std::move(file)) {
     const QFileInfo info(m_file);
     if (!info.exists() && !info.isSymLink())
@@ -36,7 +44,11 @@ void PresetLibrary::store() {
 }
 
 void PresetLibrary::add(const QString& name, const ExportSettings& settings) {
-    m_presets.prepend(ExportPreset::named(name, settings));
+    ExportPreset preset = ExportPreset::named(name, settings);
+    // The file keeps whole seconds; the list in memory must not differ from what the next
+    // start reads.
+    preset.createdAt = wholeSeconds(preset.createdAt);
+    m_presets.prepend(preset);
     Q_EMIT presetsChanged();
     store();
 }

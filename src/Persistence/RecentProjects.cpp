@@ -27,7 +27,8 @@ RecentProjects::RecentProjects(QString key, QObject* parent)
                      parent) {}
 
 QStringList RecentProjects::storedPaths() const {
-    // Anything but a list of texts, such as a lone number written by hand, counts as no list.
+    // Anything but a list of texts counts as no list. The settings file keeps no types for
+    // plain values, so a one-element list reads back as its one text.
     const QVariant value = m_defaults.value(m_key);
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList();
