@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>

@@ -21,8 +21,9 @@ LibraryAsset LibraryAsset::fromJson(const JsonReader& reader) {
     asset.name = reader.string(QStringLiteral("name"));
     asset.fileName = reader.string(fileNameKey);
     if (!isStoredFileName(asset.fileName)) {
-        JsonReader::fail(JsonError::Kind::dataCorrupted, reader.pathTo(fileNameKey),
-                         localized("\"%1\" is not the name of a file in the picture library.").arg(asset.fileName));
+        JsonReader::fail(
+            JsonError::Kind::dataCorrupted, reader.pathTo(fileNameKey),
+            localized("\"%1\" is not the name of a file in the picture library.").arg(asset.fileName));
     }
     asset.addedAt = reader.date(QStringLiteral("addedAt"));
     asset.pixelWidth = reader.integer(QStringLiteral("pixelWidth"));

@@ -41,9 +41,8 @@ QMap<QString, QByteArray> readAssets(const QString& packagePath) {
     const QFileInfo folderInfo(folder);
     if (folderInfo.isSymLink() || !folderInfo.isDir())
         return assets;
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    const QStringList names = QDir(folder).entryList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         const QString path = joined(folder, name);
         // Folders, links and devices carry no picture of this package.
@@ -56,7 +55,8 @@ QMap<QString, QByteArray> readAssets(const QString& packagePath) {
         if (!bytes) {
             // Opening without it would drop the picture from the next save.
             throw PackageFileError(
-                localized("The project could not be opened: the picture \"%1\" could not be read.").arg(name));
+                localized("The project could not be opened: the picture \"%1\" could not be read.")
+                    .arg(name));
         }
         assets.insert(key, *std::move(bytes));
     }
@@ -79,8 +79,9 @@ ProjectDocument::FormatError ProjectDocument::FormatError::missingProject() {
 QString ProjectDocument::FormatError::message() const {
     switch (m_kind) {
     case Kind::newerVersion:
-        return localized("This project was saved by a newer version of Vantle (format %lld). Update Vantle to "
-                         "open it.")
+        return localized(
+                   "This project was saved by a newer version of Vantle (format %lld). Update Vantle to "
+                   "open it.")
             .replace(QStringLiteral("%lld"), QString::number(m_version));
     case Kind::missingProject:
         return localized("This project is damaged: project.json is missing.");
@@ -99,8 +100,7 @@ DMGProject ProjectDocument::read(const QString& path) {
         throw FormatError::missingProject();
     const std::optional<QByteArray> json = RegularFile::read(projectFile);
     if (!json) {
-        throw PackageFileError(
-            localized("The project could not be opened: project.json could not be read."));
+        throw PackageFileError(localized("The project could not be opened: project.json could not be read."));
     }
     DMGProject project = decodeProject(*json);
     if (project.formatVersion >= 2)
@@ -118,16 +118,19 @@ ProjectPackage ProjectDocument::write(const DMGProject& project, const PreviewPi
         if (!referenced.contains(it.key()))
             continue;
         if (!AssetID::isValid(it.key())) {
-            throw JsonError(JsonError::Kind::invalidValue, {QStringLiteral("assets"), it.key()},
-                            localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.")
-                                .arg(it.key()));
+            throw JsonError(
+                JsonError::Kind::invalidValue, {QStringLiteral("assets"), it.key()},
+                localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.")
+                    .arg(it.key()));
         }
-        package.assetFiles.insert(it.key() + QLatin1Char('.') + ImageFile::fileExtension(it.value()), it.value());
+        package.assetFiles.insert(it.key() + QLatin1Char('.') + ImageFile::fileExtension(it.value()),
+                                  it.value());
     }
     if (preview) {
         const QImage picture = preview(project);
         if (!picture.isNull()) {
-            platform::images::EncodedData png = platform::images::PNGWriter::encode(picture, previewDotsPerInch);
+            platform::images::EncodedData png =
+                platform::images::PNGWriter::encode(picture, previewDotsPerInch);
             if (png.succeeded() && !png.bytes.isEmpty())
                 package.previewPNG = std::move(png.bytes);
         }

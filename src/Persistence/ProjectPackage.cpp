@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

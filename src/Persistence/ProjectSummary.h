@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 
 namespace vantle {

@@ -19,7 +19,8 @@ QString storedForm(const QString& path) {
 
 } // namespace
 
-RecentProjects::RecentProjects(QString key, platform::UserDefaults& defaults, SystemList systemList, QObject* parent)
+RecentProjects::RecentProjects(QString key, platform::UserDefaults& defaults, SystemList systemList,
+                               QObject* parent)
     : QObject(parent), m_key(std::move(key)), m_defaults(defaults), m_systemList(std::move(systemList)) {}
 
 RecentProjects::RecentProjects(QString key, QObject* parent)

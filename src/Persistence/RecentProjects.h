@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace vantle {
@@ -28,7 +27,8 @@ public:
     using SystemList = std::function<QStringList()>;
 
     // `summaries` stays empty until the first refresh().
-    RecentProjects(QString key, platform::UserDefaults& defaults, SystemList systemList, QObject* parent = nullptr);
+    RecentProjects(QString key, platform::UserDefaults& defaults, SystemList systemList,
+                   QObject* parent = nullptr);
     // On the standard user defaults and the desktop's recently-used list.
     explicit RecentProjects(QString key, QObject* parent = nullptr);
 

@@ -1,7 +1,6 @@
 #include "Persistence/RegularFile.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +16,8 @@ bool exists(const QString& path) {
 std::optional<QByteArray> read(const QString& path, qint64 maxBytes) {
     // O_NOFOLLOW refuses a link; O_NONBLOCK keeps a FIFO from stalling the open, and fstat on
     // the open descriptor judges the very file that is read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};

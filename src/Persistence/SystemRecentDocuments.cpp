@@ -7,7 +7,6 @@
 #include <QList>
 #include <QUrl>
 #include <QXmlStreamReader>
-
 #include <algorithm>
 
 namespace vantle::SystemRecentDocuments {
@@ -49,7 +48,8 @@ QStringList paths(const QString& xbelFile, const QString& applicationName) {
                 inBookmark = true;
                 forApplication = false;
                 current = {url.isLocalFile() ? url.toLocalFile() : QString(),
-                           std::max(timestamp(xml.attributes(), "modified"), timestamp(xml.attributes(), "visited"))};
+                           std::max(timestamp(xml.attributes(), "modified"),
+                                    timestamp(xml.attributes(), "visited"))};
             } else if (inBookmark && xml.name() == u"application" &&
                        xml.attributes().value(QLatin1String("name")) == applicationName) {
                 forApplication = true;
@@ -63,7 +63,8 @@ QStringList paths(const QString& xbelFile, const QString& applicationName) {
             inBookmark = false;
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used > b.used; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.used > b.used; });
     QStringList result;
     for (const Entry& entry : entries)
         result.append(entry.path);

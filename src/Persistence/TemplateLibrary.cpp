@@ -9,12 +9,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 
 namespace vantle {
 
-TemplateLibrary::TemplateLibrary(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder)) {
+TemplateLibrary::TemplateLibrary(QString folder, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)) {
     reload();
 }
 
@@ -33,8 +33,9 @@ void TemplateLibrary::reload() {
         } catch (const JsonError&) {
         }
     }
-    std::stable_sort(templates.begin(), templates.end(),
-                     [](const DesignTemplate& a, const DesignTemplate& b) { return a.createdAt > b.createdAt; });
+    std::stable_sort(
+        templates.begin(), templates.end(),
+        [](const DesignTemplate& a, const DesignTemplate& b) { return a.createdAt > b.createdAt; });
     if (templates == m_userTemplates)
         return;
     m_userTemplates = std::move(templates);

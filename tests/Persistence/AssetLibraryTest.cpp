@@ -141,15 +141,12 @@ TEST_P(UnsafeIndexTest, AFileNameOutOfTheFolderSpoilsTheIndexWhichIsKeptAside) {
     EXPECT_EQ(readFile(folder + QLatin1Char('/') + aside.first()), damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(Index, UnsafeIndexTest,
-                         ::testing::Values(UnsafeIndexCase{"ParentFolder", "../secret.png"},
-                                           UnsafeIndexCase{"AbsolutePath", "/etc/passwd"},
-                                           UnsafeIndexCase{"DotDot", ".."},
-                                           UnsafeIndexCase{"TheIndexItself", "index.json"},
-                                           UnsafeIndexCase{"Empty", ""}),
-                         [](const ::testing::TestParamInfo<UnsafeIndexCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Index, UnsafeIndexTest,
+    ::testing::Values(UnsafeIndexCase{"ParentFolder", "../secret.png"},
+                      UnsafeIndexCase{"AbsolutePath", "/etc/passwd"}, UnsafeIndexCase{"DotDot", ".."},
+                      UnsafeIndexCase{"TheIndexItself", "index.json"}, UnsafeIndexCase{"Empty", ""}),
+    [](const ::testing::TestParamInfo<UnsafeIndexCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AssetLibraryTest, AnIndexThatIsNotJsonIsKeptAsideToo) {
     writeFile(index, "\x89garbage");

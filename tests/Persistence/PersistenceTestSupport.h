@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
-
 #include <gtest/gtest.h>
 
 namespace vantle::testing {

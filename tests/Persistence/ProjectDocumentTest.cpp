@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
-
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -49,7 +48,8 @@ protected:
     static DMGProject designWithPictures() {
         DMGProject project;
         project.name = QStringLiteral("Pictures");
-        project.background.image = BackgroundImage{QStringLiteral("BG"), 1, {}, 1, ImageAlignment::center, true};
+        project.background.image =
+            BackgroundImage{QStringLiteral("BG"), 1, {}, 1, ImageAlignment::center, true};
         DesignLayer layer = DesignLayer::shape(ShapeKind::rectangle, {10, 10, 50, 50});
         layer.content = LayerContent::image(ImageLayerStyle{QStringLiteral("LAYER"), ImageContentMode::fit});
         project.layers.append(layer);
@@ -93,14 +93,13 @@ TEST_F(ProjectDocumentTest, ProjectJsonIsPrettyPrintedWithSortedKeysForAnIndepen
     EXPECT_FALSE(json.contains("\"assets\""));
 
     // Python's own JSON reader checks every object's member order.
-    const QString script = QStringLiteral(
-        "import json,sys\n"
-        "def check(pairs):\n"
-        "    keys=[k for k,_ in pairs]\n"
-        "    assert keys==sorted(keys), keys\n"
-        "    return dict(pairs)\n"
-        "d=json.load(open(sys.argv[1]),object_pairs_hook=check)\n"
-        "assert d['formatVersion']==1 and d['name']=='Pictures'\n");
+    const QString script = QStringLiteral("import json,sys\n"
+                                          "def check(pairs):\n"
+                                          "    keys=[k for k,_ in pairs]\n"
+                                          "    assert keys==sorted(keys), keys\n"
+                                          "    return dict(pairs)\n"
+                                          "d=json.load(open(sys.argv[1]),object_pairs_hook=check)\n"
+                                          "assert d['formatVersion']==1 and d['name']=='Pictures'\n");
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, at("project.json")});
     ASSERT_TRUE(python.waitForFinished(30000));
@@ -141,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     Packages, DamagedPackageTest,
     ::testing::Values(
         DamagedPackageCase{"NotAFolder", [](const QString& p) { writeFile(p, "{}"); }, missingProject},
-        DamagedPackageCase{"NoProjectFile", [](const QString& p) { QDir().mkpath(p + "/Assets"); }, missingProject},
+        DamagedPackageCase{"NoProjectFile", [](const QString& p) { QDir().mkpath(p + "/Assets"); },
+                           missingProject},
         DamagedPackageCase{"ProjectFileIsAFolder",
                            [](const QString& p) { QDir().mkpath(p + "/project.json"); }, missingProject},
         DamagedPackageCase{"ProjectFileIsALinkOutOfThePackage",
@@ -151,15 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
                                QFile::link(p + "/../outside.json", p + "/project.json");
                            },
                            missingProject},
-        DamagedPackageCase{"MalformedJson", [](const QString& p) { writeFile(p + "/project.json", "{\"name\":"); },
+        DamagedPackageCase{"MalformedJson",
+                           [](const QString& p) { writeFile(p + "/project.json", "{\"name\":"); },
                            std::nullopt, true},
-        DamagedPackageCase{"EmptyFile", [](const QString& p) { writeFile(p + "/project.json", ""); }, std::nullopt,
-                           true},
-        DamagedPackageCase{"NestedMemberMissing",
-                           [](const QString& p) {
-                               writeFile(p + "/project.json", R"({"window":{"width":640}})");
-                           },
+        DamagedPackageCase{"EmptyFile", [](const QString& p) { writeFile(p + "/project.json", ""); },
                            std::nullopt, true},
+        DamagedPackageCase{
+            "NestedMemberMissing",
+            [](const QString& p) { writeFile(p + "/project.json", R"({"window":{"width":640}})"); },
+            std::nullopt, true},
         DamagedPackageCase{"NewerFormat",
                            [](const QString& p) { writeFile(p + "/project.json", R"({"formatVersion":2})"); },
                            ProjectDocument::FormatError::Kind::newerVersion}),
@@ -172,9 +172,10 @@ TEST_F(ProjectDocumentTest, NewerFormatIsRefusedWithItsVersionInTheMessage) {
         FAIL();
     } catch (const ProjectDocument::FormatError& error) {
         EXPECT_EQ(error.version(), 7);
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("This project was saved by a newer version of Vantle (format 7). Update Vantle "
-                                 "to open it."));
+        EXPECT_EQ(
+            error.message(),
+            QStringLiteral("This project was saved by a newer version of Vantle (format 7). Update Vantle "
+                           "to open it."));
     }
     EXPECT_EQ(ProjectDocument::FormatError::missingProject().message(),
               QStringLiteral("This project is damaged: project.json is missing."));
@@ -279,7 +280,12 @@ TEST_F(ProjectDocumentTest, SummaryShowsWhatTheRecentListNeeds) {
     DMGProject project;
     project.name = QStringLiteral("Summary");
     project.app = AppReference{QStringLiteral("/Apps/Foo.app"), std::nullopt, QStringLiteral("Foo")};
-    project.lastExport = ExportRecord{QStringLiteral("/out/Foo.dmg"), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC), 42, true, false, false};
+    project.lastExport = ExportRecord{QStringLiteral("/out/Foo.dmg"),
+                                      QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC),
+                                      42,
+                                      true,
+                                      false,
+                                      false};
     ProjectDocument::save(project, package, previewPicture);
 
     const std::optional<ProjectSummary> summary = ProjectDocument::summary(package);

@@ -6,8 +6,7 @@
 namespace vantle {
 
 AppServices::AppServices(QObject* parent)
-    : QObject(parent),
-      m_templates(AppFolders::sub(QStringLiteral("Templates"))),
+    : QObject(parent), m_templates(AppFolders::sub(QStringLiteral("Templates"))),
       m_presets(AppFolders::support() + QStringLiteral("/ExportPresets.json")),
       m_assets(AppFolders::sub(QStringLiteral("Assets"))),
       m_recents(QString::fromLatin1(platform::UserDefaultKeys::recentProjectPaths)) {}
