@@ -23,10 +23,11 @@ QString systemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-[[noreturn]] void fail(const QString& what, int code) {
-    throw PackageFileError(
-        localized("The project could not be saved: %1 (%2).").arg(what, systemError(code)));
-}
+// A refusal of the file system inside the save, turned into the message that names the
+// package (never the hidden folder it was being written into).
+struct SystemFailure {
+    int code;
+};
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
@@ -50,7 +51,7 @@ void syncPath(const QString& path) {
 void writeNewFile(const QString& path, const QByteArray& bytes) {
     const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        fail(QFileInfo(path).fileName(), errno);
+        throw SystemFailure{errno};
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
@@ -59,17 +60,17 @@ void writeNewFile(const QString& path, const QByteArray& bytes) {
                 continue;
             const int code = errno;
             ::close(fd);
-            fail(QFileInfo(path).fileName(), code);
+            throw SystemFailure{code};
         }
         written += result;
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0)
-        fail(QFileInfo(path).fileName(), errno);
+        throw SystemFailure{errno};
 }
 
 void makeFolder(const QString& path) {
     if (::mkdir(native(path).constData(), 0777) != 0)
-        fail(QFileInfo(path).fileName(), errno);
+        throw SystemFailure{errno};
 }
 
 void removeItem(const QString& path) {
@@ -99,9 +100,9 @@ void swapIn(const QString& staged, const QString& target) {
         if (errno == EEXIST) // made by someone else meanwhile: exchange with it below
             return swapIn(staged, target);
         if (errno != EINVAL && errno != ENOSYS)
-            fail(QFileInfo(target).fileName(), errno);
+            throw SystemFailure{errno};
         if (::rename(native(staged).constData(), native(target).constData()) != 0)
-            fail(QFileInfo(target).fileName(), errno);
+            throw SystemFailure{errno};
         return;
     }
     if (::renameat2(AT_FDCWD, native(staged).constData(), AT_FDCWD, native(target).constData(),
@@ -110,16 +111,16 @@ void swapIn(const QString& staged, const QString& target) {
         return;
     }
     if (errno != EINVAL && errno != ENOSYS)
-        fail(QFileInfo(target).fileName(), errno);
+        throw SystemFailure{errno};
     // A file system without the exchange: move the old package aside, the new one in, and the
     // old one back should that fail.
     const QString aside = siblingPath(target, "old");
     if (::rename(native(target).constData(), native(aside).constData()) != 0)
-        fail(QFileInfo(target).fileName(), errno);
+        throw SystemFailure{errno};
     if (::rename(native(staged).constData(), native(target).constData()) != 0) {
         const int code = errno;
         ::rename(native(aside).constData(), native(target).constData());
-        fail(QFileInfo(target).fileName(), code);
+        throw SystemFailure{code};
     }
     removeItem(aside);
 }
@@ -140,8 +141,8 @@ void ProjectPackage::writeTo(const QString& path) const {
     }
 
     const QString staged = siblingPath(target, "saving");
-    makeFolder(staged);
     try {
+        makeFolder(staged);
         writeNewFile(staged + QLatin1Char('/') + projectFileName, projectJson);
         const QString assets = staged + QLatin1Char('/') + assetsFolderName;
         makeFolder(assets);
@@ -152,9 +153,10 @@ void ProjectPackage::writeTo(const QString& path) const {
         syncPath(assets);
         syncPath(staged);
         swapIn(staged, target);
-    } catch (...) {
+    } catch (const SystemFailure& failure) {
         removeItem(staged);
-        throw;
+        throw PackageFileError(localized("\u201C%1\u201D could not be saved: %2.")
+                                   .arg(QFileInfo(target).fileName(), systemError(failure.code)));
     }
     syncPath(QFileInfo(target).path());
 }

@@ -64,9 +64,23 @@ void TemplateLibrary::save(const DesignTemplate& designTemplate) {
     DesignTemplate stored = designTemplate;
     stored.isBuiltIn = false;
     const QString file = fileFor(stored.id);
-    if (!file.isEmpty())
+    if (!file.isEmpty() && keepAsideUnlessTemplate(file))
         JSONStore::save(stored, file);
     reload();
+}
+
+bool TemplateLibrary::keepAsideUnlessTemplate(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (const std::optional<QByteArray> json = RegularFile::read(file)) {
+        try {
+            JsonReader::decode<DesignTemplate>(*json);
+            return true;
+        } catch (const JsonError&) {
+        }
+    }
+    return !JSONStore::keepAside(file).isEmpty();
 }
 
 void TemplateLibrary::rename(const QString& id, const QString& name) {

@@ -45,6 +45,10 @@ private:
     // The file of a template id, or empty when the id could name a place outside the folder.
     QString fileFor(const QString& id) const;
 
+    // A file in the way of a save that is no readable template may be all that is left of
+    // one: it is moved aside first. False when it could not be moved.
+    static bool keepAsideUnlessTemplate(const QString& file);
+
     const QString m_folder;
     QList<DesignTemplate> m_userTemplates;
 };

@@ -256,7 +256,14 @@ TEST_F(ProjectDocumentTest, AFailedSaveLeavesThePreviousPackageAsItWas) {
     // A file system refusal half-way: the package file is written, then a picture fails.
     ProjectPackage failing = ProjectDocument::write(DMGProject(), noPreview);
     failing.assetFiles.insert(QString(300, QLatin1Char('x')), "too long a name");
-    EXPECT_THROW(failing.writeTo(package), PackageFileError);
+    try {
+        failing.writeTo(package);
+        ADD_FAILURE() << "a name too long for the file system was written";
+    } catch (const PackageFileError& error) {
+        EXPECT_TRUE(
+            error.message().startsWith(QStringLiteral("\u201CInstaller.vantle\u201D could not be saved: ")))
+            << error.what();
+    }
 
     ProjectPackage escaping = ProjectDocument::write(DMGProject(), noPreview);
     escaping.assetFiles.insert(QStringLiteral(".."), "outside");

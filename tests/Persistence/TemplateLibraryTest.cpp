@@ -99,6 +99,17 @@ TEST_F(TemplateLibraryTest, RenameKeepsThePlaceAndStoresItAsAUserTemplate) {
     EXPECT_EQ(entries(folder), (QStringList{"A.dmgtemplate", "B.dmgtemplate"}));
 }
 
+TEST_F(TemplateLibraryTest, AnUndecodableFileInTheWayOfASaveIsKeptAside) {
+    writeFile(file("A.dmgtemplate"), "{ damaged");
+    TemplateLibrary library(folder);
+    library.save(userTemplate("A", "Fresh", 1000));
+    EXPECT_EQ(ids(library.userTemplates()), QStringList{"A"});
+    const QStringList aside = entries(folder).filter(QStringLiteral("A (damaged "));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(aside.first().endsWith(QStringLiteral(").dmgtemplate")));
+    EXPECT_EQ(readFile(file(aside.first())), "{ damaged");
+}
+
 TEST_F(TemplateLibraryTest, ABuiltInIdFindsTheBuiltInEvenWhenAUserFileCarriesIt) {
     const DesignTemplate& builtIn = DesignTemplate::builtIn().first();
     writeFile(file("copy.dmgtemplate"), json(userTemplate(builtIn.id, "Impostor", 1000)));
