@@ -80,10 +80,11 @@ void removeItem(const QString& path) {
         QFile::remove(path);
 }
 
-// A hidden sibling, so the half-written package never shows as a document.
+// A hidden sibling, so the half-written package never shows as a document. The name is cut
+// short so that a package name near the file system's limit still leaves room for the rest.
 QString siblingPath(const QString& target, const char* purpose) {
     const QFileInfo info(target);
-    return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+    return info.path() + QStringLiteral("/.") + info.fileName().left(64) + QLatin1Char('.') +
            QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('.') + QLatin1String(purpose);
 }
 

@@ -232,6 +232,13 @@ TEST_F(ProjectDocumentTest, SavingReplacesThePreviousPackageWholeAndLeavesNothin
     EXPECT_EQ(ProjectDocument::read(package), second);
 }
 
+TEST_F(ProjectDocumentTest, APackageNameAtTheFileSystemLimitCanBeSaved) {
+    const QString longName = root.filePath(QString(249, QLatin1Char('n')) + QStringLiteral(".vantle"));
+    ProjectDocument::save(DMGProject(), longName, noPreview);
+    ProjectDocument::save(DMGProject(), longName, noPreview);
+    EXPECT_EQ(ProjectDocument::read(longName), DMGProject());
+}
+
 TEST_F(ProjectDocumentTest, SavingThroughALinkReplacesThePackageItNames) {
     const QString real = root.filePath(QStringLiteral("real/Installer.vantle"));
     QDir().mkpath(QFileInfo(real).path());
