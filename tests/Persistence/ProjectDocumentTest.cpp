@@ -233,7 +233,7 @@ TEST_F(ProjectDocumentTest, SavingReplacesThePreviousPackageWholeAndLeavesNothin
 }
 
 TEST_F(ProjectDocumentTest, APackageNameAtTheFileSystemLimitCanBeSaved) {
-    const QString longName = root.filePath(QString(249, QLatin1Char('n')) + QStringLiteral(".vantle"));
+    const QString longName = root.filePath(QString(248, QLatin1Char('n')) + QStringLiteral(".vantle"));
     ProjectDocument::save(DMGProject(), longName, noPreview);
     ProjectDocument::save(DMGProject(), longName, noPreview);
     EXPECT_EQ(ProjectDocument::read(longName), DMGProject());
