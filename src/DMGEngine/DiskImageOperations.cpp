@@ -1,12 +1,25 @@
 #include "DMGEngine/DiskImageOperations.h"
 
 #include "DMGEngine/CancellationError.h"
+#include "DMGEngine/DSStoreReader.h"
 #include "DMGEngine/FileSystemError.h"
+#include "DMGEngine/FinderLayout.h"
 #include "DMGEngine/MountTracker.h"
+#include "Models/CanonicalString.h"
+#include "Models/RenderError.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/Images/ICNSWriter.h"
 #include "Platform/Localization.h"
+#include "Services/AppInspector.h"
+#include "Services/InfoPlist.h"
 
+// After the model headers: its qHash would otherwise hide the scalar ones the model's hasher
+// calls unqualified.
+#include "DMGEngine/MountTestReport.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -51,6 +64,55 @@ constexpr std::chrono::milliseconds kPauseStep{600};
 constexpr qsizetype kFinderInfoSize = 32;
 constexpr qsizetype kFinderFlagsHighByte = 8;
 constexpr char kHasCustomIcon = 0x04;
+
+// A ".DS_Store" of a real volume is a few kilobytes; one this large is not read into memory.
+constexpr qint64 kLargestLayoutFile = 64 * 1024 * 1024;
+
+// A name given for an item at the volume's root must not lead anywhere else.
+bool isPlainFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+std::optional<QByteArray> readLayoutFile(const QString& path) {
+    // Only a regular file: a pipe or device placed there would block the build or never end.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kLargestLayoutFile)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(kLargestLayoutFile + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kLargestLayoutFile)
+        return std::nullopt;
+    return bytes;
+}
+
+bool storesIconPositions(const QByteArray& layout, const QString& appName, const QString& linkName) {
+    bool app = false;
+    bool link = false;
+    try {
+        for (const DSStoreReader::Record& record : DSStoreReader::records(layout)) {
+            if (record.code != QLatin1String("Iloc"))
+                continue;
+            app = app || CanonicalString::equal(record.name, appName);
+            link = link || CanonicalString::equal(record.name, linkName);
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return app && link;
+}
+
+// Whether `codesign` with these arguments exits with 0; none when it cannot run or is cancelled.
+std::optional<bool> codesignVerifies(const QStringList& arguments, const CancellationToken& cancellation) {
+    try {
+        return ProcessRunner::run(QStringLiteral("/usr/bin/codesign"), arguments, {}, cancellation).status ==
+               0;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -98,6 +160,68 @@ void setCustomIconFlag(const QString& folder) {
         info.replace(0, qMin(existing->size(), kFinderInfoSize), existing->left(kFinderInfoSize));
     info[kFinderFlagsHighByte] = char(info[kFinderFlagsHighByte] | kHasCustomIcon);
     platform::ExtendedAttributes::set(folder, finderInfo, info);
+}
+
+void writeVolumeIcon(const QString& appPath, const QString& iconFile) {
+    namespace images = platform::images;
+    const QImage ownIcon = AppInspector::isAppBundle(appPath) ? AppInspector::bundleIcon(appPath) : QImage();
+    QList<images::ICNSWriter::Image> entries;
+    // Finder picks the rendition that fits; the 1024-pixel one is the 512-point icon at 2×.
+    for (const auto& [pixels, dpi] :
+         {std::pair{16, 72}, {32, 72}, {128, 72}, {256, 72}, {512, 72}, {1024, 144}}) {
+        QImage image = AppInspector::finderIcon(ownIcon, pixels);
+        if (!image.isNull())
+            entries.append({std::move(image), dpi});
+    }
+    if (!images::ICNSWriter::writeFile(iconFile, entries).isEmpty())
+        throw RenderError(RenderError::Kind::failed);
+}
+
+MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& appName,
+                                     const QString& linkName, const std::optional<QString>& bundleID,
+                                     const QString& originalApp, const CancellationToken& cancellation) {
+    const QDir volume(mountPoint);
+    MountTestReport report;
+
+    const bool appNamed = isPlainFileName(appName);
+    const QString appCopy = volume.filePath(appName);
+    report.appPresent = appNamed && AppInspector::isAppBundle(appCopy);
+
+    if (!bundleID) {
+        report.bundleIdentifierMatches = true;
+    } else if (appNamed) {
+        const std::optional<InfoPlist::Strings> info = InfoPlist::read(appCopy);
+        const auto identifier = info ? info->constFind(QStringLiteral("CFBundleIdentifier"))
+                                     : InfoPlist::Strings::const_iterator();
+        report.bundleIdentifierMatches =
+            info && identifier != info->constEnd() && CanonicalString::equal(*identifier, *bundleID);
+    }
+
+    if (isPlainFileName(linkName)) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(
+            std::filesystem::path(QFile::encodeName(volume.filePath(linkName)).toStdString()), error);
+        report.applicationsLinkValid = !error && target.native() == "/Applications";
+    }
+
+    report.backgroundPresent = QFileInfo::exists(FinderLayout::backgroundPicture(mountPoint));
+
+    if (const std::optional<QByteArray> layout =
+            readLayoutFile(volume.filePath(QStringLiteral(".DS_Store")))) {
+        report.layoutPresent = true;
+        report.iconPositionsStored = storesIconPositions(*layout, appName, linkName);
+    }
+
+    // A copy can only be as valid as its source: when the source does not verify, its copy is
+    // not examined at all.
+    if (codesignVerifies({QStringLiteral("--verify"), QStringLiteral("--strict"), originalApp},
+                         cancellation) == true) {
+        report.appSignatureValid = codesignVerifies({QStringLiteral("--verify"), QStringLiteral("--deep"),
+                                                     QStringLiteral("--strict"), appCopy},
+                                                    cancellation)
+                                       .value_or(false);
+    }
+    return report;
 }
 
 } // namespace vantle::DMGBuilder

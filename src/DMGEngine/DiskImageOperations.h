@@ -6,10 +6,12 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace vantle {
 class MountTracker;
-}
+struct MountTestReport;
+} // namespace vantle
 
 // Operations on one disk image or volume, apart from the build's step sequence. The tools run
 // through ProcessRunner, on the calling thread; `onLine` receives their output lines.
@@ -39,5 +41,21 @@ void detach(const QString& mountPoint, const ProcessRunner::LineHandler& onLine,
 // Marks the folder (a volume's root) as having a custom icon in its Finder information, keeping
 // every other Finder flag. Never fails: a volume that refuses the attribute keeps no flag.
 void setCustomIconFlag(const QString& folder);
+
+// Writes the app's icon as Finder shows it (its own icon, else the generic application icon) as
+// an icon file at 16, 32, 128, 256 and 512 pixels at 72 dpi and 1024 pixels at 144 dpi. The file
+// is replaced in one step, so a failure leaves no partial file. Throws RenderError when it cannot
+// be written.
+void writeVolumeIcon(const QString& appPath, const QString& iconFile);
+
+// Looks at a mounted finished volume the way a user's Mac would: the app copy `appName` and its
+// bundle identifier (any identifier passes when `bundleID` is none), the link `linkName` to
+// "/Applications", the background picture, the ".DS_Store" with icon positions for both items,
+// and the copy's code signature, examined only when the app it was copied from verifies. Never
+// fails: every problem, cancellation of a signature check included, becomes a false or absent
+// field. Names that are not one plain file name count as absent items.
+MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& appName,
+                                     const QString& linkName, const std::optional<QString>& bundleID,
+                                     const QString& originalApp, const CancellationToken& cancellation);
 
 } // namespace vantle::DMGBuilder

@@ -23,14 +23,14 @@ class ValueHasher {
 public:
     explicit ValueHasher(size_t seed = 0) : m_hash(seed) {}
 
-    ValueHasher& add(double value) { return mix(qHash(value == 0.0 ? 0.0 : value)); }
-    ValueHasher& add(bool value) { return mix(qHash(value)); }
-    ValueHasher& add(qint64 value) { return mix(qHash(value)); }
+    ValueHasher& add(double value) { return mix(::qHash(value == 0.0 ? 0.0 : value)); }
+    ValueHasher& add(bool value) { return mix(::qHash(value)); }
+    ValueHasher& add(qint64 value) { return mix(::qHash(value)); }
     ValueHasher& add(const QString& text) { return mix(CanonicalString::hash(text)); }
-    ValueHasher& add(const QByteArray& bytes) { return mix(qHash(bytes)); }
-    ValueHasher& add(const QUuid& id) { return mix(qHash(id)); }
+    ValueHasher& add(const QByteArray& bytes) { return mix(::qHash(bytes)); }
+    ValueHasher& add(const QUuid& id) { return mix(::qHash(id)); }
     ValueHasher& add(const QDateTime& date) {
-        return mix(date.isValid() ? qHash(date.toMSecsSinceEpoch()) : 0);
+        return mix(date.isValid() ? ::qHash(date.toMSecsSinceEpoch()) : 0);
     }
 
     template <class T> ValueHasher& add(const std::optional<T>& value) {
@@ -59,7 +59,7 @@ public:
     // Model types and enumerations bring their own qHash.
     template <class T> ValueHasher& add(const T& value) {
         if constexpr (std::is_enum_v<T>)
-            return mix(qHash(static_cast<std::underlying_type_t<T>>(value)));
+            return mix(::qHash(static_cast<std::underlying_type_t<T>>(value)));
         else
             return mix(qHash(value, 0));
     }

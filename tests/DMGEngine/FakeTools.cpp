@@ -21,8 +21,11 @@ FakeHdiutil::FakeHdiutil(const QString& exits, int pauseMilliseconds)
     m_fakes.add(QStringLiteral("hdiutil"), QStringLiteral(VANTLE_FAKE_HDIUTIL));
 }
 
-QList<QStringList> FakeHdiutil::runs() const {
-    QFile file(m_log);
+namespace {
+
+// A fake's log: one line of tab-separated arguments per run.
+QList<QStringList> readRuns(const QString& log) {
+    QFile file(log);
     QList<QStringList> runs;
     if (!file.open(QIODevice::ReadOnly))
         return runs;
@@ -31,6 +34,22 @@ QList<QStringList> FakeHdiutil::runs() const {
             runs.append(QString::fromUtf8(line).split(QLatin1Char('\t')));
     }
     return runs;
+}
+
+} // namespace
+
+QList<QStringList> FakeHdiutil::runs() const {
+    return readRuns(m_log);
+}
+
+FakeCodesign::FakeCodesign(const QString& exits)
+    : m_log(m_fakes.path() + QStringLiteral("/runs.log")), m_logVariable("FAKE_CODESIGN_LOG", m_log),
+      m_exitsVariable("FAKE_CODESIGN_EXITS", exits) {
+    m_fakes.add(QStringLiteral("codesign"), QStringLiteral(VANTLE_FAKE_CODESIGN));
+}
+
+QList<QStringList> FakeCodesign::runs() const {
+    return readRuns(m_log);
 }
 
 } // namespace vantle::test

@@ -47,4 +47,18 @@ private:
     ScopedEnvironment m_pauseVariable;
 };
 
+// The fake "codesign" of Fakes/FakeCodesign.cpp, with the exit status of each run scripted.
+class FakeCodesign {
+public:
+    explicit FakeCodesign(const QString& exits = QStringLiteral("0"));
+    // The arguments of every run so far, in order.
+    QList<QStringList> runs() const;
+
+private:
+    FakeToolFolder m_fakes;
+    QString m_log;
+    ScopedEnvironment m_logVariable;
+    ScopedEnvironment m_exitsVariable;
+};
+
 } // namespace vantle::test

@@ -1,11 +1,8 @@
 #include "DMGEngine/FinderViewSettings.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "PythonPlist.h"
+
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -30,39 +27,12 @@ TEST(FinderViewSettingsTest, WindowBoundsDropFractionsAndAddTheTitleBar) {
                   QString::fromLatin1(c.bounds));
 }
 
-// What python3's plistlib, an independent reader, makes of a binary property list: each key
-// with its Python type name and value (data as hex).
-QJsonObject decodedByPython(const QByteArray& plist) {
-    QTemporaryFile file;
-    if (!file.open() || file.write(plist) != plist.size() || !file.flush())
-        return {};
-    const char* script = R"(
-import json, plistlib, sys
-with open(sys.argv[1], 'rb') as f:
-    data = f.read()
-assert data.startswith(b'bplist00')
-value = plistlib.loads(data, fmt=plistlib.FMT_BINARY)
-out = {k: [type(v).__name__, v.hex() if isinstance(v, bytes) else v] for k, v in value.items()}
-print(json.dumps(out))
-)";
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"), QString::fromLatin1(script), file.fileName()});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
-        ADD_FAILURE() << python.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
-
-QJsonArray typed(const char* type, const QJsonValue& value) {
-    return QJsonArray{QString::fromLatin1(type), value};
-}
+using PythonPlist::typed;
 
 class FinderViewSettingsPythonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        if (!PythonPlist::available())
             GTEST_SKIP() << "python3 is not installed";
     }
 };
@@ -79,7 +49,7 @@ TEST_F(FinderViewSettingsPythonTest, BrowserWindowSettingsDecodeWithTheirTypes) 
         {"SidebarWidth", typed("int", 0)},
         {"WindowBounds", typed("str", "{{200, 140}, {640, 432}}")},
     };
-    EXPECT_EQ(decodedByPython(FinderViewSettings::browserWindow(200, 140, 640, 400.7)), expected);
+    EXPECT_EQ(PythonPlist::decoded(FinderViewSettings::browserWindow(200, 140, 640, 400.7)), expected);
 }
 
 TEST_F(FinderViewSettingsPythonTest, IconViewSettingsDecodeWithTheirTypes) {
@@ -105,7 +75,7 @@ TEST_F(FinderViewSettingsPythonTest, IconViewSettingsDecodeWithTheirTypes) {
             {"backgroundImageAlias", typed("bytes", QString::fromLatin1(alias.toHex()))},
         };
         const QByteArray plist = FinderViewSettings::iconView({128, 13, preview, alias});
-        EXPECT_EQ(decodedByPython(plist), expected) << "showIconPreview " << preview;
+        EXPECT_EQ(PythonPlist::decoded(plist), expected) << "showIconPreview " << preview;
     }
 }
 

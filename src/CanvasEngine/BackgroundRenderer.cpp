@@ -1,0 +1,421 @@
+#include "CanvasEngine/BackgroundRenderer.h"
+
+#include "CanvasEngine/DeviceFont.h"
+#include "Models/TokenText.h"
+#include "Platform/Images/ImageDecoder.h"
+#include "Platform/Images/ImageLimits.h"
+#include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/PNGWriter.h"
+#include "Platform/Images/TIFFWriter.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vantle::BackgroundRenderer {
+
+namespace {
+
+using platform::images::ImageLimits;
+
+// 72 dpi in the pixels per metre a QImage records: a point of text is then one pixel.
+constexpr int dotsPerMetreAt72DPI = 2835;
+
+// Components are sRGB from 0 to 1; anything else (out of range, not a number) is clamped so Qt
+// never receives an invalid colour.
+QColor toQColor(const RGBAColor& color) {
+    const auto component = [](double value) { return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0); };
+    return QColor::fromRgbF(float(component(color.red)), float(component(color.green)),
+                            float(component(color.blue)), float(component(color.alpha)));
+}
+
+// A rectangle with negative width or height is the same area as its mirror, as on the Mac.
+QRectF toQRect(const CanvasRect& rect) {
+    return QRectF(rect.x, rect.y, rect.width, rect.height).normalized();
+}
+
+// round(points × scale), halves away from zero, at least 1; nothing when the result is not a
+// finite number that fits a 64-bit integer.
+std::optional<qint64> pixelLength(double points, double scale) {
+    const double pixels = std::round(points * scale);
+    if (!std::isfinite(pixels) || std::abs(pixels) >= 9.2e18)
+        return std::nullopt;
+    return std::max<qint64>(1, qint64(pixels));
+}
+
+QGradientStops twoColourStops(const RGBAColor& first, const RGBAColor& second) {
+    return {{0.0, toQColor(first)}, {1.0, toQColor(second)}};
+}
+
+// Anchor factors of the nine alignments: 0 leading/top, 0.5 centre, 1 trailing/bottom.
+QPointF anchorFactors(ImageAlignment alignment) {
+    const int index = int(alignment);
+    return {0.5 * (index % 3), 0.5 * (index / 3)};
+}
+
+// The picture's size in points: its recorded resolution, else a point per pixel.
+QSizeF pictureSize(const QByteArray& bytes, const QImage& image) {
+    return pointSize(bytes).value_or(QSizeF(image.size()));
+}
+
+void drawBackgroundPicture(const DMGProject& project, QPainter& painter) {
+    const std::optional<BackgroundImage>& picture = project.background.image;
+    if (!picture)
+        return;
+    const auto bytes = project.assets.constFind(picture->assetID);
+    if (bytes == project.assets.constEnd())
+        return;
+    const std::optional<QImage> image = cgImage(*bytes);
+    if (!image)
+        return;
+
+    QSizeF size = pictureSize(*bytes, *image);
+    const double windowWidth = project.window.width, windowHeight = project.window.height;
+    // Covering the window means its height without the strip added below it.
+    if (picture->fillsWindow)
+        size *= std::max(windowWidth / size.width(), windowHeight / size.height());
+    size *= picture->scale;
+    const QPointF anchor = anchorFactors(picture->alignment);
+    const QPointF origin(picture->offset.x + (windowWidth - size.width()) * anchor.x(),
+                         picture->offset.y + (windowHeight - size.height()) * anchor.y());
+    painter.save();
+    painter.setOpacity(picture->opacity);
+    painter.drawImage(QRectF(origin, size), *image);
+    painter.restore();
+}
+
+void drawText(const TextStyle& style, const DMGProject& project, const QRectF& frame, QPainter& painter) {
+    if (!DeviceFont::isDrawable(style.size))
+        return;
+    const AttributedText attributed = attributedString(style, project.app);
+    // Laid out without the device: glyph positions then do not depend on its resolution.
+    QTextLayout layout(attributed.layoutText(), DeviceFont::forLayout(attributed.font));
+    layout.setTextOption(attributed.textOption());
+
+    // Lines as tall as the font's ascent, descent and leading, stacked from the top; the text
+    // is as tall as they are together, rounded up to a whole point.
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(std::max(0.0, frame.width()));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    const double textHeight = std::ceil(height);
+
+    // Centred when it fits; otherwise it starts at the top and runs past the bottom, unclipped.
+    const double top = frame.top() + std::max(0.0, (frame.height() - textHeight) * 0.5);
+    painter.setPen(attributed.color);
+    layout.draw(&painter, QPointF(frame.left(), top));
+}
+
+void drawImageLayer(const ImageLayerStyle& style, const DMGProject& project, const QRectF& frame,
+                    QPainter& painter) {
+    const auto bytes = project.assets.constFind(style.assetID);
+    if (bytes == project.assets.constEnd())
+        return;
+    const std::optional<QImage> image = cgImage(*bytes);
+    if (!image)
+        return;
+    const QRectF target = fitted(pictureSize(*bytes, *image), frame, style.contentMode);
+    painter.save();
+    painter.setClipRect(frame, Qt::IntersectClip);
+    painter.drawImage(target, *image);
+    painter.restore();
+}
+
+QPen strokePen(const QColor& color, double width) {
+    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    pen.setMiterLimit(10); // the Mac's default, where Qt's is 2
+    return pen;
+}
+
+} // namespace
+
+std::optional<QImage> render(const DMGProject& project, const Options& options) {
+    const std::optional<qint64> pixelWidth = pixelLength(project.window.width, options.scale);
+    const std::optional<qint64> pixelHeight =
+        pixelLength(project.window.height + options.extraBottom, options.scale);
+    // A size from a damaged or hostile file must not become a multi-gigabyte allocation.
+    if (!pixelWidth || !pixelHeight || !ImageLimits::allows(*pixelWidth, *pixelHeight))
+        return std::nullopt;
+
+    QImage image(int(*pixelWidth), int(*pixelHeight), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::transparent);
+    image.setDotsPerMeterX(dotsPerMetreAt72DPI);
+    image.setDotsPerMeterY(dotsPerMetreAt72DPI);
+
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                           QPainter::TextAntialiasing);
+    painter.scale(options.scale, options.scale);
+
+    // The strip below the window is filled too.
+    drawFill(project.background.fill,
+             QRectF(0, 0, project.window.width, project.window.height + options.extraBottom), painter);
+    drawBackgroundPicture(project, painter);
+    if (options.includeDecorations) {
+        for (const DesignLayer& layer : project.layers) {
+            if (layer.isHidden || (options.excludingLayer && layer.id == *options.excludingLayer))
+                continue;
+            draw(layer, project, painter);
+        }
+    }
+    painter.end();
+    return image;
+}
+
+void writeFinderBackground(const DMGProject& project, const QString& path) {
+    Options options;
+    options.extraBottom = 12;
+    const std::optional<QImage> standard = render(project, options);
+    options.scale = 2;
+    const std::optional<QImage> retina = render(project, options);
+    if (!standard || !retina)
+        throw RenderError(RenderError::Kind::failed);
+    if (!platform::images::TIFFWriter::writeFile(path, {{*standard, 72}, {*retina, 144}}).isEmpty())
+        throw RenderError(RenderError::Kind::failed);
+}
+
+std::optional<QByteArray> pngData(const QImage& image, double dpiScale) {
+    platform::images::EncodedData encoded = platform::images::PNGWriter::encode(image, 72 * dpiScale);
+    if (!encoded.succeeded())
+        return std::nullopt;
+    return std::move(encoded.bytes);
+}
+
+std::optional<QImage> cgImage(const QByteArray& bytes) {
+    platform::images::DecodedImage decoded = platform::images::ImageDecoder::decode(bytes);
+    if (!decoded.succeeded() || decoded.image.isNull())
+        return std::nullopt;
+    return std::move(decoded.image);
+}
+
+std::optional<QSizeF> pointSize(const QByteArray& bytes) {
+    return platform::images::pointSize(bytes);
+}
+
+void drawFill(const BackgroundFill& fill, const QRectF& rect, QPainter& painter) {
+    if (const BackgroundFill::Solid* solid = fill.asSolid()) {
+        painter.fillRect(rect, toQColor(solid->color));
+        return;
+    }
+    const double w = rect.width(), h = rect.height();
+    const QPointF middle = rect.center();
+    if (const BackgroundFill::Linear* linear = fill.asLinear()) {
+        // The gradient line runs through the centre at the angle and is just long enough that
+        // the perpendiculars through its ends touch the rectangle's far corners.
+        const double radians = linear->angle * std::numbers::pi / 180;
+        const double s = std::sin(radians), c = std::cos(radians);
+        const double half = (h * std::abs(s) + w * std::abs(c)) * 0.5;
+        if (!std::isfinite(half))
+            return;
+        QLinearGradient gradient(middle.x() - c * half, middle.y() - s * half, middle.x() + c * half,
+                                 middle.y() + s * half);
+        gradient.setStops(twoColourStops(linear->first, linear->second));
+        gradient.setSpread(QGradient::PadSpread);
+        painter.fillRect(rect, gradient);
+        return;
+    }
+    if (const BackgroundFill::Radial* radial = fill.asRadial()) {
+        // Lit from a little above the centre; beyond the radius the second colour continues.
+        painter.fillRect(rect, toQColor(radial->second));
+        const double radius = std::hypot(w, h) * 0.5;
+        if (!(radius > 0) || !std::isfinite(radius))
+            return;
+        QRadialGradient gradient(QPointF(middle.x(), 0.9 * middle.y()), radius);
+        gradient.setStops(twoColourStops(radial->first, radial->second));
+        gradient.setSpread(QGradient::PadSpread);
+        painter.fillRect(rect, gradient);
+    }
+}
+
+QFont font(const TextStyle& style) {
+    // The Mac's system font designs, mapped onto the generic families fontconfig resolves.
+    QFont result;
+    switch (style.design) {
+    case FontDesignOption::system:
+    case FontDesignOption::rounded:
+        result.setFamilies({QStringLiteral("Sans Serif")});
+        result.setStyleHint(QFont::SansSerif);
+        break;
+    case FontDesignOption::serif:
+        result.setFamilies({QStringLiteral("Serif")});
+        result.setStyleHint(QFont::Serif);
+        break;
+    case FontDesignOption::monospaced:
+        result.setFamilies({QStringLiteral("Monospace")});
+        result.setStyleHint(QFont::Monospace);
+        result.setFixedPitch(true);
+        break;
+    }
+    switch (style.weight) {
+    case FontWeightOption::light:
+        result.setWeight(QFont::Light);
+        break;
+    case FontWeightOption::regular:
+        result.setWeight(QFont::Normal);
+        break;
+    case FontWeightOption::medium:
+        result.setWeight(QFont::Medium);
+        break;
+    case FontWeightOption::semibold:
+        result.setWeight(QFont::DemiBold);
+        break;
+    case FontWeightOption::bold:
+        result.setWeight(QFont::Bold);
+        break;
+    }
+    if (DeviceFont::isDrawable(style.size))
+        result.setPointSizeF(style.size);
+    // Unhinted outlines measure the same at every scale, so the canvas at 1× and the 2× picture
+    // break lines at the same words.
+    result.setHintingPreference(QFont::PreferNoHinting);
+    result.setKerning(true);
+    if (std::isfinite(style.letterSpacing))
+        result.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
+    return result;
+}
+
+AttributedText attributedString(const TextStyle& style, const std::optional<AppReference>& app) {
+    AttributedText result;
+    result.text = TokenText::resolve(style.text, app);
+    result.font = font(style);
+    result.color = toQColor(style.color);
+    switch (style.alignment) {
+    case HorizontalAlignmentOption::leading:
+        result.alignment = Qt::AlignLeft | Qt::AlignAbsolute;
+        break;
+    case HorizontalAlignmentOption::center:
+        result.alignment = Qt::AlignHCenter;
+        break;
+    case HorizontalAlignmentOption::trailing:
+        result.alignment = Qt::AlignRight | Qt::AlignAbsolute;
+        break;
+    }
+    return result;
+}
+
+void drawShape(const ShapeStyle& style, const QRectF& rect, QPainter& painter) {
+    const bool strokes = style.strokeWidth > 0 && std::isfinite(style.strokeWidth);
+    if (style.kind == ShapeKind::line) {
+        const std::optional<RGBAColor>& colour = style.stroke ? style.stroke : style.fill;
+        if (!colour || !strokes)
+            return;
+        QPainterPath line(QPointF(rect.left(), rect.center().y()));
+        line.lineTo(rect.right(), rect.center().y());
+        painter.strokePath(line, strokePen(toQColor(*colour), style.strokeWidth));
+        return;
+    }
+
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (style.kind == ShapeKind::rectangle) {
+        // A radius beyond half the shorter side would make the corners overlap.
+        const double radius =
+            std::max(0.0, std::min(std::min(rect.width(), rect.height()) * 0.5, style.cornerRadius));
+        if (radius > 0)
+            path.addRoundedRect(rect, radius, radius);
+        else
+            path.addRect(rect);
+    } else {
+        path.addEllipse(rect);
+    }
+    if (style.fill)
+        painter.fillPath(path, toQColor(*style.fill));
+    if (style.stroke && strokes)
+        painter.strokePath(path, strokePen(toQColor(*style.stroke), style.strokeWidth));
+}
+
+void drawArrow(const ArrowStyle& style, const QRectF& rect, QPainter& painter) {
+    const double t = style.thickness;
+    if (!std::isfinite(t))
+        return;
+    // The arrow runs from the left edge to the tip at the right edge; the caps stay inside.
+    const QPointF tip(rect.right() - t / 2, rect.center().y());
+    const QPointF start(rect.left() + t / 2, rect.center().y());
+    const QPointF control(rect.center().x(), rect.center().y() + rect.height() * style.bend * 1.5);
+    const double headLength = std::max(style.headSize, 4.0);
+    const QPointF toTip = tip - control;
+    const QPointF direction = toTip / std::max(std::hypot(toTip.x(), toTip.y()), 0.001);
+    // A filled head covers the shaft's end, whose round cap would poke through its point.
+    const QPointF shaftEnd = style.head == ArrowHeadStyle::filled ? tip - 0.8 * headLength * direction : tip;
+
+    QPainterPath shaft(start);
+    if (style.bend == 0)
+        shaft.lineTo(shaftEnd);
+    else
+        shaft.quadTo(control, shaftEnd);
+
+    const QColor colour = toQColor(style.color);
+    QPen pen(colour, std::max(0.0, t), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen shaftPen = pen;
+    // Qt counts dash lengths in pen widths: 2.5 widths on, 2.5 off. A zero-width pen has no
+    // dashes to count.
+    if (style.dashed && t > 0)
+        shaftPen.setDashPattern({2.5, 2.5});
+    painter.strokePath(shaft, shaftPen);
+
+    const double wing = style.head == ArrowHeadStyle::chevron ? 0.62 : 0.5;
+    const double back = std::atan2(direction.y(), direction.x()) + std::numbers::pi;
+    const QPointF first = tip + headLength * QPointF(std::cos(back - wing), std::sin(back - wing));
+    const QPointF second = tip + headLength * QPointF(std::cos(back + wing), std::sin(back + wing));
+    QPainterPath head(first);
+    head.lineTo(tip);
+    head.lineTo(second);
+    if (style.head == ArrowHeadStyle::filled) {
+        head.closeSubpath();
+        head.setFillRule(Qt::WindingFill);
+        painter.fillPath(head, colour);
+    } else {
+        painter.strokePath(head, pen);
+    }
+}
+
+QRectF fitted(const QSizeF& size, const QRectF& rect, ImageContentMode mode) {
+    if (!(size.width() > 0) || !(size.height() > 0) || mode == ImageContentMode::stretch)
+        return rect;
+    const double horizontal = rect.width() / size.width(), vertical = rect.height() / size.height();
+    const double factor =
+        mode == ImageContentMode::fit ? std::min(horizontal, vertical) : std::max(horizontal, vertical);
+    QRectF result(QPointF(), size * factor);
+    result.moveCenter(rect.center());
+    return result;
+}
+
+void draw(const DesignLayer& layer, const DMGProject& project, QPainter& painter) {
+    const QRectF frame = toQRect(layer.frame);
+    painter.save();
+    painter.setOpacity(layer.opacity);
+    // Positive degrees turn clockwise on screen, as Qt's rotation does with y growing downward.
+    if (layer.rotation != 0) {
+        painter.translate(frame.center());
+        painter.rotate(layer.rotation);
+        painter.translate(-frame.center());
+    }
+    switch (layer.content.kind()) {
+    case LayerContent::Kind::text:
+        drawText(*layer.content.asText(), project, frame, painter);
+        break;
+    case LayerContent::Kind::shape:
+        drawShape(*layer.content.asShape(), frame, painter);
+        break;
+    case LayerContent::Kind::arrow:
+        drawArrow(*layer.content.asArrow(), frame, painter);
+        break;
+    case LayerContent::Kind::image:
+        drawImageLayer(*layer.content.asImage(), project, frame, painter);
+        break;
+    }
+    painter.restore();
+}
+
+} // namespace vantle::BackgroundRenderer

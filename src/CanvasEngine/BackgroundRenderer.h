@@ -1,0 +1,86 @@
+#pragma once
+
+#include "CanvasEngine/AttributedText.h"
+#include "Models/AppReference.h"
+#include "Models/ArrowStyle.h"
+#include "Models/BackgroundFill.h"
+#include "Models/DMGProject.h"
+#include "Models/DesignLayer.h"
+#include "Models/ImageContentMode.h"
+#include "Models/RenderError.h"
+#include "Models/ShapeStyle.h"
+#include "Models/TextStyle.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace vantle {
+
+// The picture Finder shows behind the icons of the installer window: the fill, the background
+// picture and the decoration layers. The canvas, the thumbnails, the preview and the built disk
+// image all draw it from here, so they show the same picture.
+//
+// Geometry: window points, origin at the top left, y growing downward. The drawing functions take
+// a painter whose transformation is that point space.
+//
+// Every function is pure: no caches, no shared state, safe to call on several threads at once
+// (a QGuiApplication must exist for the fonts).
+namespace BackgroundRenderer {
+
+// The one failure of the renderer, shared with the volume-icon writer, which reports the same way.
+using RenderError = vantle::RenderError;
+
+struct Options {
+    double scale = 1; // bitmap pixels per window point
+    std::optional<QUuid> excludingLayer;
+    bool includeDecorations = true;
+    double extraBottom = 0; // points added below the window
+
+    friend bool operator==(const Options&, const Options&) = default;
+};
+
+// The design as a bitmap of round(width × scale) by round((height + extraBottom) × scale) pixels
+// (halves away from zero, at least 1 each), premultiplied ARGB at 72 dpi. Nothing when that size
+// is not finite, is larger than the system's picture limits, or the bitmap cannot be allocated.
+std::optional<QImage> render(const DMGProject& project, const Options& options);
+
+// The window background file: one TIFF holding the design at 1 pixel per point (72 dpi) and at 2
+// (144 dpi), each 12 points taller than the window, LZW-compressed, replacing `path` in one step.
+// Throws RenderError (Kind::failed); a failure leaves any earlier file at `path` as it was.
+void writeFinderBackground(const DMGProject& project, const QString& path);
+
+// PNG bytes of `image` recording 72 × `dpiScale` dpi, or nothing.
+std::optional<QByteArray> pngData(const QImage& image, double dpiScale);
+
+// The picture of image file bytes (of several images the widest), or nothing.
+std::optional<QImage> cgImage(const QByteArray& bytes);
+
+// The size of a picture in points, from its pixel size and recorded resolution, or nothing.
+std::optional<QSizeF> pointSize(const QByteArray& bytes);
+
+void drawFill(const BackgroundFill& fill, const QRectF& rect, QPainter& painter);
+
+QFont font(const TextStyle& style);
+
+AttributedText attributedString(const TextStyle& style, const std::optional<AppReference>& app);
+
+void drawShape(const ShapeStyle& style, const QRectF& rect, QPainter& painter);
+
+void drawArrow(const ArrowStyle& style, const QRectF& rect, QPainter& painter);
+
+// Where content of `size` goes in `rect`: the rectangle itself for stretch or an empty size,
+// otherwise the content scaled to fit inside (fit) or to cover (fill), centred.
+QRectF fitted(const QSizeF& size, const QRectF& rect, ImageContentMode mode);
+
+// One layer, with its opacity and rotation, whatever its hidden flag says.
+void draw(const DesignLayer& layer, const DMGProject& project, QPainter& painter);
+
+} // namespace BackgroundRenderer
+} // namespace vantle

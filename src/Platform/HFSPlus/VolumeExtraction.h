@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/HFSPlus/VolumeTask.h"
+
+#include <QString>
+
+namespace vantle::platform::hfsplus {
+
+class VolumeImage;
+class VolumeReader;
+
+// One run of VolumeReader::extract: the volume's tree written into an empty folder, never
+// outside it, with what Linux items cannot carry recorded as ExtractedVolume says.
+void extractVolume(const VolumeReader& reader, const VolumeImage& image, const QString& destination,
+                   const VolumeTask& task);
+
+} // namespace vantle::platform::hfsplus

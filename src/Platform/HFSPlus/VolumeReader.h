@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Platform/HFSPlus/HFSPlusFormat.h"
+#include "Platform/HFSPlus/VolumeTask.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantle::platform::hfsplus {
+
+class VolumeImage;
+
+struct VolumeInfo {
+    QString name;
+    bool caseSensitive = false; // HFSX
+    uint32_t blockSize = 0;
+    uint64_t size = 0;    // bytes the volume spans in the file
+    uint32_t created = 0; // local time, seconds since 1904, as the header holds it
+    uint32_t nextCatalogID = 0;
+    uint32_t writeCount = 0;
+    uint32_t fileCount = 0;
+    uint32_t folderCount = 0;
+    QByteArray finderInfo; // the header's 32 bytes
+};
+
+// One file, folder or symbolic link of the catalog.
+struct VolumeItem {
+    enum class Kind { Folder, File, Symlink };
+    Kind kind = Kind::File;
+    uint32_t id = 0;
+    uint32_t parentID = 0;
+    std::u16string name; // as stored
+    QByteArray path;     // POSIX path below the root ("" for the root), as a Mac shows it
+    uint32_t created = 0, contentModified = 0, attributesModified = 0, accessed = 0, backedUp = 0;
+    uint32_t dateAdded = 0; // seconds since 1970; 0 when not recorded
+    uint32_t owner = 0, group = 0;
+    uint16_t mode = 0;
+    uint32_t special = 0; // hard links: the number of the file they share
+    uint8_t adminFlags = 0, ownerFlags = 0;
+    uint32_t textEncoding = 0;
+    uint16_t flags = 0;
+    QByteArray finderInfo; // 32 bytes, the fields a Mac keeps to itself zeroed
+    format::ForkData dataFork;
+    format::ForkData resourceFork;
+    uint32_t forkOwner = 0; // the catalog id whose forks these are (differs for hard links)
+};
+
+// Reads an HFS+ or HFSX volume from a raw file at a byte offset: volumes this library wrote,
+// volumes a Mac wrote (a journal that still needs replaying is refused) and xorriso's hybrids.
+// Every length, offset, node number and extent read from the file is checked before use; a
+// damaged volume ends in an HFSPlusError, never a crash or an endless loop.
+class VolumeReader {
+public:
+    VolumeReader(const QString& imageFile, uint64_t offset);
+    ~VolumeReader();
+    VolumeReader(const VolumeReader&) = delete;
+    VolumeReader& operator=(const VolumeReader&) = delete;
+
+    const VolumeInfo& volume() const;
+    // The root first, then every item under it, each folder before its contents.
+    const std::vector<VolumeItem>& items() const;
+    // A fork's contents (a compressed file's data fork decompressed); HFSPlusError when larger
+    // than `limit`.
+    QByteArray read(const VolumeItem& item, bool resourceFork, uint64_t limit = uint64_t(1) << 30) const;
+    // The item's extended attributes by Mac name, Finder info and resource fork excluded.
+    std::vector<std::pair<QString, QByteArray>> attributes(const VolumeItem& item) const;
+
+    // Extracts the volume into `destination`, an existing empty folder: the root's contents
+    // become its contents and the root's own metadata its own; what Linux items cannot carry
+    // goes where ExtractedVolume says. Nothing is written outside `destination`: names are
+    // checked, "/" in a name becomes ":", and no symbolic link is ever followed. Files a Mac
+    // stores compressed (stored and zlib kinds) arrive decompressed and are written back plain;
+    // hard links arrive as copies of their file; set-id bits stay in the record only. On
+    // failure or cancellation the destination is emptied again.
+    void extract(const QString& destination, const VolumeTask& task = {}) const;
+
+    // The "com.apple.decmpfs" attribute of a file a Mac stores compressed, when this reader can
+    // decompress it.
+    std::optional<QByteArray> compressionOf(const VolumeItem& item) const;
+
+private:
+    std::unique_ptr<VolumeImage> state;
+};
+
+} // namespace vantle::platform::hfsplus

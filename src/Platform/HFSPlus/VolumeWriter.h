@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/HFSPlus/VolumeTask.h"
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+namespace vantle::platform::hfsplus {
+
+// The volume to make: what a Mac shows for it.
+struct VolumeOptions {
+    QString name;
+    uint64_t size = 0;          // bytes; whole 4 KiB allocation blocks are used
+    QDateTime created;          // invalid: now
+    bool caseSensitive = false; // HFSX instead of HFS+
+};
+
+// Writes an HFS+ volume, formatted as a Mac formats "Mac OS Extended", into an existing or new
+// raw file at a byte offset (the caller wraps it in a partition map and a disk-image container).
+// Only the bytes [offset, offset + size) are written; the file grows when it is shorter.
+// Everything that can fail on the source (unreadable items, names a Mac cannot hold, a tree
+// larger than the volume) fails before the file is touched; a failure or cancellation while
+// writing leaves that range incomplete, so callers write into a file they replace afterwards.
+namespace VolumeWriter {
+
+// A volume whose root holds the contents of `sourceFolder`: folders, files with their resource
+// forks, symbolic links, owners, modes, dates, Finder info and extended attributes (Mac names
+// mapped by ExtendedAttributes), including those of the source folder itself for the root.
+void write(const QString& sourceFolder, const QString& imageFile, uint64_t offset,
+           const VolumeOptions& options, const VolumeTask& task = {});
+
+// Writes a folder that VolumeReader::extract filled back as its volume: the volume's name, size,
+// creation date and the catalog ids of the items that were there are kept; new items get new ids.
+void writeBack(const QString& extractedFolder, const QString& imageFile, uint64_t offset,
+               const VolumeTask& task = {});
+
+} // namespace VolumeWriter
+} // namespace vantle::platform::hfsplus

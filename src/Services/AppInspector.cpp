@@ -1,0 +1,172 @@
+#include "Services/AppInspector.h"
+
+#include "Platform/Images/ICNSReader.h"
+#include "Platform/Images/PNGWriter.h"
+#include "Platform/Images/WorkspaceIcons.h"
+#include "Services/AppInspectorError.h"
+#include "Services/InfoPlist.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QThreadPool>
+#include <memory>
+#include <sys/stat.h>
+
+namespace vantle::AppInspector {
+
+namespace {
+
+namespace images = platform::images;
+
+// Real icon files stay well below this; a larger one is not read into memory.
+constexpr qint64 kLargestIconFile = 64 * 1024 * 1024;
+constexpr int kIconPixels = 512;
+// How many items the size count enumerates between two looks at cancellation.
+constexpr int kItemsBetweenCancelChecks = 256;
+
+bool cancelled(const CancelCheck& isCancelled) {
+    return isCancelled && isCancelled();
+}
+
+std::optional<QString> stringValue(const InfoPlist::Strings& info, const char* key) {
+    const auto found = info.constFind(QLatin1String(key));
+    if (found == info.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+// The icon file that "CFBundleIconFile" names, as a path inside the bundle, or empty. The name
+// comes from a file anyone may have written: it must be one plain file name in Resources, and
+// whatever symbolic links lie on the way, the file must end up inside the bundle.
+QString iconFilePath(const QString& bundlePath, const QString& iconName) {
+    if (iconName.isEmpty() || iconName == QLatin1String(".") || iconName == QLatin1String("..") ||
+        iconName.contains(QLatin1Char('/')) || iconName.contains(QChar(0)))
+        return {};
+    // The extension may be left out of the name.
+    QString fileName = iconName;
+    if (!fileName.endsWith(QLatin1String(".icns"), Qt::CaseInsensitive))
+        fileName += QLatin1String(".icns");
+
+    const QString bundle = QFileInfo(bundlePath).canonicalFilePath();
+    const QFileInfo target(
+        QFileInfo(QDir(bundlePath).filePath(QStringLiteral("Contents/Resources/") + fileName))
+            .canonicalFilePath());
+    if (bundle.isEmpty() || target.filePath().isEmpty() ||
+        !target.filePath().startsWith(bundle + QLatin1Char('/')) || !target.isFile())
+        return {};
+    return target.filePath();
+}
+
+} // namespace
+
+QFuture<AppInfo> inspect(const QString& bundlePath) {
+    auto promise = std::make_shared<QPromise<AppInfo>>();
+    QFuture<AppInfo> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, bundlePath] {
+        try {
+            if (std::optional<AppInfo> info = inspectNow(bundlePath, [&] { return promise->isCanceled(); }))
+                promise->addResult(std::move(*info));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+std::optional<AppInfo> inspectNow(const QString& bundlePath, const CancelCheck& isCancelled) {
+    if (cancelled(isCancelled))
+        return std::nullopt;
+    // "Example.app/" names the same bundle as "Example.app".
+    const QFileInfo bundle(QDir::cleanPath(QFileInfo(bundlePath).absoluteFilePath()));
+    const QString fileName = bundle.fileName();
+    if (!bundle.exists())
+        throw AppInspectorError(AppInspectorError::Kind::missing, fileName);
+    if (!isAppBundle(bundle.filePath()))
+        throw AppInspectorError(AppInspectorError::Kind::notAnApp, fileName);
+    const std::optional<InfoPlist::Strings> info = InfoPlist::read(bundle.filePath());
+    if (!info)
+        throw AppInspectorError(AppInspectorError::Kind::unreadable, fileName);
+
+    AppReference reference;
+    reference.path = bundle.filePath();
+    reference.name = stringValue(*info, "CFBundleDisplayName")
+                         .value_or(stringValue(*info, "CFBundleName").value_or(bundle.completeBaseName()));
+    // No bookmarks exist on this platform: the reference finds the app by its path.
+    reference.bundleIdentifier = stringValue(*info, "CFBundleIdentifier");
+    reference.version = stringValue(*info, "CFBundleShortVersionString");
+    reference.build = stringValue(*info, "CFBundleVersion");
+    reference.minimumSystemVersion = stringValue(*info, "LSMinimumSystemVersion");
+
+    reference.byteSize = directorySize(bundle.filePath(), isCancelled);
+    if (cancelled(isCancelled))
+        return std::nullopt;
+
+    AppInfo result{std::move(reference), iconPNG(bundle.filePath())};
+    if (cancelled(isCancelled))
+        return std::nullopt;
+    return result;
+}
+
+bool isAppBundle(const QString& path) {
+    const QFileInfo item(path);
+    return item.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0 && item.isDir();
+}
+
+qint64 directorySize(const QString& folder, const CancelCheck& isCancelled) {
+    // Without FollowSymlinks the walk never enters a linked folder; Hidden and System bring in
+    // dot files and everything that is not a plain file or folder.
+    QDirIterator items(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    qint64 total = 0;
+    int sinceCheck = 0;
+    while (items.hasNext()) {
+        const QString path = items.next();
+        if (++sinceCheck == kItemsBetweenCancelChecks) {
+            sinceCheck = 0;
+            if (cancelled(isCancelled))
+                break;
+        }
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        // Blocks of 512 bytes actually allocated, as Finder's "size on disk" counts them.
+        total += qint64(status.st_blocks) * 512;
+    }
+    return total;
+}
+
+QImage bundleIcon(const QString& bundlePath) {
+    const std::optional<InfoPlist::Strings> info = InfoPlist::read(bundlePath);
+    if (!info)
+        return {};
+    const QString path = iconFilePath(bundlePath, info->value(QStringLiteral("CFBundleIconFile")));
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestIconFile)
+        return {};
+    return images::ICNSReader::largestImage(file.read(kLargestIconFile));
+}
+
+QImage finderIcon(const QImage& ownIcon, int pixels) {
+    if (ownIcon.isNull())
+        return images::WorkspaceIcons::genericApplication(pixels);
+    return ownIcon.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+std::optional<QByteArray> iconPNG(const QString& path) {
+    const QImage ownIcon = isAppBundle(path) ? bundleIcon(path) : QImage();
+    // One pixel per point: the 512-point icon at 72 dpi.
+    const images::EncodedData png = images::PNGWriter::encode(finderIcon(ownIcon, kIconPixels), 72);
+    if (!png.succeeded())
+        return std::nullopt;
+    return png.bytes;
+}
+
+} // namespace vantle::AppInspector

@@ -1,0 +1,158 @@
+#include "DMGEngine/DSStoreWriter.h"
+#include "DMGEngine/DiskImageOperations.h"
+#include "DMGEngine/FakeTools.h"
+#include "DMGEngine/MountTestReport.h"
+#include "Services/AppBundleFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace vantle {
+namespace {
+
+using test::makeAppBundle;
+using test::writeFile;
+
+const QString appName = QStringLiteral("Example.app");
+const QString linkName = QStringLiteral("Applications");
+const QString bundleID = QStringLiteral("com.example.app");
+
+QByteArray layout(const QStringList& positioned) {
+    DSStoreWriter writer;
+    for (const QString& name : positioned)
+        writer.setIconLocation(name, 160, 200);
+    writer.set(QStringLiteral("."), QStringLiteral("vSrn"), DSStoreWriter::Value::longValue(1));
+    return writer.data();
+}
+
+// What a good build leaves on its volume.
+void makeVolume(const QString& volume) {
+    makeAppBundle(volume + "/" + appName, {{"CFBundleIdentifier", bundleID}});
+    QFile::link(QStringLiteral("/Applications"), volume + "/" + linkName);
+    writeFile(volume + "/.background/background.tiff", "II*\0");
+    writeFile(volume + "/.DS_Store", layout({appName, linkName}));
+}
+
+struct VolumeCase {
+    const char* label;
+    std::function<void(const QString& volume)> change;
+    std::optional<QString> expectedID = bundleID;
+    const char* codesignExits = "0"; // none: codesign cannot be started
+    bool cancelled = false;
+    MountTestReport expected{true, true, true, true, true, true, true};
+    int codesignRuns = 2;
+};
+
+MountTestReport with(std::function<void(MountTestReport&)> change) {
+    MountTestReport report{true, true, true, true, true, true, true};
+    change(report);
+    return report;
+}
+
+TEST(MountedVolume, ReportsWhatTheVolumeHoldsAndNeverFails) {
+    const auto none = [](const QString&) {};
+    const VolumeCase cases[] = {
+        {"a good volume", none},
+        {"binary Info.plist",
+         [](const QString& v) {
+             makeAppBundle(v + "/" + appName, {{"CFBundleIdentifier", bundleID}}, true);
+         }},
+        {"no app, no identifier expected",
+         [](const QString& v) { QDir(v + "/" + appName).removeRecursively(); }, std::nullopt, "0", false,
+         with([](MountTestReport& r) { r.appPresent = false; })},
+        {"no app, an identifier expected",
+         [](const QString& v) { QDir(v + "/" + appName).removeRecursively(); }, bundleID, "0", false,
+         with([](MountTestReport& r) { r.appPresent = r.bundleIdentifierMatches = false; })},
+        {"another identifier", none, QStringLiteral("com.example.other"), "0", false,
+         with([](MountTestReport& r) { r.bundleIdentifierMatches = false; })},
+        {"identifier of another type",
+         [](const QString& v) {
+             makeAppBundle(v + "/" + appName, {{"CFBundleIdentifier", 7}});
+         },
+         bundleID, "0", false, with([](MountTestReport& r) { r.bundleIdentifierMatches = false; })},
+        {"identifier equal under canonical equivalence",
+         [](const QString& v) {
+             makeAppBundle(v + "/" + appName,
+                           {{"CFBundleIdentifier", QString::fromUtf8("com.cafe\xcc\x81")}});
+         },
+         QString::fromUtf8("com.caf\xc3\xa9")},
+        {"link to /Applications/",
+         [](const QString& v) {
+             QFile::remove(v + "/" + linkName);
+             QFile::link(QStringLiteral("/Applications/"), v + "/" + linkName);
+         },
+         bundleID, "0", false, with([](MountTestReport& r) { r.applicationsLinkValid = false; })},
+        {"a folder instead of the link",
+         [](const QString& v) {
+             QFile::remove(v + "/" + linkName);
+             QDir(v).mkdir(linkName);
+         },
+         bundleID, "0", false, with([](MountTestReport& r) { r.applicationsLinkValid = false; })},
+        {"no background", [](const QString& v) { QDir(v + "/.background").removeRecursively(); }, bundleID,
+         "0", false, with([](MountTestReport& r) { r.backgroundPresent = false; })},
+        {"no .DS_Store", [](const QString& v) { QFile::remove(v + "/.DS_Store"); }, bundleID, "0", false,
+         with([](MountTestReport& r) { r.layoutPresent = r.iconPositionsStored = false; })},
+        {"random bytes as .DS_Store",
+         [](const QString& v) { writeFile(v + "/.DS_Store", QByteArray(8196, '\x5a')); }, bundleID, "0",
+         false, with([](MountTestReport& r) { r.iconPositionsStored = false; })},
+        {"Iloc for the app only", [](const QString& v) { writeFile(v + "/.DS_Store", layout({appName})); },
+         bundleID, "0", false, with([](MountTestReport& r) { r.iconPositionsStored = false; })},
+        {"source app not validly signed", none, bundleID, "1", false,
+         with([](MountTestReport& r) { r.appSignatureValid.reset(); }), 1},
+        {"copy fails the deep check", none, bundleID, "0,3", false,
+         with([](MountTestReport& r) { r.appSignatureValid = false; })},
+        {"codesign cannot be started", none, bundleID, nullptr, false,
+         with([](MountTestReport& r) { r.appSignatureValid.reset(); }), 0},
+        {"cancelled while checking signatures", none, bundleID, "0", true,
+         with([](MountTestReport& r) { r.appSignatureValid.reset(); }), 0},
+    };
+    for (const VolumeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir volume;
+        makeVolume(volume.path());
+        c.change(volume.path());
+        test::FakeCodesign codesign(QString::fromUtf8(c.codesignExits ? c.codesignExits : "0"));
+        std::optional<test::FakeToolFolder> unstartable;
+        if (!c.codesignExits) {
+            unstartable.emplace();
+            writeFile(unstartable->path() + "/codesign", "not a program");
+        }
+        CancellationToken cancellation;
+        if (c.cancelled)
+            cancellation.cancel();
+        const QString original = QStringLiteral("/Users/dev/Build/Example.app");
+
+        const MountTestReport report = DMGBuilder::inspectMountedVolume(volume.path(), appName, linkName,
+                                                                        c.expectedID, original, cancellation);
+
+        EXPECT_EQ(report, c.expected);
+        const QList<QStringList> expectedRuns{{"--verify", "--strict", original},
+                                              {"--verify", "--deep", "--strict", volume.filePath(appName)}};
+        EXPECT_EQ(codesign.runs(), expectedRuns.mid(0, c.codesignRuns));
+    }
+}
+
+// Names come from the project; one that is not a plain file name must not reach past the volume.
+TEST(MountedVolume, NamesThatLeaveTheVolumeFindNothing) {
+    QTemporaryDir folder;
+    const QString volume = folder.filePath(QStringLiteral("volume"));
+    makeVolume(volume);
+    makeVolume(folder.path());
+    test::FakeCodesign codesign(QStringLiteral("1"));
+
+    const MountTestReport report =
+        DMGBuilder::inspectMountedVolume(volume, "../" + appName, "../" + linkName, bundleID,
+                                         QStringLiteral("/Example.app"), CancellationToken());
+
+    EXPECT_FALSE(report.appPresent);
+    EXPECT_FALSE(report.bundleIdentifierMatches);
+    EXPECT_FALSE(report.applicationsLinkValid);
+    EXPECT_FALSE(report.iconPositionsStored);
+}
+
+} // namespace
+} // namespace vantle

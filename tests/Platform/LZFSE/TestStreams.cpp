@@ -1,0 +1,125 @@
+#include "TestStreams.h"
+
+#include "Platform/LZFSE/BlockFormat.h"
+#include "Platform/LZFSE/FiniteStateEntropy.h"
+
+#include <QtEndian>
+#include <array>
+
+namespace vantle::platform::lzfse::testing {
+namespace {
+
+using namespace format;
+
+void appendLE32(QByteArray& bytes, quint32 value) {
+    const qsizetype at = bytes.size();
+    bytes.resize(at + 4);
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+void appendLE64(QByteArray& bytes, quint64 value) {
+    const qsizetype at = bytes.size();
+    bytes.resize(at + 8);
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+std::array<quint16, frequencyCount> uniformFrequencies(const UniformBlock& block) {
+    std::array<quint16, frequencyCount> frequencies{};
+    frequencies[1] = block.lFrequency;              // L = 1
+    frequencies[lSymbols + 15] = mStates;           // M = 15
+    frequencies[lSymbols + mSymbols + 1] = dStates; // D = 1
+    frequencies[lSymbols + mSymbols + dSymbols + quint8(block.literal)] = literalStates;
+    return frequencies;
+}
+
+// The match stream opens with 8 zero bytes; with no bits to carry, that is all of it.
+const QByteArray emptyMatchStream(8, '\0');
+
+} // namespace
+
+QByteArray storedBlock(const QByteArray& raw) {
+    QByteArray block = "bvx-";
+    appendLE32(block, quint32(raw.size()));
+    return block + raw;
+}
+
+QByteArray lzvnBlock(quint32 rawBytes, const QByteArray& payload) {
+    QByteArray block = "bvxn";
+    appendLE32(block, rawBytes);
+    appendLE32(block, quint32(payload.size()));
+    return block + payload;
+}
+
+QByteArray endOfStream() {
+    return QByteArrayLiteral("bvx$");
+}
+
+QByteArray lzvnEnd() {
+    return QByteArray("\x06\0\0\0\0\0\0\0", 8);
+}
+
+QByteArray lzvnOpcodeTour() {
+    QByteArray ops;
+    ops += QByteArray("\xE5", 1) + "hello";                    // small literal run
+    ops += QByteArray("\xE0\x04", 2) + "abcdefghijklmnopqrst"; // large literal run (16 + 4)
+    ops += QByteArray("\x88\x1B", 2) + "XY";                   // 2 literals, copy 4 from 27 back
+    ops += QByteArray("\x0E", 1);                              // nop
+    ops += QByteArray("\xAC\x6D\x00", 3) + "Z"; // medium distance: 1 literal, copy 20 from 27 back
+    ops += QByteArray("\x17\x34\x00", 3);       // large distance: copy 5 from 52 back
+    ops += QByteArray("\x46", 1) + "!";         // previous distance: 1 literal, copy 3
+    ops += QByteArray("\x16", 1);               // nop
+    ops += QByteArray("\xF4", 1);               // small match: copy 4, previous distance
+    ops += QByteArray("\xF0\x02", 2);           // large match: copy 18, previous distance
+    ops += QByteArray("\x08\x01", 2);           // copy 4 from 1 back, overlapping itself
+    return ops + lzvnEnd();
+}
+
+QByteArray lzvnOpcodeTourOutput() {
+    return "helloabcdefghijklmnopqrstXYhellZabcdefghijklmnopqrsthello!bcdefghijklmnopqrstXYhellllll";
+}
+
+QByteArray UniformBlock::decoded() const {
+    QByteArray bytes;
+    for (quint32 i = 0; i < matches; ++i)
+        bytes.append(QByteArray(16, literal));
+    return bytes;
+}
+
+QByteArray UniformBlock::v2() const {
+    fse::BitWriter codes;
+    for (const quint16 frequency : uniformFrequencies(*this)) {
+        const FrequencyCode code = frequencyCodeOf(frequency);
+        codes.push(code.bits, code.length);
+    }
+    codes.finishBytes();
+    const quint64 headerSize = quint64(qint64(v2FixedHeaderSize + codes.bytes.size()) + headerSizeAdjustment);
+    const quint64 literals = literalCount ? literalCount : matches;
+
+    QByteArray block = "bvx2";
+    appendLE32(block, matches * 16);
+    // No literal bits and no match bits: both bit counts are 0, stored as 0 + 7.
+    appendLE64(block, literals | quint64(0) << 20 | quint64(matches) << 40 | quint64(7) << 60);
+    appendLE64(block, quint64(emptyMatchStream.size()) << 40 | quint64(7) << 60);
+    appendLE64(block, headerSize | quint64(lState) << 32);
+    block.append(reinterpret_cast<const char*>(codes.bytes.data()), qsizetype(codes.bytes.size()));
+    return block + emptyMatchStream;
+}
+
+QByteArray UniformBlock::v1() const {
+    QByteArray block(qsizetype(v1HeaderSize), '\0');
+    char* p = block.data();
+    qToLittleEndian(compressedV1Magic, p);
+    qToLittleEndian(quint32(matches * 16), p + 4);
+    qToLittleEndian(quint32(emptyMatchStream.size()), p + 8); // payload
+    qToLittleEndian(quint32(literalCount ? literalCount : matches), p + 12);
+    qToLittleEndian(matches, p + 16);
+    qToLittleEndian(quint32(0), p + 20);                       // literal payload
+    qToLittleEndian(quint32(emptyMatchStream.size()), p + 24); // match payload
+    qToLittleEndian(quint16(lState), p + 44);
+    const auto frequencies = uniformFrequencies(*this);
+    for (std::size_t i = 0; i < frequencies.size(); ++i)
+        qToLittleEndian(frequencies[i], p + 50 + 2 * i);
+    return block + emptyMatchStream;
+}
+
+} // namespace vantle::platform::lzfse::testing

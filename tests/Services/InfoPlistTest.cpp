@@ -1,0 +1,66 @@
+#include "Services/InfoPlist.h"
+
+#include "Services/AppBundleFixture.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+using test::plistBytes;
+
+const QVariantMap sampleEntries{
+    {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Café")},
+    {QStringLiteral("CFBundleVersion"), QStringLiteral("42")},
+    {QStringLiteral("LSRequiresNativeExecution"), true},
+    {QStringLiteral("NSHighResolutionCapable"), 1},
+    {QStringLiteral("CFBundleDocumentTypes"), QStringList{QStringLiteral("a")}},
+};
+const InfoPlist::Strings sampleStrings{
+    {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Café")},
+    {QStringLiteral("CFBundleVersion"), QStringLiteral("42")}};
+
+TEST(InfoPlist, ParsesTheTopLevelStringsOfEveryFormatAndRefusesTheRest) {
+    const QByteArray binary = plistBytes(sampleEntries, true);
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        std::optional<InfoPlist::Strings> expected;
+    } cases[] = {
+        {"xml", plistBytes(sampleEntries, false), sampleStrings},
+        {"binary", binary, sampleStrings},
+        {"empty dictionary", plistBytes({}, true), InfoPlist::Strings{}},
+        {"top level is an array",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>",
+         std::nullopt},
+        {"binary cut short", binary.left(binary.size() / 2), std::nullopt},
+        {"random bytes", QByteArray("\x13\x99\xfe garbage \x00\x01", 14), std::nullopt},
+        {"nothing", QByteArray(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(InfoPlist::parse(c.bytes), c.expected);
+    }
+}
+
+// A binary list written by another implementation, Python's plistlib.
+TEST(InfoPlist, ReadsABinaryListWrittenByPython) {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"),
+                           QStringLiteral("import plistlib,sys;sys.stdout.buffer.write(plistlib.dumps("
+                                          "{'CFBundleName':'Ünïcode ✓','CFBundleVersion':7},"
+                                          "fmt=plistlib.FMT_BINARY))")});
+    ASSERT_TRUE(process.waitForFinished());
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    EXPECT_EQ(InfoPlist::parse(process.readAllStandardOutput()),
+              (InfoPlist::Strings{{QStringLiteral("CFBundleName"), QStringLiteral("Ünïcode ✓")}}));
+}
+
+} // namespace
+} // namespace vantle
