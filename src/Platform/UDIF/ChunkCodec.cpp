@@ -1,0 +1,118 @@
+#include "Platform/UDIF/ChunkCodec.h"
+
+#include "Platform/Localization.h"
+#include "Platform/UDIF/AppleDataCompression.h"
+
+#include <bzlib.h>
+#include <lzma.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace vantle::platform::udif {
+
+namespace {
+
+bool zlibCompress(const char* input, size_t inputSize, int level, QByteArray& output) {
+    uLongf size = compressBound(uLong(inputSize));
+    output.resize(qsizetype(size));
+    const int status = compress2(reinterpret_cast<Bytef*>(output.data()), &size,
+                                 reinterpret_cast<const Bytef*>(input), uLong(inputSize), level);
+    output.resize(qsizetype(size));
+    return status == Z_OK;
+}
+
+bool zlibDecompress(const char* input, size_t inputSize, char* output, size_t outputSize) {
+    if (inputSize > std::numeric_limits<uInt>::max() || outputSize > std::numeric_limits<uInt>::max())
+        return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
+    stream.avail_in = uInt(inputSize);
+    stream.next_out = reinterpret_cast<Bytef*>(output);
+    stream.avail_out = uInt(outputSize);
+    const int status = inflate(&stream, Z_FINISH);
+    const bool whole = status == Z_STREAM_END && stream.total_out == outputSize;
+    inflateEnd(&stream);
+    return whole;
+}
+
+bool bzip2Compress(const char* input, size_t inputSize, int, QByteArray& output) {
+    // bzip2 never grows data by more than 1% plus 600 bytes.
+    unsigned int size = unsigned(inputSize + inputSize / 100 + 600);
+    output.resize(qsizetype(size));
+    const int status = BZ2_bzBuffToBuffCompress(output.data(), &size, const_cast<char*>(input),
+                                                unsigned(inputSize), 9, 0, 0);
+    output.resize(qsizetype(size));
+    return status == BZ_OK;
+}
+
+bool bzip2Decompress(const char* input, size_t inputSize, char* output, size_t outputSize) {
+    if (inputSize > std::numeric_limits<unsigned>::max() || outputSize > std::numeric_limits<unsigned>::max())
+        return false;
+    unsigned int size = unsigned(outputSize);
+    const int status = BZ2_bzBuffToBuffDecompress(output, &size, const_cast<char*>(input), unsigned(inputSize), 0, 0);
+    return status == BZ_OK && size == outputSize;
+}
+
+// The Mac's LZMA chunks are complete .xz streams holding one LZMA2 filter.
+bool lzmaCompress(const char* input, size_t inputSize, int, QByteArray& output) {
+    lzma_options_lzma options;
+    if (lzma_lzma_preset(&options, 6))
+        return false;
+    // A dictionary larger than the chunk only costs memory on every core.
+    options.dict_size = std::clamp<uint32_t>(uint32_t(std::min<size_t>(inputSize, 1u << 30)),
+                                             LZMA_DICT_SIZE_MIN, options.dict_size);
+    lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    output.resize(qsizetype(lzma_stream_buffer_bound(inputSize)));
+    size_t written = 0;
+    const lzma_ret status = lzma_stream_buffer_encode(
+        filters, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t*>(input), inputSize,
+        reinterpret_cast<uint8_t*>(output.data()), &written, size_t(output.size()));
+    output.resize(qsizetype(written));
+    return status == LZMA_OK;
+}
+
+bool lzmaDecompress(const char* input, size_t inputSize, char* output, size_t outputSize) {
+    uint64_t memoryLimit = 256u << 20; // refuses streams that would need an absurd dictionary
+    size_t read = 0;
+    size_t written = 0;
+    const lzma_ret status = lzma_stream_buffer_decode(
+        &memoryLimit, 0, nullptr, reinterpret_cast<const uint8_t*>(input), &read, inputSize,
+        reinterpret_cast<uint8_t*>(output), &written, outputSize);
+    return status == LZMA_OK && written == outputSize;
+}
+
+bool adcDecompress(const char* input, size_t inputSize, char* output, size_t outputSize) {
+    return AppleDataCompression::decompress(input, inputSize, output, outputSize);
+}
+
+const std::array<ChunkCodec, 5> kCodecs{{
+    {ChunkType::Zlib, "zlib", zlibCompress, zlibDecompress},
+    {ChunkType::Bzip2, "bzip2", bzip2Compress, bzip2Decompress},
+    {ChunkType::LZMA, "LZMA", lzmaCompress, lzmaDecompress},
+    {ChunkType::ADC, "ADC", nullptr, adcDecompress},
+    {ChunkType::LZFSE, "LZFSE", nullptr, nullptr},
+}};
+
+} // namespace
+
+namespace ChunkCodecs {
+
+const ChunkCodec* find(ChunkType type) {
+    for (const auto& codec : kCodecs)
+        if (codec.type == type)
+            return &codec;
+    return nullptr;
+}
+
+QString unavailableMessage(const ChunkCodec& codec) {
+    return localized("%1 compression is not available in this build yet.").arg(QString::fromLatin1(codec.name));
+}
+
+} // namespace ChunkCodecs
+
+} // namespace vantle::platform::udif

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vantle::platform::udif {
+
+// The UDIF variants, named by hdiutil's format codes.
+enum class ImageFormat {
+    UDRW, // read/write: the raw disk, updated in place
+    UDRO, // read-only, uncompressed
+    UDZO, // zlib
+    UDBZ, // bzip2
+    ULFO, // LZFSE
+    ULMO, // LZMA
+};
+
+QString formatCode(ImageFormat format);
+std::optional<ImageFormat> formatFromCode(const QString& code);
+// The human description hdiutil's imageinfo gives beside the code.
+QString formatDescription(ImageFormat format);
+
+} // namespace vantle::platform::udif

@@ -1,0 +1,355 @@
+#include "Platform/UDIF/UDIFReader.h"
+
+#include "Platform/Localization.h"
+#include "Platform/UDIF/BigEndian.h"
+#include "Platform/UDIF/ChunkCodec.h"
+#include "Platform/UDIF/UDIFError.h"
+
+#include <QFile>
+
+#include <plist/plist.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace vantle::platform::udif {
+
+namespace {
+
+// Bounds that keep a damaged or hostile image from making the reader allocate without end.
+constexpr uint64_t kMaxPropertyList = 64u << 20;
+constexpr uint64_t kMaxChunkBytes = 64u << 20;
+constexpr size_t kStreamBlock = 4u << 20;
+
+struct PlistDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+QString stringOf(plist_t dict, const char* key) {
+    plist_t node = plist_dict_get_item(dict, key);
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return {};
+    // By pointer and length: a damaged list may hold a string with a NUL inside, which the
+    // copying accessor refuses by aborting.
+    uint64_t length = 0;
+    const char* value = plist_get_string_ptr(node, &length);
+    return value ? QString::fromUtf8(value, qsizetype(std::min<uint64_t>(length, 4096))) : QString();
+}
+
+UDIFError damaged(const QString& why) {
+    return UDIFError(localized("The disk image is damaged: %1").arg(why));
+}
+
+uint32_t crcOf(uint32_t crc, const char* data, size_t length) {
+    while (length > 0) {
+        const uInt step = uInt(std::min<size_t>(length, 1u << 30));
+        crc = uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(data), step));
+        data += step;
+        length -= step;
+    }
+    return crc;
+}
+
+bool isZeroKind(ChunkType type) {
+    return type == ChunkType::ZeroFill || type == ChunkType::Ignore;
+}
+
+} // namespace
+
+UDIFReader::UDIFReader(const QString& path) : m_file(path) {
+    const uint64_t fileSize = m_file.size();
+    if (fileSize < uint64_t(ImageTrailer::size))
+        throw UDIFError(localized("\"%1\" is too short to be a disk image.").arg(path));
+    QByteArray trailer(ImageTrailer::size, '\0');
+    m_file.read(fileSize - ImageTrailer::size, trailer.data(), size_t(trailer.size()));
+    m_trailer = ImageTrailer::decode(trailer);
+
+    const uint64_t body = fileSize - ImageTrailer::size;
+    const ImageTrailer& t = m_trailer;
+    if (t.dataForkOffset > body || t.dataForkLength > body - t.dataForkOffset)
+        throw damaged(localized("its data fork runs past the end of the file."));
+    if (t.propertyListLength == 0)
+        throw UDIFError(localized("The disk image has no XML block list; images of this older kind are not supported."));
+    if (t.propertyListOffset > body || t.propertyListLength > body - t.propertyListOffset ||
+        t.propertyListLength > kMaxPropertyList)
+        throw damaged(localized("its property list runs past the end of the file."));
+    QByteArray propertyList(qsizetype(t.propertyListLength), '\0');
+    m_file.read(t.propertyListOffset, propertyList.data(), size_t(propertyList.size()));
+    readTables(propertyList);
+    index();
+    m_format = detectFormat();
+}
+
+void UDIFReader::readTables(const QByteArray& propertyList) {
+    plist_t parsed = nullptr;
+    plist_from_memory(propertyList.constData(), uint32_t(propertyList.size()), &parsed);
+    PlistPtr root(parsed);
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+        throw damaged(localized("its property list cannot be read."));
+    plist_t fork = plist_dict_get_item(root.get(), "resource-fork");
+    plist_t blkx = fork && plist_get_node_type(fork) == PLIST_DICT ? plist_dict_get_item(fork, "blkx") : nullptr;
+    if (!blkx || plist_get_node_type(blkx) != PLIST_ARRAY || plist_array_get_size(blkx) == 0)
+        throw damaged(localized("its property list has no \"blkx\" block list."));
+    const uint32_t count = plist_array_get_size(blkx);
+    for (uint32_t i = 0; i < count; ++i) {
+        plist_t entry = plist_array_get_item(blkx, i);
+        plist_t data = entry && plist_get_node_type(entry) == PLIST_DICT ? plist_dict_get_item(entry, "Data") : nullptr;
+        if (!data || plist_get_node_type(data) != PLIST_DATA)
+            throw damaged(localized("entry %1 of its block list has no data.").arg(i));
+        uint64_t length = 0;
+        const char* bytes = plist_get_data_ptr(data, &length);
+        const QByteArray tableBytes(bytes, bytes ? qsizetype(length) : 0);
+        BlockTable table = BlockTable::decode(tableBytes);
+
+        PartitionEntry partition;
+        partition.name = stringOf(entry, "CFName");
+        if (partition.name.isEmpty())
+            partition.name = stringOf(entry, "Name");
+        bool ok = false;
+        partition.id = stringOf(entry, "ID").toInt(&ok);
+        if (!ok)
+            partition.id = int(i) - 1;
+        const uint32_t attributes = stringOf(entry, "Attributes").toUInt(&ok, 0);
+        partition.attributes = ok ? attributes : 0x50;
+        partition.firstSector = table.firstSector;
+        partition.sectorCount = table.sectorCount;
+        m_partitions.push_back(partition);
+        m_tables.push_back(std::move(table));
+    }
+}
+
+void UDIFReader::index() {
+    const uint64_t dataEnd = m_trailer.dataForkOffset + m_trailer.dataForkLength;
+    uint64_t end = 0;
+    for (const BlockTable& table : m_tables) {
+        if (table.firstSector + table.sectorCount < table.firstSector)
+            throw damaged(localized("a block table has an impossible length."));
+        end = std::max(end, table.firstSector + table.sectorCount);
+        for (const Chunk& chunk : table.chunks) {
+            Located located{chunk.type, table.firstSector + chunk.firstSector, chunk.sectorCount, 0, chunk.dataLength};
+            if (!isZeroKind(chunk.type)) {
+                const uint64_t offset = m_trailer.dataForkOffset + table.dataOffset + chunk.dataOffset;
+                if (offset < m_trailer.dataForkOffset || offset > dataEnd || chunk.dataLength > dataEnd - offset)
+                    throw damaged(localized("a chunk lies outside the data fork."));
+                if (chunk.type != ChunkType::Raw && (chunk.dataLength > kMaxChunkBytes ||
+                                                     chunk.sectorCount > kMaxChunkBytes / BlockTable::sectorSize))
+                    throw damaged(localized("a compressed chunk is larger than %1 MiB.").arg(kMaxChunkBytes >> 20));
+                if (chunk.type == ChunkType::Raw && chunk.dataLength != chunk.sectorCount * BlockTable::sectorSize)
+                    throw damaged(localized("a raw chunk's length does not match its sectors."));
+                located.fileOffset = offset;
+            }
+            m_chunks.push_back(located);
+        }
+    }
+    std::sort(m_chunks.begin(), m_chunks.end(),
+              [](const Located& a, const Located& b) { return a.firstSector < b.firstSector; });
+    for (size_t i = 1; i < m_chunks.size(); ++i)
+        if (m_chunks[i - 1].firstSector + m_chunks[i - 1].sectorCount > m_chunks[i].firstSector)
+            throw damaged(localized("two block tables claim the same sectors."));
+    if (m_trailer.sectorCount != 0 && end > m_trailer.sectorCount)
+        throw damaged(localized("its block tables reach past the disk's %1 sectors.").arg(m_trailer.sectorCount));
+    m_sectorCount = std::max(end, m_trailer.sectorCount);
+    if (m_sectorCount > (uint64_t(1) << 54))
+        throw damaged(localized("its disk size is impossible."));
+}
+
+ImageFormat UDIFReader::detectFormat() const {
+    for (const Located& chunk : m_chunks) {
+        switch (chunk.type) {
+        case ChunkType::Zlib:
+        case ChunkType::ADC:
+            return ImageFormat::UDZO;
+        case ChunkType::Bzip2:
+            return ImageFormat::UDBZ;
+        case ChunkType::LZFSE:
+            return ImageFormat::ULFO;
+        case ChunkType::LZMA:
+            return ImageFormat::ULMO;
+        default:
+            break;
+        }
+    }
+    return inPlaceOffset() ? ImageFormat::UDRW : ImageFormat::UDRO;
+}
+
+std::optional<uint64_t> UDIFReader::inPlaceOffset() const {
+    // A read/write image keeps no checksums (they would go stale with every write) and stores
+    // every sector raw at its own place, so writing the disk's bytes into the file is enough.
+    if (m_trailer.dataChecksumType != ImageTrailer::checksumNone ||
+        m_trailer.masterChecksumType != ImageTrailer::checksumNone)
+        return std::nullopt;
+    uint64_t next = 0;
+    for (const Located& chunk : m_chunks) {
+        if (chunk.type != ChunkType::Raw || chunk.firstSector != next ||
+            chunk.fileOffset != m_trailer.dataForkOffset + chunk.firstSector * BlockTable::sectorSize)
+            return std::nullopt;
+        next = chunk.firstSector + chunk.sectorCount;
+    }
+    if (next != m_sectorCount)
+        return std::nullopt;
+    return m_trailer.dataForkOffset;
+}
+
+std::vector<PartitionEntry> UDIFReader::coveringLayout() const {
+    std::vector<PartitionEntry> sorted = m_partitions;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const PartitionEntry& a, const PartitionEntry& b) { return a.firstSector < b.firstSector; });
+    std::vector<PartitionEntry> layout;
+    uint64_t next = 0;
+    int freeId = 1000;
+    const auto addFree = [&](uint64_t end) {
+        if (end > next)
+            layout.push_back({QStringLiteral(" (Apple_Free : %1)").arg(freeId), freeId, 0x50, next, end - next});
+        ++freeId;
+    };
+    for (const PartitionEntry& entry : sorted) {
+        if (entry.sectorCount == 0)
+            continue;
+        addFree(entry.firstSector);
+        layout.push_back(entry);
+        next = entry.firstSector + entry.sectorCount;
+    }
+    addFree(m_sectorCount);
+    return layout;
+}
+
+const QByteArray& UDIFReader::expanded(size_t index) {
+    if (m_cachedChunk == index)
+        return m_cache;
+    const Located& chunk = m_chunks[index];
+    const ChunkCodec* codec = ChunkCodecs::find(chunk.type);
+    if (!codec)
+        throw damaged(localized("a chunk has a kind that cannot be expanded."));
+    if (!codec->decompress)
+        throw UDIFError(ChunkCodecs::unavailableMessage(*codec));
+    m_cachedChunk.reset();
+    m_packed.resize(qsizetype(chunk.length));
+    m_file.read(chunk.fileOffset, m_packed.data(), size_t(chunk.length));
+    m_cache.resize(qsizetype(chunk.sectorCount * BlockTable::sectorSize));
+    if (!codec->decompress(m_packed.constData(), size_t(m_packed.size()), m_cache.data(), size_t(m_cache.size())))
+        throw damaged(localized("the %1 chunk at sector %2 cannot be expanded.")
+                          .arg(QString::fromLatin1(codec->name))
+                          .arg(chunk.firstSector));
+    m_cachedChunk = index;
+    return m_cache;
+}
+
+void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
+    if (offset > size() || length > size() - offset)
+        throw UDIFError(localized("A read past the end of the disk image was asked for."));
+    const uint64_t sectorSize = BlockTable::sectorSize;
+    while (length > 0) {
+        const uint64_t sector = offset / sectorSize;
+        // The first chunk that ends after this sector.
+        auto it = std::upper_bound(m_chunks.begin(), m_chunks.end(), sector,
+                                   [](uint64_t s, const Located& c) { return s < c.firstSector + c.sectorCount; });
+        size_t step = 0;
+        if (it == m_chunks.end() || it->firstSector > sector) {
+            // Sectors no table describes read as zeros, like "ignore" chunks.
+            const uint64_t gapEnd = it == m_chunks.end() ? size() : it->firstSector * sectorSize;
+            step = size_t(std::min<uint64_t>(length, gapEnd - offset));
+            memset(buffer, 0, step);
+        } else {
+            const uint64_t chunkStart = it->firstSector * sectorSize;
+            const uint64_t within = offset - chunkStart;
+            step = size_t(std::min<uint64_t>(length, it->sectorCount * sectorSize - within));
+            if (isZeroKind(it->type))
+                memset(buffer, 0, step);
+            else if (it->type == ChunkType::Raw)
+                m_file.read(it->fileOffset + within, buffer, step);
+            else
+                memcpy(buffer, expanded(size_t(it - m_chunks.begin())).constData() + within, step);
+        }
+        buffer += step;
+        offset += step;
+        length -= step;
+    }
+}
+
+void UDIFReader::expandTo(const QString& rawPath, const Progress& progress) {
+    QFile created(rawPath);
+    if (!created.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw UDIFError(localized("Cannot create \"%1\": %2").arg(rawPath, created.errorString()));
+    created.close();
+    RawFile output(rawPath, RawFile::Mode::ReadWrite);
+    QByteArray block(qsizetype(kStreamBlock), '\0');
+    const uint64_t total = size();
+    for (uint64_t offset = 0; offset < total;) {
+        if (progress.shouldStop())
+            throw Cancelled();
+        const size_t step = size_t(std::min<uint64_t>(kStreamBlock, total - offset));
+        read(offset, block.data(), step);
+        const bool zeros = std::all_of(block.constData(), block.constData() + step, [](char c) { return c == 0; });
+        if (!zeros)
+            output.write(offset, block.constData(), step);
+        offset += step;
+        progress.report(double(offset) / double(total));
+    }
+    output.resize(total);
+    output.flush();
+}
+
+void UDIFReader::verify(const Progress& progress) {
+    const auto knownChecksum = [](uint32_t type) {
+        return type == ImageTrailer::checksumNone || type == ImageTrailer::checksumCRC32;
+    };
+    if (!knownChecksum(m_trailer.dataChecksumType) || !knownChecksum(m_trailer.masterChecksumType))
+        throw UDIFError(localized("The disk image uses a checksum kind this tool cannot check."));
+    const double total = double(m_trailer.dataForkLength) + double(size()) + 1;
+    double done = 0;
+    QByteArray block(qsizetype(kStreamBlock), '\0');
+
+    if (m_trailer.dataChecksumType == ImageTrailer::checksumCRC32) {
+        uint32_t crc = 0;
+        for (uint64_t at = 0; at < m_trailer.dataForkLength;) {
+            if (progress.shouldStop())
+                throw Cancelled();
+            const size_t step = size_t(std::min<uint64_t>(kStreamBlock, m_trailer.dataForkLength - at));
+            m_file.read(m_trailer.dataForkOffset + at, block.data(), step);
+            crc = crcOf(crc, block.constData(), step);
+            at += step;
+            progress.report((done + double(at)) / total);
+        }
+        if (crc != m_trailer.dataChecksum)
+            throw UDIFError(localized("The disk image's data checksum does not match: the image is damaged."));
+    }
+    done += double(m_trailer.dataForkLength);
+
+    QByteArray masterInput;
+    for (size_t i = 0; i < m_tables.size(); ++i) {
+        const BlockTable& table = m_tables[i];
+        if (!knownChecksum(table.checksumType))
+            throw UDIFError(localized("The disk image uses a checksum kind this tool cannot check."));
+        uint32_t crc = 0;
+        const uint64_t begin = table.firstSector * BlockTable::sectorSize;
+        const uint64_t length = table.sectorCount * BlockTable::sectorSize;
+        // Expanding every sector also proves every compressed chunk is readable.
+        for (uint64_t at = 0; at < length;) {
+            if (progress.shouldStop())
+                throw Cancelled();
+            const size_t step = size_t(std::min<uint64_t>(kStreamBlock, length - at));
+            read(begin + at, block.data(), step);
+            crc = crcOf(crc, block.constData(), step);
+            at += step;
+            progress.report((done + double(at)) / total);
+        }
+        done += double(length);
+        if (table.checksumType == ImageTrailer::checksumCRC32) {
+            if (crc != table.checksum)
+                throw UDIFError(localized("The checksum of \"%1\" does not match: the image is damaged.")
+                                    .arg(m_partitions[i].name));
+            unsigned char value[4];
+            BigEndian::write32(value, table.checksum);
+            masterInput.append(reinterpret_cast<const char*>(value), 4);
+        }
+    }
+    if (m_trailer.masterChecksumType == ImageTrailer::checksumCRC32 &&
+        crcOf(0, masterInput.constData(), size_t(masterInput.size())) != m_trailer.masterChecksum)
+        throw UDIFError(localized("The disk image's master checksum does not match: the image is damaged."));
+    progress.report(1.0);
+}
+
+} // namespace vantle::platform::udif

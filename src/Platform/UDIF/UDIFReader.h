@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Platform/UDIF/BlockTable.h"
+#include "Platform/UDIF/ImageFormat.h"
+#include "Platform/UDIF/ImageTrailer.h"
+#include "Platform/UDIF/PartitionEntry.h"
+#include "Platform/UDIF/Progress.h"
+#include "Platform/UDIF/RawFile.h"
+#include "Platform/UDIF/SectorSource.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vantle::platform::udif {
+
+// Reads a UDIF image as the disk it holds. Only the trailer and the block tables are kept in
+// memory; chunks are read and expanded when their sectors are asked for, one at a time.
+class UDIFReader : public SectorSource {
+public:
+    // Throws UDIFError when the file is no UDIF image or its tables are damaged.
+    explicit UDIFReader(const QString& path);
+
+    const ImageTrailer& trailer() const { return m_trailer; }
+    const std::vector<PartitionEntry>& partitions() const { return m_partitions; }
+    // The entries in disk order with any sectors no entry names given to free-space entries,
+    // so that together they cover the disk, as a writer needs.
+    std::vector<PartitionEntry> coveringLayout() const;
+    const std::vector<BlockTable>& tables() const { return m_tables; }
+    ImageFormat format() const { return m_format; }
+
+    uint64_t size() const override { return m_sectorCount * BlockTable::sectorSize; }
+    void read(uint64_t offset, char* buffer, size_t length) override;
+
+    // Writes the whole disk into a new raw file at `rawPath` (runs of zeros left as holes).
+    void expandTo(const QString& rawPath, const Progress& progress = {});
+    // Checks the data fork's checksum, every block table's checksum of its expanded sectors
+    // and the master checksum over the tables; throws UDIFError naming the first that fails.
+    void verify(const Progress& progress = {});
+
+    // Where the disk's first byte lies in the image file when the image stores the disk
+    // verbatim (a read/write image), so the volume can be updated in place.
+    std::optional<uint64_t> inPlaceOffset() const;
+
+private:
+    struct Located {
+        ChunkType type;
+        uint64_t firstSector; // absolute
+        uint64_t sectorCount;
+        uint64_t fileOffset;
+        uint64_t length;
+    };
+
+    void readTables(const QByteArray& propertyList);
+    void index();
+    ImageFormat detectFormat() const;
+    const QByteArray& expanded(size_t chunk);
+
+    RawFile m_file;
+    ImageTrailer m_trailer;
+    std::vector<PartitionEntry> m_partitions;
+    std::vector<BlockTable> m_tables;
+    std::vector<Located> m_chunks; // sorted by firstSector, not overlapping
+    uint64_t m_sectorCount = 0;
+    ImageFormat m_format = ImageFormat::UDRO;
+    std::optional<size_t> m_cachedChunk;
+    QByteArray m_cache;
+    QByteArray m_packed;
+};
+
+} // namespace vantle::platform::udif

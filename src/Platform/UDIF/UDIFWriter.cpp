@@ -1,0 +1,299 @@
+#include "Platform/UDIF/UDIFWriter.h"
+
+#include "Platform/Localization.h"
+#include "Platform/UDIF/BigEndian.h"
+#include "Platform/UDIF/BlockTable.h"
+#include "Platform/UDIF/ChunkCodec.h"
+#include "Platform/UDIF/ImageTrailer.h"
+#include "Platform/UDIF/RawFile.h"
+#include "Platform/UDIF/UDIFError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <plist/plist.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <memory>
+
+namespace vantle::platform::udif {
+
+namespace {
+
+constexpr uint64_t kSectorSize = BlockTable::sectorSize;
+// hdiutil's tables ask for one chunk of buffer and eight sectors of slack (0x208).
+constexpr uint32_t kBuffersNeeded = uint32_t(UDIFWriter::chunkSectors + 8);
+
+struct PackedChunk {
+    ChunkType type = ChunkType::Raw;
+    QByteArray data;
+    uint32_t crc = 0; // of the expanded bytes
+};
+
+bool allZero(const QByteArray& bytes) {
+    return std::all_of(bytes.constBegin(), bytes.constEnd(), [](char c) { return c == 0; });
+}
+
+uint32_t crcOf(const QByteArray& bytes, uint32_t crc = 0) {
+    return uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
+// Runs on a worker: one chunk in, its stored form out. A chunk the codec cannot shrink is
+// kept raw, which every reader handles and which costs nothing to expand.
+PackedChunk pack(QByteArray expanded, const ChunkCodec* codec, int level) {
+    PackedChunk packed;
+    packed.crc = crcOf(expanded);
+    if (allZero(expanded)) {
+        packed.type = ChunkType::ZeroFill;
+        return packed;
+    }
+    if (codec) {
+        QByteArray compressed;
+        if (codec->compress(expanded.constData(), size_t(expanded.size()), level, compressed) &&
+            compressed.size() < expanded.size()) {
+            packed.type = codec->type;
+            packed.data = std::move(compressed);
+            return packed;
+        }
+    }
+    packed.type = ChunkType::Raw;
+    packed.data = std::move(expanded);
+    return packed;
+}
+
+const ChunkCodec* codecFor(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::UDZO:
+        return ChunkCodecs::find(ChunkType::Zlib);
+    case ImageFormat::UDBZ:
+        return ChunkCodecs::find(ChunkType::Bzip2);
+    case ImageFormat::ULFO:
+        return ChunkCodecs::find(ChunkType::LZFSE);
+    case ImageFormat::ULMO:
+        return ChunkCodecs::find(ChunkType::LZMA);
+    case ImageFormat::UDRW:
+    case ImageFormat::UDRO:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void checkLayout(const std::vector<PartitionEntry>& layout, uint64_t sectors) {
+    if (layout.empty())
+        throw UDIFError(localized("A disk image needs at least one partition entry."));
+    uint64_t next = 0;
+    for (const PartitionEntry& entry : layout) {
+        if (entry.firstSector != next || entry.sectorCount > sectors - std::min(sectors, entry.firstSector))
+            throw UDIFError(localized("The partition entries do not cover the disk in order."));
+        next = entry.firstSector + entry.sectorCount;
+    }
+    if (next != sectors)
+        throw UDIFError(localized("The partition entries do not cover the disk in order."));
+}
+
+QByteArray propertyList(const std::vector<PartitionEntry>& layout, const std::vector<BlockTable>& tables) {
+    plist_t blkx = plist_new_array();
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const PartitionEntry& entry = layout[i];
+        const QByteArray name = entry.name.toUtf8();
+        const QByteArray table = tables[i].encode();
+        plist_t dict = plist_new_dict();
+        plist_dict_set_item(dict, "Attributes",
+                            plist_new_string(QStringLiteral("0x%1").arg(entry.attributes, 4, 16, QLatin1Char('0')).toLatin1().constData()));
+        plist_dict_set_item(dict, "CFName", plist_new_string(name.constData()));
+        plist_dict_set_item(dict, "Data", plist_new_data(table.constData(), uint64_t(table.size())));
+        plist_dict_set_item(dict, "ID", plist_new_string(QByteArray::number(entry.id).constData()));
+        plist_dict_set_item(dict, "Name", plist_new_string(name.constData()));
+        plist_array_append_item(blkx, dict);
+    }
+    plist_t fork = plist_new_dict();
+    plist_dict_set_item(fork, "blkx", blkx);
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "resource-fork", fork);
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const QByteArray bytes(xml, qsizetype(length));
+    plist_to_xml_free(xml);
+    plist_free(root);
+    return bytes;
+}
+
+// The output grows in a hidden sibling and replaces `outputPath` only when complete.
+class PendingFile {
+public:
+    explicit PendingFile(const QString& outputPath)
+        : m_outputPath(QFileInfo(outputPath).absoluteFilePath()),
+          m_temporary(QFileInfo(m_outputPath).absolutePath() + QStringLiteral("/.") +
+                      QFileInfo(m_outputPath).fileName() + QStringLiteral(".XXXXXX")) {
+        if (!m_temporary.open())
+            throw UDIFError(localized("Cannot create \"%1\": %2").arg(outputPath, m_temporary.errorString()));
+        m_temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        m_file = std::make_unique<RawFile>(m_temporary.fileName(), RawFile::Mode::ReadWrite);
+    }
+    RawFile& file() { return *m_file; }
+    void commit() {
+        m_file->flush();
+        m_file.reset();
+        if (::rename(QFile::encodeName(m_temporary.fileName()).constData(),
+                     QFile::encodeName(m_outputPath).constData()) != 0)
+            throw UDIFError(localized("Cannot write \"%1\".").arg(m_outputPath));
+        m_temporary.setAutoRemove(false);
+    }
+
+private:
+    QString m_outputPath;
+    QTemporaryFile m_temporary;
+    std::unique_ptr<RawFile> m_file;
+};
+
+} // namespace
+
+namespace UDIFWriter {
+
+void write(SectorSource& source, const std::vector<PartitionEntry>& layout, const QString& outputPath,
+           const WriteOptions& options, const Progress& progress) {
+    const uint64_t diskBytes = source.size();
+    if (diskBytes % kSectorSize != 0)
+        throw UDIFError(localized("The disk is not a whole number of 512-byte sectors."));
+    const uint64_t sectors = diskBytes / kSectorSize;
+    checkLayout(layout, sectors);
+    const ChunkCodec* codec = codecFor(options.format);
+    if (codec && !codec->compress)
+        throw UDIFError(ChunkCodecs::unavailableMessage(*codec));
+    if (options.format == ImageFormat::UDZO && (options.zlibLevel < 0 || options.zlibLevel > 9))
+        throw UDIFError(localized("The zlib level must lie between 0 and 9."));
+
+    const bool readWrite = options.format == ImageFormat::UDRW;
+    const bool checksummed = !readWrite;
+    PendingFile pending(outputPath);
+    RawFile& out = pending.file();
+
+    std::vector<BlockTable> tables(layout.size());
+    uint64_t dataLength = 0;
+    uint32_t dataCrc = 0;
+    uint64_t sectorsDone = 0;
+
+    struct InFlight {
+        size_t table;
+        uint64_t firstSector; // relative to the table
+        uint64_t sectorCount;
+        QFuture<PackedChunk> future;
+    };
+    std::deque<InFlight> inFlight;
+    const int threads = options.threads > 0 ? options.threads : std::max(1, QThread::idealThreadCount());
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    const size_t window = size_t(threads) * 4;
+
+    const auto store = [&](InFlight& job) {
+        PackedChunk packed = job.future.result();
+        BlockTable& table = tables[job.table];
+        Chunk chunk{packed.type, job.firstSector, job.sectorCount, dataLength, uint64_t(packed.data.size())};
+        if (!packed.data.isEmpty()) {
+            out.write(dataLength, packed.data.constData(), size_t(packed.data.size()));
+            dataCrc = crcOf(packed.data, dataCrc);
+            dataLength += uint64_t(packed.data.size());
+        } else {
+            chunk.dataLength = 0;
+        }
+        table.chunks.push_back(chunk);
+        table.checksum = uint32_t(crc32_combine(table.checksum, packed.crc, z_off_t(job.sectorCount * kSectorSize)));
+        sectorsDone += job.sectorCount;
+        progress.report(double(sectorsDone) / double(std::max<uint64_t>(sectors, 1)));
+    };
+    const auto drainAll = [&] {
+        while (!inFlight.empty()) {
+            inFlight.front().future.waitForFinished();
+            inFlight.pop_front();
+        }
+    };
+
+    try {
+        QByteArray expanded;
+        for (size_t t = 0; t < layout.size(); ++t) {
+            BlockTable& table = tables[t];
+            table.firstSector = layout[t].firstSector;
+            table.sectorCount = layout[t].sectorCount;
+            table.buffersNeeded = kBuffersNeeded;
+            table.blockDescriptor = uint32_t(layout[t].id);
+            table.checksumType = checksummed ? ImageTrailer::checksumCRC32 : ImageTrailer::checksumNone;
+            for (uint64_t at = 0; at < table.sectorCount; at += chunkSectors) {
+                if (progress.shouldStop())
+                    throw Cancelled();
+                const uint64_t count = std::min(chunkSectors, table.sectorCount - at);
+                const uint64_t diskOffset = (table.firstSector + at) * kSectorSize;
+                expanded.resize(qsizetype(count * kSectorSize));
+                source.read(diskOffset, expanded.data(), size_t(expanded.size()));
+                if (readWrite) {
+                    // The disk verbatim at its own offset, zeros left as holes, so the volume
+                    // can later be rewritten in place.
+                    if (!allZero(expanded))
+                        out.write(diskOffset, expanded.constData(), size_t(expanded.size()));
+                    table.chunks.push_back({ChunkType::Raw, at, count, diskOffset, count * kSectorSize});
+                    sectorsDone += count;
+                    progress.report(double(sectorsDone) / double(std::max<uint64_t>(sectors, 1)));
+                    continue;
+                }
+                const int level = options.zlibLevel;
+                inFlight.push_back({t, at, count,
+                                    QtConcurrent::run(&pool, [data = expanded, codec, level]() mutable {
+                                        return pack(std::move(data), codec, level);
+                                    })});
+                expanded = QByteArray();
+                while (inFlight.size() >= window) {
+                    store(inFlight.front());
+                    inFlight.pop_front();
+                }
+            }
+        }
+        while (!inFlight.empty()) {
+            store(inFlight.front());
+            inFlight.pop_front();
+        }
+    } catch (...) {
+        drainAll();
+        throw;
+    }
+
+    ImageTrailer trailer;
+    if (readWrite) {
+        dataLength = diskBytes;
+        out.resize(diskBytes);
+    } else {
+        QByteArray master;
+        for (const BlockTable& table : tables) {
+            unsigned char value[4];
+            BigEndian::write32(value, table.checksum);
+            master.append(reinterpret_cast<const char*>(value), 4);
+        }
+        trailer.dataChecksumType = ImageTrailer::checksumCRC32;
+        trailer.dataChecksum = dataCrc;
+        trailer.masterChecksumType = ImageTrailer::checksumCRC32;
+        trailer.masterChecksum = crcOf(master);
+    }
+    const QByteArray xml = propertyList(layout, tables);
+    trailer.dataForkLength = dataLength;
+    trailer.propertyListOffset = dataLength;
+    trailer.propertyListLength = uint64_t(xml.size());
+    trailer.segmentID = QUuid::createUuid();
+    trailer.sectorCount = sectors;
+    out.write(dataLength, xml.constData(), size_t(xml.size()));
+    const QByteArray koly = trailer.encode();
+    out.write(dataLength + uint64_t(xml.size()), koly.constData(), size_t(koly.size()));
+    pending.commit();
+    progress.report(1.0);
+}
+
+} // namespace UDIFWriter
+
+} // namespace vantle::platform::udif

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/UDIF/ImageFormat.h"
+#include "Platform/UDIF/PartitionEntry.h"
+#include "Platform/UDIF/Progress.h"
+#include "Platform/UDIF/SectorSource.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace vantle::platform::udif {
+
+struct WriteOptions {
+    // hdiutil compresses at zlib level 1 unless "-imagekey zlib-level=N" says otherwise.
+    static constexpr int defaultZlibLevel = 1;
+
+    ImageFormat format = ImageFormat::UDZO;
+    int zlibLevel = defaultZlibLevel;
+    int threads = 0; // 0: one per core
+
+    bool operator==(const WriteOptions&) const = default;
+};
+
+namespace UDIFWriter {
+
+// The sectors of one chunk: 256 KiB of disk, the size hdiutil has long used and every Mac
+// mounts; small enough to keep every core busy with a few chunks each in bounded memory.
+inline constexpr uint64_t chunkSectors = 0x200;
+
+// Writes the disk read from `source` as a UDIF image at `outputPath`, one block table per
+// entry of `layout` (which must cover the disk's sectors in order). Chunks are compressed on
+// all cores with only a few of them in memory at once. The image appears at `outputPath`
+// only when complete: a failure or cancellation leaves whatever was there before.
+void write(SectorSource& source, const std::vector<PartitionEntry>& layout, const QString& outputPath,
+           const WriteOptions& options, const Progress& progress = {});
+
+} // namespace UDIFWriter
+
+} // namespace vantle::platform::udif

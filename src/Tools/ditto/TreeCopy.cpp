@@ -1,0 +1,221 @@
+#include "Tools/ditto/TreeCopy.h"
+
+#include "Platform/ExtendedAttributes.h"
+#include "Platform/Localization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vantle::ditto {
+
+namespace {
+
+QString decoded(const QByteArray& path) {
+    return QFile::decodeName(path);
+}
+
+[[noreturn]] void fail(const QByteArray& path, int code) {
+    throw CopyError(QStringLiteral("%1: %2").arg(decoded(path), QString::fromLocal8Bit(strerror(code))));
+}
+
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+QByteArray child(const QByteArray& folder, const char* name) {
+    return folder.endsWith('/') ? QByteArray(folder + name) : QByteArray(folder + '/' + name);
+}
+
+std::vector<QByteArray> entries(const QByteArray& folder) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
+    if (!dir)
+        fail(folder, errno);
+    std::vector<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    if (errno != 0)
+        fail(folder, errno);
+    return names;
+}
+
+bool lstatOf(const QByteArray& path, struct stat& info) {
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+} // namespace
+
+void TreeCopy::copy(const QString& source, const QString& destination) {
+    const QByteArray from = QFile::encodeName(source);
+    QByteArray to = QFile::encodeName(destination);
+    struct stat info {};
+    if (!lstatOf(from, info))
+        fail(from, errno);
+    if (S_ISDIR(info.st_mode)) {
+        // Copying a folder into itself would never end.
+        const QString canonicalSource = QFileInfo(source).canonicalFilePath();
+        const QString absoluteDestination = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+        QString probe = absoluteDestination;
+        while (!QFileInfo::exists(probe) && probe != QDir::rootPath())
+            probe = QFileInfo(probe).path();
+        const QString resolved = QFileInfo(probe).canonicalFilePath() + absoluteDestination.mid(probe.size());
+        if (resolved == canonicalSource || resolved.startsWith(canonicalSource + QLatin1Char('/')))
+            throw CopyError(localized("%1: the destination lies inside the source.").arg(destination));
+    } else {
+        struct stat target {};
+        // A file copied onto an existing folder lands inside it.
+        if (::stat(to.constData(), &target) == 0 && S_ISDIR(target.st_mode))
+            to = child(to, QFileInfo(source).fileName().toLocal8Bit().constData());
+    }
+    const QString parent = QFileInfo(decoded(to)).absolutePath();
+    if (!QDir().mkpath(parent))
+        throw CopyError(localized("%1: cannot create the folder.").arg(parent));
+    copyItem(from, to);
+}
+
+void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination) {
+    struct stat info {};
+    if (!lstatOf(source, info))
+        fail(source, errno);
+    struct stat existing {};
+    const bool exists = lstatOf(destination, existing);
+
+    if (S_ISDIR(info.st_mode)) {
+        if (exists && !S_ISDIR(existing.st_mode) && ::unlink(destination.constData()) != 0)
+            fail(destination, errno);
+        if ((!exists || !S_ISDIR(existing.st_mode)) && ::mkdir(destination.constData(), 0700) != 0)
+            fail(destination, errno);
+        // Open the folder up while it is filled; its own mode comes last.
+        if (exists && S_ISDIR(existing.st_mode))
+            ::chmod(destination.constData(), (existing.st_mode & 07777) | S_IRWXU);
+        for (const QByteArray& name : entries(source))
+            copyItem(child(source, name.constData()), child(destination, name.constData()));
+        copyAttributes(source, destination, false);
+        copyTimesAndMode(destination, info, false);
+        return;
+    }
+    if (exists && S_ISDIR(existing.st_mode))
+        throw CopyError(localized("%1: a folder is in the way of a file.").arg(decoded(destination)));
+    if (exists && ::unlink(destination.constData()) != 0)
+        fail(destination, errno);
+
+    if (S_ISLNK(info.st_mode)) {
+        QByteArray target(qsizetype(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t length = ::readlink(source.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            fail(source, errno);
+        target.truncate(qsizetype(length));
+        if (::symlink(target.constData(), destination.constData()) != 0)
+            fail(destination, errno);
+        copyAttributes(source, destination, true);
+        copyTimesAndMode(destination, info, true);
+    } else if (S_ISREG(info.st_mode)) {
+        copyFile(source, destination, info.st_mode);
+        copyAttributes(source, destination, false);
+        copyTimesAndMode(destination, info, false);
+    } else {
+        throw CopyError(localized("%1: not a file, folder or symbolic link; it cannot be copied.").arg(decoded(source)));
+    }
+}
+
+void TreeCopy::copyFile(const QByteArray& source, const QByteArray& destination, mode_t mode) {
+    Descriptor in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+    if (in.fd < 0)
+        fail(source, errno);
+    Descriptor out{::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode & 0777) | S_IWUSR)};
+    if (out.fd < 0)
+        fail(destination, errno);
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(source, errno);
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out.fd, buffer.data() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                fail(destination, errno);
+            done += put;
+        }
+    }
+    if (::close(out.fd) != 0) {
+        out.fd = -1;
+        fail(destination, errno);
+    }
+    out.fd = -1;
+}
+
+void TreeCopy::copyAttributes(const QByteArray& source, const QByteArray& destination, bool isLink) {
+    const ssize_t size = ::llistxattr(source.constData(), nullptr, 0);
+    if (size < 0) {
+        if (errno == ENOTSUP)
+            return;
+        fail(source, errno);
+    }
+    QByteArray names(qsizetype(size), '\0');
+    const ssize_t got = ::llistxattr(source.constData(), names.data(), size_t(names.size()));
+    if (got < 0)
+        fail(source, errno);
+    names.truncate(qsizetype(got));
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const QString mac = platform::ExtendedAttributes::macName(name);
+        QString error;
+        if (!mac.isEmpty()) {
+            // Linux keeps no user attributes on symbolic links; there is nothing to carry.
+            if (isLink)
+                continue;
+            const auto value = platform::ExtendedAttributes::get(decoded(source), mac, &error);
+            if (!value && !error.isEmpty())
+                throw CopyError(error);
+            if (value && !platform::ExtendedAttributes::set(decoded(destination), mac, *value, &error))
+                throw CopyError(error);
+            continue;
+        }
+        // Other namespaces (security, trusted, ACLs) are copied where this user may write them.
+        const ssize_t length = ::lgetxattr(source.constData(), name.constData(), nullptr, 0);
+        if (length < 0)
+            continue;
+        QByteArray value(qsizetype(length), '\0');
+        const ssize_t read = ::lgetxattr(source.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (read >= 0)
+            ::lsetxattr(destination.constData(), name.constData(), value.constData(), size_t(read), 0);
+    }
+}
+
+void TreeCopy::copyTimesAndMode(const QByteArray& destination, const struct stat& info, bool isLink) {
+    // Like ditto, only the superuser hands items to their owners; it must come before the
+    // mode, since a change of owner clears the set-id bits.
+    if (::geteuid() == 0 && ::lchown(destination.constData(), info.st_uid, info.st_gid) != 0)
+        fail(destination, errno);
+    if (!isLink && ::chmod(destination.constData(), info.st_mode & 07777) != 0)
+        fail(destination, errno);
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    if (::utimensat(AT_FDCWD, destination.constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        fail(destination, errno);
+}
+
+} // namespace vantle::ditto

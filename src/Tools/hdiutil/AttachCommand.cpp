@@ -1,0 +1,109 @@
+#include "Tools/hdiutil/Commands.h"
+
+#include "Platform/Localization.h"
+#include "Platform/UDIF/PartitionMap.h"
+#include "Platform/UDIF/UDIFReader.h"
+#include "Tools/hdiutil/AttachmentRegistry.h"
+#include "Tools/hdiutil/MountFolder.h"
+#include "Tools/hdiutil/ToolOutput.h"
+#include "Tools/hdiutil/VolumeBackend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <plist/plist.h>
+
+namespace vantle::hdiutil::Commands {
+
+using namespace platform::udif;
+
+namespace {
+
+QByteArray entitiesPlist(const QString& mountPoint) {
+    plist_t entity = plist_new_dict();
+    plist_dict_set_item(entity, "content-hint", plist_new_string("Apple_HFS"));
+    plist_dict_set_item(entity, "mount-point", plist_new_string(mountPoint.toUtf8().constData()));
+    plist_dict_set_item(entity, "potentially-mountable", plist_new_bool(1));
+    plist_dict_set_item(entity, "volume-kind", plist_new_string("hfs"));
+    plist_t entities = plist_new_array();
+    plist_array_append_item(entities, entity);
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "system-entities", entities);
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const QByteArray bytes(xml, qsizetype(length));
+    plist_to_xml_free(xml);
+    plist_free(root);
+    return bytes;
+}
+
+} // namespace
+
+int attach(const AttachArguments& arguments) {
+    if (!QFileInfo(arguments.image).isFile())
+        throw CommandError(localized("No such file: \"%1\".").arg(arguments.image));
+    const bool chosenHere = arguments.mountPoint.isEmpty();
+    if (!chosenHere && !QFileInfo(arguments.mountPoint).isDir())
+        throw CommandError(localized("The mount point \"%1\" is not an existing folder.").arg(arguments.mountPoint));
+    if (!chosenHere && !MountFolder::isEmpty(arguments.mountPoint))
+        throw CommandError(localized("The mount point \"%1\" is not empty.").arg(arguments.mountPoint));
+
+    ToolOutput out(arguments.puppetStrings);
+    const auto progress = out.progress();
+    UDIFReader reader(arguments.image);
+    if (arguments.verify)
+        reader.verify(progress.part(0, 0.3));
+    const auto volume = PartitionMap::hfsVolume(reader);
+    if (!volume)
+        throw CommandError(localized("\"%1\" holds no HFS+ volume.").arg(arguments.image));
+    // Only an image that stores its disk verbatim can take changes; others attach read-only.
+    const auto inPlace = reader.inPlaceOffset();
+    const bool readOnly = arguments.readOnly || !inPlace;
+
+    const QString mountPoint = chosenHere ? MountFolder::create() : AttachmentRegistry::canonical(arguments.mountPoint);
+    AttachmentRegistry registry;
+    Attachment attachment;
+    attachment.image = arguments.image;
+    attachment.mountPoint = mountPoint;
+    attachment.readOnly = readOnly;
+    attachment.ownerPid = QCoreApplication::applicationPid();
+    try {
+        registry.claim(attachment);
+    } catch (...) {
+        if (chosenHere)
+            QDir().rmdir(mountPoint);
+        throw;
+    }
+    try {
+        if (inPlace) {
+            volumeBackend().extract({QFileInfo(arguments.image).absoluteFilePath(), *inPlace + volume->offset, volume->length},
+                                    mountPoint, progress.part(0.3, 1));
+        } else {
+            // A compressed image is expanded once into a temporary disk the volume reader can seek in.
+            QTemporaryFile expanded(QDir::tempPath() + QStringLiteral("/vantle-attach-XXXXXX.raw"));
+            if (!expanded.open())
+                throw CommandError(localized("Cannot create a temporary file in \"%1\".").arg(QDir::tempPath()));
+            expanded.close();
+            reader.expandTo(expanded.fileName(), progress.part(0.3, 0.6));
+            volumeBackend().extract({expanded.fileName(), volume->offset, volume->length}, mountPoint, progress.part(0.6, 1));
+        }
+        registry.markAttached(mountPoint);
+    } catch (...) {
+        MountFolder::empty(mountPoint);
+        registry.release(mountPoint);
+        if (chosenHere)
+            QDir().rmdir(mountPoint);
+        throw;
+    }
+    out.percent(1);
+    if (arguments.plist)
+        out.raw(entitiesPlist(mountPoint));
+    else
+        out.line(QStringLiteral("Apple_HFS\t") + mountPoint);
+    return 0;
+}
+
+} // namespace vantle::hdiutil::Commands

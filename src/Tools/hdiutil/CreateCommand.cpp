@@ -1,0 +1,61 @@
+#include "Tools/hdiutil/Commands.h"
+
+#include "Platform/Localization.h"
+#include "Platform/UDIF/GUIDPartitionLayout.h"
+#include "Platform/UDIF/ImageFormat.h"
+#include "Platform/UDIF/RawFile.h"
+#include "Platform/UDIF/UDIFWriter.h"
+#include "Tools/hdiutil/ToolOutput.h"
+#include "Tools/hdiutil/VolumeBackend.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace vantle::hdiutil::Commands {
+
+using namespace platform::udif;
+
+int create(const CreateArguments& arguments) {
+    const auto format = formatFromCode(arguments.format);
+    if (!format)
+        throw UsageError(localized("create: unknown format \"%1\".").arg(arguments.format));
+    const QFileInfo source(arguments.sourceFolder);
+    if (!source.isDir())
+        throw CommandError(localized("The source folder \"%1\" does not exist.").arg(arguments.sourceFolder));
+    const QFileInfo output(arguments.output);
+    if (output.exists() && !arguments.overwrite)
+        throw CommandError(localized("\"%1\" already exists.").arg(arguments.output));
+    if (output.isDir())
+        throw CommandError(localized("\"%1\" is a folder.").arg(arguments.output));
+    if (!output.absoluteDir().exists())
+        throw CommandError(localized("The folder of \"%1\" does not exist.").arg(arguments.output));
+
+    ToolOutput out(arguments.puppetStrings);
+    const auto progress = out.progress();
+    out.percent(0);
+    // The disk grows in a hidden sibling of the output, removed whatever happens: a partition
+    // map, the volume, and the map's backup at the end.
+    const GUIDPartitionLayout layout(arguments.sizeBytes);
+    QTemporaryFile disk(output.absolutePath() + QStringLiteral("/.") + output.fileName() + QStringLiteral(".disk.XXXXXX"));
+    if (!disk.open())
+        throw CommandError(localized("Cannot create a work file beside \"%1\": %2").arg(arguments.output, disk.errorString()));
+    {
+        RawFile raw(disk.fileName(), RawFile::Mode::ReadWrite);
+        const QByteArray head = layout.head();
+        const QByteArray tail = layout.tail();
+        raw.write(0, head.constData(), size_t(head.size()));
+        raw.write(layout.tailOffset(), tail.constData(), size_t(tail.size()));
+    }
+    volumeBackend().create(source.absoluteFilePath(), arguments.volumeName,
+                           {disk.fileName(), layout.volumeOffset(), layout.volumeBytes()}, progress.part(0, 0.6));
+    RawFile raw(disk.fileName());
+    WriteOptions options;
+    options.format = *format;
+    UDIFWriter::write(raw, layout.entries(), arguments.output, options, progress.part(0.6, 1));
+    out.percent(1);
+    out.line(QStringLiteral("created: ") + output.absoluteFilePath());
+    return 0;
+}
+
+} // namespace vantle::hdiutil::Commands

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace vantle::hdiutil::MountFolder {
+
+// A new empty folder for an attach that names no mount point: under the user's runtime folder
+// (else the temporary folder), with a random name; never a path built from the volume's name.
+QString create();
+bool isEmpty(const QString& path);
+// Leaves the folder present and empty. Folders extracted from a volume may lack write
+// permission, so they are opened up first; symbolic links are removed, never followed.
+bool empty(const QString& path);
+
+} // namespace vantle::hdiutil::MountFolder

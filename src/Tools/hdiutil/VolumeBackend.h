@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/UDIF/Progress.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace vantle::hdiutil {
+
+// Where a volume lies: a file holding the disk's bytes verbatim, and the volume's byte range in it.
+struct VolumeRegion {
+    QString file;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+};
+
+// The file-system work behind create, attach and detach: an HFS+ volume written from a folder,
+// extracted into a folder, and written back over itself. The commands do everything around
+// it (partition map, UDIF container, registry, temporary files).
+class VolumeBackend {
+public:
+    virtual ~VolumeBackend() = default;
+    // Writes a new volume named `volumeName` holding the contents of `folder` into the region,
+    // which the file already covers; nothing outside the region changes.
+    virtual void create(const QString& folder, const QString& volumeName, const VolumeRegion& region,
+                        const platform::udif::Progress& progress) = 0;
+    // Recreates the volume's tree inside the existing empty folder.
+    virtual void extract(const VolumeRegion& region, const QString& folder, const platform::udif::Progress& progress) = 0;
+    // Writes the folder's tree back into the volume in place, keeping its name, size, creation
+    // date and the catalog ids of items that still exist.
+    virtual void update(const QString& folder, const VolumeRegion& region, const platform::udif::Progress& progress) = 0;
+};
+
+// The backend the commands use. Until the HFS+ library is part of the build it is one that
+// fails every call with a clear "not available yet"; tests may put their own in place.
+VolumeBackend& volumeBackend();
+void setVolumeBackend(VolumeBackend* backend); // null restores the build's own
+
+} // namespace vantle::hdiutil

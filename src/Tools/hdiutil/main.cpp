@@ -1,0 +1,65 @@
+// Our hdiutil: the Mac's disk-image tool for the command lines the engine runs.
+
+#include "Platform/Localization.h"
+#include "Platform/UDIF/UDIFError.h"
+#include "Tools/hdiutil/CommandLine.h"
+#include "Tools/hdiutil/Commands.h"
+#include "Tools/hdiutil/ToolOutput.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace vantle;
+using namespace vantle::hdiutil;
+
+namespace {
+
+// Errors go last on standard error, one line each, after everything printed on stdout.
+int fail(const QString& verb, const QString& message) {
+    std::fflush(stdout);
+    const QString line = verb.isEmpty() ? QStringLiteral("hdiutil: ") + message
+                                        : QStringLiteral("hdiutil: %1 failed - %2").arg(verb, message);
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    installTerminationHandlers();
+    const QStringList arguments = application.arguments().mid(1);
+    const QString verb = arguments.value(0);
+    try {
+        const Command command = CommandLine::parse(arguments);
+        return std::visit(
+            [](const auto& parsed) -> int {
+                using T = std::decay_t<decltype(parsed)>;
+                if constexpr (std::is_same_v<T, CreateArguments>)
+                    return Commands::create(parsed);
+                else if constexpr (std::is_same_v<T, AttachArguments>)
+                    return Commands::attach(parsed);
+                else if constexpr (std::is_same_v<T, DetachArguments>)
+                    return Commands::detach(parsed);
+                else if constexpr (std::is_same_v<T, ConvertArguments>)
+                    return Commands::convert(parsed);
+                else if constexpr (std::is_same_v<T, VerifyArguments>)
+                    return Commands::verify(parsed);
+                else
+                    return Commands::imageInfo(parsed);
+            },
+            command);
+    } catch (const UsageError& error) {
+        return fail(QString(), error.text);
+    } catch (const CommandError& error) {
+        return fail(verb, error.text);
+    } catch (const platform::udif::UDIFError& error) {
+        return fail(verb, error.message());
+    } catch (const platform::udif::Cancelled&) {
+        return fail(verb, localized("interrupted"));
+    } catch (const std::exception& error) {
+        return fail(verb, QString::fromLocal8Bit(error.what()));
+    }
+}

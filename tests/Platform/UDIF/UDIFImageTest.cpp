@@ -1,0 +1,189 @@
+// Images written by our writer, read back by our reader and by independent readers.
+
+#include "TestDisk.h"
+
+#include "Platform/UDIF/PartitionMap.h"
+#include "Platform/UDIF/RawFile.h"
+#include "Platform/UDIF/UDIFError.h"
+#include "Platform/UDIF/UDIFReader.h"
+#include "Platform/UDIF/UDIFWriter.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vantle::platform::udif {
+namespace {
+
+using test::makeTestDisk;
+using test::readFile;
+using test::run;
+
+class UDIFFormats : public ::testing::TestWithParam<ImageFormat> {
+protected:
+    QTemporaryDir folder;
+    test::TestDisk disk = makeTestDisk(folder.path());
+    QString image = folder.filePath(QStringLiteral("image.dmg"));
+};
+
+TEST_P(UDIFFormats, ReadsBackTheSameDiskWithItsFormatAndPartitions) {
+    test::writeImage(disk, GetParam(), image);
+    UDIFReader reader(image);
+    EXPECT_EQ(reader.format(), GetParam());
+    EXPECT_EQ(reader.partitions(), disk.layout);
+    EXPECT_NO_THROW(reader.verify());
+
+    const QString expanded = folder.filePath(QStringLiteral("expanded.raw"));
+    reader.expandTo(expanded);
+    EXPECT_EQ(readFile(expanded), readFile(disk.rawPath));
+
+    // The reader hands the volume reader the Apple_HFS partition of the GUID map.
+    RawFile raw(expanded);
+    const auto partitions = PartitionMap::read(raw);
+    ASSERT_EQ(partitions.size(), 1u);
+    EXPECT_EQ(partitions[0].type, QStringLiteral("Apple_HFS"));
+    EXPECT_EQ(partitions[0].offset, disk.volumeOffset);
+    EXPECT_EQ(partitions[0].length, uint64_t(disk.volume.size()));
+}
+
+TEST_P(UDIFFormats, LeavesNoFileBehindWhenTheSourceFails) {
+    class FailingSource : public SectorSource {
+    public:
+        explicit FailingSource(uint64_t size) : m_size(size) {}
+        uint64_t size() const override { return m_size; }
+        void read(uint64_t offset, char* buffer, size_t length) override {
+            if (offset > (2u << 20))
+                throw UDIFError(QStringLiteral("unreadable"));
+            memset(buffer, 1, length);
+        }
+        uint64_t m_size;
+    };
+    test::writeFile(image, "previous");
+    FailingSource source(uint64_t(readFile(disk.rawPath).size()));
+    WriteOptions options;
+    options.format = GetParam();
+    EXPECT_THROW(UDIFWriter::write(source, disk.layout, image, options), UDIFError);
+    EXPECT_EQ(readFile(image), QByteArray("previous"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // disk.raw, image.dmg
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWritableFormats, UDIFFormats,
+                         ::testing::Values(ImageFormat::UDRW, ImageFormat::UDRO, ImageFormat::UDZO, ImageFormat::UDBZ,
+                                           ImageFormat::ULMO),
+                         [](const auto& info) { return formatCode(info.param).toStdString(); });
+
+class SevenZip : public ::testing::TestWithParam<ImageFormat> {
+protected:
+    QTemporaryDir folder;
+    test::TestDisk disk = test::makeHFSTestDisk(folder.path());
+    QString image = folder.filePath(QStringLiteral("image.dmg"));
+};
+
+// 7-Zip parses UDIF, the GUID map and the HFS+ volume inside: it must test the image clean,
+// give back the volume's bytes as they went in, and the files of the tree the volume holds.
+TEST_P(SevenZip, TestsAndExtractsTheVolumeUnchanged) {
+    test::writeImage(disk, GetParam(), image);
+    const auto tested = run(QStringLiteral("7zz"), {QStringLiteral("t"), image});
+    EXPECT_EQ(tested.status, 0) << tested.out.toStdString() << tested.err.toStdString();
+
+    const QString partitions = folder.filePath(QStringLiteral("partitions"));
+    const auto split = run(QStringLiteral("7zz"), {QStringLiteral("x"), QStringLiteral("-tdmg"), QStringLiteral("-o") + partitions, image});
+    ASSERT_EQ(split.status, 0) << split.out.toStdString() << split.err.toStdString();
+    const QStringList hfs = QDir(partitions).entryList({QStringLiteral("*.hfs")}, QDir::Files);
+    ASSERT_EQ(hfs.size(), 1) << QDir(partitions).entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(readFile(partitions + QLatin1Char('/') + hfs.first()), disk.volume);
+
+    const QString files = folder.filePath(QStringLiteral("files"));
+    const auto extracted = run(QStringLiteral("7zz"), {QStringLiteral("x"), QStringLiteral("-o") + files, image});
+    ASSERT_EQ(extracted.status, 0) << extracted.out.toStdString() << extracted.err.toStdString();
+    for (const QString& name : {QStringLiteral("ReadMe.txt"), QStringLiteral("Sub Folder/noise.bin")}) {
+        QDirIterator it(files, {QFileInfo(name).fileName()}, QDir::Files, QDirIterator::Subdirectories);
+        ASSERT_TRUE(it.hasNext()) << name.toStdString();
+        EXPECT_EQ(readFile(it.next()), readFile(disk.sourceTree + QLatin1Char('/') + name)) << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadOnlyFormats, SevenZip,
+                         ::testing::Values(ImageFormat::UDRO, ImageFormat::UDZO, ImageFormat::UDBZ, ImageFormat::ULMO),
+                         [](const auto& info) { return formatCode(info.param).toStdString(); });
+
+class Dmg2Img : public UDIFFormats {};
+
+TEST_P(Dmg2Img, ExpandsToTheSameRawDisk) {
+    test::writeImage(disk, GetParam(), image);
+    const QString raw = folder.filePath(QStringLiteral("dmg2img.raw"));
+    const auto result = run(QStringLiteral("dmg2img"), {QStringLiteral("-i"), image, QStringLiteral("-o"), raw});
+    ASSERT_EQ(result.status, 0) << result.out.toStdString() << result.err.toStdString();
+    EXPECT_EQ(readFile(raw), readFile(disk.rawPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(ZlibAndBzip2, Dmg2Img, ::testing::Values(ImageFormat::UDZO, ImageFormat::UDBZ),
+                         [](const auto& info) { return formatCode(info.param).toStdString(); });
+
+TEST(UDIFWriter, LZFSEFailsClearlyUntilItsCodecIsPartOfTheBuild) {
+    QTemporaryDir folder;
+    const auto disk = makeTestDisk(folder.path(), 4096);
+    try {
+        test::writeImage(disk, ImageFormat::ULFO, folder.filePath(QStringLiteral("x.dmg")));
+        FAIL() << "ULFO written without a codec";
+    } catch (const UDIFError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("LZFSE"))) << error.what();
+    }
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("x.dmg"))));
+}
+
+TEST(UDIFWriter, HigherZlibLevelsWriteSmallerImagesThatReadTheSame) {
+    QTemporaryDir folder;
+    const auto disk = makeTestDisk(folder.path());
+    const QString fast = folder.filePath(QStringLiteral("1.dmg"));
+    const QString best = folder.filePath(QStringLiteral("9.dmg"));
+    test::writeImage(disk, ImageFormat::UDZO, fast, 1);
+    test::writeImage(disk, ImageFormat::UDZO, best, 9);
+    EXPECT_LT(readFile(best).size(), readFile(fast).size());
+    UDIFReader reader(best);
+    EXPECT_NO_THROW(reader.verify());
+}
+
+} // namespace
+} // namespace vantle::platform::udif
+
+namespace vantle::platform::udif {
+namespace {
+
+// Macs bring images whose disk has a GUID map, an Apple map or no map at all; the volume
+// reader must be handed the HFS+ volume's offset in each, read straight from the image.
+TEST(PartitionMap, FindsTheHFSVolumeWithGUIDOrAppleMapOrNone) {
+    QTemporaryDir folder;
+    const auto disk = test::makeHFSTestDisk(folder.path());
+    const QString bare = folder.filePath(QStringLiteral("bare.raw"));
+    test::writeFile(bare, disk.volume);
+    const struct {
+        const char* what;
+        QString raw;
+        uint64_t volumeOffset;
+    } disks[] = {
+        {"GUID", disk.rawPath, disk.volumeOffset},
+        {"Apple partition map", folder.filePath(QStringLiteral("hybrid.iso")), 128 * 512},
+        {"no map", bare, 0},
+    };
+    for (const auto& d : disks) {
+        SCOPED_TRACE(d.what);
+        RawFile raw(d.raw);
+        const QString image = folder.filePath(QStringLiteral("whole.dmg"));
+        WriteOptions options;
+        options.format = ImageFormat::UDZO;
+        UDIFWriter::write(raw, {{QStringLiteral("whole disk (Apple_HFS : 0)"), 0, 0x50, 0, raw.size() / 512}}, image, options);
+        UDIFReader reader(image);
+        const auto volume = PartitionMap::hfsVolume(reader);
+        ASSERT_TRUE(volume.has_value());
+        EXPECT_EQ(volume->offset, d.volumeOffset);
+        QByteArray bytes(qsizetype(volume->length), '\0');
+        reader.read(volume->offset, bytes.data(), size_t(bytes.size()));
+        EXPECT_EQ(bytes, disk.volume.left(bytes.size()));
+    }
+}
+
+} // namespace
+} // namespace vantle::platform::udif

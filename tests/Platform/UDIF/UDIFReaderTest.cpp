@@ -1,0 +1,242 @@
+// The reader on images from elsewhere (chunk kinds our writer never uses) and on damage.
+
+#include "TestDisk.h"
+
+#include "Platform/UDIF/BigEndian.h"
+#include "Platform/UDIF/BlockTable.h"
+#include "Platform/UDIF/ImageTrailer.h"
+#include "Platform/UDIF/UDIFError.h"
+#include "Platform/UDIF/UDIFReader.h"
+
+#include <QTemporaryDir>
+
+#include <plist/plist.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vantle::platform::udif {
+namespace {
+
+using test::readFile;
+using test::writeFile;
+
+QByteArray xmlWithTables(const std::vector<QByteArray>& tables) {
+    plist_t blkx = plist_new_array();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        plist_t entry = plist_new_dict();
+        plist_dict_set_item(entry, "Data", plist_new_data(tables[i].constData(), uint64_t(tables[i].size())));
+        plist_dict_set_item(entry, "Name", plist_new_string("whole disk (Apple_HFS : 0)"));
+        plist_dict_set_item(entry, "ID", plist_new_string(QByteArray::number(int(i)).constData()));
+        plist_array_append_item(blkx, entry);
+    }
+    plist_t fork = plist_new_dict();
+    plist_dict_set_item(fork, "blkx", blkx);
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "resource-fork", fork);
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    QByteArray bytes(xml, qsizetype(length));
+    plist_to_xml_free(xml);
+    plist_free(root);
+    return bytes;
+}
+
+QByteArray assemble(const QByteArray& dataFork, const QByteArray& xml, uint64_t sectors) {
+    ImageTrailer trailer;
+    trailer.dataForkLength = uint64_t(dataFork.size());
+    trailer.propertyListOffset = uint64_t(dataFork.size());
+    trailer.propertyListLength = uint64_t(xml.size());
+    trailer.sectorCount = sectors;
+    return dataFork + xml + trailer.encode();
+}
+
+// An image as older Macs wrote them: one table mixing every kind of chunk.
+TEST(UDIFReader, ExpandsEveryChunkKindMacsWrite) {
+    QByteArray adc;
+    adc += char(0x83);
+    adc += "abcd";
+    adc += char(0x04); // two-byte code: copy 4 bytes from 4 back
+    adc += char(0x03);
+    for (int left = 504; left > 0;) {
+        const int length = std::min(left, 67);
+        adc += char(0x40 | (length - 4)); // three-byte code: copy from 4 back
+        adc += char(0x00);
+        adc += char(0x03);
+        left -= length;
+    }
+    const QByteArray raw(512, 'r');
+    BlockTable table;
+    table.sectorCount = 5;
+    table.chunks = {
+        {ChunkType::ZeroFill, 0, 1, 0, 0},
+        {ChunkType::Ignore, 1, 1, 0, 0},
+        {ChunkType::Raw, 2, 1, 0, 512},
+        {ChunkType::ADC, 3, 1, 512, uint64_t(adc.size())},
+        // sector 4 is named by no chunk and reads as zeros
+    };
+    QByteArray encoded = table.encode();
+    // A comment chunk before the terminator must be passed over.
+    QByteArray comment(40, '\0');
+    BigEndian::write32(reinterpret_cast<unsigned char*>(comment.data()), uint32_t(ChunkType::Comment));
+    encoded.insert(204 + 4 * 40, comment);
+    BigEndian::write32(reinterpret_cast<unsigned char*>(encoded.data()) + 200, 6);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("old.dmg"));
+    writeFile(path, assemble(raw + adc, xmlWithTables({encoded}), 5));
+    UDIFReader reader(path);
+    EXPECT_EQ(reader.format(), ImageFormat::UDZO);
+    QByteArray disk(5 * 512, 'x');
+    reader.read(0, disk.data(), size_t(disk.size()));
+    EXPECT_EQ(disk.mid(0, 1024), QByteArray(1024, '\0'));
+    EXPECT_EQ(disk.mid(1024, 512), raw);
+    EXPECT_EQ(disk.mid(1536, 512), QByteArray("abcd").repeated(128));
+    EXPECT_EQ(disk.mid(2048), QByteArray(512, '\0'));
+    EXPECT_NO_THROW(reader.verify());
+}
+
+TEST(UDIFReader, LZFSEChunksFailClearlyUntilTheirCodecIsPartOfTheBuild) {
+    BlockTable table;
+    table.sectorCount = 1;
+    table.chunks = {{ChunkType::LZFSE, 0, 1, 0, 16}};
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lzfse.dmg"));
+    writeFile(path, assemble(QByteArray(16, 'z'), xmlWithTables({table.encode()}), 1));
+    UDIFReader reader(path);
+    EXPECT_EQ(reader.format(), ImageFormat::ULFO);
+    char sector[512];
+    try {
+        reader.read(0, sector, sizeof sector);
+        FAIL() << "an LZFSE chunk was read without a codec";
+    } catch (const UDIFError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("LZFSE"))) << error.what();
+    }
+}
+
+class Damage : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    test::TestDisk disk = test::makeTestDisk(folder.path());
+    QString image = folder.filePath(QStringLiteral("image.dmg"));
+
+    void expectRejected(const QByteArray& bytes) {
+        writeFile(image, bytes);
+        try {
+            UDIFReader reader(image);
+            reader.verify();
+            QByteArray all(qsizetype(reader.size()), '\0');
+            reader.read(0, all.data(), size_t(all.size()));
+            ADD_FAILURE() << "a damaged image passed";
+        } catch (const UDIFError& error) {
+            EXPECT_FALSE(error.message().isEmpty());
+        }
+    }
+};
+
+// hdiutil verify's promise: one flipped byte anywhere that matters is found.
+TEST_F(Damage, VerifyFindsOneFlippedByte) {
+    for (const ImageFormat format : {ImageFormat::UDZO, ImageFormat::UDRO, ImageFormat::UDBZ}) {
+        test::writeImage(disk, format, image);
+        const QByteArray good = readFile(image);
+        const ImageTrailer trailer = ImageTrailer::decode(good.right(512));
+        uint64_t chunkMiddle = 0;
+        {
+            UDIFReader reader(image);
+            for (const BlockTable& table : reader.tables())
+                for (const Chunk& chunk : table.chunks)
+                    if (chunk.dataLength > 0 && chunkMiddle == 0)
+                        chunkMiddle = table.dataOffset + chunk.dataOffset + chunk.dataLength / 2;
+        }
+        const struct {
+            const char* what;
+            qsizetype offset;
+        } flips[] = {
+            {"a byte of a chunk", qsizetype(chunkMiddle)},
+            {"the data fork checksum", good.size() - 512 + 88 + 3},
+            {"the master checksum", good.size() - 512 + 352 + 8},
+            {"the last byte of the data fork", qsizetype(trailer.dataForkLength) - 1},
+        };
+        for (const auto& flip : flips) {
+            SCOPED_TRACE(formatCode(format).toStdString() + ": " + flip.what);
+            QByteArray bad = good;
+            bad[flip.offset] = char(bad[flip.offset] ^ 0x01);
+            expectRejected(bad);
+        }
+    }
+}
+
+TEST_F(Damage, VerifyFindsAWrongTableChecksum) {
+    test::writeImage(disk, ImageFormat::UDZO, image);
+    UDIFReader reader(image);
+    std::vector<QByteArray> tables;
+    for (BlockTable table : reader.tables()) {
+        table.checksum ^= 0x100;
+        tables.push_back(table.encode());
+    }
+    const QByteArray good = readFile(image);
+    const QByteArray xml = xmlWithTables(tables);
+    ImageTrailer trailer = reader.trailer();
+    trailer.propertyListLength = uint64_t(xml.size());
+    expectRejected(good.left(qsizetype(trailer.dataForkLength)) + xml + trailer.encode());
+}
+
+TEST_F(Damage, DamagedStructuresAreRefusedWithAMessage) {
+    test::writeImage(disk, ImageFormat::UDZO, image);
+    const QByteArray good = readFile(image);
+    const qsizetype koly = good.size() - 512;
+    const auto patched64 = [&](qsizetype at, uint64_t value) {
+        QByteArray bytes = good;
+        BigEndian::write64(reinterpret_cast<unsigned char*>(bytes.data()) + at, value);
+        return bytes;
+    };
+    const ImageTrailer trailer = ImageTrailer::decode(good.right(512));
+    QByteArray garbageXml = good;
+    for (uint64_t i = 0; i < trailer.propertyListLength; ++i)
+        garbageXml[qsizetype(trailer.propertyListOffset + i)] = '#';
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"an empty file", QByteArray()},
+        {"less than a trailer", good.right(511)},
+        {"no trailer", QByteArray(4096, 'q')},
+        {"a data fork past the end", patched64(koly + 32, uint64_t(good.size()) * 2)},
+        {"a huge property list", patched64(koly + 224, uint64_t(1) << 62)},
+        {"a property list past the end", patched64(koly + 216, uint64_t(good.size()))},
+        {"the front cut off", good.mid(4096)},
+        {"a property list of garbage", garbageXml},
+        {"a disk smaller than its tables", patched64(koly + 492, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRejected(c.bytes);
+    }
+}
+
+} // namespace
+} // namespace vantle::platform::udif
+
+namespace vantle::platform::udif {
+namespace {
+
+// A NUL inside a partition's name once made the property-list library abort the process.
+TEST(UDIFReader, ANulInsideANameIsNoCrash) {
+    QTemporaryDir folder;
+    const auto disk = test::makeTestDisk(folder.path(), 4096);
+    const QString image = folder.filePath(QStringLiteral("image.dmg"));
+    test::writeImage(disk, ImageFormat::UDZO, image);
+    QByteArray bytes = readFile(image);
+    const qsizetype name = bytes.indexOf("disk image (Apple_HFS");
+    ASSERT_GT(name, 0);
+    bytes[name + 4] = '\0';
+    writeFile(image, bytes);
+    UDIFReader reader(image);
+    EXPECT_NO_THROW(reader.verify());
+    EXPECT_EQ(reader.partitions().size(), disk.layout.size());
+}
+
+} // namespace
+} // namespace vantle::platform::udif
