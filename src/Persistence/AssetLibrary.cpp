@@ -1,5 +1,6 @@
 #include "Persistence/AssetLibrary.h"
 
+#include "CanvasEngine/BackgroundRenderer.h"
 #include "Models/ImageFile.h"
 #include "Models/JsonError.h"
 #include "Models/JsonReader.h"
@@ -81,8 +82,8 @@ QStringList AssetLibrary::importFiles(const QStringList& paths) {
             failures.append(source.fileName());
             continue;
         }
-        const images::DecodedImage decoded = images::ImageDecoder::decode(file.bytes);
-        if (!decoded.succeeded() || decoded.image.isNull()) {
+        const std::optional<QImage> decoded = BackgroundRenderer::cgImage(file.bytes);
+        if (!decoded || decoded->isNull()) {
             failures.append(source.fileName());
             continue;
         }
@@ -97,8 +98,8 @@ QStringList AssetLibrary::importFiles(const QStringList& paths) {
         // The index keeps whole seconds; the list in memory must not differ from what the next
         // start reads.
         asset.addedAt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
-        asset.pixelWidth = decoded.image.width();
-        asset.pixelHeight = decoded.image.height();
+        asset.pixelWidth = decoded->width();
+        asset.pixelHeight = decoded->height();
         m_assets.prepend(asset);
         Q_EMIT assetsChanged();
     }

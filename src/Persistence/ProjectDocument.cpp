@@ -1,5 +1,7 @@
 #include "Persistence/ProjectDocument.h"
 
+#include "CanvasEngine/BackgroundRenderer.h"
+#include "CanvasEngine/PreviewRenderer.h"
 #include "Models/AssetID.h"
 #include "Models/ImageFile.h"
 #include "Models/JsonError.h"
@@ -7,7 +9,6 @@
 #include "Models/JsonWriter.h"
 #include "Persistence/PackageFileError.h"
 #include "Persistence/RegularFile.h"
-#include "Platform/Images/PNGWriter.h"
 #include "Platform/Localization.h"
 
 #include <QDir>
@@ -17,8 +18,8 @@ namespace vantle {
 
 namespace {
 
-// Windows points at one pixel each: the preview is stored at 72 dots per inch.
-constexpr double previewDotsPerInch = 72.0;
+// One pixel per window point: the preview records 72 dots per inch.
+constexpr double previewResolutionScale = 1.0;
 
 QString joined(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
@@ -90,8 +91,7 @@ QString ProjectDocument::FormatError::message() const {
 }
 
 QImage ProjectDocument::standardPreview(const DMGProject& project) {
-    Q_UNUSED(project);
-    return {};
+    return PreviewRenderer::render(project, 1.0, false).value_or(QImage());
 }
 
 DMGProject ProjectDocument::read(const QString& path) {
@@ -128,12 +128,8 @@ ProjectPackage ProjectDocument::write(const DMGProject& project, const PreviewPi
     }
     if (preview) {
         const QImage picture = preview(project);
-        if (!picture.isNull()) {
-            platform::images::EncodedData png =
-                platform::images::PNGWriter::encode(picture, previewDotsPerInch);
-            if (png.succeeded() && !png.bytes.isEmpty())
-                package.previewPNG = std::move(png.bytes);
-        }
+        if (!picture.isNull())
+            package.previewPNG = BackgroundRenderer::pngData(picture, previewResolutionScale);
     }
     return package;
 }

@@ -40,8 +40,9 @@ struct ProjectDocument {
         QByteArray m_what;
     };
 
-    // The picture of the installer window stored as "preview.png", at one pixel per point in
-    // the light appearance; a null image leaves the preview out.
+    // The picture of the installer window stored as "preview.png"; a null image leaves the
+    // preview out. The standard one is the Finder-window preview at one pixel per point in the
+    // light appearance.
     using PreviewPicture = std::function<QImage(const DMGProject&)>;
     static QImage standardPreview(const DMGProject& project);
 

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ProjectDocumentTest, RoundTripKeepsTheReferencedPicturesUnderTheirIds) {
     const DMGProject project = designWithPictures();
-    ProjectDocument::save(project, package, previewPicture);
+    ProjectDocument::save(project, package);
 
     EXPECT_EQ(entries(package), (QStringList{"Assets", "preview.png", "project.json"}));
     EXPECT_EQ(entries(at("Assets")), (QStringList{"BG.jpg", "LAYER.png", "app-icon.png"}));
@@ -72,6 +72,19 @@ TEST_F(ProjectDocumentTest, RoundTripKeepsTheReferencedPicturesUnderTheirIds) {
     DMGProject expected = project;
     expected.assets.remove(QStringLiteral("stale"));
     EXPECT_EQ(ProjectDocument::read(package), expected);
+}
+
+TEST_F(ProjectDocumentTest, ANewProjectGetsTheFinderWindowPreview) {
+    const DMGProject project;
+    ProjectDocument::save(project, package);
+    EXPECT_EQ(entries(package), (QStringList{"Assets", "preview.png", "project.json"}));
+    EXPECT_TRUE(entries(at("Assets")).isEmpty());
+
+    const QImage preview(at("preview.png"), "PNG");
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_EQ(preview.size(), QSize(640, 400)); // one pixel per window point
+    EXPECT_NEAR(preview.dotsPerMeterX(), 2835, 1);
+    EXPECT_EQ(ProjectDocument::read(package), project);
 }
 
 TEST_F(ProjectDocumentTest, PreviewIsAPNGAtSeventyTwoDotsPerInch) {
