@@ -195,7 +195,7 @@ TEST_F(ProjectDocumentTest, NewerFormatIsRefusedWithItsVersionInTheMessage) {
 }
 
 TEST_F(ProjectDocumentTest, PartialProjectReadsWithNewProjectDefaultsAndVersionOne) {
-    for (const QByteArray json : {QByteArray("{}"), QByteArray(R"({"formatVersion":0,"layers":null})"),
+    for (const QByteArray& json : {QByteArray("{}"), QByteArray(R"({"formatVersion":0,"layers":null})"),
                                   QByteArray(R"({"formatVersion":-3})")}) {
         writeFile(at("project.json"), json);
         EXPECT_EQ(ProjectDocument::read(package), DMGProject()) << json.toStdString();
@@ -306,7 +306,10 @@ TEST_F(ProjectDocumentTest, AssetIdsThatAreNoPlainFileNameAreRefusedOnWriting) {
 TEST_F(ProjectDocumentTest, SummaryShowsWhatTheRecentListNeeds) {
     DMGProject project;
     project.name = QStringLiteral("Summary");
-    project.app = AppReference{QStringLiteral("/Apps/Foo.app"), std::nullopt, QStringLiteral("Foo")};
+    AppReference app;
+    app.path = QStringLiteral("/Apps/Foo.app");
+    app.name = QStringLiteral("Foo");
+    project.app = app;
     project.lastExport = ExportRecord{QStringLiteral("/out/Foo.dmg"),
                                       QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC),
                                       42,
