@@ -140,7 +140,7 @@ TEST_F(TemplateLibraryTest, IdsNeverLeadOutOfTheFolder) {
     const QString outside = root.filePath(QStringLiteral("data/Vantle/escape.dmgtemplate"));
     writeFile(outside, "precious");
     TemplateLibrary library(folder);
-    for (const QString id :
+    for (const QString& id :
          {QStringLiteral("../escape"), QStringLiteral(".."), QStringLiteral("a/../../escape")}) {
         library.remove(id);
         library.save(userTemplate(id, "Evil", 1000));
