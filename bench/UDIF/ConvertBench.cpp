@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         {"UDZO", {}},
         {"UDBZ", {}},
         {"ULMO", {}},
+        {"ULFO", {}},
     };
     for (const auto& run : runs) {
         const QString out = folder.filePath(QStringLiteral("out.dmg"));

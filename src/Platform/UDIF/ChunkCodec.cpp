@@ -1,5 +1,7 @@
 #include "Platform/UDIF/ChunkCodec.h"
 
+#include "Platform/LZFSE/LZFSEDecoder.h"
+#include "Platform/LZFSE/LZFSEEncoder.h"
 #include "Platform/Localization.h"
 #include "Platform/UDIF/AppleDataCompression.h"
 
@@ -90,12 +92,31 @@ bool adcDecompress(const char* input, size_t inputSize, char* output, size_t out
     return AppleDataCompression::decompress(input, inputSize, output, outputSize);
 }
 
+// LZFSE has no levels. A chunk it cannot shrink is reported as failed so the writer stores it
+// raw: that keeps stored "bvx-" blocks, which a widely used reader rejects, out of our images.
+bool lzfseCompress(const char* input, size_t inputSize, int /*level*/, QByteArray& output) {
+    auto encoded = lzfse::encode(std::span(reinterpret_cast<const std::byte*>(input), inputSize));
+    if (!encoded)
+        return false;
+    output = std::move(*encoded);
+    return true;
+}
+
+bool lzfseDecompress(const char* input, size_t inputSize, char* output, size_t outputSize) {
+    const lzfse::DecodeResult result =
+        lzfse::decode(std::span(reinterpret_cast<const std::byte*>(input), inputSize), outputSize);
+    if (!result.succeeded() || size_t(result.bytes.size()) != outputSize)
+        return false;
+    std::copy_n(result.bytes.constData(), outputSize, output);
+    return true;
+}
+
 const std::array<ChunkCodec, 5> kCodecs{{
     {ChunkType::Zlib, "zlib", zlibCompress, zlibDecompress},
     {ChunkType::Bzip2, "bzip2", bzip2Compress, bzip2Decompress},
     {ChunkType::LZMA, "LZMA", lzmaCompress, lzmaDecompress},
     {ChunkType::ADC, "ADC", nullptr, adcDecompress},
-    {ChunkType::LZFSE, "LZFSE", nullptr, nullptr},
+    {ChunkType::LZFSE, "LZFSE", lzfseCompress, lzfseDecompress},
 }};
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_P(UDIFFormats, LeavesNoFileBehindWhenTheSourceFails) {
 
 INSTANTIATE_TEST_SUITE_P(AllWritableFormats, UDIFFormats,
                          ::testing::Values(ImageFormat::UDRW, ImageFormat::UDRO, ImageFormat::UDZO, ImageFormat::UDBZ,
-                                           ImageFormat::ULMO),
+                                           ImageFormat::ULMO, ImageFormat::ULFO),
                          [](const auto& info) { return formatCode(info.param).toStdString(); });
 
 class SevenZip : public ::testing::TestWithParam<ImageFormat> {
@@ -106,7 +106,8 @@ TEST_P(SevenZip, TestsAndExtractsTheVolumeUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadOnlyFormats, SevenZip,
-                         ::testing::Values(ImageFormat::UDRO, ImageFormat::UDZO, ImageFormat::UDBZ, ImageFormat::ULMO),
+                         ::testing::Values(ImageFormat::UDRO, ImageFormat::UDZO, ImageFormat::UDBZ, ImageFormat::ULMO,
+                                           ImageFormat::ULFO),
                          [](const auto& info) { return formatCode(info.param).toStdString(); });
 
 class Dmg2Img : public UDIFFormats {};
@@ -121,18 +122,6 @@ TEST_P(Dmg2Img, ExpandsToTheSameRawDisk) {
 
 INSTANTIATE_TEST_SUITE_P(ZlibAndBzip2, Dmg2Img, ::testing::Values(ImageFormat::UDZO, ImageFormat::UDBZ),
                          [](const auto& info) { return formatCode(info.param).toStdString(); });
-
-TEST(UDIFWriter, LZFSEFailsClearlyUntilItsCodecIsPartOfTheBuild) {
-    QTemporaryDir folder;
-    const auto disk = makeTestDisk(folder.path(), 4096);
-    try {
-        test::writeImage(disk, ImageFormat::ULFO, folder.filePath(QStringLiteral("x.dmg")));
-        FAIL() << "ULFO written without a codec";
-    } catch (const UDIFError& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("LZFSE"))) << error.what();
-    }
-    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("x.dmg"))));
-}
 
 TEST(UDIFWriter, HigherZlibLevelsWriteSmallerImagesThatReadTheSame) {
     QTemporaryDir folder;

@@ -2,6 +2,7 @@
 
 #include "TestDisk.h"
 
+#include "Platform/LZFSE/LZFSEEncoder.h"
 #include "Platform/UDIF/BigEndian.h"
 #include "Platform/UDIF/BlockTable.h"
 #include "Platform/UDIF/ImageTrailer.h"
@@ -98,21 +99,34 @@ TEST(UDIFReader, ExpandsEveryChunkKindMacsWrite) {
     EXPECT_NO_THROW(reader.verify());
 }
 
-TEST(UDIFReader, LZFSEChunksFailClearlyUntilTheirCodecIsPartOfTheBuild) {
-    BlockTable table;
-    table.sectorCount = 1;
-    table.chunks = {{ChunkType::LZFSE, 0, 1, 0, 16}};
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("lzfse.dmg"));
-    writeFile(path, assemble(QByteArray(16, 'z'), xmlWithTables({table.encode()}), 1));
-    UDIFReader reader(path);
-    EXPECT_EQ(reader.format(), ImageFormat::ULFO);
-    char sector[512];
-    try {
-        reader.read(0, sector, sizeof sector);
-        FAIL() << "an LZFSE chunk was read without a codec";
-    } catch (const UDIFError& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("LZFSE"))) << error.what();
+TEST(UDIFReader, ReadsLZFSEChunksAndRefusesADamagedOne) {
+    const QByteArray sector = QByteArray("abcd").repeated(128);
+    const auto packed = lzfse::encode(std::as_bytes(std::span(sector.constData(), size_t(sector.size()))));
+    ASSERT_TRUE(packed);
+    const struct {
+        const char* name;
+        QByteArray chunk;
+        bool readable;
+    } cases[] = {{"encoded", *packed, true}, {"damaged", QByteArray(16, 'z'), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockTable table;
+        table.sectorCount = 1;
+        table.chunks = {{ChunkType::LZFSE, 0, 1, 0, uint64_t(c.chunk.size())}};
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("lzfse.dmg"));
+        writeFile(path, assemble(c.chunk, xmlWithTables({table.encode()}), 1));
+        UDIFReader reader(path);
+        EXPECT_EQ(reader.format(), ImageFormat::ULFO);
+        char read[512];
+        try {
+            reader.read(0, read, sizeof read);
+            EXPECT_TRUE(c.readable);
+            EXPECT_EQ(QByteArray(read, sizeof read), sector);
+        } catch (const UDIFError& error) {
+            EXPECT_FALSE(c.readable) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("LZFSE"))) << error.what();
+        }
     }
 }
 

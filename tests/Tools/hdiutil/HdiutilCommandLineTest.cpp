@@ -66,6 +66,7 @@ TEST_F(HdiutilImages, ConvertWritesExactlyTheOutputInEveryFormatAndLeavesTheInpu
         {"UDZO", {"convert", rw, "-format", "UDZO", "-imagekey", "zlib-level=9", "-puppetstrings", "-o", "OUT"}},
         {"UDBZ", {"convert", rw, "-format", "UDBZ", "-puppetstrings", "-o", "OUT"}},
         {"ULMO", {"convert", rw, "-format", "ULMO", "-puppetstrings", "-o", "OUT"}},
+        {"ULFO", {"convert", rw, "-format", "ULFO", "-puppetstrings", "-o", "OUT"}},
         {"UDRO", {"convert", rw, "-format", "UDRO", "-puppetstrings", "-o", "OUT"}},
     };
     for (const auto& line : lines) {
@@ -111,15 +112,6 @@ TEST_F(HdiutilImages, ConvertWritesExactlyTheOutputInEveryFormatAndLeavesTheInpu
     }
     const auto rwInfo = runHdiutil({QStringLiteral("imageinfo"), QStringLiteral("-plist"), rw});
     EXPECT_TRUE(rwInfo.out.contains("<string>UDRW</string>"));
-}
-
-TEST_F(HdiutilImages, ConvertToLZFSEFailsClearlyAndWritesNothing) {
-    const QString out = folder.filePath(QStringLiteral("final.dmg"));
-    const auto result = runHdiutil({QStringLiteral("convert"), rw, QStringLiteral("-format"), QStringLiteral("ULFO"),
-                                    QStringLiteral("-puppetstrings"), QStringLiteral("-o"), out});
-    EXPECT_NE(result.status, 0);
-    EXPECT_TRUE(lastLine(result.err).contains("LZFSE")) << result.err.toStdString();
-    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(HdiutilImages, VerifyFailsOnOneFlippedByteOfAChunkOrChecksum) {
