@@ -253,6 +253,7 @@ TEST_F(HFSPlusVolumes, EveryConvertedFormatHoldsTheTreeWrittenOnTheAttachedVolum
          true},
         {"UDBZ", {"convert", rw, "-format", "UDBZ", "-puppetstrings", "-o", "OUT"}, true},
         {"ULMO", {"convert", rw, "-format", "ULMO", "-puppetstrings", "-o", "OUT"}, false},
+        {"ULFO", {"convert", rw, "-format", "ULFO", "-puppetstrings", "-o", "OUT"}, false},
         {"UDRO", {"convert", rw, "-format", "UDRO", "-puppetstrings", "-o", "OUT"}, false},
     };
     for (const auto& line : lines) {
