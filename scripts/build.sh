@@ -4,6 +4,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VANTLE_BUILD_DIR:-$root/build}"
 
+# Let ccache share its results between clones in different folders (CI builds a fresh clone).
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+
 # Configure every time: folders join the build when they gain a CMakeLists.txt, which CMake
 # would not notice on its own. It takes a second when nothing changed.
 generator=()

@@ -39,7 +39,7 @@ bool makeFolderPath(const QString& path, mode_t mode) {
     return makeFolder(path, mode);
 }
 
-// A trash folder as the specification lays it out: files/ for the items, info/ for their
+// A trash folder as freedesktop.org lays it out: files/ for the items, info/ for their
 // records.
 bool prepareTrashFolder(const QString& trash) {
     return makeFolderPath(trash, 0700) && makeFolder(trash + QStringLiteral("/files"), 0700) &&

@@ -11,7 +11,7 @@ struct Outcome {
 };
 
 // Moves a file, folder or symbolic link (never its target) to the user's trash as the
-// freedesktop trash specification says: the home trash in $XDG_DATA_HOME/Trash, created when
+// freedesktop.org trash rules say: the home trash in $XDG_DATA_HOME/Trash, created when
 // missing, or the trash at the top of the item's own file system when the item lives on
 // another one. The item is renamed, never copied, so a failure leaves it where it was.
 Outcome moveToTrash(const QString& path);

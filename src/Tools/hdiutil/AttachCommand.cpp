@@ -10,10 +10,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <plist/plist.h>
+
+#include <unistd.h>
 
 namespace vantle::hdiutil::Commands {
 
@@ -62,6 +65,10 @@ int attach(const AttachArguments& arguments) {
     // Only an image that stores its disk verbatim can take changes; others attach read-only.
     const auto inPlace = reader.inPlaceOffset();
     const bool readOnly = arguments.readOnly || !inPlace;
+    // Detach replaces the image with its written-back copy, which the folder's permissions
+    // allow even for a file its owner locked: refuse here, as writing it in place would.
+    if (!readOnly && ::access(QFile::encodeName(arguments.image).constData(), W_OK) != 0)
+        throw CommandError(localized("\"%1\" cannot be written; attach it with -readonly.").arg(arguments.image));
 
     const QString mountPoint = chosenHere ? MountFolder::create() : AttachmentRegistry::canonical(arguments.mountPoint);
     AttachmentRegistry registry;

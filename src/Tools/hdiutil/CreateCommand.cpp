@@ -5,6 +5,7 @@
 #include "Platform/UDIF/ImageFormat.h"
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/UDIFWriter.h"
+#include "Tools/hdiutil/AttachmentRegistry.h"
 #include "Tools/hdiutil/ToolOutput.h"
 #include "Tools/hdiutil/VolumeBackend.h"
 
@@ -30,6 +31,14 @@ int create(const CreateArguments& arguments) {
         throw CommandError(localized("\"%1\" is a folder.").arg(arguments.output));
     if (!output.absoluteDir().exists())
         throw CommandError(localized("The folder of \"%1\" does not exist.").arg(arguments.output));
+    // An attached image is still in use: its detach would write the old volume over the new one.
+    if (output.exists()) {
+        const QString image = AttachmentRegistry::canonical(arguments.output);
+        for (const Attachment& attachment : AttachmentRegistry().all())
+            if (attachment.image == image)
+                throw CommandError(localized("\"%1\" is attached at \"%2\"; detach it first.")
+                                       .arg(arguments.output, attachment.mountPoint));
+    }
 
     ToolOutput out(arguments.puppetStrings);
     const auto progress = out.progress();

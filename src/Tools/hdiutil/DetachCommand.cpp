@@ -17,14 +17,14 @@ using namespace platform::udif;
 
 namespace {
 
-// Writes the mount folder back over the volume, in place in the read/write image.
-void writeBack(const Attachment& attachment) {
+// Writes the mount folder back as the volume of the read/write image.
+void writeBack(const Attachment& attachment, const Progress& progress) {
     UDIFReader reader(attachment.image);
     const auto inPlace = reader.inPlaceOffset();
     const auto volume = PartitionMap::hfsVolume(reader);
     if (!inPlace || !volume)
         throw CommandError(localized("\"%1\" is no longer a read/write image with an HFS+ volume.").arg(attachment.image));
-    volumeBackend().update(attachment.mountPoint, {attachment.image, *inPlace + volume->offset, volume->length}, {});
+    volumeBackend().update(attachment.mountPoint, {attachment.image, *inPlace + volume->offset, volume->length}, progress);
 }
 
 } // namespace
@@ -34,9 +34,10 @@ int detach(const DetachArguments& arguments) {
     const auto attachment = registry.find(arguments.mountPoint);
     if (!attachment)
         throw CommandError(localized("\"%1\" is not attached.").arg(arguments.mountPoint));
+    ToolOutput out(false);
     if (!attachment->readOnly) {
         try {
-            writeBack(*attachment);
+            writeBack(*attachment, out.progress());
         } catch (const std::exception& error) {
             if (!arguments.force)
                 throw;
@@ -53,7 +54,7 @@ int detach(const DetachArguments& arguments) {
     if (!MountFolder::empty(attachment->mountPoint) && !arguments.force)
         throw CommandError(localized("Cannot empty the mount folder \"%1\".").arg(attachment->mountPoint));
     registry.release(attachment->mountPoint);
-    ToolOutput(false).line(localized("\"%1\" ejected.").arg(attachment->mountPoint));
+    out.line(localized("\"%1\" ejected.").arg(attachment->mountPoint));
     return 0;
 }
 

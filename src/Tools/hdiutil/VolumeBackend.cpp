@@ -1,27 +1,13 @@
 #include "Tools/hdiutil/VolumeBackend.h"
 
-#include "Platform/Localization.h"
-#include "Tools/hdiutil/ToolOutput.h"
+#include "Tools/hdiutil/HFSPlusVolumeBackend.h"
 
 namespace vantle::hdiutil {
 
 namespace {
 
-class UnavailableBackend : public VolumeBackend {
-public:
-    void create(const QString&, const QString&, const VolumeRegion&, const platform::udif::Progress&) override {
-        throw CommandError(localized("Creating an HFS+ volume is not available yet in this build."));
-    }
-    void extract(const VolumeRegion&, const QString&, const platform::udif::Progress&) override {
-        throw CommandError(localized("Attaching an HFS+ volume is not available yet in this build."));
-    }
-    void update(const QString&, const VolumeRegion&, const platform::udif::Progress&) override {
-        throw CommandError(localized("Writing a volume back into its image is not available yet in this build."));
-    }
-};
-
-UnavailableBackend g_unavailable;
-VolumeBackend* g_backend = &g_unavailable;
+HFSPlusVolumeBackend g_hfsPlus;
+VolumeBackend* g_backend = &g_hfsPlus;
 
 } // namespace
 
@@ -30,7 +16,7 @@ VolumeBackend& volumeBackend() {
 }
 
 void setVolumeBackend(VolumeBackend* backend) {
-    g_backend = backend ? backend : &g_unavailable;
+    g_backend = backend ? backend : &g_hfsPlus;
 }
 
 } // namespace vantle::hdiutil

@@ -27,13 +27,13 @@ public:
                         const platform::udif::Progress& progress) = 0;
     // Recreates the volume's tree inside the existing empty folder.
     virtual void extract(const VolumeRegion& region, const QString& folder, const platform::udif::Progress& progress) = 0;
-    // Writes the folder's tree back into the volume in place, keeping its name, size, creation
-    // date and the catalog ids of items that still exist.
+    // Writes the folder's tree back as the region's volume, keeping its name, size, creation
+    // date and the catalog ids of items that still exist; the file changes only once the whole
+    // new volume is written.
     virtual void update(const QString& folder, const VolumeRegion& region, const platform::udif::Progress& progress) = 0;
 };
 
-// The backend the commands use. Until the HFS+ library is part of the build it is one that
-// fails every call with a clear "not available yet"; tests may put their own in place.
+// The backend the commands use: HFS+ volumes unless a test puts its own in place.
 VolumeBackend& volumeBackend();
 void setVolumeBackend(VolumeBackend* backend); // null restores the build's own
 

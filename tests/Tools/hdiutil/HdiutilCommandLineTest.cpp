@@ -179,32 +179,6 @@ TEST_F(HdiutilImages, FailuresEndWithAClearLastLineOnStandardError) {
     EXPECT_FALSE(QFile::exists(out));
 }
 
-// Until the HFS+ volume code is part of the build these lines fail honestly, and touch nothing.
-TEST_F(HdiutilImages, VolumeCommandsSayTheyAreNotAvailableYet) {
-    const QString source = folder.filePath(QStringLiteral("staging"));
-    const QString mount = folder.filePath(QStringLiteral("mount"));
-    QDir().mkpath(source);
-    QDir().mkpath(mount);
-    const QString out = folder.filePath(QStringLiteral("new-rw.dmg"));
-    const QByteArray before = readFile(rw);
-    const QStringList lines[] = {
-        {"create", "-srcfolder", source, "-volname", "Vantle", "-fs", "HFS+", "-format", "UDRW", "-size", "20m", "-ov",
-         "-puppetstrings", out},
-        {"attach", rw, "-mountpoint", mount, "-nobrowse", "-noautoopen", "-noverify", "-owners", "on", "-readwrite"},
-        {"attach", rw, "-mountpoint", mount, "-nobrowse", "-noautoopen", "-noverify", "-owners", "on", "-readonly"},
-        {"attach", rw, "-plist", "-noverify"},
-    };
-    for (const QStringList& line : lines) {
-        SCOPED_TRACE(line.join(QLatin1Char(' ')).toStdString());
-        const auto result = runHdiutil(line);
-        EXPECT_NE(result.status, 0);
-        EXPECT_TRUE(lastLine(result.err).contains("not available yet")) << result.err.toStdString();
-    }
-    EXPECT_FALSE(QFile::exists(out));
-    EXPECT_EQ(readFile(rw), before);
-    EXPECT_TRUE(QDir(mount).isEmpty());
-}
-
 } // namespace
 } // namespace vantle::hdiutil
 

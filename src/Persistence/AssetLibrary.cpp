@@ -1,0 +1,147 @@
+#include "Persistence/AssetLibrary.h"
+
+#include "CanvasEngine/BackgroundRenderer.h"
+#include "Models/ImageFile.h"
+#include "Models/JsonError.h"
+#include "Models/JsonReader.h"
+#include "Persistence/JSONStore.h"
+#include "Persistence/RegularFile.h"
+#include "Platform/Images/ImageDecoder.h"
+#include "Platform/Trash.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vantle {
+
+namespace images = platform::images;
+
+namespace {
+
+// "p.png" → "p", "a.b.png" → "a.b"; a name whose only dot leads it stays whole.
+QString withoutExtension(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+} // namespace
+
+AssetLibrary::AssetLibrary(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder)) {
+    const QString index = m_folder + QLatin1Char('/') + indexFileName;
+    const QFileInfo info(index);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    const std::optional<QByteArray> json = RegularFile::read(index);
+    try {
+        if (json) {
+            m_assets = JsonReader::decodeList<LibraryAsset>(*json);
+            return;
+        }
+    } catch (const JsonError&) {
+    }
+    m_indexUndecodable = true;
+}
+
+QString AssetLibrary::fileURL(const LibraryAsset& asset) const {
+    return m_folder + QLatin1Char('/') + asset.fileName;
+}
+
+bool AssetLibrary::storeCopy(const QString& fileName, const QByteArray& bytes) const {
+    const QString path = m_folder + QLatin1Char('/') + fileName;
+    // A new name every time: O_EXCL guarantees no existing file is ever written over.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            break;
+        written += result;
+    }
+    const bool complete = ::close(fd) == 0 && written == bytes.size();
+    if (!complete)
+        QFile::remove(path);
+    return complete;
+}
+
+QStringList AssetLibrary::importFiles(const QStringList& paths) {
+    QStringList failures;
+    for (const QString& path : paths) {
+        const QFileInfo source(path);
+        const images::PictureFile file = images::ImageDecoder::readPictureFile(path);
+        if (!file.succeeded()) {
+            failures.append(source.fileName());
+            continue;
+        }
+        const std::optional<QImage> decoded = BackgroundRenderer::cgImage(file.bytes);
+        if (!decoded || decoded->isNull()) {
+            failures.append(source.fileName());
+            continue;
+        }
+        LibraryAsset asset;
+        asset.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        asset.fileName = asset.id + QLatin1Char('.') + ImageFile::fileExtension(file.bytes);
+        if (!storeCopy(asset.fileName, file.bytes)) {
+            failures.append(source.fileName());
+            continue;
+        }
+        asset.name = withoutExtension(source.fileName());
+        // The index keeps whole seconds; the list in memory must not differ from what the next
+        // start reads.
+        asset.addedAt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+        asset.pixelWidth = decoded->width();
+        asset.pixelHeight = decoded->height();
+        m_assets.prepend(asset);
+        Q_EMIT assetsChanged();
+    }
+    storeIndex();
+    return failures;
+}
+
+void AssetLibrary::rename(const QString& id, const QString& name) {
+    for (LibraryAsset& asset : m_assets) {
+        if (asset.id == id) {
+            asset.name = name;
+            Q_EMIT assetsChanged();
+            storeIndex();
+            return;
+        }
+    }
+}
+
+void AssetLibrary::remove(const QString& id) {
+    const auto found = std::find_if(m_assets.cbegin(), m_assets.cend(),
+                                    [&](const LibraryAsset& asset) { return asset.id == id; });
+    if (found == m_assets.cend())
+        return;
+    // Records made here always pass; the check keeps a record from another source from
+    // sending anything but its own picture to the trash.
+    if (LibraryAsset::isStoredFileName(found->fileName))
+        platform::Trash::moveToTrash(fileURL(*found));
+    m_assets.removeIf([&](const LibraryAsset& asset) { return asset.id == id; });
+    Q_EMIT assetsChanged();
+    storeIndex();
+}
+
+void AssetLibrary::storeIndex() {
+    const QString index = m_folder + QLatin1Char('/') + indexFileName;
+    // The records the user had are in the index that could not be read; it must survive the
+    // shorter list written now.
+    if (m_indexUndecodable) {
+        if (JSONStore::keepAside(index).isEmpty() && QFileInfo(index).exists())
+            return;
+        m_indexUndecodable = false;
+    }
+    JSONStore::saveList(m_assets, index);
+}
+
+} // namespace vantle

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace vantle {
+
+// The files of one project package as they are written: "project.json", the "Assets" folder
+// (always present, maybe empty) and, when the preview could be made, "preview.png".
+struct ProjectPackage {
+    static inline const QString projectFileName = QStringLiteral("project.json");
+    static inline const QString assetsFolderName = QStringLiteral("Assets");
+    static inline const QString previewFileName = QStringLiteral("preview.png");
+
+    QByteArray projectJson;
+    QMap<QString, QByteArray> assetFiles; // file name inside "Assets" → bytes
+    std::optional<QByteArray> previewPNG;
+
+    // Writes the package to `path`, a folder that may exist. The new package is written whole
+    // into a hidden sibling folder first and only then swapped in, so a failure or an
+    // interruption at any point leaves the previous package as it was. A symbolic link at
+    // `path` is followed: the package it names is replaced, the link stays.
+    // Throws PackageFileError.
+    void writeTo(const QString& path) const;
+
+    friend bool operator==(const ProjectPackage&, const ProjectPackage&) = default;
+};
+
+} // namespace vantle

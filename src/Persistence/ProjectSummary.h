@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Models/ExportRecord.h"
+#include "Models/ValueHasher.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+namespace vantle {
+
+// What the recent-projects list shows of a package on disk without opening it. Identified by
+// its `url`.
+struct ProjectSummary {
+    QUrl url; // the package
+    QString name;
+    std::optional<QString> appName;
+    std::optional<QDateTime> modified;
+    std::optional<ExportRecord> lastExport;
+    std::optional<QByteArray> preview; // "preview.png" as stored, not decoded
+
+    friend bool operator==(const ProjectSummary& a, const ProjectSummary& b) {
+        return a.url == b.url && CanonicalString::equal(a.name, b.name) &&
+               CanonicalString::equal(a.appName, b.appName) && a.modified == b.modified &&
+               a.lastExport == b.lastExport && a.preview == b.preview;
+    }
+};
+
+size_t qHash(const ProjectSummary& summary, size_t seed = 0);
+
+} // namespace vantle
+
+VANTLE_STD_HASH(vantle::ProjectSummary)

@@ -1,0 +1,128 @@
+#include "Persistence/RecentProjects.h"
+
+#include "Persistence/ProjectDocument.h"
+#include "Persistence/SystemRecentDocuments.h"
+#include "PersistenceTestSupport.h"
+#include "Platform/UserDefaults.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace vantle {
+namespace {
+
+using testing::writeFile;
+
+QStringList names(const QList<ProjectSummary>& summaries) {
+    QStringList result;
+    for (const ProjectSummary& summary : summaries)
+        result.append(summary.name);
+    return result;
+}
+
+class RecentProjectsTest : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    platform::UserDefaults defaults{root.filePath(QStringLiteral("defaults.conf"))};
+    QStringList systemList;
+    RecentProjects recents{QStringLiteral("recentProjectPaths"), defaults, [this] { return systemList; }};
+
+    QString project(const QString& name) const {
+        const QString path = root.filePath(name + QStringLiteral(".vantle"));
+        if (!QFileInfo::exists(path)) {
+            DMGProject made;
+            made.name = name;
+            ProjectDocument::save(made, path, [](const DMGProject&) { return QImage(); });
+        }
+        return path;
+    }
+};
+
+TEST_F(RecentProjectsTest, SummariesStayEmptyUntilTheFirstRefresh) {
+    defaults.setValue(QStringLiteral("recentProjectPaths"), QStringList{project("A")});
+    EXPECT_TRUE(recents.summaries().isEmpty());
+    QSignalSpy changed(&recents, &RecentProjects::summariesChanged);
+    recents.refresh();
+    recents.refresh(); // the same list again: no one is told
+    EXPECT_EQ(names(recents.summaries()), QStringList{"A"});
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(RecentProjectsTest, NotingMovesAProjectToTheFrontAndKeepsThirty) {
+    recents.note(project("Only"));
+    EXPECT_EQ(recents.storedPaths(), QStringList{project("Only")}); // a one-element list reads back
+
+    QStringList noted;
+    for (int number = 1; number <= 31; ++number) {
+        const QString path = root.filePath(QStringLiteral("P%1.vantle").arg(number));
+        noted.prepend(path);
+        recents.note(path);
+    }
+    EXPECT_EQ(recents.storedPaths(), noted.mid(0, 30));
+
+    recents.note(noted.at(5));
+    EXPECT_EQ(recents.storedPaths().first(), noted.at(5));
+    EXPECT_EQ(recents.storedPaths().count(noted.at(5)), 1);
+    EXPECT_EQ(recents.storedPaths().size(), 30);
+}
+
+TEST_F(RecentProjectsTest, RefreshMergesTheSystemListAndLeavesOutWhatCannotBeSummarized) {
+    const QString a = project("A");
+    const QString b = project("B");
+    const QString c = project("C");
+    recents.note(b);
+    recents.note(a);
+    recents.note(root.filePath(QStringLiteral("Gone.vantle")));
+    systemList = {c, a};
+    recents.refresh();
+    EXPECT_EQ(names(recents.summaries()), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(recents.storedPaths().size(), 3); // the missing one stays stored
+
+    recents.remove(c); // not stored, and the system still lists it
+    recents.remove(a);
+    EXPECT_EQ(names(recents.summaries()), (QStringList{"B", "C", "A"}));
+    EXPECT_EQ(recents.storedPaths().size(), 2);
+}
+
+TEST_F(RecentProjectsTest, AStoredValueThatIsNoListOfTextsCountsAsEmpty) {
+    defaults.setValue(QStringLiteral("recentProjectPaths"), QVariantMap{{QStringLiteral("a"), 1}});
+    EXPECT_TRUE(recents.storedPaths().isEmpty());
+}
+
+TEST(SystemRecentDocumentsTest, ListsThisApplicationsLocalFilesMostRecentFirst) {
+    QTemporaryDir root;
+    const QString xbel = root.filePath(QStringLiteral("recently-used.xbel"));
+    writeFile(xbel, R"(<?xml version="1.0" encoding="UTF-8"?>
+<xbel version="1.0" xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"
+      xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info">
+  <bookmark href="file:///home/u/Old%20One.vantle" added="2025-01-01T10:00:00Z" modified="2025-01-01T10:00:00Z" visited="2025-01-01T10:00:00Z">
+    <info><metadata owner="http://freedesktop.org"><bookmark:applications>
+      <bookmark:application name="Vantle" exec="vantle %u" modified="2025-01-01T10:00:00Z" count="1"/>
+    </bookmark:applications></metadata></info>
+  </bookmark>
+  <bookmark href="file:///home/u/Other.txt" modified="2025-06-01T10:00:00Z">
+    <info><metadata owner="http://freedesktop.org"><bookmark:applications>
+      <bookmark:application name="Editor" exec="editor %u" modified="2025-06-01T10:00:00Z" count="1"/>
+    </bookmark:applications></metadata></info>
+  </bookmark>
+  <bookmark href="https://example.com/remote.vantle" modified="2025-06-01T10:00:00Z">
+    <info><metadata owner="http://freedesktop.org"><bookmark:applications>
+      <bookmark:application name="Vantle" exec="vantle %u" modified="2025-06-01T10:00:00Z" count="1"/>
+    </bookmark:applications></metadata></info>
+  </bookmark>
+  <bookmark href="file:///home/u/New.vantle" modified="2025-05-01T10:00:00Z">
+    <info><metadata owner="http://freedesktop.org"><bookmark:applications>
+      <bookmark:application name="Vantle" exec="vantle %u" modified="2025-05-01T10:00:00Z" count="2"/>
+    </bookmark:applications></metadata></info>
+  </bookmark>
+</xbel>
+)");
+    EXPECT_EQ(SystemRecentDocuments::paths(xbel, QStringLiteral("Vantle")),
+              (QStringList{"/home/u/New.vantle", "/home/u/Old One.vantle"}));
+    EXPECT_TRUE(SystemRecentDocuments::paths(root.filePath(QStringLiteral("none.xbel")), "Vantle").isEmpty());
+    writeFile(xbel, "<xbel><bookmark href=\"file:///a");
+    EXPECT_TRUE(SystemRecentDocuments::paths(xbel, QStringLiteral("Vantle")).isEmpty());
+}
+
+} // namespace
+} // namespace vantle
