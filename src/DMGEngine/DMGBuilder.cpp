@@ -86,6 +86,11 @@ BuildResult runSequence(BuildContext& context) {
 } // namespace
 
 BuildResult build(const BuildRequest& request, BuildEventStream& events,
+                  const CancellationToken& cancellation) {
+    return build(request, events, cancellation, BuildOperations::standard());
+}
+
+BuildResult build(const BuildRequest& request, BuildEventStream& events,
                   const CancellationToken& cancellation, const BuildOperations& operations) {
     const StreamEnd streamEnd(events);
     const auto start = std::chrono::steady_clock::now();

@@ -21,6 +21,10 @@ namespace vantle::DMGBuilder {
 // that is not a cancellation when the request asks), saves its log (not after sameNames) and then
 // finishes `events`; nothing is sent afterwards.
 BuildResult build(const BuildRequest& request, BuildEventStream& events,
+                  const CancellationToken& cancellation);
+
+// The same with other operations in place of the standard ones.
+BuildResult build(const BuildRequest& request, BuildEventStream& events,
                   const CancellationToken& cancellation, const BuildOperations& operations);
 
 } // namespace vantle::DMGBuilder

@@ -1,0 +1,217 @@
+// Builds real images with our own disk-image tools and checks them with independent readers.
+#include "DMGEngine/AliasRecord.h"
+#include "DMGEngine/BuildError.h"
+#include "DMGEngine/DMGBuilder.h"
+#include "DMGEngine/DSStoreReader.h"
+#include "DMGEngine/DiskImageOperations.h"
+#include "DMGEngine/QtPrinters.h"
+#include "Platform/ExtendedAttributes.h"
+#include "Platform/HFSPlus/ExtractedVolume.h"
+#include "Platform/Images/ICNSWriter.h"
+#include "Services/AppBundleFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+namespace vantle {
+namespace {
+
+struct Format {
+    const char* code;
+    ImageFormatOption format;
+    CompressionFormat compression;
+};
+
+void PrintTo(const Format& format, std::ostream* out) {
+    *out << format.code;
+}
+
+QString run7zz(const QStringList& arguments, int* status = nullptr) {
+    QProcess process;
+    process.start(QStringLiteral("7zz"), arguments);
+    process.waitForFinished(120000);
+    if (status)
+        *status = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// 7-Zip's listing as path → the properties of that item.
+QMap<QString, QMap<QString, QString>> listing(const QString& image) {
+    QMap<QString, QMap<QString, QString>> items;
+    QMap<QString, QString> current;
+    const auto flush = [&] {
+        if (current.contains(QStringLiteral("Path")))
+            items[current.value(QStringLiteral("Path"))] = current;
+        current.clear();
+    };
+    for (const QString& line : run7zz({QStringLiteral("l"), QStringLiteral("-slt"), image}).split(u'\n')) {
+        if (line.trimmed().isEmpty()) {
+            flush();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QStringLiteral(" = "));
+        if (equals > 0)
+            current[line.left(equals)] = line.mid(equals + 3);
+    }
+    flush();
+    return items;
+}
+
+quint32 bigEndian32(const QByteArray& bytes, int offset) {
+    return (quint32(quint8(bytes[offset])) << 24) | (quint32(quint8(bytes[offset + 1])) << 16) |
+           (quint32(quint8(bytes[offset + 2])) << 8) | quint32(quint8(bytes[offset + 3]));
+}
+
+// The background alias inside the icon-view settings of the volume's root.
+QByteArray backgroundAlias(const QByteArray& layout) {
+    for (const DSStoreReader::Record& record : DSStoreReader::records(layout)) {
+        if (record.name != QLatin1String(".") || record.code != QLatin1String("icvp"))
+            continue;
+        plist_t settings = nullptr;
+        plist_from_bin(record.data.constData(), uint32_t(record.data.size()), &settings);
+        QByteArray alias;
+        if (plist_t value = settings ? plist_dict_get_item(settings, "backgroundImageAlias") : nullptr) {
+            char* bytes = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(value, &bytes, &length);
+            alias = QByteArray(bytes, qsizetype(length));
+            std::free(bytes);
+        }
+        plist_free(settings);
+        return alias;
+    }
+    return {};
+}
+
+class EndToEnd : public ::testing::TestWithParam<Format> {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("7zz")).isEmpty())
+            GTEST_SKIP() << "7zz is not installed";
+        ASSERT_TRUE(test::makeAppBundle(app, {{"CFBundleIdentifier", "com.example.foo"},
+                                              {"CFBundleName", "Foo"},
+                                              {"CFBundleExecutable", "Foo"},
+                                              {"CFBundleIconFile", "AppIcon"}}));
+        QDir().mkpath(app + QStringLiteral("/Contents/Resources"));
+        QImage icon(256, 256, QImage::Format_ARGB32);
+        icon.fill(QColor(40, 120, 220));
+        ASSERT_TRUE(platform::images::ICNSWriter::writeFile(
+                        app + QStringLiteral("/Contents/Resources/AppIcon.icns"), {{icon, 72}})
+                        .isEmpty());
+        QByteArray data(4 * 1024 * 1024, '\0');
+        QRandomGenerator generator(7);
+        for (qsizetype i = 0; i < data.size(); i += 4)
+            *reinterpret_cast<quint32*>(data.data() + i) = i % 3 ? generator.generate() : 0;
+        ASSERT_TRUE(test::writeFile(app + QStringLiteral("/Contents/MacOS/Foo"), data));
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("AppIcon.icns"), app + QStringLiteral("/Contents/Resources/Current")));
+
+        AppReference reference;
+        reference.path = app;
+        reference.name = QStringLiteral("Foo");
+        reference.bundleIdentifier = QStringLiteral("com.example.foo");
+        request.project.app = reference;
+        request.project.appItem.label = QStringLiteral("Foo.app");
+        request.project.export_.fileName = QStringLiteral("Foo");
+        request.project.export_.imageFormat = GetParam().format;
+        request.project.export_.compression = GetParam().compression;
+        request.appURL = app;
+        request.outputURL = output;
+    }
+
+    QTemporaryDir root;
+    QString app = root.filePath(QStringLiteral("Source/Foo.app"));
+    QString output = root.filePath(QStringLiteral("Foo.dmg"));
+    BuildRequest request;
+};
+
+TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
+    BuildEventStream events;
+    BuildResult result;
+    try {
+        result = DMGBuilder::build(request, events, CancellationToken());
+    } catch (const std::exception&) {
+        QStringList log;
+        while (const std::optional<BuildEvent> event = events.next())
+            log.append(event->text());
+        FAIL() << userMessage(std::current_exception()).toStdString() << "\n"
+               << log.join(u'\n').toStdString();
+    }
+    const QString copyFolder = qEnvironmentVariable("VANTLE_E2E_OUTPUT");
+    if (!copyFolder.isEmpty()) {
+        QDir().mkpath(copyFolder);
+        const QString copy =
+            copyFolder + QStringLiteral("/Foo-") + QLatin1String(GetParam().code) + QStringLiteral(".dmg");
+        QFile::remove(copy);
+        QFile::copy(output, copy);
+    }
+
+    ASSERT_TRUE(result.mountTest);
+    EXPECT_TRUE(result.mountTest->passed());
+    EXPECT_EQ(result.checksumVerified,
+              GetParam().format == ImageFormatOption::readWrite ? std::nullopt : std::optional<bool>(true));
+
+    // 7-Zip names the volume's items below the volume's own name.
+    const auto items = listing(output);
+    QMap<QString, QString> byName;
+    for (auto it = items.begin(); it != items.end(); ++it)
+        byName[it.key().section(u'/', 1)] = it.key();
+    for (const char* name : {"Foo.app", "Foo.app/Contents/Info.plist", "Foo.app/Contents/MacOS/Foo",
+                             "Applications", ".background/background.tiff", ".DS_Store", ".VolumeIcon.icns"})
+        EXPECT_TRUE(byName.contains(QLatin1String(name)))
+            << name << " in " << byName.keys().join(u' ').toStdString();
+    EXPECT_FALSE(byName.contains(QStringLiteral(".fseventsd")));
+    EXPECT_FALSE(byName.contains(QStringLiteral(".Trashes")));
+    const QString linkPath = byName.value(QStringLiteral("Applications"));
+    EXPECT_TRUE(items.value(linkPath).value(QStringLiteral("Mode")).startsWith(u'l'));
+    // Written to standard output, a link is its target text (extracted, 7-Zip rewrites absolute targets).
+    EXPECT_EQ(run7zz({QStringLiteral("x"), QStringLiteral("-so"), output, linkPath}),
+              QStringLiteral("/Applications"));
+    if (GetParam().format == ImageFormatOption::compressed) {
+        int status = -1;
+        run7zz({QStringLiteral("t"), output}, &status);
+        EXPECT_EQ(status, 0);
+    }
+
+    // The alias of the background names the picture by the ids and the volume date the image holds.
+    QTemporaryDir mount;
+    DMGBuilder::attach(output, mount.path(), true, {}, CancellationToken());
+    const auto identity =
+        platform::hfsplus::ExtractedVolume::identity(mount.filePath(".background/background.tiff"));
+    QFile layoutFile(mount.filePath(QStringLiteral(".DS_Store")));
+    ASSERT_TRUE(layoutFile.open(QIODevice::ReadOnly));
+    const QByteArray alias = backgroundAlias(layoutFile.readAll());
+    const std::optional<QByteArray> rootInfo =
+        platform::ExtendedAttributes::get(mount.path(), QStringLiteral("com.apple.FinderInfo"));
+    DMGBuilder::detach(mount.path(), {}, CancellationToken());
+    ASSERT_TRUE(identity);
+    ASSERT_GE(alias.size(), 150);
+    EXPECT_EQ(bigEndian32(alias, 46), identity->parentID) << "folder id";
+    EXPECT_EQ(bigEndian32(alias, 114), identity->catalogID) << "file id";
+    EXPECT_EQ(bigEndian32(alias, 38),
+              quint32(AliasRecord::secondsSince1904(double(identity->volumeCreated.toSecsSinceEpoch()))))
+        << "volume date";
+    ASSERT_TRUE(rootInfo && rootInfo->size() == 32);
+    EXPECT_TRUE(rootInfo->at(8) & 0x04) << "custom-icon flag on the volume root";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormat, EndToEnd,
+    ::testing::Values(Format{"UDZO", ImageFormatOption::compressed, CompressionFormat::zlib},
+                      Format{"UDBZ", ImageFormatOption::compressed, CompressionFormat::bzip2},
+                      Format{"ULMO", ImageFormatOption::compressed, CompressionFormat::lzma},
+                      Format{"ULFO", ImageFormatOption::compressed, CompressionFormat::lzfse},
+                      Format{"UDRO", ImageFormatOption::readOnly, CompressionFormat::zlib},
+                      Format{"UDRW", ImageFormatOption::readWrite, CompressionFormat::zlib}),
+    [](const auto& info) { return std::string(info.param.code); });
+
+} // namespace
+} // namespace vantle
