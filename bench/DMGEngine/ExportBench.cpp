@@ -1,0 +1,131 @@
+// Exports a synthesized app of real program bytes (200 MiB unless given) to UDZO end to end:
+// every build step through our hdiutil, ditto and codesign, with checksum verification and the
+// mount test. Times it beside single-core gzip -9 of the same bytes in the same run, and shows
+// where the time went step by step.
+
+#include "DMGEngine/DMGBuilder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <thread>
+
+using namespace vantle;
+
+namespace {
+
+// Files like an app bundle's: shared libraries and other files of this system, copied into the
+// bundle's frameworks folder until it holds `size` bytes. Returns the files written.
+QStringList fillBundle(const QString& app, qint64 size) {
+    const QString frameworks = app + QStringLiteral("/Contents/Frameworks");
+    QDir().mkpath(frameworks);
+    QDir().mkpath(app + QStringLiteral("/Contents/MacOS"));
+    QFile plist(app + QStringLiteral("/Contents/Info.plist"));
+    plist.open(QIODevice::WriteOnly);
+    plist.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                "<key>CFBundleIdentifier</key><string>com.example.bench</string>"
+                "<key>CFBundleName</key><string>Bench</string></dict></plist>\n");
+    plist.close();
+
+    QStringList written;
+    qint64 total = 0;
+    int index = 0;
+    while (total < size) {
+        QDirIterator it(QStringLiteral("/usr/lib/x86_64-linux-gnu"), QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (total < size && it.hasNext()) {
+            QFile source(it.next());
+            if (!source.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = source.read(size - total);
+            if (bytes.isEmpty())
+                continue;
+            const QString target = frameworks + QStringLiteral("/lib%1.dylib").arg(index++);
+            QFile out(target);
+            out.open(QIODevice::WriteOnly);
+            out.write(bytes);
+            total += bytes.size();
+            written.append(target);
+        }
+    }
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const qint64 mebibytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200;
+    QTemporaryDir folder;
+    // The build log goes with the rest, not into the user's log folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("state"))));
+    const QString app = folder.filePath(QStringLiteral("Bench.app"));
+    const QStringList files = fillBundle(app, mebibytes << 20);
+
+    // gzip -9 on one core, over exactly the bytes of the bundle's files.
+    const QString joined = folder.filePath(QStringLiteral("joined.bin"));
+    {
+        QFile out(joined);
+        out.open(QIODevice::WriteOnly);
+        for (const QString& file : files) {
+            QFile in(file);
+            in.open(QIODevice::ReadOnly);
+            out.write(in.readAll());
+        }
+    }
+    QProcess gzip;
+    gzip.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-9"), QStringLiteral("-c"), joined});
+    gzip.waitForFinished(-1);
+    const double gzipSeconds = double(timer.nsecsElapsed()) / 1e9;
+    QFile::remove(joined);
+
+    BuildRequest request;
+    request.project.export_.fileName = QStringLiteral("Bench");
+    request.appURL = app;
+    request.outputURL = folder.filePath(QStringLiteral("Bench.dmg"));
+    BuildEventStream events;
+    QList<std::pair<BuildStep, qint64>> starts;
+    std::thread consumer([&] {
+        while (const std::optional<BuildEvent> event = events.next()) {
+            if (event->kind() == BuildEvent::Kind::step)
+                starts.append({event->buildStep(), timer.nsecsElapsed()});
+        }
+    });
+    timer.restart();
+    BuildResult result;
+    try {
+        result = DMGBuilder::build(request, events, CancellationToken());
+    } catch (const std::exception& error) {
+        consumer.join();
+        std::fprintf(stderr, "export failed: %s\n", error.what());
+        return 1;
+    }
+    const qint64 end = timer.nsecsElapsed();
+    consumer.join();
+
+    const double mib = double(mebibytes);
+    const double exportSeconds = result.duration;
+    std::printf("app: %.0f MiB of /usr/lib bytes in %lld files; %d cores\n", mib, qlonglong(files.size()),
+                QThread::idealThreadCount());
+    std::printf("gzip -9 (one core), same bytes: %7.2f s\n", gzipSeconds);
+    std::printf("export to UDZO, end to end:     %7.2f s  (%.2fx gzip -9), %.1f MiB image, mount test %s\n",
+                exportSeconds, exportSeconds / gzipSeconds, double(result.byteSize) / double(1 << 20),
+                result.mountTest && result.mountTest->passed() ? "passed" : "found problems");
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qint64 stop = i + 1 < starts.size() ? starts[i + 1].second : end;
+        std::printf("  %-24s %7.2f s\n", qPrintable(title(starts[i].first)),
+                    double(stop - starts[i].second) / 1e9);
+    }
+    return 0;
+}
