@@ -1,7 +1,7 @@
 #include "DMGEngine/BuildContext.h"
 
 #include "DMGEngine/DiskImageOperations.h"
-#include "DMGEngine/FileSystemError.h"
+#include "Platform/FileSystemError.h"
 #include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ProcessLaunchError.h"
 #include "Models/CanonicalString.h"

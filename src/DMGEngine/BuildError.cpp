@@ -2,7 +2,7 @@
 
 #include "DMGEngine/AliasRecord.h"
 #include "DMGEngine/DSStoreWriter.h"
-#include "DMGEngine/FileSystemError.h"
+#include "Platform/FileSystemError.h"
 #include "DMGEngine/FinderViewSettings.h"
 #include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ProcessLaunchError.h"

@@ -2,8 +2,9 @@
 
 #include "DMGEngine/CancellationError.h"
 #include "DMGEngine/DSStoreReader.h"
-#include "DMGEngine/FileSystemError.h"
+#include "Platform/FileSystemError.h"
 #include "DMGEngine/FinderLayout.h"
+#include "DMGEngine/MountTestReport.h"
 #include "DMGEngine/MountTracker.h"
 #include "Models/CanonicalString.h"
 #include "Models/RenderError.h"
@@ -12,10 +13,6 @@
 #include "Platform/Localization.h"
 #include "Services/AppInspector.h"
 #include "Services/InfoPlist.h"
-
-// After the model headers: its qHash would otherwise hide the scalar ones the model's hasher
-// calls unqualified.
-#include "DMGEngine/MountTestReport.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "DMGEngine/BuildContext.h"
 #include "DMGEngine/ByteCountFormatter.h"
 #include "DMGEngine/DiskImageOperations.h"
-#include "DMGEngine/FileSystemError.h"
+#include "Platform/FileSystemError.h"
 #include "DMGEngine/MoveIntoPlace.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "Platform/Localization.h"

@@ -1,7 +1,7 @@
 #include "DMGEngine/MoveIntoPlace.h"
 
 #include "DMGEngine/BuildError.h"
-#include "DMGEngine/FileSystemError.h"
+#include "Platform/FileSystemError.h"
 #include "Platform/Localization.h"
 
 #include <QFile>

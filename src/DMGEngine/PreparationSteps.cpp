@@ -3,7 +3,7 @@
 #include "DMGEngine/BuildContext.h"
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DiskImageOperations.h"
-#include "DMGEngine/FileSystemError.h"
+#include "Platform/FileSystemError.h"
 #include "DMGEngine/FinderLayout.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "Platform/Localization.h"

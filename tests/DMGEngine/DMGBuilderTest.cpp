@@ -3,7 +3,7 @@
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/CancellationError.h"
 #include "DMGEngine/FakeTools.h"
-#include "DMGEngine/FileSystemError.h"
+#include "Platform/FileSystemError.h"
 #include "DMGEngine/QtPrinters.h"
 #include "Persistence/AppFolders.h"
 #include "Platform/ExtendedAttributes.h"

@@ -2,7 +2,7 @@
 
 #include "DMGEngine/CancellationError.h"
 #include "DMGEngine/FakeTools.h"
-#include "DMGEngine/FileSystemError.h"
+#include "Platform/FileSystemError.h"
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/ProcessError.h"
 #include "Platform/ExtendedAttributes.h"

@@ -1,4 +1,4 @@
-#include "DMGEngine/FileSystemError.h"
+#include "Platform/FileSystemError.h"
 
 namespace vantle {
 
