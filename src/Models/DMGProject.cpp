@@ -1,6 +1,7 @@
 #include "Models/DMGProject.h"
 
 #include "Models/AssetID.h"
+#include "Models/FileNameText.h"
 #include "Models/JsonReader.h"
 #include "Models/JsonWriter.h"
 #include "Models/TokenText.h"
@@ -22,22 +23,8 @@ const QString exportKey = QStringLiteral("export");
 const QString templateIDKey = QStringLiteral("templateID");
 const QString lastExportKey = QStringLiteral("lastExport");
 
-QString replacingSeparators(QString text) {
-    text.replace(u'/', u'-');
-    text.replace(u':', u'-');
-    return text;
-}
-
-// The last component of a path, as the Mac takes it: trailing slashes do not count.
-QString lastPathComponent(const QString& path) {
-    qsizetype end = path.size();
-    while (end > 1 && path.at(end - 1) == u'/')
-        --end;
-    const QString trimmed = path.left(end);
-    if (trimmed == u"/")
-        return trimmed;
-    return trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
-}
+using FileNameText::lastPathComponent;
+using FileNameText::replacingPathSeparators;
 
 } // namespace
 
@@ -62,9 +49,9 @@ FinderItemPlacement DMGProject::newApplicationsItem() {
 
 QString DMGProject::resolvedFileName() const {
     QString result = CanonicalString::trimmingBlanksAndTabs(TokenText::resolve(export_.fileName, app));
-    result = replacingSeparators(result);
+    result = replacingPathSeparators(result);
     if (result.isEmpty())
-        result = replacingSeparators(app ? app->name : localized("App"));
+        result = replacingPathSeparators(app ? app->name : localized("App"));
     if (!result.toLower().endsWith(QStringLiteral(".dmg")))
         result += QStringLiteral(".dmg");
     return result;
