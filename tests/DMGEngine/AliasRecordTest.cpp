@@ -1,5 +1,7 @@
 #include "DMGEngine/AliasRecord.h"
 
+#include "ExpectedBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,37 +12,17 @@
 namespace vantle {
 namespace {
 
+using test::be16;
+using test::be32;
+using test::be64;
+using test::hex;
+using test::utf16;
+
 using AliasRecord::AliasError;
 using AliasRecord::Fields;
 
-QByteArray hex(const char* text) {
-    return QByteArray::fromHex(text);
-}
-
-QByteArray be16(std::uint16_t value) {
-    QByteArray out;
-    out.append(char(value >> 8));
-    out.append(char(value));
-    return out;
-}
-
-QByteArray be32(std::uint32_t value) {
-    return be16(std::uint16_t(value >> 16)) + be16(std::uint16_t(value));
-}
-
-QByteArray be64(std::uint64_t value) {
-    return be32(std::uint32_t(value >> 32)) + be32(std::uint32_t(value));
-}
-
 std::uint32_t read32(const QByteArray& bytes, qsizetype at) {
     return std::uint32_t(bytes.mid(at, 4).toHex().toULongLong(nullptr, 16));
-}
-
-QByteArray utf16(const QString& text) {
-    QByteArray out;
-    for (const QChar unit : text)
-        out += be16(unit.unicode());
-    return out;
 }
 
 QByteArray pascalField(const QByteArray& content, qsizetype size) {

@@ -2,6 +2,8 @@
 
 #include "DMGEngine/DSStoreWriter.h"
 
+#include "ExpectedBytes.h"
+
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,23 +14,10 @@
 namespace vantle {
 namespace {
 
+using test::be32;
+using test::utf16;
+
 using Record = DSStoreReader::Record;
-
-QByteArray be32(std::uint32_t value) {
-    QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        out[i] = char(value >> (24 - 8 * i));
-    return out;
-}
-
-QByteArray utf16(const QString& text) {
-    QByteArray out;
-    for (const QChar unit : text) {
-        out.append(char(unit.unicode() >> 8));
-        out.append(char(unit.unicode()));
-    }
-    return out;
-}
 
 QByteArray recordBytes(const QString& name, const QByteArray& code, const QByteArray& type,
                        const QByteArray& value) {

@@ -2,6 +2,8 @@
 
 #include "DMGEngine/DSStoreReader.h"
 
+#include "ExpectedBytes.h"
+
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -9,27 +11,11 @@
 namespace vantle {
 namespace {
 
+using test::be32;
+using test::hex;
+using test::utf16;
+
 using Value = DSStoreWriter::Value;
-
-QByteArray hex(const char* text) {
-    return QByteArray::fromHex(text);
-}
-
-QByteArray be32(std::uint32_t value) {
-    QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        out[i] = char(value >> (24 - 8 * i));
-    return out;
-}
-
-QByteArray utf16(const QString& text) {
-    QByteArray out;
-    for (const QChar unit : text) {
-        out.append(char(unit.unicode() >> 8));
-        out.append(char(unit.unicode()));
-    }
-    return out;
-}
 
 bool allZero(const QByteArray& bytes) {
     return bytes.count('\0') == bytes.size();

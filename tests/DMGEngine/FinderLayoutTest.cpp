@@ -3,6 +3,7 @@
 #include "DMGEngine/DSStoreReader.h"
 #include "DMGEngine/DSStoreWriter.h"
 #include "Models/DMGProject.h"
+#include "ExpectedBytes.h"
 #include "PythonPlist.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@
 
 namespace vantle {
 namespace {
+
+using test::be32;
 
 using Record = DSStoreReader::Record;
 using PythonPlist::typed;
@@ -68,13 +71,6 @@ QByteArray expectedAlias(const QString& volumeName) {
     fields.parentName = QStringLiteral(".background");
     fields.pathInVolume = QStringLiteral("/.background/background.tiff");
     return AliasRecord::encode(fields);
-}
-
-QByteArray be32(std::uint32_t value) {
-    QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        out[i] = char(value >> (24 - 8 * i));
-    return out;
 }
 
 QByteArray iconLocation(std::uint32_t x, std::uint32_t y) {
