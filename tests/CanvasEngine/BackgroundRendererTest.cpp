@@ -5,10 +5,10 @@
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Images/ImageProperties.h"
 
+#include "Support/TiffInfo.h"
+
 #include <QColorSpace>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -261,8 +261,7 @@ TEST(PNGData, RecordsTheResolutionOfItsScale) {
 }
 
 TEST(FinderBackground, TiffinfoReadsTwoLZWDirectoriesAt72And144) {
-    const QString tiffinfo = QStandardPaths::findExecutable(QStringLiteral("tiffinfo"));
-    if (tiffinfo.isEmpty())
+    if (!test::tiffinfoInstalled())
         GTEST_SKIP() << "tiffinfo (libtiff-tools) is not installed";
     DMGProject project;
     DesignTemplate::defaultStyle().apply(project);
@@ -270,14 +269,8 @@ TEST(FinderBackground, TiffinfoReadsTwoLZWDirectoriesAt72And144) {
     const QString path = folder.filePath(QStringLiteral("background.tiff"));
     Renderer::writeFinderBackground(project, path);
 
-    QProcess process;
-    process.start(tiffinfo, {path});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    QStringList directories = output.split(QStringLiteral("TIFF Directory at offset"));
-    directories.removeFirst();
-    ASSERT_EQ(directories.size(), 2) << output.toStdString();
+    const QStringList directories = test::tiffinfoDirectories(path);
+    ASSERT_EQ(directories.size(), 2);
     const struct { int width, height, dpi; } expected[] = {{640, 412, 72}, {1280, 824, 144}};
     for (int index = 0; index < 2; ++index) {
         SCOPED_TRACE(directories[index].toStdString());

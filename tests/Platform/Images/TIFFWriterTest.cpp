@@ -3,12 +3,12 @@
 #include "Platform/Images/ImageDecoder.h"
 #include "SamplePictures.h"
 
+#include "Support/TiffInfo.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,8 +32,7 @@ class TIFFWriterTest : public ::testing::TestWithParam<TIFFCase> {};
 // The window background as Finder takes it: the design at 1 pixel per point (72 dpi), then at 2
 // (144 dpi), 12 points taller than a 640 × 400 window.
 TEST_P(TIFFWriterTest, TiffinfoReadsTwoLZWDirectoriesAt72And144) {
-    const QString tiffinfo = QStandardPaths::findExecutable(QStringLiteral("tiffinfo"));
-    if (tiffinfo.isEmpty())
+    if (!test::tiffinfoInstalled())
         GTEST_SKIP() << "tiffinfo (libtiff-tools) is not installed";
     const QImage small = twoColourImage(640, 412, GetParam().alpha);
     const QImage large = twoColourImage(1280, 824, GetParam().alpha);
@@ -41,14 +40,8 @@ TEST_P(TIFFWriterTest, TiffinfoReadsTwoLZWDirectoriesAt72And144) {
     const QString path = folder.filePath(QStringLiteral("background.tiff"));
     ASSERT_EQ(TIFFWriter::writeFile(path, {{small, 72}, {large, 144}}), QString());
 
-    QProcess process;
-    process.start(tiffinfo, {path});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    QStringList directories = output.split(QStringLiteral("TIFF Directory at offset"));
-    directories.removeFirst();
-    ASSERT_EQ(directories.size(), 2) << output.toStdString();
+    const QStringList directories = test::tiffinfoDirectories(path);
+    ASSERT_EQ(directories.size(), 2);
 
     const struct { int width, height, dpi; } expected[] = {{640, 412, 72}, {1280, 824, 144}};
     for (int index = 0; index < 2; ++index) {
