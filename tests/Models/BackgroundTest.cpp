@@ -8,6 +8,8 @@
 namespace vantle {
 namespace {
 
+using testing::expectReadingErrors;
+using testing::ReadingErrorCase;
 using testing::readError;
 using testing::roundTrip;
 
@@ -104,12 +106,7 @@ TEST(BackgroundFill, ReadsTheOneCaseMember) {
 TEST(BackgroundFill, ReadingErrors) {
     const QByteArray red = R"({"red":1,"green":0,"blue":0,"alpha":1})";
     const char* const wrongCount = "Invalid number of keys found, expected one.";
-    const struct {
-        QByteArray json;
-        JsonError::Kind kind;
-        const char* description;
-        const char* path;
-    } cases[] = {
+    const ReadingErrorCase cases[] = {
         {"{\"solid\":{\"_0\":" + red + "},\"linear\":{}}", JsonError::Kind::typeMismatch, wrongCount, ""},
         {"{}", JsonError::Kind::typeMismatch, wrongCount, ""},
         {"{\"gradient\":{\"_0\":" + red + "}}", JsonError::Kind::typeMismatch, wrongCount, ""},
@@ -122,14 +119,7 @@ TEST(BackgroundFill, ReadingErrors) {
         {R"({"solid":null})", JsonError::Kind::valueNotFound,
          "Expected Dictionary<String, Any> value but found null instead.", "solid"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.json.constData());
-        const auto error = readError<BackgroundFill>(c.json);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind(), c.kind);
-        EXPECT_EQ(error->description(), QString::fromUtf8(c.description));
-        EXPECT_EQ(error->pathText(), QString::fromUtf8(c.path));
-    }
+    expectReadingErrors<BackgroundFill>(cases);
 }
 
 TEST(BackgroundFill, WritesOnlyTheCaseMemberAndItsPayload) {

@@ -12,6 +12,8 @@ namespace vantle {
 namespace {
 
 using testing::decomposed;
+using testing::expectReadingErrors;
+using testing::ReadingErrorCase;
 using testing::readError;
 using testing::roundTrip;
 using testing::writeError;
@@ -352,12 +354,7 @@ TEST(DMGProject, TopLevelReadsLeniently) {
 }
 
 TEST(DMGProject, NestedValuesReadStrictly) {
-    const struct {
-        QByteArray json;
-        JsonError::Kind kind;
-        const char* description;
-        const char* path;
-    } cases[] = {
+    const ReadingErrorCase cases[] = {
         {R"({"export":{"fileName":"a","volumeName":"","imageFormat":"compressed","compression":"UDZO",
              "useAppIconForVolume":true,"verifyChecksum":true}})",
          JsonError::Kind::keyNotFound, "No value associated with key \"mountTest\".", "export"},
@@ -397,14 +394,7 @@ TEST(DMGProject, NestedValuesReadStrictly) {
         {"{\"name\":", JsonError::Kind::dataCorrupted, "The given data was not valid JSON.", ""},
         {"", JsonError::Kind::dataCorrupted, "The given data was not valid JSON.", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.json.constData());
-        const auto error = readError<DMGProject>(c.json);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind(), c.kind);
-        EXPECT_EQ(error->description(), QString::fromUtf8(c.description));
-        EXPECT_EQ(error->pathText(), QString::fromUtf8(c.path));
-    }
+    expectReadingErrors<DMGProject>(cases);
 }
 
 TEST(DMGProject, ReadsTheFormWrittenByOtherWriters) {

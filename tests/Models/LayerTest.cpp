@@ -11,6 +11,8 @@
 namespace vantle {
 namespace {
 
+using testing::expectReadingErrors;
+using testing::ReadingErrorCase;
 using testing::readError;
 using testing::roundTrip;
 
@@ -101,12 +103,7 @@ TEST(LayerContent, ReadingErrors) {
     const char* const wrongCount = "Invalid number of keys found, expected one.";
     const QByteArray text =
         R"({"_0":{"text":"a","design":"system","weight":"regular","size":13,"color":{"red":0,"green":0,"blue":0,"alpha":1},"alignment":"center","letterSpacing":0}})";
-    const struct {
-        QByteArray json;
-        JsonError::Kind kind;
-        const char* description;
-        const char* path;
-    } cases[] = {
+    const ReadingErrorCase cases[] = {
         {"{\"text\":" + text + ",\"shape\":{}}", JsonError::Kind::typeMismatch, wrongCount, ""},
         {R"({"picture":{}})", JsonError::Kind::typeMismatch, wrongCount, ""},
         {"{}", JsonError::Kind::typeMismatch, wrongCount, ""},
@@ -120,14 +117,7 @@ TEST(LayerContent, ReadingErrors) {
         {R"({"shape":{"_0":{"kind":"line","fill":{"red":1},"strokeWidth":1,"cornerRadius":0}}})",
          JsonError::Kind::keyNotFound, "No value associated with key \"green\".", "shape._0.fill"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.json.constData());
-        const auto error = readError<LayerContent>(c.json);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind(), c.kind);
-        EXPECT_EQ(error->description(), QString::fromUtf8(c.description));
-        EXPECT_EQ(error->pathText(), QString::fromUtf8(c.path));
-    }
+    expectReadingErrors<LayerContent>(cases);
     // A member named after no case beside a valid one is ignored; so is an unknown payload member.
     const LayerContent read =
         JsonReader::decode<LayerContent>("{\"text\":" + text + ",\"note\":1,\"extra\":{\"a\":2}}");

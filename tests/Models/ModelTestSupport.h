@@ -22,6 +22,26 @@ template <class T> std::optional<JsonError> readError(const QByteArray& json) {
     return std::nullopt;
 }
 
+// One row of a reading-error table: the document, and the error it must end in.
+struct ReadingErrorCase {
+    QByteArray json;
+    JsonError::Kind kind;
+    const char* description;
+    const char* path; // the coding path, "" for the top level
+};
+
+// Reads every row's document as T and checks the kind, description and coding path of its error.
+template <class T, std::size_t N> void expectReadingErrors(const ReadingErrorCase (&cases)[N]) {
+    for (const ReadingErrorCase& c : cases) {
+        SCOPED_TRACE(c.json.constData());
+        const std::optional<JsonError> error = readError<T>(c.json);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), c.kind);
+        EXPECT_EQ(error->description(), QString::fromUtf8(c.description));
+        EXPECT_EQ(error->pathText(), QString::fromUtf8(c.path));
+    }
+}
+
 // A value written and read back.
 template <class T> T roundTrip(const T& value) {
     return JsonReader::decode<T>(JsonWriter::encodeDocument(value, JsonWriter::Format::compact));
