@@ -1,6 +1,7 @@
 #include "DMGEngine/FinderViewSettings.h"
 
 #include "Platform/Localization.h"
+#include "Platform/PropertyListData.h"
 
 #include <cmath>
 #include <cstdint>
@@ -34,13 +35,9 @@ public:
 
     // Binary property list, version "00".
     QByteArray binary() const {
-        char* bytes = nullptr;
-        std::uint32_t length = 0;
-        plist_to_bin(root.get(), &bytes, &length);
-        if (!bytes || length == 0)
+        QByteArray out = platform::PropertyListData::binary(root.get());
+        if (out.isEmpty())
             throw PropertyListError("the binary property list could not be written");
-        QByteArray out(bytes, qsizetype(length));
-        plist_to_bin_free(bytes);
         return out;
     }
 

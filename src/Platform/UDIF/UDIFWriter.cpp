@@ -1,6 +1,7 @@
 #include "Platform/UDIF/UDIFWriter.h"
 
 #include "Platform/Localization.h"
+#include "Platform/PropertyListData.h"
 #include "Platform/UDIF/BigEndian.h"
 #include "Platform/UDIF/BlockTable.h"
 #include "Platform/UDIF/ChunkCodec.h"
@@ -119,11 +120,7 @@ QByteArray propertyList(const std::vector<PartitionEntry>& layout, const std::ve
     plist_dict_set_item(fork, "blkx", blkx);
     plist_t root = plist_new_dict();
     plist_dict_set_item(root, "resource-fork", fork);
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    const QByteArray bytes(xml, qsizetype(length));
-    plist_to_xml_free(xml);
+    const QByteArray bytes = PropertyListData::xml(root);
     plist_free(root);
     return bytes;
 }

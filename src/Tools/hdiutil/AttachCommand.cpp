@@ -1,6 +1,7 @@
 #include "Tools/hdiutil/Commands.h"
 
 #include "Platform/Localization.h"
+#include "Platform/PropertyListData.h"
 #include "Platform/UDIF/PartitionMap.h"
 #include "Platform/UDIF/UDIFReader.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
@@ -34,11 +35,7 @@ QByteArray entitiesPlist(const QString& mountPoint) {
     plist_array_append_item(entities, entity);
     plist_t root = plist_new_dict();
     plist_dict_set_item(root, "system-entities", entities);
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    const QByteArray bytes(xml, qsizetype(length));
-    plist_to_xml_free(xml);
+    const QByteArray bytes = platform::PropertyListData::xml(root);
     plist_free(root);
     return bytes;
 }

@@ -1,6 +1,7 @@
 #include "Tools/hdiutil/Commands.h"
 
 #include "Platform/Localization.h"
+#include "Platform/PropertyListData.h"
 #include "Platform/UDIF/UDIFReader.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
@@ -59,11 +60,7 @@ int imageInfo(const ImageInfoArguments& arguments) {
     plist_dict_set_item(root, "partitions", partitionInfo);
 
     if (arguments.plist) {
-        char* xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(root, &xml, &length);
-        out.raw(QByteArray(xml, qsizetype(length)));
-        plist_to_xml_free(xml);
+        out.raw(platform::PropertyListData::xml(root));
     } else {
         out.line(QStringLiteral("Format: ") + formatCode(reader.format()));
         out.line(QStringLiteral("Format Description: ") + formatDescription(reader.format()));
