@@ -3,6 +3,7 @@
 #include "Platform/Localization.h"
 #include "Platform/UDIF/UDIFReader.h"
 #include "Platform/UDIF/UDIFWriter.h"
+#include "Tools/hdiutil/OutputPath.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
 #include <QDir>
@@ -25,12 +26,7 @@ int convert(const ConvertArguments& arguments) {
         throw CommandError(localized("No such file: \"%1\".").arg(arguments.input));
     if (output.exists() && input.canonicalFilePath() == output.canonicalFilePath())
         throw CommandError(localized("The output would replace the input \"%1\".").arg(arguments.input));
-    if (output.exists() && !arguments.overwrite)
-        throw CommandError(localized("\"%1\" already exists.").arg(arguments.output));
-    if (output.isDir())
-        throw CommandError(localized("\"%1\" is a folder.").arg(arguments.output));
-    if (!output.absoluteDir().exists())
-        throw CommandError(localized("The folder of \"%1\" does not exist.").arg(arguments.output));
+    checkOutputPath(arguments.output, arguments.overwrite);
 
     UDIFReader reader(arguments.input);
     WriteOptions options;

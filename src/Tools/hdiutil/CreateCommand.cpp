@@ -6,6 +6,7 @@
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/UDIFWriter.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
+#include "Tools/hdiutil/OutputPath.h"
 #include "Tools/hdiutil/ToolOutput.h"
 #include "Tools/hdiutil/VolumeBackend.h"
 
@@ -25,12 +26,7 @@ int create(const CreateArguments& arguments) {
     if (!source.isDir())
         throw CommandError(localized("The source folder \"%1\" does not exist.").arg(arguments.sourceFolder));
     const QFileInfo output(arguments.output);
-    if (output.exists() && !arguments.overwrite)
-        throw CommandError(localized("\"%1\" already exists.").arg(arguments.output));
-    if (output.isDir())
-        throw CommandError(localized("\"%1\" is a folder.").arg(arguments.output));
-    if (!output.absoluteDir().exists())
-        throw CommandError(localized("The folder of \"%1\" does not exist.").arg(arguments.output));
+    checkOutputPath(arguments.output, arguments.overwrite);
     // An attached image is still in use: its detach would write the old volume over the new one.
     if (output.exists()) {
         const QString image = AttachmentRegistry::canonical(arguments.output);
