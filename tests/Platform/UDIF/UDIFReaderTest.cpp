@@ -3,6 +3,7 @@
 #include "TestDisk.h"
 
 #include "Platform/LZFSE/LZFSEEncoder.h"
+#include "Platform/PropertyListData.h"
 #include "Platform/UDIF/BigEndian.h"
 #include "Platform/UDIF/BlockTable.h"
 #include "Platform/UDIF/ImageTrailer.h"
@@ -36,11 +37,7 @@ QByteArray xmlWithTables(const std::vector<QByteArray>& tables) {
     plist_dict_set_item(fork, "blkx", blkx);
     plist_t root = plist_new_dict();
     plist_dict_set_item(root, "resource-fork", fork);
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    QByteArray bytes(xml, qsizetype(length));
-    plist_to_xml_free(xml);
+    const QByteArray bytes = PropertyListData::xml(root);
     plist_free(root);
     return bytes;
 }
