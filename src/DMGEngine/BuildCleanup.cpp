@@ -1,6 +1,6 @@
 #include "DMGEngine/BuildCleanup.h"
 
-#include "DMGEngine/CancellationToken.h"
+#include "Platform/CancellationToken.h"
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/ProcessRunner.h"
 

@@ -5,7 +5,7 @@
 #include "DMGEngine/BuildLog.h"
 #include "DMGEngine/BuildOperations.h"
 #include "DMGEngine/BuildRequest.h"
-#include "DMGEngine/CancellationToken.h"
+#include "Platform/CancellationToken.h"
 #include "DMGEngine/MountTestReport.h"
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/ProcessRunner.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DMGEngine/AliasRecord.h"
-#include "DMGEngine/CancellationToken.h"
+#include "Platform/CancellationToken.h"
 #include "DMGEngine/MountTestReport.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "DMGEngine/BuildContext.h"
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/BuildLog.h"
-#include "DMGEngine/CancellationError.h"
+#include "Platform/CancellationError.h"
 #include "DMGEngine/FinishingSteps.h"
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/PreparationSteps.h"

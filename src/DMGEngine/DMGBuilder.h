@@ -4,7 +4,7 @@
 #include "DMGEngine/BuildOperations.h"
 #include "DMGEngine/BuildRequest.h"
 #include "DMGEngine/BuildResult.h"
-#include "DMGEngine/CancellationToken.h"
+#include "Platform/CancellationToken.h"
 
 // The engine's entry: one project and one app in, one finished DMG out.
 namespace vantle::DMGBuilder {

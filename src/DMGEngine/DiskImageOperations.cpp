@@ -1,6 +1,6 @@
 #include "DMGEngine/DiskImageOperations.h"
 
-#include "DMGEngine/CancellationError.h"
+#include "Platform/CancellationError.h"
 #include "DMGEngine/DSStoreReader.h"
 #include "Platform/FileSystemError.h"
 #include "DMGEngine/FinderLayout.h"

@@ -1,6 +1,8 @@
 #include "DMGEngine/ProcessRunner.h"
 
-#include "DMGEngine/CancellationError.h"
+#include "Platform/FileDescriptor.h"
+
+#include "Platform/CancellationError.h"
 #include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ProcessLaunchError.h"
 #include "Platform/ToolLocator.h"
@@ -28,31 +30,6 @@ namespace vantle::ProcessRunner {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            reset();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    ~FileDescriptor() { reset(); }
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-    void reset() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 // One output stream: every byte for the result, and where its unfinished line begins. Each
 // stream keeps its own unfinished line, so a partial line on one is never joined to the other.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DMGEngine/CancellationToken.h"
+#include "Platform/CancellationToken.h"
 #include "DMGEngine/ProcessResult.h"
 
 #include <QString>

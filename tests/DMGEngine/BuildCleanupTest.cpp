@@ -1,6 +1,6 @@
 #include "DMGEngine/BuildCleanup.h"
 
-#include "DMGEngine/CancellationError.h"
+#include "Platform/CancellationError.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/MountTracker.h"

@@ -1,7 +1,7 @@
 #include "DMGEngine/DMGBuilder.h"
 
 #include "DMGEngine/BuildError.h"
-#include "DMGEngine/CancellationError.h"
+#include "Platform/CancellationError.h"
 #include "DMGEngine/FakeTools.h"
 #include "Platform/FileSystemError.h"
 #include "DMGEngine/QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "DMGEngine/ProcessRunner.h"
 
-#include "DMGEngine/CancellationError.h"
+#include "Platform/CancellationError.h"
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/ProcessLaunchError.h"
 #include "Support/ScopedEnvironment.h"

@@ -50,7 +50,7 @@ public:
     void run() {
         root = FileDescriptor(
             ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (root.fd < 0)
+        if (root.get() < 0)
             failErrno(localized("Could not open the folder"), destination);
         checkEmpty();
         try {
@@ -63,7 +63,7 @@ public:
 
 private:
     void checkEmpty() {
-        const int copy = ::dup(root.fd);
+        const int copy = ::dup(root.get());
         DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
         if (!dir)
             failErrno(localized("Could not read the folder"), destination);
@@ -91,13 +91,13 @@ private:
 
     // Opens a folder this extraction made, one name at a time, never through a symbolic link.
     FileDescriptor openFolder(const QByteArray& path) const {
-        FileDescriptor current(::dup(root.fd));
+        FileDescriptor current(::dup(root.get()));
         if (path.isEmpty())
             return current;
         for (const QByteArray& part : path.split('/')) {
             FileDescriptor next(
-                ::openat(current.fd, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (next.fd < 0)
+                ::openat(current.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (next.get() < 0)
                 failErrno(localized("Could not open the folder"), QString::fromUtf8(path));
             current = std::move(next);
         }
@@ -106,13 +106,13 @@ private:
 
     QString storeValue(const QByteArray* bytes, const ForkData* fork, uint32_t forkOwner) {
         const QString name = QString::number(++valueCount);
-        FileDescriptor out(::openat(values.fd, name.toLatin1().constData(),
+        FileDescriptor out(::openat(values.get(), name.toLatin1().constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (out.fd < 0)
+        if (out.get() < 0)
             failErrno(localized("Could not write"), name);
         auto sink = [&](const char* p, size_t n) {
             while (n) {
-                const ssize_t w = ::write(out.fd, p, n);
+                const ssize_t w = ::write(out.get(), p, n);
                 if (w < 0 && errno == EINTR)
                     continue;
                 if (w < 0)
@@ -170,7 +170,7 @@ private:
             while (length) {
                 const size_t chunk = size_t(std::min<uint64_t>(length, kCopyChunk));
                 loff_t to = loff_t(written);
-                ssize_t n = buffer.empty() ? ::copy_file_range(s.image.fd, &from, out, &to, chunk, 0) : -1;
+                ssize_t n = buffer.empty() ? ::copy_file_range(s.image.get(), &from, out, &to, chunk, 0) : -1;
                 if (n < 0 && buffer.empty() && errno != EINTR)
                     buffer.resize(kCopyChunk);
                 if (!buffer.empty()) {
@@ -232,15 +232,15 @@ private:
         }
 
         const QByteArray folder = QFile::encodeName(ExtractedVolume::folderName());
-        if (::mkdirat(root.fd, folder.constData(), 0700) != 0)
+        if (::mkdirat(root.get(), folder.constData(), 0700) != 0)
             failErrno(localized("Could not create"), ExtractedVolume::folderName());
         FileDescriptor record(
-            ::openat(root.fd, folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (record.fd < 0 || ::mkdirat(record.fd, "values", 0700) != 0)
+            ::openat(root.get(), folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (record.get() < 0 || ::mkdirat(record.get(), "values", 0700) != 0)
             failErrno(localized("Could not create"), ExtractedVolume::folderName());
         values =
-            FileDescriptor(::openat(record.fd, "values", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (values.fd < 0)
+            FileDescriptor(::openat(record.get(), "values", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (values.get() < 0)
             failErrno(localized("Could not create"), ExtractedVolume::folderName());
 
         manifest.volume.name = s.info.name;
@@ -269,7 +269,7 @@ private:
             entry.ownerFlags = item.ownerFlags;
             entry.textEncoding = item.textEncoding;
             if (item.id == kRootFolderID) {
-                applyMetadata(root.fd, item, entry);
+                applyMetadata(root.get(), item, entry);
                 manifest.items[QString()] = std::move(entry);
                 continue;
             }
@@ -281,24 +281,24 @@ private:
                 name.size() > 255)
                 throw HFSPlusError(localized("The volume holds an item whose name cannot be extracted: “%1”.")
                                        .arg(QString::fromUtf8(item.path).toHtmlEscaped()));
-            if (parent.fd < 0 || folderPath != openPath) {
+            if (parent.get() < 0 || folderPath != openPath) {
                 parent = openFolder(folderPath);
                 openPath = folderPath;
             }
             const QString shown = QString::fromUtf8(item.path);
             if (item.kind == VolumeItem::Kind::Folder) {
-                if (::mkdirat(parent.fd, name.constData(), 0700) != 0)
+                if (::mkdirat(parent.get(), name.constData(), 0700) != 0)
                     failErrno(localized("Could not create"), shown);
                 FileDescriptor fd(
-                    ::openat(parent.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-                if (fd.fd < 0)
+                    ::openat(parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (fd.get() < 0)
                     failErrno(localized("Could not open the folder"), shown);
-                applyMetadata(fd.fd, item, entry);
+                applyMetadata(fd.get(), item, entry);
             } else if (item.kind == VolumeItem::Kind::Symlink) {
                 const QByteArray target = reader.read(item, false, kMaxSymlinkTarget);
                 if (target.isEmpty() || target.contains('\0'))
                     damaged(localized("the symbolic link “%1” has no usable target").arg(shown));
-                if (::symlinkat(target.constData(), parent.fd, name.constData()) != 0)
+                if (::symlinkat(target.constData(), parent.get(), name.constData()) != 0)
                     failErrno(localized("Could not create"), shown);
                 advance(uint64_t(target.size()));
                 // Linux keeps no user attributes on symbolic links: all of them go to the manifest.
@@ -312,21 +312,21 @@ private:
                 const struct timespec times[2] = {
                     {time_t(int64_t(item.accessed) - kSecondsFrom1904To1970), 0},
                     {time_t(int64_t(item.contentModified) - kSecondsFrom1904To1970), 0}};
-                ::utimensat(parent.fd, name.constData(), times, AT_SYMLINK_NOFOLLOW);
+                ::utimensat(parent.get(), name.constData(), times, AT_SYMLINK_NOFOLLOW);
             } else {
-                FileDescriptor fd(::openat(parent.fd, name.constData(),
+                FileDescriptor fd(::openat(parent.get(), name.constData(),
                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-                if (fd.fd < 0)
+                if (fd.get() < 0)
                     failErrno(localized("Could not create"), shown);
                 const std::optional<QByteArray> compression = reader.compressionOf(item);
-                writeData(fd.fd, item, compression);
-                applyMetadata(fd.fd, item, entry, compression.has_value());
+                writeData(fd.get(), item, compression);
+                applyMetadata(fd.get(), item, entry, compression.has_value());
                 // Set-id bits stay in the manifest: an extracted file never gains them on Linux.
-                ::fchmod(fd.fd, item.mode & 01777);
+                ::fchmod(fd.get(), item.mode & 01777);
                 const struct timespec times[2] = {
                     {time_t(int64_t(item.accessed) - kSecondsFrom1904To1970), 0},
                     {time_t(int64_t(item.contentModified) - kSecondsFrom1904To1970), 0}};
-                ::futimens(fd.fd, times);
+                ::futimens(fd.get(), times);
             }
             manifest.items[ExtractedVolume::key(shown)] = std::move(entry);
         }
@@ -338,11 +338,11 @@ private:
                 continue;
             FileDescriptor fd = openFolder(it->path);
             // The root stays writable for its owner: the attached volume is worked on.
-            ::fchmod(fd.fd, (it->mode & 01777) | (it->id == kRootFolderID ? 0700 : 0));
+            ::fchmod(fd.get(), (it->mode & 01777) | (it->id == kRootFolderID ? 0700 : 0));
             const struct timespec times[2] = {
                 {time_t(int64_t(it->accessed) - kSecondsFrom1904To1970), 0},
                 {time_t(int64_t(it->contentModified) - kSecondsFrom1904To1970), 0}};
-            ::futimens(fd.fd, times);
+            ::futimens(fd.get(), times);
         }
         manifest.save(destination);
         if (task.progress)

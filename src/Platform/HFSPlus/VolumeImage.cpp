@@ -108,11 +108,11 @@ void VolumeImage::forEachLeafRecord(const ForkData& fork, uint32_t fileID, const
 }
 
 void VolumeImage::open(uint64_t offset) {
-    image.fd = ::open(QFile::encodeName(imagePath).constData(), O_RDONLY | O_CLOEXEC);
-    if (image.fd < 0)
+    image.reset(::open(QFile::encodeName(imagePath).constData(), O_RDONLY | O_CLOEXEC));
+    if (image.get() < 0)
         failErrno(localized("Could not open"), imagePath);
     struct stat st {};
-    if (::fstat(image.fd, &st) != 0)
+    if (::fstat(image.get(), &st) != 0)
         failErrno(localized("Could not read"), imagePath);
     const uint64_t fileSize = uint64_t(st.st_size);
     if (offset > fileSize || fileSize - offset < kHeaderOffset + kHeaderSize)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/HFSPlus/FileDescriptor.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/Localization.h"
@@ -47,7 +47,7 @@ public:
     void readAt(uint64_t position, void* buffer, size_t size) const {
         char* p = static_cast<char*>(buffer);
         while (size) {
-            const ssize_t n = ::pread(image.fd, p, size, off_t(position));
+            const ssize_t n = ::pread(image.get(), p, size, off_t(position));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)

@@ -1,6 +1,7 @@
 #include "Platform/HFSPlus/VolumeWriter.h"
 
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/HFSPlus/BTreeBuilder.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
@@ -639,17 +640,12 @@ void writeAll(int fd, const void* data, size_t size, uint64_t position, const QS
     }
 }
 
-class ImageOutput {
-public:
-    explicit ImageOutput(const QString& image) : name(image) {
-        fd = ::open(QFile::encodeName(image).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
-            failErrno(localized("Could not open"), QFile::encodeName(image));
-    }
-    ~ImageOutput() { ::close(fd); }
-    int fd = -1;
-    QString name;
-};
+FileDescriptor openImageOutput(const QString& image) {
+    FileDescriptor fd(::open(QFile::encodeName(image).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd.isOpen())
+        failErrno(localized("Could not open"), QFile::encodeName(image));
+    return fd;
+}
 
 void Writer::copyValue(int out, uint64_t base, const Value& value, uint64_t startBlock) {
     const uint64_t position = base + startBlock * kBlockSize;
@@ -719,38 +715,38 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
     for (uint64_t b = 0; b < totalBlocks; ++b)
         usedBlocks += (bitmap[size_t(b / 8)] >> (7 - b % 8)) & 1;
 
-    ImageOutput out(imageFile);
+    const FileDescriptor out = openImageOutput(imageFile);
     struct stat st {};
-    if (::fstat(out.fd, &st) != 0)
+    if (::fstat(out.get(), &st) != 0)
         failErrno(localized("Could not read"), QFile::encodeName(imageFile));
     if (uint64_t(st.st_size) < offset + settings.size &&
-        ::ftruncate(out.fd, off_t(offset + settings.size)) != 0)
+        ::ftruncate(out.get(), off_t(offset + settings.size)) != 0)
         failErrno(localized("Could not enlarge"), QFile::encodeName(imageFile));
     // Free space reads as zeros (it compresses to nothing): drop whatever the range held before.
-    if (::fallocate(out.fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(offset),
+    if (::fallocate(out.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(offset),
                     off_t(settings.size)) != 0) {
         std::vector<char> zeros(kCopyChunk, 0);
         for (uint64_t done = 0; done < settings.size;) {
             const size_t n = size_t(std::min<uint64_t>(zeros.size(), settings.size - done));
-            writeAll(out.fd, zeros.data(), n, offset + done, imageFile);
+            writeAll(out.get(), zeros.data(), n, offset + done, imageFile);
             done += n;
         }
     }
     checkCancelled();
-    writeAll(out.fd, bitmap.data(), bitmap.size(), offset + uint64_t(kBlockSize), imageFile);
-    writeAll(out.fd, extents.data(), extents.size(), offset + uint64_t(extentsStart) * kBlockSize, imageFile);
-    writeAll(out.fd, catalog.data(), catalog.size(), offset + uint64_t(catalogStart) * kBlockSize, imageFile);
-    writeAll(out.fd, attributes.data(), attributes.size(), offset + uint64_t(attributesStart) * kBlockSize,
+    writeAll(out.get(), bitmap.data(), bitmap.size(), offset + uint64_t(kBlockSize), imageFile);
+    writeAll(out.get(), extents.data(), extents.size(), offset + uint64_t(extentsStart) * kBlockSize, imageFile);
+    writeAll(out.get(), catalog.data(), catalog.size(), offset + uint64_t(catalogStart) * kBlockSize, imageFile);
+    writeAll(out.get(), attributes.data(), attributes.size(), offset + uint64_t(attributesStart) * kBlockSize,
              imageFile);
 
     for (const Entry& entry : entries) {
         if (entry.kind != Entry::Kind::Folder && entry.data.size)
-            copyValue(out.fd, offset, entry.data, entry.data.fork.extents[0].startBlock);
+            copyValue(out.get(), offset, entry.data, entry.data.fork.extents[0].startBlock);
         if (entry.resourceFork && entry.resourceFork->size)
-            copyValue(out.fd, offset, *entry.resourceFork, entry.resourceFork->fork.extents[0].startBlock);
+            copyValue(out.get(), offset, *entry.resourceFork, entry.resourceFork->fork.extents[0].startBlock);
         for (const auto& [name, value] : entry.attributes)
             if (!(value.size <= kMaxInlineAttribute && value.isInline()) && value.size)
-                copyValue(out.fd, offset, value, value.fork.extents[0].startBlock);
+                copyValue(out.get(), offset, value, value.fork.extents[0].startBlock);
     }
 
     // The volume header goes last, so an interrupted write never looks like a finished volume.
@@ -790,8 +786,8 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
     fork(extentsStart, extentsBlocks, kExtentsNodeSize * 8).store(header + header::extentsFile);
     fork(catalogStart, catalogBlocks, kCatalogNodeSize * 16).store(header + header::catalogFile);
     fork(attributesStart, attributesBlocks, kAttributesNodeSize * 16).store(header + header::attributesFile);
-    writeAll(out.fd, header, kHeaderSize, offset + settings.size - 1024, imageFile);
-    writeAll(out.fd, header, kHeaderSize, offset + kHeaderOffset, imageFile);
+    writeAll(out.get(), header, kHeaderSize, offset + settings.size - 1024, imageFile);
+    writeAll(out.get(), header, kHeaderSize, offset + kHeaderOffset, imageFile);
     if (task.progress)
         task.progress(1.0);
 }

@@ -1,6 +1,7 @@
 #include "Tools/ditto/TreeCopy.h"
 
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/Localization.h"
 
 #include <QDir>
@@ -28,14 +29,6 @@ QString decoded(const QByteArray& path) {
 [[noreturn]] void fail(const QByteArray& path, int code) {
     throw CopyError(QStringLiteral("%1: %2").arg(decoded(path), QString::fromLocal8Bit(strerror(code))));
 }
-
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 QByteArray child(const QByteArray& folder, const char* name) {
     return folder.endsWith('/') ? QByteArray(folder + name) : QByteArray(folder + '/' + name);
@@ -136,15 +129,15 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination)
 }
 
 void TreeCopy::copyFile(const QByteArray& source, const QByteArray& destination, mode_t mode) {
-    Descriptor in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
-    if (in.fd < 0)
+    FileDescriptor in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+    if (in.get() < 0)
         fail(source, errno);
-    Descriptor out{::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode & 0777) | S_IWUSR)};
-    if (out.fd < 0)
+    FileDescriptor out{::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode & 0777) | S_IWUSR)};
+    if (out.get() < 0)
         fail(destination, errno);
     std::vector<char> buffer(1 << 20);
     for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -152,7 +145,7 @@ void TreeCopy::copyFile(const QByteArray& source, const QByteArray& destination,
         if (got == 0)
             break;
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out.fd, buffer.data() + done, size_t(got - done));
+            const ssize_t put = ::write(out.get(), buffer.data() + done, size_t(got - done));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put < 0)
@@ -160,11 +153,9 @@ void TreeCopy::copyFile(const QByteArray& source, const QByteArray& destination,
             done += put;
         }
     }
-    if (::close(out.fd) != 0) {
-        out.fd = -1;
+    if (::close(out.release()) != 0) {
         fail(destination, errno);
     }
-    out.fd = -1;
 }
 
 void TreeCopy::copyAttributes(const QByteArray& source, const QByteArray& destination, bool isLink) {

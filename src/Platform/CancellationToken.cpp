@@ -1,6 +1,6 @@
-#include "DMGEngine/CancellationToken.h"
+#include "Platform/CancellationToken.h"
 
-#include "DMGEngine/CancellationError.h"
+#include "Platform/CancellationError.h"
 
 #include <condition_variable>
 #include <ctime>

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <plist/plist.h>
+
+#include <memory>
+#include <type_traits>
+
+namespace vantle::platform {
+
+// The one owner of a libplist tree: the root frees the whole tree when the owner goes, so no
+// return path forgets plist_free. Nodes reached inside the tree stay plain plist_t (the tree
+// owns them).
+struct PropertyListFree {
+    void operator()(plist_t node) const {
+        if (node)
+            plist_free(node);
+    }
+};
+using PropertyListTree = std::unique_ptr<std::remove_pointer_t<plist_t>, PropertyListFree>;
+
+// A tree parsed from XML or binary property-list bytes; empty when libplist cannot read them.
+inline PropertyListTree parsePropertyList(const char* bytes, std::size_t length) {
+    plist_t root = nullptr;
+    if (length > 0 && length <= 0xFFFFFFFFu)
+        plist_from_memory(bytes, std::uint32_t(length), &root);
+    return PropertyListTree(root);
+}
+
+} // namespace vantle::platform
