@@ -44,7 +44,7 @@ bool allZero(const QByteArray& bytes) {
 class VolumeExtraction {
 public:
     VolumeExtraction(const VolumeReader& reader, const VolumeImage& state, const QString& destination,
-                     const VolumeTask& task)
+                     const Progress& task)
         : reader(reader), s(state), destination(destination), task(task) {}
 
     void run() {
@@ -78,14 +78,14 @@ private:
     }
 
     void checkCancelled() const {
-        if (task.cancelled && task.cancelled())
-            throw HFSPlusCancelled();
+        if (task.shouldStop())
+            throw CancellationError();
     }
 
     void advance(uint64_t bytes) {
         done += bytes;
-        if (task.progress && total)
-            task.progress(std::min(1.0, double(done) / double(total)));
+        if (total)
+            task.report(std::min(1.0, double(done) / double(total)));
         checkCancelled();
     }
 
@@ -345,14 +345,13 @@ private:
             ::futimens(fd.get(), times);
         }
         manifest.save(destination);
-        if (task.progress)
-            task.progress(1.0);
+        task.report(1.0);
     }
 
     const VolumeReader& reader;
     const VolumeImage& s;
     QString destination;
-    const VolumeTask& task;
+    const Progress& task;
     FileDescriptor root, values;
     ExtractedVolume manifest;
     uint64_t total = 0, done = 0;
@@ -362,7 +361,7 @@ private:
 } // namespace
 
 void extractVolume(const VolumeReader& reader, const VolumeImage& image, const QString& destination,
-                   const VolumeTask& task) {
+                   const Progress& task) {
     VolumeExtraction(reader, image, destination, task).run();
 }
 

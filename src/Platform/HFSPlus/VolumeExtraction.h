@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/HFSPlus/VolumeTask.h"
+#include "Platform/Progress.h"
 
 #include <QString>
 
@@ -12,6 +12,6 @@ class VolumeReader;
 // One run of VolumeReader::extract: the volume's tree written into an empty folder, never
 // outside it, with what Linux items cannot carry recorded as ExtractedVolume says.
 void extractVolume(const VolumeReader& reader, const VolumeImage& image, const QString& destination,
-                   const VolumeTask& task);
+                   const Progress& task);
 
 } // namespace vantle::platform::hfsplus

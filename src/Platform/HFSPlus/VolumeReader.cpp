@@ -126,7 +126,7 @@ std::vector<std::pair<QString, QByteArray>> VolumeReader::attributes(const Volum
     return result;
 }
 
-void VolumeReader::extract(const QString& destination, const VolumeTask& task) const {
+void VolumeReader::extract(const QString& destination, const Progress& task) const {
     extractVolume(*this, *state, destination, task);
 }
 

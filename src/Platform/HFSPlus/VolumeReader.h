@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/HFSPlus/HFSPlusFormat.h"
-#include "Platform/HFSPlus/VolumeTask.h"
+#include "Platform/Progress.h"
 
 #include <QByteArray>
 #include <QString>
@@ -79,7 +79,7 @@ public:
     // stores compressed (stored and zlib kinds) arrive decompressed and are written back plain;
     // hard links arrive as copies of their file; set-id bits stay in the record only. On
     // failure or cancellation the destination is emptied again.
-    void extract(const QString& destination, const VolumeTask& task = {}) const;
+    void extract(const QString& destination, const Progress& task = {}) const;
 
     // The "com.apple.decmpfs" attribute of a file a Mac stores compressed, when this reader can
     // decompress it.

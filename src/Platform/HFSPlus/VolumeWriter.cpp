@@ -110,7 +110,7 @@ struct Settings {
 class Writer {
 public:
     Writer(QByteArray source, Settings settings, std::optional<ExtractedVolume> manifest,
-           const VolumeTask& task)
+           const Progress& task)
         : source(std::move(source)), settings(std::move(settings)), manifest(std::move(manifest)),
           task(task) {}
 
@@ -129,8 +129,8 @@ private:
     void copyValue(int out, uint64_t base, const Value& value, uint64_t startBlock);
     void advance(uint64_t bytes);
     void checkCancelled() const {
-        if (task.cancelled && task.cancelled())
-            throw HFSPlusCancelled();
+        if (task.shouldStop())
+            throw CancellationError();
     }
     int compareNames(const std::u16string& a, const std::u16string& b) const {
         return settings.caseSensitive ? HFSPlusNames::compareBinary(a, b)
@@ -140,7 +140,7 @@ private:
     QByteArray source;
     Settings settings;
     std::optional<ExtractedVolume> manifest;
-    const VolumeTask& task;
+    const Progress& task;
     std::vector<Entry> entries; // entries[0] is the root folder
     uint64_t totalBlocks = 0;
     uint32_t nextBlock = 0;
@@ -620,8 +620,8 @@ void Writer::allocate() {
 
 void Writer::advance(uint64_t bytes) {
     bytesWritten += bytes;
-    if (task.progress && bytesToWrite)
-        task.progress(std::min(1.0, double(bytesWritten) / double(bytesToWrite)));
+    if (bytesToWrite)
+        task.report(std::min(1.0, double(bytesWritten) / double(bytesToWrite)));
     checkCancelled();
 }
 
@@ -788,8 +788,7 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
     fork(attributesStart, attributesBlocks, kAttributesNodeSize * 16).store(header + header::attributesFile);
     writeAll(out.get(), header, kHeaderSize, offset + settings.size - 1024, imageFile);
     writeAll(out.get(), header, kHeaderSize, offset + kHeaderOffset, imageFile);
-    if (task.progress)
-        task.progress(1.0);
+    task.report(1.0);
 }
 
 void Writer::run(const QString& imageFile, uint64_t offset) {
@@ -820,7 +819,7 @@ std::u16string volumeName(const QString& name) {
 } // namespace
 
 void VolumeWriter::write(const QString& sourceFolder, const QString& imageFile, uint64_t offset,
-                         const VolumeOptions& options, const VolumeTask& task) {
+                         const VolumeOptions& options, const Progress& task) {
     Settings settings;
     settings.name = volumeName(options.name);
     settings.size = options.size;
@@ -833,7 +832,7 @@ void VolumeWriter::write(const QString& sourceFolder, const QString& imageFile, 
 }
 
 void VolumeWriter::writeBack(const QString& extractedFolder, const QString& imageFile, uint64_t offset,
-                             const VolumeTask& task) {
+                             const Progress& task) {
     std::optional<ExtractedVolume> manifest = ExtractedVolume::load(extractedFolder);
     if (!manifest)
         fail(localized("“%1” holds no extracted volume.").arg(extractedFolder));

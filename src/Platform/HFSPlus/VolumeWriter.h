@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/HFSPlus/VolumeTask.h"
+#include "Platform/Progress.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,12 +28,12 @@ namespace VolumeWriter {
 // forks, symbolic links, owners, modes, dates, Finder info and extended attributes (Mac names
 // mapped by ExtendedAttributes), including those of the source folder itself for the root.
 void write(const QString& sourceFolder, const QString& imageFile, uint64_t offset,
-           const VolumeOptions& options, const VolumeTask& task = {});
+           const VolumeOptions& options, const Progress& task = {});
 
 // Writes a folder that VolumeReader::extract filled back as its volume: the volume's name, size,
 // creation date and the catalog ids of the items that were there are kept; new items get new ids.
 void writeBack(const QString& extractedFolder, const QString& imageFile, uint64_t offset,
-               const VolumeTask& task = {});
+               const Progress& task = {});
 
 } // namespace VolumeWriter
 } // namespace vantle::platform::hfsplus

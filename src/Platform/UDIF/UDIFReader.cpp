@@ -279,7 +279,7 @@ void UDIFReader::expandTo(const QString& rawPath, const Progress& progress) {
     const uint64_t total = size();
     for (uint64_t offset = 0; offset < total;) {
         if (progress.shouldStop())
-            throw Cancelled();
+            throw CancellationError();
         const size_t step = size_t(std::min<uint64_t>(kStreamBlock, total - offset));
         read(offset, block.data(), step);
         const bool zeros = std::all_of(block.constData(), block.constData() + step, [](char c) { return c == 0; });
@@ -306,7 +306,7 @@ void UDIFReader::verify(const Progress& progress) {
         uint32_t crc = 0;
         for (uint64_t at = 0; at < m_trailer.dataForkLength;) {
             if (progress.shouldStop())
-                throw Cancelled();
+                throw CancellationError();
             const size_t step = size_t(std::min<uint64_t>(kStreamBlock, m_trailer.dataForkLength - at));
             m_file.read(m_trailer.dataForkOffset + at, block.data(), step);
             crc = crcOf(crc, block.constData(), step);
@@ -329,7 +329,7 @@ void UDIFReader::verify(const Progress& progress) {
         // Expanding every sector also proves every compressed chunk is readable.
         for (uint64_t at = 0; at < length;) {
             if (progress.shouldStop())
-                throw Cancelled();
+                throw CancellationError();
             const size_t step = size_t(std::min<uint64_t>(kStreamBlock, length - at));
             read(begin + at, block.data(), step);
             crc = crcOf(crc, block.constData(), step);

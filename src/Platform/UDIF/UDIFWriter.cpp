@@ -226,7 +226,7 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
             table.checksumType = checksummed ? ImageTrailer::checksumCRC32 : ImageTrailer::checksumNone;
             for (uint64_t at = 0; at < table.sectorCount; at += chunkSectors) {
                 if (progress.shouldStop())
-                    throw Cancelled();
+                    throw CancellationError();
                 const uint64_t count = std::min(chunkSectors, table.sectorCount - at);
                 const uint64_t diskOffset = (table.firstSector + at) * kSectorSize;
                 expanded.resize(qsizetype(count * kSectorSize));

@@ -2,7 +2,7 @@
 
 #include "Platform/UDIF/ImageFormat.h"
 #include "Platform/UDIF/PartitionEntry.h"
-#include "Platform/UDIF/Progress.h"
+#include "Platform/Progress.h"
 #include "Platform/UDIF/SectorSource.h"
 
 #include <QString>

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <stdexcept>
 #include <variant>
 
 namespace vantle::hdiutil {
 
 // Bad arguments: the message is the last line the tool prints.
-class UsageError : public std::runtime_error {
+class UsageError : public Error {
 public:
-    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
-    QString text;
+    using Error::Error;
 };
 
 struct CreateArguments {

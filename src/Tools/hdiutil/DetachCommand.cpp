@@ -44,9 +44,8 @@ int detach(const DetachArguments& arguments) {
             // -force ends the attachment even when the volume cannot be written back; say so.
             MountFolder::empty(attachment->mountPoint);
             registry.release(attachment->mountPoint);
-            const auto* command = dynamic_cast<const CommandError*>(&error);
-            const auto* image = dynamic_cast<const UDIFError*>(&error);
-            const QString why = command ? command->text : image ? image->message() : QString::fromLocal8Bit(error.what());
+            const auto* known = dynamic_cast<const Error*>(&error);
+            const QString why = known ? known->message() : QString::fromLocal8Bit(error.what());
             throw CommandError(why + QLatin1Char(' ') + localized("The attachment was ended and its changes discarded."));
         }
     }

@@ -26,17 +26,10 @@ using namespace platform;
 
 namespace {
 
-hfsplus::VolumeTask taskOf(const udif::Progress& progress) {
-    return {[progress](double fraction) { progress.report(fraction); },
-            [progress] { return progress.shouldStop(); }};
-}
-
 // Runs one piece of volume work, giving its failures the forms the commands report.
 template <typename Work> void translated(Work&& work) {
     try {
         work();
-    } catch (const hfsplus::HFSPlusCancelled&) {
-        throw udif::Cancelled();
     } catch (const hfsplus::HFSPlusError& error) {
         throw CommandError(error.message());
     }
@@ -70,29 +63,29 @@ void syncFolder(const QString& folder) {
 } // namespace
 
 void HFSPlusVolumeBackend::create(const QString& folder, const QString& volumeName,
-                                  const VolumeRegion& region, const udif::Progress& progress) {
+                                  const VolumeRegion& region, const Progress& progress) {
     hfsplus::VolumeOptions options;
     options.name = volumeName;
     options.size = region.length;
     options.created = QDateTime::currentDateTimeUtc();
     translated(
-        [&] { hfsplus::VolumeWriter::write(folder, region.file, region.offset, options, taskOf(progress)); });
+        [&] { hfsplus::VolumeWriter::write(folder, region.file, region.offset, options, progress); });
 }
 
 void HFSPlusVolumeBackend::extract(const VolumeRegion& region, const QString& folder,
-                                   const udif::Progress& progress) {
+                                   const Progress& progress) {
     translated([&] {
         const hfsplus::VolumeReader reader(region.file, region.offset);
         // A volume header claiming more than its partition would read the disk beyond it.
         if (reader.volume().size > region.length)
             throw CommandError(
                 localized("The volume in \"%1\" claims to be larger than its partition.").arg(region.file));
-        reader.extract(folder, taskOf(progress));
+        reader.extract(folder, progress);
     });
 }
 
 void HFSPlusVolumeBackend::update(const QString& folder, const VolumeRegion& region,
-                                  const udif::Progress& progress) {
+                                  const Progress& progress) {
     translated([&] {
         const auto manifest = hfsplus::ExtractedVolume::load(folder);
         if (!manifest)
@@ -131,7 +124,7 @@ void HFSPlusVolumeBackend::update(const QString& folder, const VolumeRegion& reg
     }
     translated([&] {
         hfsplus::VolumeWriter::writeBack(folder, sibling.fileName(), region.offset,
-                                         taskOf(progress.part(0, 0.95)));
+                                         progress.part(0, 0.95));
     });
     {
         udif::RawFile target(sibling.fileName(), udif::RawFile::Mode::ReadWrite);
@@ -140,7 +133,7 @@ void HFSPlusVolumeBackend::update(const QString& folder, const VolumeRegion& reg
         target.flush();
     }
     if (progress.shouldStop())
-        throw udif::Cancelled();
+        throw CancellationError();
     if (::rename(QFile::encodeName(sibling.fileName()).constData(),
                  QFile::encodeName(region.file).constData()) != 0)
         throw CommandError(localized("Cannot replace \"%1\": %2").arg(region.file, systemError()));

@@ -12,11 +12,11 @@ namespace vantle::hdiutil {
 class HFSPlusVolumeBackend : public VolumeBackend {
 public:
     void create(const QString& folder, const QString& volumeName, const VolumeRegion& region,
-                const platform::udif::Progress& progress) override;
+                const Progress& progress) override;
     void extract(const VolumeRegion& region, const QString& folder,
-                 const platform::udif::Progress& progress) override;
+                 const Progress& progress) override;
     void update(const QString& folder, const VolumeRegion& region,
-                const platform::udif::Progress& progress) override;
+                const Progress& progress) override;
 };
 
 } // namespace vantle::hdiutil

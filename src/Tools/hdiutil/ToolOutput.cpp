@@ -46,7 +46,7 @@ void ToolOutput::raw(const QByteArray& bytes) {
     std::fflush(stdout);
 }
 
-platform::udif::Progress ToolOutput::progress() {
+Progress ToolOutput::progress() {
     return {[this](double fraction) { percent(fraction); }, [] { return terminationRequested(); }};
 }
 

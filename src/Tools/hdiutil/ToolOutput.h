@@ -1,18 +1,16 @@
 #pragma once
 
-#include "Platform/UDIF/Progress.h"
+#include "Platform/Error.h"
+#include "Platform/Progress.h"
 
 #include <QString>
-
-#include <stdexcept>
 
 namespace vantle::hdiutil {
 
 // A failure of a command: the message becomes the last line on standard error.
-class CommandError : public std::runtime_error {
+class CommandError : public Error {
 public:
-    explicit CommandError(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
-    QString text;
+    using Error::Error;
 };
 
 // Standard output and error of the tool. Progress lines are "PERCENT:<n>" ending in a line
@@ -24,8 +22,8 @@ public:
     void percent(double fraction);
     void line(const QString& text);
     void raw(const QByteArray& bytes);
-    // A udif::Progress that reports here and stops when the process is asked to end.
-    platform::udif::Progress progress();
+    // A Progress that reports here and stops when the process is asked to end.
+    Progress progress();
 
 private:
     bool m_puppetStrings;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UDIF/Progress.h"
+#include "Platform/Progress.h"
 
 #include <QString>
 
@@ -24,13 +24,13 @@ public:
     // Writes a new volume named `volumeName` holding the contents of `folder` into the region,
     // which the file already covers; nothing outside the region changes.
     virtual void create(const QString& folder, const QString& volumeName, const VolumeRegion& region,
-                        const platform::udif::Progress& progress) = 0;
+                        const Progress& progress) = 0;
     // Recreates the volume's tree inside the existing empty folder.
-    virtual void extract(const VolumeRegion& region, const QString& folder, const platform::udif::Progress& progress) = 0;
+    virtual void extract(const VolumeRegion& region, const QString& folder, const Progress& progress) = 0;
     // Writes the folder's tree back as the region's volume, keeping its name, size, creation
     // date and the catalog ids of items that still exist; the file changes only once the whole
     // new volume is written.
-    virtual void update(const QString& folder, const VolumeRegion& region, const platform::udif::Progress& progress) = 0;
+    virtual void update(const QString& folder, const VolumeRegion& region, const Progress& progress) = 0;
 };
 
 // The backend the commands use: HFS+ volumes unless a test puts its own in place.

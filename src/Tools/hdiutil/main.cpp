@@ -52,12 +52,10 @@ int main(int argc, char** argv) {
             },
             command);
     } catch (const UsageError& error) {
-        return fail(QString(), error.text);
-    } catch (const CommandError& error) {
-        return fail(verb, error.text);
-    } catch (const platform::udif::UDIFError& error) {
+        return fail(QString(), error.message());
+    } catch (const Error& error) {
         return fail(verb, error.message());
-    } catch (const platform::udif::Cancelled&) {
+    } catch (const CancellationError&) {
         return fail(verb, localized("interrupted"));
     } catch (const std::exception& error) {
         return fail(verb, QString::fromLocal8Bit(error.what()));

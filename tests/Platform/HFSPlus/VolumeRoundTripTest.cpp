@@ -294,24 +294,24 @@ TEST_F(VolumeRoundTrip, RefusesTreesAMacVolumeCannotHold) {
 
 TEST_F(VolumeRoundTrip, ReportsProgressAndStopsWhenCancelled) {
     std::vector<double> fractions;
-    VolumeTask reporting;
-    reporting.progress = [&](double f) { fractions.push_back(f); };
+    Progress reporting;
+    reporting.advanced = [&](double f) { fractions.push_back(f); };
     VolumeWriter::write(source, image, 0, {QStringLiteral("V"), 8u << 20, created, false}, reporting);
     ASSERT_FALSE(fractions.empty());
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_EQ(fractions.back(), 1.0);
     QFile::remove(image);
 
-    VolumeTask task;
+    Progress task;
     int calls = 0;
     task.cancelled = [&] { return ++calls > 3; };
     EXPECT_THROW(VolumeWriter::write(source, image, 0, {QStringLiteral("V"), 8u << 20, created, false}, task),
-                 HFSPlusCancelled);
+                 CancellationError);
     writeVolume();
     const QString extracted = folder.filePath(QStringLiteral("cancelled"));
     QDir().mkpath(extracted);
     calls = 0;
-    EXPECT_THROW(VolumeReader(image, 0).extract(extracted, task), HFSPlusCancelled);
+    EXPECT_THROW(VolumeReader(image, 0).extract(extracted, task), CancellationError);
     EXPECT_TRUE(QDir(extracted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 

@@ -437,12 +437,12 @@ TEST_F(HFSPlusVolumes, AWriteBackStoppedAtAnyStepLeavesTheImageAsItWas) {
     for (int stopAt = 1; stopAt < 1000 && !completed; ++stopAt) {
         SCOPED_TRACE(stopAt);
         int asked = 0;
-        udif::Progress progress;
+        Progress progress;
         progress.cancelled = [&] { return ++asked >= stopAt; };
         try {
             backend.update(mount, region, progress);
             completed = true;
-        } catch (const udif::Cancelled&) {
+        } catch (const CancellationError&) {
             ASSERT_EQ(readFile(rw), before);
             ASSERT_EQ(treeOf(mount), changed);
         }

@@ -50,10 +50,10 @@ class FakeVolumes : public VolumeBackend {
 
 public:
     void create(const QString& folder, const QString& volumeName, const VolumeRegion& region,
-                const platform::udif::Progress&) override {
+                const Progress&) override {
         store(folder, region, volumeName);
     }
-    void extract(const VolumeRegion& region, const QString& folder, const platform::udif::Progress&) override {
+    void extract(const VolumeRegion& region, const QString& folder, const Progress&) override {
         RawFile file(region.file);
         QByteArray bytes(qsizetype(region.length - kData), '\0');
         file.read(region.offset + kData, bytes.data(), size_t(bytes.size()));
@@ -71,7 +71,7 @@ public:
                 writeFile(folder + QLatin1Char('/') + it.key(), it.value());
         }
     }
-    void update(const QString& folder, const VolumeRegion& region, const platform::udif::Progress&) override {
+    void update(const QString& folder, const VolumeRegion& region, const Progress&) override {
         store(folder, region, QStringLiteral("kept"));
     }
 
