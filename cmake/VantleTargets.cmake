@@ -36,3 +36,15 @@ function(vantle_test)
         PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# vantle_add_folders(<folder> ...)
+# Adds each listed folder to the build. A listed folder without a CMakeLists.txt is a mistake (a
+# typo, or a folder that was moved) and stops the configuration instead of being skipped.
+function(vantle_add_folders)
+    foreach(folder ${ARGN})
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+            message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder} is listed but has no CMakeLists.txt")
+        endif()
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()
