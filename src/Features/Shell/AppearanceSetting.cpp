@@ -1,31 +1,18 @@
 #include "Features/Shell/AppearanceSetting.h"
 
-#include "Platform/Localization.h"
-
 namespace vantle {
 
 namespace {
 
-struct SettingFacts {
-    const char* rawValue;
-    const char* title;
-};
-
-// In case order.
-constexpr std::array<SettingFacts, 3> kSettings{{
-    {"system", "System"},
-    {"light", "Light"},
-    {"dark", "Dark"},
-}};
+constexpr CaseTable<CaseText, 3> kSettings{{{{"system", "System"}, {"light", "Light"}, {"dark", "Dark"}}}};
 
 } // namespace
 
 QString rawValue(AppearanceSetting setting) {
-    return QString::fromLatin1(kSettings[static_cast<size_t>(setting)].rawValue);
+    return kSettings.rawValue(setting);
 }
-
 QString title(AppearanceSetting setting) {
-    return localized(kSettings[static_cast<size_t>(setting)].title);
+    return kSettings.title(setting);
 }
 
 } // namespace vantle

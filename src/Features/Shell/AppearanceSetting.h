@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Features/Shell/CaseTable.h"
 #include "Models/Enumeration.h"
 
 #include <QString>
-#include <array>
 
 namespace vantle {
 
@@ -12,8 +12,7 @@ enum class AppearanceSetting { system, light, dark };
 
 template <> struct EnumTraits<AppearanceSetting> {
     static constexpr const char* name = "AppearanceSetting";
-    static constexpr std::array allCases{AppearanceSetting::system, AppearanceSetting::light,
-                                         AppearanceSetting::dark};
+    static constexpr auto allCases = casesThrough<AppearanceSetting, AppearanceSetting::dark>();
 };
 
 QString rawValue(AppearanceSetting setting);

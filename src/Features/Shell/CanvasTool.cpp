@@ -1,7 +1,5 @@
 #include "Features/Shell/CanvasTool.h"
 
-#include "Platform/Localization.h"
-
 namespace vantle {
 
 namespace {
@@ -12,8 +10,7 @@ struct ToolFacts {
     char16_t shortcut;
 };
 
-// In case order.
-constexpr std::array<ToolFacts, 7> kTools{{
+constexpr CaseTable<ToolFacts, 7> kTools{{{
     {"select", "Select", u'v'},
     {"text", "Text", u't'},
     {"rectangle", "Rectangle", u'r'},
@@ -21,24 +18,19 @@ constexpr std::array<ToolFacts, 7> kTools{{
     {"line", "Line", u'l'},
     {"arrow", "Arrow", u'a'},
     {"image", "Image", u'i'},
-}};
-
-const ToolFacts& facts(CanvasTool tool) {
-    return kTools[static_cast<size_t>(tool)];
-}
+}}};
 
 } // namespace
 
-QString rawValue(CanvasTool tool) {
-    return QString::fromLatin1(facts(tool).rawValue);
-}
-
-QString title(CanvasTool tool) {
-    return localized(facts(tool).title);
-}
-
 QChar shortcut(CanvasTool tool) {
-    return QChar(facts(tool).shortcut);
+    return QChar(kTools[tool].shortcut);
+}
+
+QString rawValue(CanvasTool tool) {
+    return kTools.rawValue(tool);
+}
+QString title(CanvasTool tool) {
+    return kTools.title(tool);
 }
 
 } // namespace vantle

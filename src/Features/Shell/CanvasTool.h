@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Features/Shell/CaseTable.h"
 #include "Models/Enumeration.h"
 
 #include <QChar>
 #include <QString>
-#include <array>
 
 namespace vantle {
 
@@ -13,9 +13,7 @@ enum class CanvasTool { select, text, rectangle, ellipse, line, arrow, image };
 
 template <> struct EnumTraits<CanvasTool> {
     static constexpr const char* name = "CanvasTool";
-    static constexpr std::array allCases{CanvasTool::select,  CanvasTool::text, CanvasTool::rectangle,
-                                         CanvasTool::ellipse, CanvasTool::line, CanvasTool::arrow,
-                                         CanvasTool::image};
+    static constexpr auto allCases = casesThrough<CanvasTool, CanvasTool::image>();
 };
 
 QString rawValue(CanvasTool tool);

@@ -191,52 +191,49 @@ QString ProjectEditor::redoActionName() const {
 }
 
 void ProjectEditor::undo() {
-    if (m_busy || !canUndo())
-        return;
-    const BusyScope busy(m_busy);
-    closeGroup(std::nullopt);
-    m_undoStack->undo();
+    travel(Direction::undo);
 }
 
 void ProjectEditor::redo() {
-    if (m_busy || !canRedo())
+    travel(Direction::redo);
+}
+
+void ProjectEditor::travel(Direction direction) {
+    const bool undoing = direction == Direction::undo;
+    if (m_busy || !(undoing ? canUndo() : canRedo()))
         return;
     const BusyScope busy(m_busy);
     closeGroup(std::nullopt);
-    m_undoStack->redo();
+    if (undoing)
+        m_undoStack->undo();
+    else
+        m_undoStack->redo();
 }
-
-namespace {
-
-// "Undo" or "Undo Move Layer", as the Mac's Edit menu titles the item.
-QString actionTitle(const char* verb, const char* verbWithName, const QString& name) {
-    return name.isEmpty() ? localized(verb) : localized(verbWithName).replace(QStringLiteral("%@"), name);
-}
-
-} // namespace
 
 QAction* ProjectEditor::createUndoAction(QObject* parent) {
-    auto* action = new QAction(parent);
-    action->setShortcut(QKeySequence::Undo);
-    const auto update = [this, action] {
-        action->setEnabled(canUndo());
-        action->setText(actionTitle("Undo", "Undo %@", canUndo() ? undoActionName() : QString()));
-    };
-    connect(this, &ProjectEditor::undoStateChanged, action, update);
-    connect(action, &QAction::triggered, this, &ProjectEditor::undo);
-    update();
-    return action;
+    return createEditAction(parent, Direction::undo);
 }
 
 QAction* ProjectEditor::createRedoAction(QObject* parent) {
+    return createEditAction(parent, Direction::redo);
+}
+
+QAction* ProjectEditor::createEditAction(QObject* parent, Direction direction) {
+    const bool undoing = direction == Direction::undo;
     auto* action = new QAction(parent);
-    action->setShortcut(QKeySequence::Redo);
-    const auto update = [this, action] {
-        action->setEnabled(canRedo());
-        action->setText(actionTitle("Redo", "Redo %@", redoActionName()));
+    action->setShortcut(undoing ? QKeySequence::Undo : QKeySequence::Redo);
+    const auto update = [this, action, undoing] {
+        const bool available = undoing ? canUndo() : canRedo();
+        const QString name = !available ? QString() : undoing ? undoActionName() : redoActionName();
+        // "Undo" alone, or "Undo Move Layer", as the Mac's Edit menu titles the item.
+        QString title = name.isEmpty()
+                            ? localized(undoing ? "Undo" : "Redo")
+                            : localized(undoing ? "Undo %@" : "Redo %@").replace(QStringLiteral("%@"), name);
+        action->setEnabled(available);
+        action->setText(title);
     };
     connect(this, &ProjectEditor::undoStateChanged, action, update);
-    connect(action, &QAction::triggered, this, &ProjectEditor::redo);
+    connect(action, &QAction::triggered, this, undoing ? &ProjectEditor::undo : &ProjectEditor::redo);
     update();
     return action;
 }

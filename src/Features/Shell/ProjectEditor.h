@@ -95,6 +95,11 @@ Q_SIGNALS:
 private:
     friend class ProjectSnapshotCommand;
 
+    enum class Direction { undo, redo };
+    // Undo or redo after closing an open typing group; nothing while unavailable.
+    void travel(Direction direction);
+    QAction* createEditAction(QObject* parent, Direction direction);
+
     // Writes a step's snapshot, keeping the current last-export record: that record is written
     // outside undo, and undoing a design change must not take back an export that happened.
     void restore(const DMGProject& snapshot);

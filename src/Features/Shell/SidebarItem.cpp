@@ -1,7 +1,5 @@
 #include "Features/Shell/SidebarItem.h"
 
-#include "Platform/Localization.h"
-
 namespace vantle {
 
 namespace {
@@ -14,8 +12,7 @@ struct ItemFacts {
     SidebarSection section;
 };
 
-// In case order.
-constexpr std::array<ItemFacts, 13> kItems{{
+constexpr CaseTable<ItemFacts, 13> kItems{{{
     {"home", "Home", nullptr, "house", SidebarSection::workspace},
     {"recent", "Recent Projects", nullptr, "clock", SidebarSection::workspace},
     {"templates", "Templates", nullptr, "square.grid.2x2", SidebarSection::workspace},
@@ -29,33 +26,27 @@ constexpr std::array<ItemFacts, 13> kItems{{
     {"presets", "Saved Presets", nullptr, "slider.horizontal.3", SidebarSection::library},
     {"settings", "Settings", nullptr, "gearshape", SidebarSection::system},
     {"help", "Help", nullptr, "questionmark.circle", SidebarSection::system},
-}};
-
-const ItemFacts& facts(SidebarItem item) {
-    return kItems[static_cast<size_t>(item)];
-}
+}}};
 
 } // namespace
 
 QString rawValue(SidebarItem item) {
-    return QString::fromLatin1(facts(item).rawValue);
+    return kItems.rawValue(item);
 }
-
 QString title(SidebarItem item) {
-    return localized(facts(item).title);
+    return kItems.title(item);
 }
 
 QString modeTitle(SidebarItem item) {
-    const char* own = facts(item).modeTitle;
+    const char* own = kItems[item].modeTitle;
     return own ? localized(own) : title(item);
 }
 
 QString symbol(SidebarItem item) {
-    return QString::fromLatin1(facts(item).symbol);
+    return QString::fromLatin1(kItems[item].symbol);
 }
-
 SidebarSection section(SidebarItem item) {
-    return facts(item).section;
+    return kItems[item].section;
 }
 
 } // namespace vantle

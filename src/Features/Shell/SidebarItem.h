@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Shell/CaseTable.h"
 #include "Features/Shell/SidebarSection.h"
 #include "Models/Enumeration.h"
 
@@ -10,29 +11,19 @@ namespace vantle {
 
 // The thirteen pages of a window, in sidebar order. The raw value is the case name ("export"
 // for export_); `atelier` is the design page.
+// clang-format off
 enum class SidebarItem {
-    home,
-    recent,
-    templates,
-    quickCreate,
-    atelier,
-    export_,
-    signing,
-    validation,
-    backgrounds,
-    assets,
-    presets,
-    settings,
-    help
+    home, recent, templates,             // workspace
+    quickCreate, atelier,                // create
+    export_, signing, validation,        // distribution
+    backgrounds, assets, presets,        // library
+    settings, help                       // system
 };
+// clang-format on
 
 template <> struct EnumTraits<SidebarItem> {
     static constexpr const char* name = "SidebarItem";
-    static constexpr std::array allCases{
-        SidebarItem::home,        SidebarItem::recent,  SidebarItem::templates, SidebarItem::quickCreate,
-        SidebarItem::atelier,     SidebarItem::export_, SidebarItem::signing,   SidebarItem::validation,
-        SidebarItem::backgrounds, SidebarItem::assets,  SidebarItem::presets,   SidebarItem::settings,
-        SidebarItem::help};
+    static constexpr auto allCases = casesThrough<SidebarItem, SidebarItem::help>();
 };
 
 // The pages of one open project, shown as mode tabs and as the menu items ⌘1 to ⌘4.

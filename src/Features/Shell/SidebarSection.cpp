@@ -1,34 +1,26 @@
 #include "Features/Shell/SidebarSection.h"
 
 #include "Features/Shell/SidebarItem.h"
-#include "Platform/Localization.h"
 
 namespace vantle {
 
 namespace {
 
-struct SectionFacts {
-    const char* rawValue;
-    const char* title;
-};
-
-// In case order.
-constexpr std::array<SectionFacts, 5> kSections{{
+constexpr CaseTable<CaseText, 5> kSections{{{
     {"workspace", "Workspace"},
     {"create", "Create"},
     {"distribution", "Distribution"},
     {"library", "Library"},
     {"system", "System"},
-}};
+}}};
 
 } // namespace
 
 QString rawValue(SidebarSection section) {
-    return QString::fromLatin1(kSections[static_cast<size_t>(section)].rawValue);
+    return kSections.rawValue(section);
 }
-
 QString title(SidebarSection section) {
-    return localized(kSections[static_cast<size_t>(section)].title);
+    return kSections.title(section);
 }
 
 QList<SidebarItem> items(SidebarSection section) {

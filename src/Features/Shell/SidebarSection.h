@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Features/Shell/CaseTable.h"
 #include "Models/Enumeration.h"
 
 #include <QList>
 #include <QString>
-#include <array>
 
 namespace vantle {
 
@@ -15,9 +15,7 @@ enum class SidebarSection { workspace, create, distribution, library, system };
 
 template <> struct EnumTraits<SidebarSection> {
     static constexpr const char* name = "SidebarSection";
-    static constexpr std::array allCases{SidebarSection::workspace, SidebarSection::create,
-                                         SidebarSection::distribution, SidebarSection::library,
-                                         SidebarSection::system};
+    static constexpr auto allCases = casesThrough<SidebarSection, SidebarSection::system>();
 };
 
 QString rawValue(SidebarSection section);

@@ -57,20 +57,35 @@ public:
     std::shared_ptr<ExportSession> export_() const { return m_export; }
     std::optional<QString> statusMessage() const { return m_statusMessage; }
 
-    void setSelection(SidebarItem value);
-    void setColumnVisibility(ColumnVisibility value);
-    void setShowInspector(bool value);
-    void setShowLayers(bool value);
-    void setCanvasSelection(const std::optional<CanvasSelection>& value);
-    void setTool(CanvasTool value);
-    void setZoom(double value);
-    void setPreviewDark(bool value);
-    void setShowGuides(bool value);
-    void setRenamingLayer(const std::optional<QUuid>& value);
-    void setPendingQuickCreateApp(const std::optional<QString>& value);
-    void setPendingValidationURL(const std::optional<QString>& value);
+    void setSelection(SidebarItem value) { assign(m_selection, value, &WorkspaceState::selectionChanged); }
+    void setColumnVisibility(ColumnVisibility value) {
+        assign(m_columnVisibility, value, &WorkspaceState::columnVisibilityChanged);
+    }
+    void setShowInspector(bool value) {
+        assign(m_showInspector, value, &WorkspaceState::showInspectorChanged);
+    }
+    void setShowLayers(bool value) { assign(m_showLayers, value, &WorkspaceState::showLayersChanged); }
+    void setCanvasSelection(const std::optional<CanvasSelection>& value) {
+        assign(m_canvasSelection, value, &WorkspaceState::canvasSelectionChanged);
+    }
+    void setTool(CanvasTool value) { assign(m_tool, value, &WorkspaceState::toolChanged); }
+    void setZoom(double value) { assign(m_zoom, value, &WorkspaceState::zoomChanged); }
+    void setPreviewDark(bool value) { assign(m_previewDark, value, &WorkspaceState::previewDarkChanged); }
+    void setShowGuides(bool value) { assign(m_showGuides, value, &WorkspaceState::showGuidesChanged); }
+    void setRenamingLayer(const std::optional<QUuid>& value) {
+        assign(m_renamingLayer, value, &WorkspaceState::renamingLayerChanged);
+    }
+    void setPendingQuickCreateApp(const std::optional<QString>& value) {
+        assign(m_pendingQuickCreateApp, value, &WorkspaceState::pendingQuickCreateAppChanged);
+    }
+    void setPendingValidationURL(const std::optional<QString>& value) {
+        assign(m_pendingValidationURL, value, &WorkspaceState::pendingValidationURLChanged);
+    }
+    // Every assignment notifies, also of the session already held.
     void setExport(std::shared_ptr<ExportSession> value);
-    void setStatusMessage(const std::optional<QString>& value);
+    void setStatusMessage(const std::optional<QString>& value) {
+        assign(m_statusMessage, value, &WorkspaceState::statusMessageChanged);
+    }
 
 Q_SIGNALS:
     void selectionChanged();
@@ -89,6 +104,14 @@ Q_SIGNALS:
     void statusMessageChanged();
 
 private:
+    // Stores the value and, when it differs from the one held, emits the field's signal.
+    template <class T> void assign(T& field, const T& value, void (WorkspaceState::*changed)()) {
+        if (field == value)
+            return;
+        field = value;
+        Q_EMIT(this->*changed)();
+    }
+
     SidebarItem m_selection;
     ColumnVisibility m_columnVisibility = ColumnVisibility::all;
     bool m_showInspector = true;
