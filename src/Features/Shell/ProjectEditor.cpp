@@ -95,7 +95,8 @@ void ProjectEditor::change(const QString& name, const Mutation& mutation) {
     if (after == before)
         return;
     write(after);
-    registerStep(name, before, after);
+    if (!sameDesign(before, after))
+        registerStep(name, before, after);
 }
 
 void ProjectEditor::live(const Mutation& mutation) {
