@@ -1,13 +1,19 @@
 #pragma once
 
+#include "Models/DMGProject.h"
 #include "Persistence/AssetLibrary.h"
 #include "Persistence/PresetLibrary.h"
 #include "Persistence/RecentProjects.h"
 #include "Persistence/TemplateLibrary.h"
 
 #include <QObject>
+#include <QString>
 
 namespace vantle {
+
+namespace platform {
+class UserDefaults;
+}
 
 // The application-wide services every window is handed: the template, export-preset and
 // picture libraries and the recent projects, each built once at start. Main thread only.
@@ -24,6 +30,15 @@ public:
     PresetLibrary& presets() { return m_presets; }
     AssetLibrary& assets() { return m_assets; }
     RecentProjects& recents() { return m_recents; }
+
+    // The project every new document, Quick Create and Home start from: a new project with the
+    // template of "defaultTemplate" (a built-in id first, then the user template of that id,
+    // else the built-in default) applied, then the destination folder of "defaultDestination"
+    // when it is not empty and the compression of "defaultCompression" when it names one.
+    // Reads the standard settings and the user's Templates folder; writes nothing.
+    static DMGProject newProjectTemplate();
+    static DMGProject newProjectTemplate(const platform::UserDefaults& defaults,
+                                         const QString& templatesFolder);
 
 private:
     TemplateLibrary m_templates;

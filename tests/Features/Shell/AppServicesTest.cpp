@@ -1,5 +1,6 @@
 #include "Features/Shell/AppServices.h"
 
+#include "Features/Shell/AppearanceSetting.h"
 #include "Models/JsonWriter.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/UserDefaults.h"
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace vantle {
 namespace {
@@ -62,6 +65,146 @@ TEST(AppServicesTest, StartsEmptyOnAFirstLaunch) {
     EXPECT_TRUE(services.assets().assets().isEmpty());
     EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("data/Vantle/Templates"))).isDir());
     EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("data/Vantle/Assets"))).isDir());
+}
+
+// The settings a row stores, the template files around it, and what the new project gets.
+struct TemplateSettingsCase {
+    const char* rule;
+    std::vector<std::pair<const char*, QVariant>> settings;
+    const char* templateID; // the template the project was made from
+    double windowWidth;     // tells a user file from the built-in of the same id
+    std::optional<QString> destination;
+    CompressionFormat compression;
+};
+
+constexpr double kUserWidth = 999;
+
+class NewProjectTemplate : public ::testing::TestWithParam<TemplateSettingsCase> {};
+
+TEST_P(NewProjectTemplate, FollowsTheDefaultSettings) {
+    const TemplateSettingsCase& row = GetParam();
+    QTemporaryDir root;
+    const QString templates = root.filePath(QStringLiteral("Vantle/Templates"));
+    const auto writeTemplate = [](const QString& path, const QString& id) {
+        DesignTemplate made = DesignTemplate::fromProject(DMGProject(), QStringLiteral("Mine"), {});
+        made.id = id;
+        made.window.width = kUserWidth;
+        writeFile(path, JsonWriter::encodeDocument(made, JsonWriter::Format::compact));
+    };
+    writeTemplate(templates + QStringLiteral("/USER-1.dmgtemplate"), QStringLiteral("USER-1"));
+    writeTemplate(templates + QStringLiteral("/builtin.dark.dmgtemplate"), QStringLiteral("builtin.dark"));
+    writeFile(templates + QStringLiteral("/Damaged.dmgtemplate"), "{\"id\": \"Damaged\"");
+    // Outside the Templates folder, where no settings value may lead.
+    writeTemplate(root.filePath(QStringLiteral("Vantle/Outside.dmgtemplate")), QStringLiteral("Outside"));
+    QFile::link(root.filePath(QStringLiteral("Vantle/Outside.dmgtemplate")),
+                templates + QStringLiteral("/Linked.dmgtemplate"));
+
+    platform::UserDefaults defaults(root.filePath(QStringLiteral("Vantle.conf")));
+    for (const auto& [key, value] : row.settings)
+        defaults.setValue(QString::fromLatin1(key), value);
+
+    const DMGProject project = AppServices::newProjectTemplate(defaults, templates);
+    EXPECT_EQ(project.templateID, QString::fromLatin1(row.templateID));
+    EXPECT_EQ(project.window.width, row.windowWidth);
+    EXPECT_EQ(project.export_.destinationPath, row.destination);
+    EXPECT_EQ(project.export_.compression, row.compression);
+    EXPECT_EQ(project.name, DMGProject::untitledName());
+    EXPECT_FALSE(project.app);
+}
+
+const double kDefaultWidth = DesignTemplate::defaultStyle().window.width;
+const double kDarkWidth = DesignTemplate::dark().window.width;
+
+INSTANTIATE_TEST_SUITE_P(
+    AppServices, NewProjectTemplate,
+    ::testing::Values(TemplateSettingsCase{"NoSettingsGiveTheBuiltInDefault",
+                                           {},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"ABuiltInIdWinsOverAUserFileOfThatName",
+                                           {{"defaultTemplate", QStringLiteral("builtin.dark")}},
+                                           "builtin.dark",
+                                           kDarkWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"AUserTemplateIsReadFromItsFile",
+                                           {{"defaultTemplate", QStringLiteral("USER-1")}},
+                                           "USER-1",
+                                           kUserWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"ADeletedUserTemplateFallsBackToTheDefault",
+                                           {{"defaultTemplate", QStringLiteral("USER-2")}},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"ADamagedUserTemplateFallsBackToTheDefault",
+                                           {{"defaultTemplate", QStringLiteral("Damaged")}},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"AnIdCannotLeaveTheTemplatesFolder",
+                                           {{"defaultTemplate", QStringLiteral("../Outside")}},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"ALinkInTheTemplatesFolderIsNotFollowed",
+                                           {{"defaultTemplate", QStringLiteral("Linked")}},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"AnEmptyIdFallsBackToTheDefault",
+                                           {{"defaultTemplate", QString()}},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"TheDestinationSettingBecomesTheProjectsDestination",
+                                           {{"defaultDestination", QStringLiteral("/Users/me/Releases")}},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           QStringLiteral("/Users/me/Releases"),
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"AnEmptyDestinationLeavesTheTemplates",
+                                           {{"defaultDestination", QString()}},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"ACompressionCodeBecomesTheProjectsCompression",
+                                           {{"defaultCompression", QStringLiteral("ULMO")}},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           std::nullopt,
+                                           CompressionFormat::lzma},
+                      TemplateSettingsCase{"AnUncompressedFormatCodeIsIgnored",
+                                           {{"defaultCompression", QStringLiteral("UDRO")}},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib},
+                      TemplateSettingsCase{"GarbageValuesAreIgnored",
+                                           {{"defaultTemplate", QStringList{"a", "b"}},
+                                            {"defaultDestination", QStringList{"x", "y"}},
+                                            {"defaultCompression", QStringLiteral("udbz")}},
+                                           "builtin.default",
+                                           kDefaultWidth,
+                                           std::nullopt,
+                                           CompressionFormat::zlib}),
+    [](const ::testing::TestParamInfo<TemplateSettingsCase>& info) { return std::string(info.param.rule); });
+
+TEST(AppearanceSetting, RawValuesAndTitles) {
+    QStringList rows;
+    for (const AppearanceSetting setting : EnumTraits<AppearanceSetting>::allCases)
+        rows << rawValue(setting) + QLatin1Char('|') + title(setting);
+    EXPECT_EQ(rows, (QStringList{"system|System", "light|Light", "dark|Dark"}));
+    EXPECT_FALSE(enumFromRawValue<AppearanceSetting>(QStringLiteral("auto")));
 }
 
 } // namespace

@@ -1,0 +1,194 @@
+#include "Features/Shell/WorkspaceState.h"
+
+#include <QSignalSpy>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace vantle {
+
+// Stands in for the export session of a build; the state only holds it.
+class ExportSession {};
+
+namespace {
+
+TEST(WorkspaceState, ANewWindowWithoutADocumentStartsOnHomeWithTheDefaults) {
+    const WorkspaceState state(SidebarItem::home);
+    EXPECT_EQ(state.selection(), SidebarItem::home);
+    EXPECT_EQ(state.columnVisibility(), ColumnVisibility::all);
+    EXPECT_TRUE(state.showInspector());
+    EXPECT_TRUE(state.showLayers());
+    EXPECT_EQ(state.canvasSelection(), CanvasSelection::window());
+    EXPECT_EQ(state.tool(), CanvasTool::select);
+    EXPECT_EQ(state.zoom(), 1.0);
+    EXPECT_FALSE(state.previewDark());
+    EXPECT_TRUE(state.showGuides());
+    EXPECT_FALSE(state.renamingLayer());
+    EXPECT_FALSE(state.pendingQuickCreateApp());
+    EXPECT_FALSE(state.pendingValidationURL());
+    EXPECT_FALSE(state.export_());
+    EXPECT_FALSE(state.statusMessage());
+    EXPECT_EQ(WorkspaceState(SidebarItem::atelier).selection(), SidebarItem::atelier);
+}
+
+// One field: its signal, a write of the value it holds and a write of another value.
+struct FieldWrite {
+    const char* field;
+    void (WorkspaceState::*signal)();
+    std::function<void(WorkspaceState&)> writeCurrent;
+    std::function<void(WorkspaceState&)> writeOther;
+};
+
+class WorkspaceStateFields : public ::testing::TestWithParam<FieldWrite> {};
+
+TEST_P(WorkspaceStateFields, NotifyOnlyWhenTheValueChanges) {
+    const FieldWrite& field = GetParam();
+    WorkspaceState state(SidebarItem::atelier);
+    QSignalSpy spy(&state, field.signal);
+    field.writeCurrent(state);
+    EXPECT_EQ(spy.count(), 0);
+    field.writeOther(state);
+    EXPECT_EQ(spy.count(), 1);
+    field.writeOther(state);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+const QUuid kLayer = QUuid::fromString(QStringLiteral("6F1C2A6E-3F7B-4B4E-9C1A-2D5E8F0A1B2C"));
+const QUuid kOtherLayer = QUuid::fromString(QStringLiteral("0B1C2A6E-3F7B-4B4E-9C1A-2D5E8F0A1B2C"));
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkspaceState, WorkspaceStateFields,
+    ::testing::Values(
+        FieldWrite{"selection", &WorkspaceState::selectionChanged,
+                   [](WorkspaceState& s) { s.setSelection(SidebarItem::atelier); },
+                   [](WorkspaceState& s) { s.setSelection(SidebarItem::export_); }},
+        FieldWrite{"columnVisibility", &WorkspaceState::columnVisibilityChanged,
+                   [](WorkspaceState& s) { s.setColumnVisibility(ColumnVisibility::all); },
+                   [](WorkspaceState& s) { s.setColumnVisibility(ColumnVisibility::detailOnly); }},
+        FieldWrite{"showInspector", &WorkspaceState::showInspectorChanged,
+                   [](WorkspaceState& s) { s.setShowInspector(true); },
+                   [](WorkspaceState& s) { s.setShowInspector(false); }},
+        FieldWrite{"showLayers", &WorkspaceState::showLayersChanged,
+                   [](WorkspaceState& s) { s.setShowLayers(true); },
+                   [](WorkspaceState& s) { s.setShowLayers(false); }},
+        FieldWrite{"canvasSelection", &WorkspaceState::canvasSelectionChanged,
+                   [](WorkspaceState& s) { s.setCanvasSelection(CanvasSelection::window()); },
+                   [](WorkspaceState& s) { s.setCanvasSelection(std::nullopt); }},
+        FieldWrite{"tool", &WorkspaceState::toolChanged,
+                   [](WorkspaceState& s) { s.setTool(CanvasTool::select); },
+                   [](WorkspaceState& s) { s.setTool(CanvasTool::arrow); }},
+        FieldWrite{"zoom", &WorkspaceState::zoomChanged, [](WorkspaceState& s) { s.setZoom(1.0); },
+                   [](WorkspaceState& s) { s.setZoom(0.67); }},
+        FieldWrite{"previewDark", &WorkspaceState::previewDarkChanged,
+                   [](WorkspaceState& s) { s.setPreviewDark(false); },
+                   [](WorkspaceState& s) { s.setPreviewDark(true); }},
+        FieldWrite{"showGuides", &WorkspaceState::showGuidesChanged,
+                   [](WorkspaceState& s) { s.setShowGuides(true); },
+                   [](WorkspaceState& s) { s.setShowGuides(false); }},
+        FieldWrite{"renamingLayer", &WorkspaceState::renamingLayerChanged,
+                   [](WorkspaceState& s) { s.setRenamingLayer(std::nullopt); },
+                   [](WorkspaceState& s) { s.setRenamingLayer(kLayer); }},
+        FieldWrite{"pendingQuickCreateApp", &WorkspaceState::pendingQuickCreateAppChanged,
+                   [](WorkspaceState& s) { s.setPendingQuickCreateApp(std::nullopt); },
+                   [](WorkspaceState& s) { s.setPendingQuickCreateApp(QStringLiteral("/Apps/Tool.app")); }},
+        FieldWrite{"pendingValidationURL", &WorkspaceState::pendingValidationURLChanged,
+                   [](WorkspaceState& s) { s.setPendingValidationURL(std::nullopt); },
+                   [](WorkspaceState& s) { s.setPendingValidationURL(QStringLiteral("/tmp/Tool.dmg")); }},
+        FieldWrite{"statusMessage", &WorkspaceState::statusMessageChanged,
+                   [](WorkspaceState& s) { s.setStatusMessage(std::nullopt); },
+                   [](WorkspaceState& s) { s.setStatusMessage(QStringLiteral("Exported")); }}),
+    [](const ::testing::TestParamInfo<FieldWrite>& info) { return std::string(info.param.field); });
+
+TEST(WorkspaceState, SelectingTheSameLayerAgainNotifiesNobody) {
+    WorkspaceState state(SidebarItem::atelier);
+    state.setCanvasSelection(CanvasSelection::layer(kLayer));
+    QSignalSpy spy(&state, &WorkspaceState::canvasSelectionChanged);
+    state.setCanvasSelection(CanvasSelection::layer(kLayer));
+    EXPECT_EQ(spy.count(), 0);
+    state.setCanvasSelection(CanvasSelection::layer(kOtherLayer));
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(WorkspaceState, EveryAssignmentOfTheExportSessionNotifiesAlsoOfTheSameSession) {
+    WorkspaceState state(SidebarItem::export_);
+    QSignalSpy spy(&state, &WorkspaceState::exportChanged);
+    const auto session = std::make_shared<ExportSession>();
+    state.setExport(session);
+    state.setExport(session);
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(state.export_(), session);
+}
+
+TEST(WorkspaceState, ZoomStepsRunFromAQuarterToFourTimes) {
+    EXPECT_EQ(std::vector<double>(WorkspaceState::kZoomSteps.begin(), WorkspaceState::kZoomSteps.end()),
+              (std::vector<double>{0.25, 0.33, 0.5, 0.67, 0.75, 1, 1.25, 1.5, 2, 3, 4}));
+}
+
+TEST(CanvasSelection, ComparesByCaseAndLayerID) {
+    EXPECT_EQ(CanvasSelection::layer(kLayer), CanvasSelection::layer(kLayer));
+    EXPECT_NE(CanvasSelection::layer(kLayer), CanvasSelection::layer(kOtherLayer));
+    EXPECT_NE(CanvasSelection::appIcon(), CanvasSelection::applications());
+    EXPECT_NE(CanvasSelection::window(), CanvasSelection::background());
+    EXPECT_EQ(qHash(CanvasSelection::layer(kLayer)), qHash(CanvasSelection::layer(kLayer)));
+    EXPECT_EQ(CanvasSelection::layer(kLayer).layerID(), kLayer);
+}
+
+TEST(CanvasTool, RawValuesTitlesAndShortcuts) {
+    QStringList rows;
+    for (const CanvasTool tool : EnumTraits<CanvasTool>::allCases)
+        rows << rawValue(tool) + QLatin1Char('|') + title(tool) + QLatin1Char('|') + shortcut(tool);
+    EXPECT_EQ(rows, (QStringList{"select|Select|v", "text|Text|t", "rectangle|Rectangle|r",
+                                 "ellipse|Ellipse|o", "line|Line|l", "arrow|Arrow|a", "image|Image|i"}));
+    EXPECT_EQ(enumFromRawValue<CanvasTool>(QStringLiteral("ellipse")), CanvasTool::ellipse);
+    EXPECT_FALSE(enumFromRawValue<CanvasTool>(QStringLiteral("Select")));
+}
+
+TEST(SidebarItem, RawValuesTitlesSymbolsAndSections) {
+    QStringList rows;
+    for (const SidebarItem item : EnumTraits<SidebarItem>::allCases) {
+        rows << QStringList{rawValue(item), title(item), modeTitle(item), symbol(item),
+                            rawValue(section(item))}
+                    .join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(rows, (QStringList{
+                        "home|Home|Home|house|workspace",
+                        "recent|Recent Projects|Recent Projects|clock|workspace",
+                        "templates|Templates|Templates|square.grid.2x2|workspace",
+                        "quickCreate|Quick Create|Quick Create|bolt|create",
+                        "atelier|Creative Atelier|Design|paintbrush.pointed|create",
+                        "export|Export|Export|square.and.arrow.up|distribution",
+                        "signing|Signing & Notarization|Sign & Notarize|checkmark.seal|distribution",
+                        "validation|Validation|Validate|checklist|distribution",
+                        "backgrounds|Backgrounds|Backgrounds|photo.on.rectangle|library",
+                        "assets|Assets|Assets|photo.stack|library",
+                        "presets|Saved Presets|Saved Presets|slider.horizontal.3|library",
+                        "settings|Settings|Settings|gearshape|system",
+                        "help|Help|Help|questionmark.circle|system",
+                    }));
+    EXPECT_EQ(std::vector<SidebarItem>(kProjectModes.begin(), kProjectModes.end()),
+              (std::vector<SidebarItem>{SidebarItem::atelier, SidebarItem::export_, SidebarItem::signing,
+                                        SidebarItem::validation}));
+}
+
+TEST(SidebarItem, ParsesOnlyTheThirteenRawValues) {
+    EXPECT_EQ(enumFromRawValue<SidebarItem>(QStringLiteral("atelier")), SidebarItem::atelier);
+    EXPECT_EQ(enumFromRawValue<SidebarItem>(QStringLiteral("export")), SidebarItem::export_);
+    for (const char* text : {"", "export_", "Home", "design"})
+        EXPECT_FALSE(enumFromRawValue<SidebarItem>(QString::fromLatin1(text))) << text;
+}
+
+TEST(SidebarSection, RawValuesTitlesAndItems) {
+    QStringList rows;
+    for (const SidebarSection section : EnumTraits<SidebarSection>::allCases) {
+        QStringList row{rawValue(section), title(section)};
+        for (const SidebarItem item : items(section))
+            row << rawValue(item);
+        rows << row.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(rows,
+              (QStringList{"workspace|Workspace|home|recent|templates", "create|Create|quickCreate|atelier",
+                           "distribution|Distribution|export|signing|validation",
+                           "library|Library|backgrounds|assets|presets", "system|System|settings|help"}));
+}
+
+} // namespace
+} // namespace vantle
