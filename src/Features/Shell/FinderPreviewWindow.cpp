@@ -134,7 +134,8 @@ FinderPreviewWindow::FinderPreviewWindow(const FinderVolumeLayout& layout, const
 QSizeF FinderPreviewWindow::backgroundPointSize() const {
     if (m_background.isNull())
         return {};
-    const double dpi = m_background.dotsPerMeterX() * kInchesPerMetre;
+    // Pictures store whole dots per metre, so 72 dpi comes back as 72.009: whole dpi are meant.
+    const double dpi = std::round(m_background.dotsPerMeterX() * kInchesPerMetre);
     const double scale = dpi > 1 ? kPointsPerInch / dpi : 1.0;
     return QSizeF(m_background.width() * scale, m_background.height() * scale);
 }
