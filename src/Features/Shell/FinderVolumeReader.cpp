@@ -4,6 +4,7 @@
 #include "DMGEngine/DSStoreReader.h"
 #include "Features/Shell/AliasTarget.h"
 #include "Platform/Binary/ByteReader.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/PropertyListTree.h"
 #include "Services/AppInspector.h"
@@ -13,8 +14,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantle::FinderVolumeReader {
 
@@ -33,18 +38,33 @@ QString canonical(const QString& name) {
     return name.normalized(QString::NormalizationForm_D);
 }
 
+// Opened without following a link and without blocking, then checked on the open file itself:
+// only a regular file of a sensible size is read, so a link planted on the volume cannot lead
+// elsewhere and a pipe or device cannot hold the reader.
 std::optional<QByteArray> readLayoutFile(const QString& path) {
-    // Only a regular file: a pipe or device placed there would block or never end.
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() > kLargestLayoutFile)
+    const FileDescriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > kLargestLayoutFile)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(kLargestLayoutFile + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kLargestLayoutFile)
-        return std::nullopt;
+    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::read(file.get(), bytes.data() + done, size_t(bytes.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return std::nullopt;
+        done += count;
+    }
     return bytes;
+}
+
+// The value of `key` when it has `type`; none otherwise.
+plist_t valueOf(plist_t dictionary, const char* key, plist_type type) {
+    plist_t node = plist_dict_get_item(dictionary, key);
+    return node && plist_get_node_type(node) == type ? node : nullptr;
 }
 
 std::optional<double> real(plist_t dictionary, const char* key) {
@@ -68,22 +88,20 @@ std::optional<double> real(plist_t dictionary, const char* key) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-std::optional<QByteArray> data(plist_t dictionary, const char* key) {
-    plist_t node = plist_dict_get_item(dictionary, key);
-    if (!node || plist_get_node_type(node) != PLIST_DATA)
+// The bytes of a data value, or the UTF-8 bytes of a string value; none for any other type.
+std::optional<QByteArray> bytesOf(plist_t dictionary, const char* key, plist_type type) {
+    plist_t node = valueOf(dictionary, key, type);
+    if (!node)
         return std::nullopt;
     uint64_t length = 0;
-    const char* bytes = plist_get_data_ptr(node, &length);
+    const char* bytes =
+        type == PLIST_DATA ? plist_get_data_ptr(node, &length) : plist_get_string_ptr(node, &length);
     return QByteArray(bytes, qsizetype(length));
 }
 
 std::optional<QString> string(plist_t dictionary, const char* key) {
-    plist_t node = plist_dict_get_item(dictionary, key);
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return std::nullopt;
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(node, &length);
-    return QString::fromUtf8(text, qsizetype(length));
+    const std::optional<QByteArray> bytes = bytesOf(dictionary, key, PLIST_STRING);
+    return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
 }
 
 platform::PropertyListTree dictionaryOf(const QByteArray& bytes) {
@@ -135,7 +153,7 @@ void readIconView(const QByteArray& bytes, const QString& mountPoint, FinderVolu
         layout.textSize = *size;
     const std::optional<double> type = real(settings.get(), "backgroundType");
     if (type == double(kPictureBackground)) {
-        const std::optional<QByteArray> alias = data(settings.get(), "backgroundImageAlias");
+        const std::optional<QByteArray> alias = bytesOf(settings.get(), "backgroundImageAlias", PLIST_DATA);
         if (const std::optional<AliasTarget::Target> target =
                 alias ? AliasTarget::read(*alias) : std::nullopt) {
             aliasVolumeName = target->volumeName;

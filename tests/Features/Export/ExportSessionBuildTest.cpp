@@ -13,13 +13,12 @@ namespace vantle {
 namespace {
 
 struct Format {
-    const char* code;
     ImageFormatOption format;
     CompressionFormat compression;
 };
 
 void PrintTo(const Format& format, std::ostream* out) {
-    *out << format.code;
+    *out << rawValue(format.format).toStdString() << " " << rawValue(format.compression).toStdString();
 }
 
 void expectSameResult(const BuildResult& a, const BuildResult& b) {
@@ -70,15 +69,24 @@ TEST_P(ExportSessionBuild, FinishesWithTheEnginesResult) {
               GetParam().format == ImageFormatOption::readWrite ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryFormat, ExportSessionBuild,
-    ::testing::Values(Format{"UDZO", ImageFormatOption::compressed, CompressionFormat::zlib},
-                      Format{"UDBZ", ImageFormatOption::compressed, CompressionFormat::bzip2},
-                      Format{"ULMO", ImageFormatOption::compressed, CompressionFormat::lzma},
-                      Format{"ULFO", ImageFormatOption::compressed, CompressionFormat::lzfse},
-                      Format{"UDRO", ImageFormatOption::readOnly, CompressionFormat::zlib},
-                      Format{"UDRW", ImageFormatOption::readWrite, CompressionFormat::zlib}),
-    [](const auto& info) { return std::string(info.param.code); });
+// Every compression of a compressed image, then the read-only and the read/write image.
+std::vector<Format> everyFormat() {
+    std::vector<Format> formats;
+    for (const CompressionFormat compression : EnumTraits<CompressionFormat>::allCases)
+        formats.push_back({ImageFormatOption::compressed, compression});
+    formats.push_back({ImageFormatOption::readOnly, CompressionFormat::zlib});
+    formats.push_back({ImageFormatOption::readWrite, CompressionFormat::zlib});
+    return formats;
+}
+
+std::string nameOf(const Format& format) {
+    if (format.format != ImageFormatOption::compressed)
+        return rawValue(format.format).toStdString();
+    return rawValue(format.compression).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, ExportSessionBuild, ::testing::ValuesIn(everyFormat()),
+                         [](const auto& info) { return nameOf(info.param); });
 
 } // namespace
 } // namespace vantle

@@ -87,6 +87,14 @@ protected:
         return built ? built->outputURL : QString();
     }
 
+    // Opens the image and expects its window.
+    static void show(const QString& image, FinderPreviewMounts& mounts, OpenedPreview& preview) {
+        ASSERT_FALSE(image.isEmpty());
+        preview.open(image, mounts);
+        ASSERT_TRUE(waitUntil([&] { return preview.settled(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(preview.window) << "the image was handed to the desktop instead";
+    }
+
     static inline const QColor kIconColour{200, 40, 90};
     QTemporaryDir root;
     QString app;
@@ -95,12 +103,9 @@ protected:
 
 TEST_F(FinderPreviewOfABuild, LaysOutTheVolumeAsDesignedAndDetachesWhenClosed) {
     FinderPreviewMounts mounts;
-    const QString image = buildPreview(mounts);
-    ASSERT_FALSE(image.isEmpty());
     OpenedPreview preview;
-    preview.open(image, mounts);
-    ASSERT_TRUE(waitUntil([&] { return preview.settled(); }, std::chrono::seconds(60)));
-    ASSERT_TRUE(preview.window) << "the image was handed to the desktop instead";
+    const QString image = buildPreview(mounts);
+    ASSERT_NO_FATAL_FAILURE(show(image, mounts, preview));
     FinderPreviewWindow& window = *preview.window;
     const FinderVolumeLayout& layout = window.volumeLayout();
 
@@ -167,12 +172,9 @@ TEST_F(FinderPreviewOfABuild, LaysOutTheVolumeAsDesignedAndDetachesWhenClosed) {
 
 TEST_F(FinderPreviewOfABuild, ExportingThePreviewedFileAgainDetachesItFirst) {
     FinderPreviewMounts mounts;
-    const QString image = buildPreview(mounts);
-    ASSERT_FALSE(image.isEmpty());
     OpenedPreview preview;
-    preview.open(image, mounts);
-    ASSERT_TRUE(waitUntil([&] { return preview.settled(); }, std::chrono::seconds(60)));
-    ASSERT_TRUE(preview.window);
+    const QString image = buildPreview(mounts);
+    ASSERT_NO_FATAL_FAILURE(show(image, mounts, preview));
     const QString point = preview.window->mountPoints().first();
 
     BuildRequest again = test::designedRequest(app, image);
@@ -191,12 +193,9 @@ TEST_F(FinderPreviewOfABuild, ExportingThePreviewedFileAgainDetachesItFirst) {
 
 TEST_F(FinderPreviewOfABuild, QuittingDetachesEveryPreview) {
     FinderPreviewMounts& mounts = FinderPreviewMounts::shared();
-    const QString image = buildPreview(mounts);
-    ASSERT_FALSE(image.isEmpty());
     OpenedPreview preview;
-    preview.open(image, mounts);
-    ASSERT_TRUE(waitUntil([&] { return preview.settled(); }, std::chrono::seconds(60)));
-    ASSERT_TRUE(preview.window);
+    const QString image = buildPreview(mounts);
+    ASSERT_NO_FATAL_FAILURE(show(image, mounts, preview));
     const QString point = preview.window->mountPoints().first();
 
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
