@@ -97,6 +97,8 @@ protected:
 
     static inline const QColor kIconColour{200, 40, 90};
     QTemporaryDir root;
+    // Preview files stay where the test's folder goes away with them.
+    test::ScopedEnvironment temporaryFolder{"TMPDIR", root.path()};
     QString app;
     DMGProject design;
 };
