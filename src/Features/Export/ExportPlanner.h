@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Features/Export/ExportPlannerProblem.h"
+#include "Features/Export/ReplaceQuestion.h"
+#include "Features/Export/SavePanel.h"
+#include "Models/DMGProject.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Finds the two files a build needs before it can start: the app to package and the DMG to
+// write, and names the temporary file of a Finder preview. No state; GUI thread only, since the
+// output question is asked modally.
+namespace vantle::ExportPlanner {
+
+// Where the DMG goes and whether a file already there may be replaced.
+struct Output {
+    QString url;
+    bool overwrite = false;
+
+    bool operator==(const Output&) const = default;
+};
+
+// Finds an app moved since it was chosen from the bookmark bytes kept for it, without asking the
+// user; none when it cannot.
+using BookmarkResolver = std::function<std::optional<QString>(const QByteArray& bookmark)>;
+
+// This platform makes no bookmarks and resolves none (bytes read from a project made on a Mac
+// are kept, never interpreted): always none.
+std::optional<QString> resolveNoBookmark(const QByteArray& bookmark);
+
+// The app at its recorded path, else where its bookmark leads. Throws Problem: noApp without an
+// app, appMissing when it is found neither way.
+QString appURL(const DMGProject& project, const BookmarkResolver& resolveBookmark = resolveNoBookmark);
+
+// The output file: in the project's destination folder when that exists (asking before an
+// existing file is replaced), else where the save panel says. None when the user declined.
+std::optional<Output> outputURL(const DMGProject& project, SavePanel& savePanel,
+                                ReplaceQuestion& replaceQuestion);
+
+// The folder of Finder-preview images, "Vantle Previews" in the user's private temporary folder.
+// None when that folder cannot be made safely.
+std::optional<QString> previewFolder();
+
+// A new file path in previewFolder() for a preview of the project: "Preview ", six characters of
+// a new UUID, a blank and the project's output file name. The file is not created. None when the
+// folder cannot be made safely (a build must then not start).
+std::optional<QString> previewURL(const DMGProject& project);
+
+} // namespace vantle::ExportPlanner

@@ -1,0 +1,19 @@
+#include "Features/Export/ExportPlannerProblem.h"
+
+#include "Platform/Localization.h"
+
+namespace vantle::ExportPlanner {
+
+Problem::Problem(Kind kind, const QString& appFileName, const QString& message)
+    : Error(message), m_kind(kind), m_appFileName(appFileName) {}
+
+Problem Problem::appMissing(const QString& appFileName) {
+    return Problem(Kind::appMissing, appFileName,
+                   localized("“%1” is no longer where it was. Relink the app first.").arg(appFileName));
+}
+
+Problem Problem::noApp() {
+    return Problem(Kind::noApp, {}, localized("Choose the app to package first."));
+}
+
+} // namespace vantle::ExportPlanner

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Features/Export/SavePanel.h"
+
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace vantle {
+
+// The save panel as a Qt file dialog over `parent`. It opens in the folder it was last left in
+// (for as long as the application runs), offers disk images only and adds no suffix itself: the
+// planner adds ".dmg" and asks about replacing the file that name leads to.
+class FileDialogSavePanel : public SavePanel {
+public:
+    explicit FileDialogSavePanel(QWidget* parent = nullptr);
+
+    std::optional<QString> chooseFile(const QString& title, const QString& suggestedName) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace vantle

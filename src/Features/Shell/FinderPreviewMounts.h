@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Features/Export/ExportSession.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace vantle {
+
+// Every volume a Finder preview has attached and not yet detached. On this platform an attached
+// image is a folder our disk-image tool filled and recorded, and nothing ejects it unless we do:
+// a preview's volume is detached when its window closes, before its image is exported again, and
+// when the application quits, so no attachment is left behind.
+//
+// Safe from any thread. `detached` is emitted on the thread that detached; receivers on the GUI
+// thread get it queued.
+class FinderPreviewMounts : public QObject {
+    Q_OBJECT
+
+public:
+    // How long quitting waits for detaches still running.
+    static constexpr std::chrono::seconds kQuitWait{20};
+
+    explicit FinderPreviewMounts(QObject* parent = nullptr);
+    // Detaches whatever is still attached.
+    ~FinderPreviewMounts() override;
+
+    // The application's registry, created on first use on the GUI thread; it detaches everything
+    // when the application quits.
+    static FinderPreviewMounts& shared();
+
+    void add(const QString& image, const QString& mountPoint);
+    // The mount points still attached, in the order they were added.
+    QStringList mountPoints() const;
+    // Whether any mount point's detach is still running.
+    bool isDetaching() const;
+
+    // Detaches on a worker, so a large volume does not hold the GUI thread.
+    void detachLater(const QStringList& mountPoints);
+    // Detaches at once, on the calling thread; one not recorded is passed over.
+    void detach(const QString& mountPoint);
+    // Detaches every volume attached from that image file (however its path is spelled).
+    void detachImage(const QString& image);
+    // Detaches everything and waits, up to kQuitWait, for detaches still running elsewhere.
+    void detachAll();
+
+    // `build`, first detaching the previews of the file it is about to write: our disk-image tool
+    // refuses to replace an attached image, and a preview of the old file must not stay open.
+    // The registry must outlive the builds (the shared one does).
+    ExportSession::BuildFunction releasingPreviews(ExportSession::BuildFunction build);
+
+Q_SIGNALS:
+    void detached(const QString& mountPoint);
+
+private:
+    struct Mount {
+        QString image; // canonical path
+        QString mountPoint;
+    };
+    // Takes the entry out first, so two callers never detach one volume twice.
+    bool take(const QString& mountPoint);
+    void eject(const QString& mountPoint);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::vector<Mount> m_mounts;
+    int m_detaching = 0;
+};
+
+} // namespace vantle

@@ -1,0 +1,237 @@
+#include "Features/Export/ExportPlanner.h"
+
+#include "DMGEngine/QtPrinters.h"
+#include "Support/ScopedEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace vantle {
+namespace {
+
+class FakeSavePanel : public SavePanel {
+public:
+    std::optional<QString> answer;
+    QStringList asked; // title and suggested name of every showing
+
+    std::optional<QString> chooseFile(const QString& title, const QString& suggestedName) override {
+        asked << title << suggestedName;
+        return answer;
+    }
+};
+
+class FakeReplaceQuestion : public ReplaceQuestion {
+public:
+    bool replace = false;
+    QStringList asked; // message and informative text of every showing
+
+    bool confirmReplace(const QString& message, const QString& informativeText) override {
+        asked << message << informativeText;
+        return replace;
+    }
+};
+
+void touch(const QString& path, const QByteArray& bytes = "old") {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+DMGProject projectNamed(const QString& fileName) {
+    DMGProject project;
+    project.export_.fileName = fileName;
+    return project;
+}
+
+enum class Destination { none, existing, missing };
+
+struct OutputCase {
+    const char* name;
+    Destination destination;
+    bool fileThere;                   // "Foo.dmg" already exists where the output goes
+    std::optional<QString> panelName; // what the panel returns, in the root folder; none: cancelled
+    bool replace;                     // the answer to the replace question
+    std::optional<QString> expected;  // the output file below the root, none: declined
+    bool overwrite;
+    bool panelShown;
+    bool questionAsked;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ExportPlannerOutput : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(ExportPlannerOutput, ChoosesTheFileOrStops) {
+    const OutputCase& c = GetParam();
+    QTemporaryDir root;
+    const QString destination = root.filePath(QStringLiteral("Releases"));
+    QDir().mkpath(destination);
+    DMGProject project = projectNamed(QStringLiteral("Foo"));
+    if (c.destination == Destination::existing)
+        project.export_.destinationPath = destination;
+    if (c.destination == Destination::missing)
+        project.export_.destinationPath = root.filePath(QStringLiteral("Ejected Volume/Releases"));
+    const QString folder = c.destination == Destination::existing ? destination : root.path();
+    if (c.fileThere)
+        touch(folder + QStringLiteral("/Foo.dmg"));
+
+    FakeSavePanel panel;
+    if (c.panelName)
+        panel.answer = root.filePath(*c.panelName);
+    FakeReplaceQuestion question;
+    question.replace = c.replace;
+
+    const std::optional<ExportPlanner::Output> output = ExportPlanner::outputURL(project, panel, question);
+
+    if (c.expected) {
+        const QString expectedFolder = c.destination == Destination::existing ? destination : root.path();
+        EXPECT_EQ(output, (ExportPlanner::Output{expectedFolder + u'/' + *c.expected, c.overwrite}));
+    } else {
+        EXPECT_EQ(output, std::nullopt);
+    }
+    EXPECT_EQ(panel.asked, (c.panelShown ? QStringList{"Export DMG", "Foo.dmg"} : QStringList()));
+    if (c.questionAsked) {
+        EXPECT_EQ(question.asked,
+                  (QStringList{"Replace “Foo.dmg”?",
+                               QStringLiteral(
+                                   "A file with this name already exists in %1. Replacing it overwrites its "
+                                   "contents.")
+                                   .arg(QFileInfo(folder).fileName())}));
+    } else {
+        EXPECT_TRUE(question.asked.isEmpty());
+    }
+    if (c.fileThere) {
+        QFile existing(folder + QStringLiteral("/Foo.dmg"));
+        ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+        EXPECT_EQ(existing.readAll(), QByteArray("old")) << "the planner never touches the file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExportPlannerOutput,
+                         ::testing::Values(OutputCase{"NewFileInTheDestination", Destination::existing, false,
+                                                      std::nullopt, false, "Foo.dmg", false, false, false},
+                                           OutputCase{"ReplaceInTheDestination", Destination::existing, true,
+                                                      std::nullopt, true, "Foo.dmg", true, false, true},
+                                           OutputCase{"CancelInTheDestination", Destination::existing, true,
+                                                      std::nullopt, false, std::nullopt, false, false, true},
+                                           OutputCase{"MissingDestinationAsksThePanel", Destination::missing,
+                                                      false, "Chosen.dmg", false, "Chosen.dmg", true, true,
+                                                      false},
+                                           OutputCase{"PanelFileIsAlwaysReplaceable", Destination::none, true,
+                                                      "Foo.dmg", false, "Foo.dmg", true, true, false},
+                                           OutputCase{"PanelCancelled", Destination::none, false,
+                                                      std::nullopt, true, std::nullopt, false, true, false},
+                                           OutputCase{"SuffixAddedToANewName", Destination::none, false,
+                                                      "Foo", false, "Foo.dmg", true, true, false},
+                                           OutputCase{"SuffixedFileExistsReplace", Destination::none, true,
+                                                      "Foo", true, "Foo.dmg", true, true, true},
+                                           OutputCase{"SuffixedFileExistsCancel", Destination::none, true,
+                                                      "Foo", false, std::nullopt, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class AppPlace { found, moved, movedWithoutResolver, deletedWithBookmark, none };
+
+struct AppCase {
+    const char* name;
+    AppPlace place;
+    bool found;
+};
+
+class ExportPlannerApp : public ::testing::TestWithParam<AppCase> {};
+
+TEST_P(ExportPlannerApp, FindsTheAppOrSaysWhy) {
+    const AppCase& c = GetParam();
+    QTemporaryDir root;
+    const QString recorded = root.filePath(QStringLiteral("Old/Foo.app"));
+    const QString moved = root.filePath(QStringLiteral("New/Foo.app"));
+    DMGProject project;
+    if (c.place != AppPlace::none) {
+        project.app = AppReference{};
+        project.app->path = recorded;
+        project.app->bookmark = QByteArray("bookmark bytes");
+    }
+    if (c.place == AppPlace::found)
+        QDir().mkpath(recorded);
+    if (c.place == AppPlace::moved || c.place == AppPlace::movedWithoutResolver)
+        QDir().mkpath(moved);
+    ExportPlanner::BookmarkResolver resolver = [&](const QByteArray& bookmark) -> std::optional<QString> {
+        EXPECT_EQ(bookmark, QByteArray("bookmark bytes"));
+        return moved;
+    };
+    if (c.place == AppPlace::movedWithoutResolver)
+        resolver = ExportPlanner::resolveNoBookmark;
+
+    try {
+        const QString app = ExportPlanner::appURL(project, resolver);
+        ASSERT_TRUE(c.found);
+        EXPECT_EQ(app, c.place == AppPlace::found ? recorded : moved);
+        EXPECT_EQ(project.app->path, recorded) << "the recorded path is not changed here";
+    } catch (const ExportPlanner::Problem& problem) {
+        ASSERT_FALSE(c.found) << problem.message().toStdString();
+        if (c.place == AppPlace::none) {
+            EXPECT_EQ(problem.kind(), ExportPlanner::Problem::Kind::noApp);
+            EXPECT_EQ(problem.message(), QStringLiteral("Choose the app to package first."));
+        } else {
+            EXPECT_EQ(problem.kind(), ExportPlanner::Problem::Kind::appMissing);
+            EXPECT_EQ(problem.message(),
+                      QStringLiteral("“Foo.app” is no longer where it was. Relink the app first."));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExportPlannerApp,
+    ::testing::Values(AppCase{"AtItsPath", AppPlace::found, true},
+                      AppCase{"MovedThroughItsBookmark", AppPlace::moved, true},
+                      AppCase{"MovedButBookmarksNeverResolveHere", AppPlace::movedWithoutResolver, false},
+                      AppCase{"DeletedDespiteABookmark", AppPlace::deletedWithBookmark, false},
+                      AppCase{"NoApp", AppPlace::none, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportPlanner, PreviewFilesAreNewAndStayInsideThePrivateFolder) {
+    QTemporaryDir temporary;
+    test::ScopedEnvironment tmp("TMPDIR", temporary.path());
+    const DMGProject project = projectNamed(QStringLiteral("../../etc/evil {appName}"));
+
+    const std::optional<QString> first = ExportPlanner::previewURL(project);
+    const std::optional<QString> second = ExportPlanner::previewURL(project);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+
+    const QString folder = temporary.path() + QStringLiteral("/vantle-") + QString::number(::getuid()) +
+                           QStringLiteral("/Vantle Previews");
+    for (const QString& file : {*first, *second}) {
+        EXPECT_EQ(QFileInfo(file).absolutePath(), folder);
+        EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("Preview ")));
+        EXPECT_TRUE(file.endsWith(QStringLiteral(" ..-..-etc-evil App.dmg"))) << file.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file)) << "the file itself is not created";
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    // A name longer than the file system takes is shortened before its suffix.
+    const std::optional<QString> longName = ExportPlanner::previewURL(projectNamed(QString(400, u'é')));
+    ASSERT_TRUE(longName);
+    EXPECT_LE(QFileInfo(*longName).fileName().toUtf8().size(), 255);
+    EXPECT_TRUE(longName->endsWith(QStringLiteral(".dmg")));
+}
+
+TEST(ExportPlanner, NoPreviewFileWhenThePrivateFolderIsSomeoneElses) {
+    QTemporaryDir temporary;
+    QTemporaryDir elsewhere;
+    test::ScopedEnvironment tmp("TMPDIR", temporary.path());
+    ASSERT_TRUE(QFile::link(elsewhere.path(),
+                            temporary.path() + QStringLiteral("/vantle-") + QString::number(::getuid())));
+    EXPECT_EQ(ExportPlanner::previewURL(DMGProject()), std::nullopt);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing is made through a planted link";
+}
+
+} // namespace
+} // namespace vantle
