@@ -1,12 +1,12 @@
 #include "DMGEngine/BuildError.h"
 
-#include "DMGEngine/AliasRecord.h"
-#include "DMGEngine/DSStoreWriter.h"
-#include "Platform/FileSystemError.h"
-#include "DMGEngine/FinderViewSettings.h"
+#include "DMGEngine/Finder/AliasRecord.h"
+#include "DMGEngine/Finder/DSStoreWriter.h"
+#include "DMGEngine/Finder/FinderViewSettings.h"
 #include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ProcessLaunchError.h"
 #include "Models/RenderError.h"
+#include "Platform/FileSystemError.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
@@ -65,11 +65,11 @@ QString userMessage(std::exception_ptr error) {
         return e.message();
     } catch (const FileSystemError& e) {
         return e.message();
-    } catch (const AliasRecord::AliasError& e) {
+    } catch (const finder::AliasRecord::AliasError& e) {
         return e.message();
-    } catch (const DSStoreWriter::WriteError& e) {
+    } catch (const finder::DSStoreWriter::WriteError& e) {
         return e.message();
-    } catch (const FinderViewSettings::PropertyListError& e) {
+    } catch (const finder::FinderViewSettings::PropertyListError& e) {
         return e.message();
     } catch (const RenderError& e) {
         return e.message();

@@ -1,14 +1,14 @@
 #include "DMGEngine/DiskImageOperations.h"
 
-#include "Platform/CancellationError.h"
-#include "DMGEngine/DSStoreReader.h"
-#include "Platform/FileSystemError.h"
+#include "DMGEngine/Finder/DSStoreReader.h"
 #include "DMGEngine/FinderLayout.h"
 #include "DMGEngine/MountTestReport.h"
 #include "DMGEngine/MountTracker.h"
 #include "Models/CanonicalString.h"
 #include "Models/RenderError.h"
+#include "Platform/CancellationError.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/FileSystemError.h"
 #include "Platform/Images/ICNSWriter.h"
 #include "Platform/Localization.h"
 #include "Services/AppInspector.h"
@@ -89,7 +89,7 @@ bool storesIconPositions(const QByteArray& layout, const QString& appName, const
     bool app = false;
     bool link = false;
     try {
-        for (const DSStoreReader::Record& record : DSStoreReader::records(layout)) {
+        for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(layout)) {
             if (record.code != QLatin1String("Iloc"))
                 continue;
             app = app || CanonicalString::equal(record.name, appName);

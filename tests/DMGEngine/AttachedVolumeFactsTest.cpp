@@ -30,7 +30,7 @@ TEST(AttachedVolumeFacts, ReadsTheIdsAndDatesTheImageStoresNotTheLinuxOnes) {
     extraction.items[QStringLiteral(".background/background.tiff")].created = 3'900'000'200;
     extraction.save(mountPoint.path());
 
-    const AliasRecord::FactsSource facts = DMGBuilder::attachedVolumeFacts();
+    const finder::AliasRecord::FactsSource facts = DMGBuilder::attachedVolumeFacts();
     const struct {
         const char* item;
         std::optional<uint64_t> id;
@@ -42,7 +42,7 @@ TEST(AttachedVolumeFacts, ReadsTheIdsAndDatesTheImageStoresNotTheLinuxOnes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        const std::optional<AliasRecord::ItemFacts> item =
+        const std::optional<finder::AliasRecord::ItemFacts> item =
             facts.item(mountPoint.filePath(QLatin1String(c.item)));
         EXPECT_EQ(item.has_value(), c.id.has_value());
         if (item) {

@@ -1,12 +1,12 @@
 #include "DMGEngine/DMGBuilder.h"
 
 #include "DMGEngine/BuildError.h"
-#include "Platform/CancellationError.h"
 #include "DMGEngine/FakeTools.h"
-#include "Platform/FileSystemError.h"
 #include "DMGEngine/QtPrinters.h"
 #include "Persistence/AppFolders.h"
+#include "Platform/CancellationError.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/FileSystemError.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -139,7 +139,7 @@ protected:
                 QFileInfo::exists(mountPoint + QStringLiteral("/.DS_Store"));
             return report;
         };
-        operations.volumeFacts = AliasRecord::localFacts();
+        operations.volumeFacts = finder::AliasRecord::localFacts();
         QDir(AppFolders::logs()).removeRecursively();
     }
 
@@ -355,7 +355,7 @@ TEST_F(DMGBuilderTest, WithTheRealRendererIconAndInspectionTheMountTestPasses) {
     FakeHdiutil hdiutil(FakeHdiutil::Playing{});
     FakeDitto ditto;
     test::FakeCodesign codesign;
-    const AliasRecord::FactsSource playedVolume = AliasRecord::localFacts();
+    const finder::AliasRecord::FactsSource playedVolume = finder::AliasRecord::localFacts();
     operations = BuildOperations::standard();
     // The played volume is a plain folder, not an extraction of our disk-image tool.
     operations.volumeFacts = playedVolume;
@@ -456,7 +456,7 @@ TEST_F(DMGBuilderTest, AFailureInAnyStepIsReportedOnceAndCleanedUp) {
             operations.writeFinderBackground = failingBackground;
         if (c.factsFail)
             operations.volumeFacts.item = [](const QString&) {
-                return std::optional<AliasRecord::ItemFacts>();
+                return std::optional<finder::AliasRecord::ItemFacts>();
             };
         QFile::remove(output);
         if (c.folderInTheWay) {

@@ -1,9 +1,9 @@
 // Builds real images with our own disk-image tools and checks them with independent readers.
-#include "DMGEngine/AliasRecord.h"
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DMGBuilder.h"
-#include "DMGEngine/DSStoreReader.h"
 #include "DMGEngine/DiskImageOperations.h"
+#include "DMGEngine/Finder/AliasRecord.h"
+#include "DMGEngine/Finder/DSStoreReader.h"
 #include "DMGEngine/QtPrinters.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
@@ -72,7 +72,7 @@ quint32 bigEndian32(const QByteArray& bytes, int offset) {
 
 // The background alias inside the icon-view settings of the volume's root.
 QByteArray backgroundAlias(const QByteArray& layout) {
-    for (const DSStoreReader::Record& record : DSStoreReader::records(layout)) {
+    for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(layout)) {
         if (record.name != QLatin1String(".") || record.code != QLatin1String("icvp"))
             continue;
         plist_t settings = nullptr;
@@ -196,8 +196,8 @@ TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
     ASSERT_GE(alias.size(), 150);
     EXPECT_EQ(bigEndian32(alias, 46), identity->parentID) << "folder id";
     EXPECT_EQ(bigEndian32(alias, 114), identity->catalogID) << "file id";
-    EXPECT_EQ(bigEndian32(alias, 38),
-              quint32(AliasRecord::secondsSince1904(double(identity->volumeCreated.toSecsSinceEpoch()))))
+    EXPECT_EQ(bigEndian32(alias, 38), quint32(finder::AliasRecord::secondsSince1904(
+                                          double(identity->volumeCreated.toSecsSinceEpoch()))))
         << "volume date";
     ASSERT_TRUE(rootInfo && rootInfo->size() == 32);
     EXPECT_TRUE(rootInfo->at(8) & 0x04) << "custom-icon flag on the volume root";

@@ -1,10 +1,10 @@
 #include "DMGEngine/FinderLayout.h"
 
-#include "DMGEngine/DSStoreReader.h"
-#include "DMGEngine/DSStoreWriter.h"
+#include "DMGEngine/Finder/DSStoreReader.h"
+#include "DMGEngine/Finder/DSStoreWriter.h"
+#include "Finder/ExpectedBytes.h"
+#include "Finder/PythonPlist.h"
 #include "Models/DMGProject.h"
-#include "ExpectedBytes.h"
-#include "PythonPlist.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@ namespace {
 
 using test::be32;
 
-using Record = DSStoreReader::Record;
+using Record = finder::DSStoreReader::Record;
 using PythonPlist::typed;
 
 const QString volume = QStringLiteral("/fake/mnt");
@@ -38,16 +38,16 @@ struct FakeVolume {
     QStringList asked;
     QStringList unreadable;
 
-    AliasRecord::FactsSource source() {
-        AliasRecord::FactsSource facts;
-        facts.item = [this](const QString& path) -> std::optional<AliasRecord::ItemFacts> {
+    finder::AliasRecord::FactsSource source() {
+        finder::AliasRecord::FactsSource facts;
+        facts.item = [this](const QString& path) -> std::optional<finder::AliasRecord::ItemFacts> {
             asked << path;
             if (unreadable.contains(path))
                 return std::nullopt;
             if (path == picture)
-                return AliasRecord::ItemFacts{0x100000042, pictureTime};
+                return finder::AliasRecord::ItemFacts{0x100000042, pictureTime};
             if (path == pictureFolder)
-                return AliasRecord::ItemFacts{17, volumeTime};
+                return finder::AliasRecord::ItemFacts{17, volumeTime};
             ADD_FAILURE() << "asked about " << path.toStdString();
             return std::nullopt;
         };
@@ -61,16 +61,16 @@ struct FakeVolume {
 
 // The alias the layout must hold for the picture on the fake volume named `volumeName`.
 QByteArray expectedAlias(const QString& volumeName) {
-    AliasRecord::Fields fields;
+    finder::AliasRecord::Fields fields;
     fields.volumeName = volumeName;
-    fields.volumeDate = AliasRecord::secondsSince1904(volumeTime);
+    fields.volumeDate = finder::AliasRecord::secondsSince1904(volumeTime);
     fields.parentNumber = 17;
     fields.fileName = QStringLiteral("background.tiff");
     fields.fileNumber = 0x42;
-    fields.fileDate = AliasRecord::secondsSince1904(pictureTime);
+    fields.fileDate = finder::AliasRecord::secondsSince1904(pictureTime);
     fields.parentName = QStringLiteral(".background");
     fields.pathInVolume = QStringLiteral("/.background/background.tiff");
-    return AliasRecord::encode(fields);
+    return finder::AliasRecord::encode(fields);
 }
 
 QByteArray iconLocation(std::uint32_t x, std::uint32_t y) {
@@ -82,8 +82,8 @@ std::vector<Record> layoutRecords(const DMGProject& project, const QString& appF
     FakeVolume fake;
     const QByteArray file = FinderLayout::makeDSStore(project, volume, QStringLiteral("Foo"), appFileName,
                                                       linkName, fake.source());
-    EXPECT_EQ(file.size(), DSStoreWriter::fileSize);
-    return DSStoreReader::records(file);
+    EXPECT_EQ(file.size(), finder::DSStoreWriter::fileSize);
+    return finder::DSStoreReader::records(file);
 }
 
 const Record* find(const std::vector<Record>& records, const QString& name, const QString& code) {
@@ -122,7 +122,7 @@ TEST(FinderLayoutTest, NewProjectLayoutReadsBackRecordByRecord) {
     const QByteArray file =
         FinderLayout::makeDSStore(DMGProject(), volume, QStringLiteral("Foo"), QStringLiteral("Foo.app"),
                                   QStringLiteral("Applications"), fake.source());
-    const auto records = DSStoreReader::records(file);
+    const auto records = finder::DSStoreReader::records(file);
 
     // The folder's records first, by code, then the items by lowercased name. No bookmark record:
     // this platform cannot make one.
@@ -267,8 +267,8 @@ TEST(FinderLayoutTest, UnreadablePictureOrFolderEndsTheLayoutNamingThePath) {
         try {
             FinderLayout::makeDSStore(DMGProject(), volume, "Foo", "Foo.app", "Applications", fake.source());
             ADD_FAILURE() << "no error for " << path.toStdString();
-        } catch (const AliasRecord::AliasError& error) {
-            EXPECT_EQ(error.kind(), AliasRecord::AliasError::Kind::Unreadable);
+        } catch (const finder::AliasRecord::AliasError& error) {
+            EXPECT_EQ(error.kind(), finder::AliasRecord::AliasError::Kind::Unreadable);
             EXPECT_EQ(error.message(), "Could not read file information for " + path + ".");
         }
     }
@@ -280,8 +280,8 @@ TEST(FinderLayoutTest, NamesTooLongForOneLeafAreRefused) {
     try {
         FinderLayout::makeDSStore(DMGProject(), volume, "Foo", longName, QString(1000, u'b'), fake.source());
         ADD_FAILURE() << "no error";
-    } catch (const DSStoreWriter::WriteError& error) {
-        EXPECT_EQ(error.kind(), DSStoreWriter::WriteError::Kind::TooLarge);
+    } catch (const finder::DSStoreWriter::WriteError& error) {
+        EXPECT_EQ(error.kind(), finder::DSStoreWriter::WriteError::Kind::TooLarge);
         EXPECT_EQ(error.message(), "The Finder settings are too large to store in the disk image.");
     }
 }
@@ -295,9 +295,9 @@ TEST(FinderLayoutTest, LocalFolderLayoutNamesThePictureByItsInodes) {
     const QString file = FinderLayout::backgroundPicture(mount);
     try {
         FinderLayout::makeDSStore(DMGProject(), mount, "Foo", "Foo.app", "Applications",
-                                  AliasRecord::localFacts());
+                                  finder::AliasRecord::localFacts());
         ADD_FAILURE() << "no error without the picture";
-    } catch (const AliasRecord::AliasError& error) {
+    } catch (const finder::AliasRecord::AliasError& error) {
         EXPECT_EQ(error.path(), file);
     }
 
@@ -310,8 +310,8 @@ TEST(FinderLayoutTest, LocalFolderLayoutNamesThePictureByItsInodes) {
     ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &fileStatus), 0);
     ASSERT_EQ(::lstat(QFile::encodeName(mount + "/.background").constData(), &folderStatus), 0);
 
-    const auto records = DSStoreReader::records(FinderLayout::makeDSStore(
-        DMGProject(), mount, "Foo", "Foo.app", "Applications", AliasRecord::localFacts()));
+    const auto records = finder::DSStoreReader::records(FinderLayout::makeDSStore(
+        DMGProject(), mount, "Foo", "Foo.app", "Applications", finder::AliasRecord::localFacts()));
     const Record* icons = find(records, ".", "icvp");
     ASSERT_TRUE(icons);
     const QByteArray alias = plistValue(icons->data, "backgroundImageAlias");

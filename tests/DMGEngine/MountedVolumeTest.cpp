@@ -1,6 +1,6 @@
-#include "DMGEngine/DSStoreWriter.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/FakeTools.h"
+#include "DMGEngine/Finder/DSStoreWriter.h"
 #include "DMGEngine/MountTestReport.h"
 #include "Services/AppBundleFixture.h"
 
@@ -22,10 +22,10 @@ const QString linkName = QStringLiteral("Applications");
 const QString bundleID = QStringLiteral("com.example.app");
 
 QByteArray layout(const QStringList& positioned) {
-    DSStoreWriter writer;
+    finder::DSStoreWriter writer;
     for (const QString& name : positioned)
         writer.setIconLocation(name, 160, 200);
-    writer.set(QStringLiteral("."), QStringLiteral("vSrn"), DSStoreWriter::Value::longValue(1));
+    writer.set(QStringLiteral("."), QStringLiteral("vSrn"), finder::DSStoreWriter::Value::longValue(1));
     return writer.data();
 }
 

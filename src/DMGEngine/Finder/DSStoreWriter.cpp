@@ -1,14 +1,14 @@
-#include "DMGEngine/DSStoreWriter.h"
+#include "DMGEngine/Finder/DSStoreWriter.h"
 
 #include "DMGEngine/BigEndian.h"
-#include "DMGEngine/BuddyAllocator.h"
+#include "DMGEngine/Finder/BuddyAllocator.h"
 #include "Platform/Localization.h"
 
 #include <QList>
 #include <algorithm>
 #include <limits>
 
-namespace vantle {
+namespace vantle::finder {
 
 namespace {
 
@@ -196,4 +196,4 @@ QByteArray DSStoreWriter::data() const {
     return file;
 }
 
-} // namespace vantle
+} // namespace vantle::finder

@@ -1,4 +1,4 @@
-#include "DMGEngine/DSStoreReader.h"
+#include "DMGEngine/Finder/DSStoreReader.h"
 
 #include "DMGEngine/BigEndian.h"
 
@@ -6,7 +6,7 @@
 #include <QSet>
 #include <cstdint>
 
-namespace vantle::DSStoreReader {
+namespace vantle::finder::DSStoreReader {
 
 namespace {
 
@@ -192,4 +192,4 @@ std::vector<Record> records(const QByteArray& file) {
     return std::move(walk.records);
 }
 
-} // namespace vantle::DSStoreReader
+} // namespace vantle::finder::DSStoreReader

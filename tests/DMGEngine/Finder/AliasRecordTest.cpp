@@ -1,4 +1,4 @@
-#include "DMGEngine/AliasRecord.h"
+#include "DMGEngine/Finder/AliasRecord.h"
 
 #include "ExpectedBytes.h"
 
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace vantle {
+namespace vantle::finder {
 namespace {
 
 using test::be16;
@@ -320,4 +320,4 @@ TEST(AliasRecordTest, NamesBeyondTheSixteenBitLengthsAreRefused) {
 }
 
 } // namespace
-} // namespace vantle
+} // namespace vantle::finder

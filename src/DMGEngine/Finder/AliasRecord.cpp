@@ -1,7 +1,7 @@
-#include "DMGEngine/AliasRecord.h"
+#include "DMGEngine/Finder/AliasRecord.h"
 
 #include "DMGEngine/BigEndian.h"
-#include "DMGEngine/MacRoman.h"
+#include "DMGEngine/Finder/MacRoman.h"
 #include "Platform/Localization.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@
 #include <limits>
 #include <sys/stat.h>
 
-namespace vantle::AliasRecord {
+namespace vantle::finder::AliasRecord {
 
 namespace {
 
@@ -228,4 +228,4 @@ QByteArray encode(const Fields& fields) {
     return record;
 }
 
-} // namespace vantle::AliasRecord
+} // namespace vantle::finder::AliasRecord

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace vantle::DSStoreReader {
+namespace vantle::finder::DSStoreReader {
 
 // One record of a ".DS_Store" file. `data` is the value's payload alone: without a blob's
 // length or a ustr's count (a ustr's data is its UTF-16 big-endian units).
@@ -37,4 +37,4 @@ public:
 // The walk is bounded by the file itself, so a crafted file ends quickly however it is built.
 std::vector<Record> records(const QByteArray& file);
 
-} // namespace vantle::DSStoreReader
+} // namespace vantle::finder::DSStoreReader

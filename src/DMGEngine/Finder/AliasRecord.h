@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace vantle::AliasRecord {
+namespace vantle::finder::AliasRecord {
 
 // Finder finds the background picture of an icon-view window through a classic version-2 alias
 // record: a 150-byte fixed part, tagged fields and an end marker, all big-endian. The record
@@ -83,4 +83,4 @@ constexpr double secondsSince1904(double unixSeconds) {
     return unixSeconds + 2082844800.0;
 }
 
-} // namespace vantle::AliasRecord
+} // namespace vantle::finder::AliasRecord

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vantle {
+namespace vantle::finder {
 
 // The block allocator of a ".DS_Store" file. The region after the file's 4-byte prefix is cut in
 // halves again and again, so every block is 2^n bytes at an offset that is a multiple of its own
@@ -31,4 +31,4 @@ private:
     FreeLists lists;
 };
 
-} // namespace vantle
+} // namespace vantle::finder

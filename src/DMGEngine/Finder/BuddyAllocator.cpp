@@ -1,9 +1,9 @@
-#include "DMGEngine/BuddyAllocator.h"
+#include "DMGEngine/Finder/BuddyAllocator.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace vantle {
+namespace vantle::finder {
 
 BuddyAllocator::BuddyAllocator() {
     lists[31].push_back(0);
@@ -32,4 +32,4 @@ std::uint32_t BuddyAllocator::allocate(int width) {
     return offset;
 }
 
-} // namespace vantle
+} // namespace vantle::finder

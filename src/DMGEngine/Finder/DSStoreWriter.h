@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace vantle {
+namespace vantle::finder {
 
 // Collects Finder records in memory and produces a complete ".DS_Store" file: always the same
 // shape, a buddy-allocated file of 8196 bytes whose single B-tree "DSDB" is one 4096-byte leaf.
@@ -80,4 +80,4 @@ private:
     std::vector<Record> recordList;
 };
 
-} // namespace vantle
+} // namespace vantle::finder

@@ -4,7 +4,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace vantle::FinderViewSettings {
+namespace vantle::finder::FinderViewSettings {
 
 // The two view-settings records Finder keeps for a folder in its ".DS_Store", each a binary
 // property list: "bwsp" for the browser window, "icvp" for the icon view.
@@ -34,4 +34,4 @@ struct IconView {
 // "icvp": an unarranged icon view with labels below the icons, showing the background picture.
 QByteArray iconView(const IconView& view);
 
-} // namespace vantle::FinderViewSettings
+} // namespace vantle::finder::FinderViewSettings

@@ -1,4 +1,4 @@
-#include "DMGEngine/FinderViewSettings.h"
+#include "DMGEngine/Finder/FinderViewSettings.h"
 
 #include "Platform/Localization.h"
 #include "Platform/PropertyListData.h"
@@ -8,7 +8,7 @@
 #include <memory>
 #include <plist/plist.h>
 
-namespace vantle::FinderViewSettings {
+namespace vantle::finder::FinderViewSettings {
 
 namespace {
 
@@ -110,4 +110,4 @@ QByteArray iconView(const IconView& view) {
     return settings.binary();
 }
 
-} // namespace vantle::FinderViewSettings
+} // namespace vantle::finder::FinderViewSettings

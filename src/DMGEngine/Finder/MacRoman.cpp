@@ -1,9 +1,9 @@
-#include "DMGEngine/MacRoman.h"
+#include "DMGEngine/Finder/MacRoman.h"
 
 #include <QList>
 #include <array>
 
-namespace vantle::MacRoman {
+namespace vantle::finder::MacRoman {
 
 namespace {
 
@@ -60,4 +60,4 @@ QByteArray lossy(const QString& text) {
     return out;
 }
 
-} // namespace vantle::MacRoman
+} // namespace vantle::finder::MacRoman
