@@ -1,7 +1,7 @@
 #include "DMGEngine/Finder/DSStoreWriter.h"
 
-#include "DMGEngine/BigEndian.h"
 #include "DMGEngine/Finder/BuddyAllocator.h"
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/Localization.h"
 
 #include <QList>
@@ -30,34 +30,34 @@ QByteArray fourCC(const QString& code) {
 
 void appendUtf16(QByteArray& out, const QString& text) {
     for (const QChar unit : text)
-        BigEndian::append16(out, unit.unicode());
+        binary::appendBE16(out, unit.unicode());
 }
 
 QByteArray encode(const DSStoreWriter::Record& record) {
     using Kind = DSStoreWriter::Value::Kind;
     const auto& value = record.value;
     QByteArray out;
-    BigEndian::append32(out, std::uint32_t(record.name.size()));
+    binary::appendBE32(out, std::uint32_t(record.name.size()));
     appendUtf16(out, record.name);
     out.append(fourCC(record.code));
     out.append(value.typeCode());
     switch (value.kind) {
     case Kind::Long:
     case Kind::Shor: // a "shor" is stored in four bytes like a "long"
-        BigEndian::append32(out, value.number);
+        binary::appendBE32(out, value.number);
         break;
     case Kind::Bool:
         out.append(char(value.flag ? 1 : 0));
         break;
     case Kind::Blob:
-        BigEndian::append32(out, std::uint32_t(value.bytes.size()));
+        binary::appendBE32(out, std::uint32_t(value.bytes.size()));
         out.append(value.bytes);
         break;
     case Kind::Type:
         out.append(fourCC(value.text));
         break;
     case Kind::Ustr:
-        BigEndian::append32(out, std::uint32_t(value.text.size()));
+        binary::appendBE32(out, std::uint32_t(value.text.size()));
         appendUtf16(out, value.text);
         break;
     }
@@ -91,7 +91,7 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
 QByteArray block32(std::initializer_list<std::uint32_t> words) {
     QByteArray out;
     for (const auto word : words)
-        BigEndian::append32(out, word);
+        binary::appendBE32(out, word);
     return out;
 }
 
@@ -158,7 +158,6 @@ QByteArray DSStoreWriter::data() const {
     const std::uint32_t leafOffset = allocator.allocate(12);
     const std::uint32_t masterOffset = allocator.allocate(5);
     const std::uint32_t infoOffset = allocator.allocate(11);
-    Q_UNUSED(headerOffset);
 
     // The low five bits of a block address are the block's size exponent.
     const std::uint32_t infoAddress = infoOffset | 11;
@@ -171,28 +170,32 @@ QByteArray DSStoreWriter::data() const {
     QByteArray info = block32({3, 0, infoAddress, masterAddress, leafAddress});
     // The address table is stored in runs of 256 entries.
     info.append((256 - 3) * 4, '\0');
-    BigEndian::append32(info, 1);
+    binary::appendBE32(info, 1);
     info.append(char(4));
     info.append("DSDB");
-    BigEndian::append32(info, 1);
+    binary::appendBE32(info, 1);
     for (const auto& list : allocator.freeLists()) {
-        BigEndian::append32(info, std::uint32_t(list.size()));
+        binary::appendBE32(info, std::uint32_t(list.size()));
         for (const auto offset : list)
-            BigEndian::append32(info, offset);
+            binary::appendBE32(info, offset);
     }
 
-    // Stored offsets count from byte 4, after the file's prefix.
+    // Stored offsets count from byte 4, after the file's prefix: the file opens with the number
+    // 1 and every block lies at its offset + 4.
     const qsizetype end = std::max(
         {qsizetype(leafOffset) + pageSize, qsizetype(infoOffset) + 2048, qsizetype(masterOffset) + 32});
     QByteArray file(end + 4, '\0');
-    BigEndian::replace(file, 0, block32({1}));
+    binary::storeBE32(file.data(), 1);
+    const auto place = [&file](std::uint32_t offset, const QByteArray& bytes) {
+        std::copy(bytes.cbegin(), bytes.cend(), file.begin() + 4 + offset);
+    };
     QByteArray header("Bud1");
     header.append(block32({infoOffset, 2048, infoOffset}));
     header.append(reinterpret_cast<const char*>(headerTail), sizeof headerTail);
-    BigEndian::replace(file, 4, header);
-    BigEndian::replace(file, masterOffset + 4, master);
-    BigEndian::replace(file, infoOffset + 4, info);
-    BigEndian::replace(file, leafOffset + 4, leaf);
+    place(headerOffset, header);
+    place(masterOffset, master);
+    place(infoOffset, info);
+    place(leafOffset, leaf);
     return file;
 }
 
