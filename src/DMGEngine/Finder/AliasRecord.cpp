@@ -18,8 +18,6 @@ namespace vantle::finder::AliasRecord {
 
 namespace {
 
-constexpr char englishUnreadable[] = "Could not read file information for %1.";
-constexpr char englishTooLong[] = "The names are too long to store in the Finder settings of the disk image.";
 constexpr qsizetype maximum16 = 0xFFFF;
 
 // A Pascal string in a fixed field: one length byte, the Mac OS Roman bytes cut to fit, zeros.
@@ -90,21 +88,16 @@ QString parentOf(const QString& path) {
 
 } // namespace
 
-AliasError::AliasError(Kind kind, const QString& path, const std::string& english)
-    : std::runtime_error(english), errorKind(kind), failedPath(path) {}
+AliasError::AliasError(Kind kind, QString path, QString message)
+    : Error(std::move(message)), m_kind(kind), m_path(std::move(path)) {}
 
 AliasError AliasError::unreadable(const QString& path) {
-    return AliasError(Kind::Unreadable, path, QString::fromLatin1(englishUnreadable).arg(path).toStdString());
+    return AliasError(Kind::Unreadable, path, localized("Could not read file information for %1.").arg(path));
 }
 
 AliasError AliasError::tooLong() {
-    return AliasError(Kind::TooLong, {}, englishTooLong);
-}
-
-QString AliasError::message() const {
-    if (errorKind == Kind::Unreadable)
-        return localized(englishUnreadable).arg(failedPath);
-    return localized(englishTooLong);
+    return AliasError(Kind::TooLong, {},
+                      localized("The names are too long to store in the Finder settings of the disk image."));
 }
 
 FactsSource localFacts() {

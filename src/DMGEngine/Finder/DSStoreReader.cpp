@@ -15,7 +15,7 @@ constexpr int maximumDepth = 15;
 constexpr qint64 smallestRecord = 13;
 
 [[noreturn]] void malformed(const QString& what) {
-    throw ReadError(what.toStdString());
+    throw ReadError(what);
 }
 
 QString utf8(QByteArrayView bytes) {

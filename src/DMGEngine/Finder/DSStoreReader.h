@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QString>
-#include <stdexcept>
 #include <vector>
 
 namespace vantle::finder::DSStoreReader {
@@ -23,12 +24,12 @@ inline size_t qHash(const Record& record, size_t seed = 0) {
     return qHashMulti(seed, record.name, record.code, record.type, record.data);
 }
 
-// The file is not a readable ".DS_Store". Callers word their own report; `what()` says what was
-// wrong and where, for logs and tests.
-class ReadError : public std::runtime_error {
+// The file is not a readable ".DS_Store". Callers word their own report; the message says what
+// was wrong and where, for logs and tests.
+class ReadError : public Error {
 public:
     enum class Kind { Malformed };
-    using std::runtime_error::runtime_error;
+    using Error::Error;
     Kind kind() const { return Kind::Malformed; }
 };
 

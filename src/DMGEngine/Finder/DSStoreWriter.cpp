@@ -12,8 +12,6 @@ namespace vantle::finder {
 
 namespace {
 
-constexpr char englishTooLarge[] = "The Finder settings are too large to store in the disk image.";
-
 // The allocator's first block holds the header; its last 16 bytes are the same in every file
 // Finder writes, so they are stored as found.
 constexpr unsigned char headerTail[16] = {0x00, 0x00, 0x10, 0x0C, 0x00, 0x00, 0x00, 0x87,
@@ -115,11 +113,8 @@ QByteArray DSStoreWriter::Value::typeCode() const {
     return {};
 }
 
-DSStoreWriter::WriteError::WriteError(Kind kind) : std::runtime_error(englishTooLarge), errorKind(kind) {}
-
-QString DSStoreWriter::WriteError::message() const {
-    return localized(englishTooLarge);
-}
+DSStoreWriter::WriteError::WriteError(Kind kind)
+    : Error(localized("The Finder settings are too large to store in the disk image.")), m_kind(kind) {}
 
 void DSStoreWriter::set(const QString& name, const QString& code, const Value& value) {
     std::erase_if(recordList, [&](const Record& record) {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 namespace vantle::finder {
@@ -45,16 +46,15 @@ public:
         bool operator==(const Record&) const = default;
     };
 
-    class WriteError : public std::runtime_error {
+    // The records cannot be stored; the message is the user-facing text, localized.
+    class WriteError : public Error {
     public:
         enum class Kind { TooLarge };
         explicit WriteError(Kind kind);
-        Kind kind() const { return errorKind; }
-        // The user-facing text, localized.
-        QString message() const;
+        Kind kind() const { return m_kind; }
 
     private:
-        Kind errorKind;
+        Kind m_kind;
     };
 
     static constexpr qsizetype fileSize = 8196;

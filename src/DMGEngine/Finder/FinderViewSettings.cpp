@@ -37,7 +37,7 @@ public:
     QByteArray binary() const {
         QByteArray out = platform::PropertyListData::binary(root.get());
         if (out.isEmpty())
-            throw PropertyListError("the binary property list could not be written");
+            throw PropertyListError();
         return out;
     }
 
@@ -60,9 +60,8 @@ qint64 whole(double value) {
 
 } // namespace
 
-QString PropertyListError::message() const {
-    return localized("The Finder settings could not be written as a property list.");
-}
+PropertyListError::PropertyListError()
+    : Error(localized("The Finder settings could not be written as a property list.")) {}
 
 QString windowBounds(double originX, double originY, double width, double height) {
     // Finder's window bounds include its 32-point title bar.

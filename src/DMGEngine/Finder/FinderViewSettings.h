@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
-#include <stdexcept>
 
 namespace vantle::finder::FinderViewSettings {
 
@@ -10,10 +11,9 @@ namespace vantle::finder::FinderViewSettings {
 // property list: "bwsp" for the browser window, "icvp" for the icon view.
 
 // The property-list writer failed.
-class PropertyListError : public std::runtime_error {
+class PropertyListError : public Error {
 public:
-    using std::runtime_error::runtime_error;
-    QString message() const;
+    PropertyListError();
 };
 
 // "{{X, Y}, {W, H}}" of a window whose content area has the given origin and size in screen
