@@ -8,6 +8,7 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/Images/ICNSWriter.h"
+#include "Platform/PropertyListTree.h"
 #include "Services/AppBundleFixture.h"
 
 #include <QDir>
@@ -75,17 +76,18 @@ QByteArray backgroundAlias(const QByteArray& layout) {
     for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(layout)) {
         if (record.name != QLatin1String(".") || record.code != QLatin1String("icvp"))
             continue;
-        plist_t settings = nullptr;
-        plist_from_bin(record.data.constData(), uint32_t(record.data.size()), &settings);
+        plist_t root = nullptr;
+        plist_from_bin(record.data.constData(), uint32_t(record.data.size()), &root);
+        const platform::PropertyListTree settings(root);
         QByteArray alias;
-        if (plist_t value = settings ? plist_dict_get_item(settings, "backgroundImageAlias") : nullptr) {
+        if (plist_t value =
+                settings ? plist_dict_get_item(settings.get(), "backgroundImageAlias") : nullptr) {
             char* bytes = nullptr;
             uint64_t length = 0;
             plist_get_data_val(value, &bytes, &length);
             alias = QByteArray(bytes, qsizetype(length));
             std::free(bytes);
         }
-        plist_free(settings);
         return alias;
     }
     return {};

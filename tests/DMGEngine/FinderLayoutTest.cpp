@@ -5,6 +5,7 @@
 #include "Finder/ExpectedBytes.h"
 #include "Finder/PythonPlist.h"
 #include "Models/DMGProject.h"
+#include "Platform/PropertyListTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
-#include <memory>
 #include <plist/plist.h>
 #include <sys/stat.h>
 
@@ -98,7 +98,7 @@ const Record* find(const std::vector<Record>& records, const QString& name, cons
 QByteArray plistValue(const QByteArray& plist, const char* key) {
     plist_t root = nullptr;
     plist_from_bin(plist.constData(), std::uint32_t(plist.size()), &root);
-    const std::unique_ptr<void, void (*)(plist_t)> owner(root, plist_free);
+    const platform::PropertyListTree owner(root);
     const plist_t item = root ? plist_dict_get_item(root, key) : nullptr;
     char* bytes = nullptr;
     std::uint64_t length = 0;

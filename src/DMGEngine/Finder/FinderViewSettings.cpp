@@ -2,47 +2,48 @@
 
 #include "Platform/Localization.h"
 #include "Platform/PropertyListData.h"
+#include "Platform/PropertyListTree.h"
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
+#include <limits>
 #include <plist/plist.h>
 
 namespace vantle::finder::FinderViewSettings {
 
 namespace {
 
-struct PlistDeleter {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using Plist = std::unique_ptr<void, PlistDeleter>;
-
 class Dictionary {
 public:
-    Dictionary() : root(plist_new_dict()) {}
+    Dictionary() : m_root(plist_new_dict()) {}
 
-    void boolean(const char* key, bool value) { plist_dict_set_item(root.get(), key, plist_new_bool(value)); }
-    void integer(const char* key, std::uint64_t value) {
-        plist_dict_set_item(root.get(), key, plist_new_uint(value));
+    void boolean(const char* key, bool value) {
+        plist_dict_set_item(m_root.get(), key, plist_new_bool(value));
     }
-    void real(const char* key, double value) { plist_dict_set_item(root.get(), key, plist_new_real(value)); }
+    void integer(const char* key, std::uint64_t value) {
+        plist_dict_set_item(m_root.get(), key, plist_new_uint(value));
+    }
+    void real(const char* key, double value) {
+        plist_dict_set_item(m_root.get(), key, plist_new_real(value));
+    }
     void string(const char* key, const QString& value) {
-        plist_dict_set_item(root.get(), key, plist_new_string(value.toUtf8().constData()));
+        plist_dict_set_item(m_root.get(), key, plist_new_string(value.toUtf8().constData()));
     }
     void data(const char* key, const QByteArray& value) {
-        plist_dict_set_item(root.get(), key, plist_new_data(value.constData(), std::uint64_t(value.size())));
+        plist_dict_set_item(m_root.get(), key,
+                            plist_new_data(value.constData(), std::uint64_t(value.size())));
     }
 
     // Binary property list, version "00".
     QByteArray binary() const {
-        QByteArray out = platform::PropertyListData::binary(root.get());
+        QByteArray out = platform::PropertyListData::binary(m_root.get());
         if (out.isEmpty())
             throw PropertyListError();
         return out;
     }
 
 private:
-    Plist root;
+    platform::PropertyListTree m_root;
 };
 
 // Drops the fraction; values outside a 64-bit integer cannot come from a valid design and are
