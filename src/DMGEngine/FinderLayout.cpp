@@ -19,10 +19,10 @@ std::int64_t wholePoints(double value) {
     if (!std::isfinite(value))
         return 0;
     const double rounded = std::round(value);
-    constexpr double limit = 9223372036854775807.0;
-    if (rounded >= limit)
+    constexpr double kLimit = 9223372036854775807.0;
+    if (rounded >= kLimit)
         return std::numeric_limits<std::int64_t>::max();
-    if (rounded <= -limit)
+    if (rounded <= -kLimit)
         return std::numeric_limits<std::int64_t>::min();
     return std::int64_t(rounded);
 }
@@ -30,7 +30,7 @@ std::int64_t wholePoints(double value) {
 } // namespace
 
 QString backgroundPicture(const QString& root) {
-    return root + u'/' + backgroundFolder + u'/' + backgroundFile;
+    return root + u'/' + kBackgroundFolder + u'/' + kBackgroundFile;
 }
 
 QByteArray makeDSStore(const DMGProject& project, const QString& volumePath, const QString& volumeName,

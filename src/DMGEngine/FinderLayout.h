@@ -13,8 +13,8 @@ namespace vantle::FinderLayout {
 
 // Every built volume keeps its background picture under these names: the background step puts
 // it there, the layout's alias points at it and the mount test looks for it.
-inline const QString backgroundFolder = QStringLiteral(".background");
-inline const QString backgroundFile = QStringLiteral("background.tiff");
+inline const QString kBackgroundFolder = QStringLiteral(".background");
+inline const QString kBackgroundFile = QStringLiteral("background.tiff");
 
 // `root`/.background/background.tiff.
 QString backgroundPicture(const QString& root);

@@ -98,48 +98,48 @@ protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("7zz")).isEmpty())
             GTEST_SKIP() << "7zz is not installed";
-        ASSERT_TRUE(test::makeAppBundle(app, {{"CFBundleIdentifier", "com.example.foo"},
-                                              {"CFBundleName", "Foo"},
-                                              {"CFBundleExecutable", "Foo"},
-                                              {"CFBundleIconFile", "AppIcon"}}));
-        QDir().mkpath(app + QStringLiteral("/Contents/Resources"));
+        ASSERT_TRUE(test::makeAppBundle(m_app, {{"CFBundleIdentifier", "com.example.foo"},
+                                                {"CFBundleName", "Foo"},
+                                                {"CFBundleExecutable", "Foo"},
+                                                {"CFBundleIconFile", "AppIcon"}}));
+        QDir().mkpath(m_app + QStringLiteral("/Contents/Resources"));
         QImage icon(256, 256, QImage::Format_ARGB32);
         icon.fill(QColor(40, 120, 220));
         ASSERT_TRUE(platform::images::ICNSWriter::writeFile(
-                        app + QStringLiteral("/Contents/Resources/AppIcon.icns"), {{icon, 72}})
+                        m_app + QStringLiteral("/Contents/Resources/AppIcon.icns"), {{icon, 72}})
                         .isEmpty());
         QByteArray data(4 * 1024 * 1024, '\0');
         QRandomGenerator generator(7);
         for (qsizetype i = 0; i < data.size(); i += 4)
             *reinterpret_cast<quint32*>(data.data() + i) = i % 3 ? generator.generate() : 0;
-        ASSERT_TRUE(test::writeFile(app + QStringLiteral("/Contents/MacOS/Foo"), data));
-        ASSERT_TRUE(
-            QFile::link(QStringLiteral("AppIcon.icns"), app + QStringLiteral("/Contents/Resources/Current")));
+        ASSERT_TRUE(test::writeFile(m_app + QStringLiteral("/Contents/MacOS/Foo"), data));
+        ASSERT_TRUE(QFile::link(QStringLiteral("AppIcon.icns"),
+                                m_app + QStringLiteral("/Contents/Resources/Current")));
 
         AppReference reference;
-        reference.path = app;
+        reference.path = m_app;
         reference.name = QStringLiteral("Foo");
         reference.bundleIdentifier = QStringLiteral("com.example.foo");
-        request.project.app = reference;
-        request.project.appItem.label = QStringLiteral("Foo.app");
-        request.project.export_.fileName = QStringLiteral("Foo");
-        request.project.export_.imageFormat = GetParam().format;
-        request.project.export_.compression = GetParam().compression;
-        request.appURL = app;
-        request.outputURL = output;
+        m_request.project.app = reference;
+        m_request.project.appItem.label = QStringLiteral("Foo.app");
+        m_request.project.export_.fileName = QStringLiteral("Foo");
+        m_request.project.export_.imageFormat = GetParam().format;
+        m_request.project.export_.compression = GetParam().compression;
+        m_request.appURL = m_app;
+        m_request.outputURL = m_output;
     }
 
-    QTemporaryDir root;
-    QString app = root.filePath(QStringLiteral("Source/Foo.app"));
-    QString output = root.filePath(QStringLiteral("Foo.dmg"));
-    BuildRequest request;
+    QTemporaryDir m_root;
+    QString m_app = m_root.filePath(QStringLiteral("Source/Foo.app"));
+    QString m_output = m_root.filePath(QStringLiteral("Foo.dmg"));
+    BuildRequest m_request;
 };
 
 TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
     BuildEventStream events;
     BuildResult result;
     try {
-        result = DMGBuilder::build(request, events, CancellationToken());
+        result = DMGBuilder::build(m_request, events, CancellationToken());
     } catch (const std::exception&) {
         QStringList log;
         while (const std::optional<BuildEvent> event = events.next())
@@ -153,7 +153,7 @@ TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
         const QString copy =
             copyFolder + QStringLiteral("/Foo-") + QLatin1String(GetParam().code) + QStringLiteral(".dmg");
         QFile::remove(copy);
-        QFile::copy(output, copy);
+        QFile::copy(m_output, copy);
     }
 
     ASSERT_TRUE(result.mountTest);
@@ -162,7 +162,7 @@ TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
               GetParam().format == ImageFormatOption::readWrite ? std::nullopt : std::optional<bool>(true));
 
     // 7-Zip names the volume's items below the volume's own name.
-    const auto items = listing(output);
+    const auto items = listing(m_output);
     QMap<QString, QString> byName;
     for (auto it = items.begin(); it != items.end(); ++it)
         byName[it.key().section(u'/', 1)] = it.key();
@@ -175,17 +175,17 @@ TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
     const QString linkPath = byName.value(QStringLiteral("Applications"));
     EXPECT_TRUE(items.value(linkPath).value(QStringLiteral("Mode")).startsWith(u'l'));
     // Written to standard output, a link is its target text (extracted, 7-Zip rewrites absolute targets).
-    EXPECT_EQ(run7zz({QStringLiteral("x"), QStringLiteral("-so"), output, linkPath}),
+    EXPECT_EQ(run7zz({QStringLiteral("x"), QStringLiteral("-so"), m_output, linkPath}),
               QStringLiteral("/Applications"));
     if (GetParam().format == ImageFormatOption::compressed) {
         int status = -1;
-        run7zz({QStringLiteral("t"), output}, &status);
+        run7zz({QStringLiteral("t"), m_output}, &status);
         EXPECT_EQ(status, 0);
     }
 
     // The alias of the background names the picture by the ids and the volume date the image holds.
     QTemporaryDir mount;
-    DMGBuilder::attach(output, mount.path(), true, {}, CancellationToken());
+    DMGBuilder::attach(m_output, mount.path(), true, {}, CancellationToken());
     const auto identity =
         platform::hfsplus::ExtractedVolume::identity(mount.filePath(".background/background.tiff"));
     QFile layoutFile(mount.filePath(QStringLiteral(".DS_Store")));

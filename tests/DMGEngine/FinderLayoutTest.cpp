@@ -25,12 +25,12 @@ using test::be32;
 using Record = finder::DSStoreReader::Record;
 using PythonPlist::typed;
 
-const QString volume = QStringLiteral("/fake/mnt");
-const QString picture = QStringLiteral("/fake/mnt/.background/background.tiff");
-const QString pictureFolder = QStringLiteral("/fake/mnt/.background");
+const QString kVolume = QStringLiteral("/fake/mnt");
+const QString kPicture = QStringLiteral("/fake/mnt/.background/background.tiff");
+const QString kPictureFolder = QStringLiteral("/fake/mnt/.background");
 
-constexpr double volumeTime = 1765000000.5;
-constexpr double pictureTime = 1765000100.75;
+constexpr double kVolumeTime = 1765000000.5;
+constexpr double kPictureTime = 1765000100.75;
 
 // Numbers and dates as an attached image would report them, without any file on disk. The
 // picture's number is wider than 32 bits: the alias keeps the low half.
@@ -44,16 +44,16 @@ struct FakeVolume {
             asked << path;
             if (unreadable.contains(path))
                 return std::nullopt;
-            if (path == picture)
-                return finder::AliasRecord::ItemFacts{0x100000042, pictureTime};
-            if (path == pictureFolder)
-                return finder::AliasRecord::ItemFacts{17, volumeTime};
+            if (path == kPicture)
+                return finder::AliasRecord::ItemFacts{0x100000042, kPictureTime};
+            if (path == kPictureFolder)
+                return finder::AliasRecord::ItemFacts{17, kVolumeTime};
             ADD_FAILURE() << "asked about " << path.toStdString();
             return std::nullopt;
         };
         facts.volumeCreationTime = [this](const QString& path) -> std::optional<double> {
             asked << path;
-            return path == volume ? std::optional<double>(volumeTime) : std::nullopt;
+            return path == kVolume ? std::optional<double>(kVolumeTime) : std::nullopt;
         };
         return facts;
     }
@@ -63,11 +63,11 @@ struct FakeVolume {
 QByteArray expectedAlias(const QString& volumeName) {
     finder::AliasRecord::Fields fields;
     fields.volumeName = volumeName;
-    fields.volumeDate = finder::AliasRecord::secondsSince1904(volumeTime);
+    fields.volumeDate = finder::AliasRecord::secondsSince1904(kVolumeTime);
     fields.parentNumber = 17;
     fields.fileName = QStringLiteral("background.tiff");
     fields.fileNumber = 0x42;
-    fields.fileDate = finder::AliasRecord::secondsSince1904(pictureTime);
+    fields.fileDate = finder::AliasRecord::secondsSince1904(kPictureTime);
     fields.parentName = QStringLiteral(".background");
     fields.pathInVolume = QStringLiteral("/.background/background.tiff");
     return finder::AliasRecord::encode(fields);
@@ -80,9 +80,9 @@ QByteArray iconLocation(std::uint32_t x, std::uint32_t y) {
 std::vector<Record> layoutRecords(const DMGProject& project, const QString& appFileName = "Foo.app",
                                   const QString& linkName = "Applications") {
     FakeVolume fake;
-    const QByteArray file = FinderLayout::makeDSStore(project, volume, QStringLiteral("Foo"), appFileName,
+    const QByteArray file = FinderLayout::makeDSStore(project, kVolume, QStringLiteral("Foo"), appFileName,
                                                       linkName, fake.source());
-    EXPECT_EQ(file.size(), finder::DSStoreWriter::fileSize);
+    EXPECT_EQ(file.size(), finder::DSStoreWriter::kFileSize);
     return finder::DSStoreReader::records(file);
 }
 
@@ -114,13 +114,13 @@ QByteArray plistValue(const QByteArray& plist, const char* key) {
 }
 
 TEST(FinderLayoutTest, BackgroundPictureLivesInTheHiddenFolderOfTheRoot) {
-    EXPECT_EQ(FinderLayout::backgroundPicture(volume), picture);
+    EXPECT_EQ(FinderLayout::backgroundPicture(kVolume), kPicture);
 }
 
 TEST(FinderLayoutTest, NewProjectLayoutReadsBackRecordByRecord) {
     FakeVolume fake;
     const QByteArray file =
-        FinderLayout::makeDSStore(DMGProject(), volume, QStringLiteral("Foo"), QStringLiteral("Foo.app"),
+        FinderLayout::makeDSStore(DMGProject(), kVolume, QStringLiteral("Foo"), QStringLiteral("Foo.app"),
                                   QStringLiteral("Applications"), fake.source());
     const auto records = finder::DSStoreReader::records(file);
 
@@ -143,7 +143,7 @@ TEST(FinderLayoutTest, NewProjectLayoutReadsBackRecordByRecord) {
     EXPECT_EQ(plistValue(records[0].data, "WindowBounds"), "{{200, 140}, {640, 432}}");
 
     // The alias names the picture by what the volume reported for it, its folder and the volume.
-    EXPECT_EQ(fake.asked, (QStringList{picture, pictureFolder, volume}));
+    EXPECT_EQ(fake.asked, (QStringList{kPicture, kPictureFolder, kVolume}));
 }
 
 class FinderLayoutPythonTest : public ::testing::Test {
@@ -261,11 +261,11 @@ TEST(FinderLayoutTest, EqualItemNamesLeaveOneIconLocationTheLinks) {
 }
 
 TEST(FinderLayoutTest, UnreadablePictureOrFolderEndsTheLayoutNamingThePath) {
-    for (const QString& path : {picture, pictureFolder}) {
+    for (const QString& path : {kPicture, kPictureFolder}) {
         FakeVolume fake;
         fake.unreadable << path;
         try {
-            FinderLayout::makeDSStore(DMGProject(), volume, "Foo", "Foo.app", "Applications", fake.source());
+            FinderLayout::makeDSStore(DMGProject(), kVolume, "Foo", "Foo.app", "Applications", fake.source());
             ADD_FAILURE() << "no error for " << path.toStdString();
         } catch (const finder::AliasRecord::AliasError& error) {
             EXPECT_EQ(error.kind(), finder::AliasRecord::AliasError::Kind::Unreadable);
@@ -278,7 +278,7 @@ TEST(FinderLayoutTest, NamesTooLongForOneLeafAreRefused) {
     FakeVolume fake;
     const QString longName = QString(1000, u'a') + QStringLiteral(".app");
     try {
-        FinderLayout::makeDSStore(DMGProject(), volume, "Foo", longName, QString(1000, u'b'), fake.source());
+        FinderLayout::makeDSStore(DMGProject(), kVolume, "Foo", longName, QString(1000, u'b'), fake.source());
         ADD_FAILURE() << "no error";
     } catch (const finder::DSStoreWriter::WriteError& error) {
         EXPECT_EQ(error.kind(), finder::DSStoreWriter::WriteError::Kind::TooLarge);
@@ -301,7 +301,7 @@ TEST(FinderLayoutTest, LocalFolderLayoutNamesThePictureByItsInodes) {
         EXPECT_EQ(error.path(), file);
     }
 
-    ASSERT_TRUE(QDir(mount).mkdir(FinderLayout::backgroundFolder));
+    ASSERT_TRUE(QDir(mount).mkdir(FinderLayout::kBackgroundFolder));
     QFile tiff(file);
     ASSERT_TRUE(tiff.open(QIODevice::WriteOnly));
     tiff.close();

@@ -18,7 +18,7 @@ namespace vantle::finder::AliasRecord {
 
 namespace {
 
-constexpr qsizetype maximum16 = 0xFFFF;
+constexpr qsizetype kMaximum16 = 0xFFFF;
 
 // A Pascal string in a fixed field: one length byte, the Mac OS Roman bytes cut to fit, zeros.
 QByteArray pascal(const QString& text, qsizetype fieldSize) {
@@ -32,7 +32,7 @@ QByteArray pascal(const QString& text, qsizetype fieldSize) {
 // A count of UTF-16 units and the units, in canonical decomposition as HFS+ stores names.
 QByteArray unicodeName(const QString& text) {
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    if (decomposed.size() > maximum16)
+    if (decomposed.size() > kMaximum16)
         throw AliasError::tooLong();
     QByteArray out;
     binary::appendBE16(out, std::uint16_t(decomposed.size()));
@@ -181,7 +181,7 @@ QByteArray encode(const Fields& fields) {
     record.append(10, '\0');    // reserved
 
     const auto tag = [&record](std::uint16_t number, const QByteArray& data) {
-        if (data.size() > maximum16)
+        if (data.size() > kMaximum16)
             throw AliasError::tooLong();
         appendBE16(record, number);
         appendBE16(record, std::uint16_t(data.size()));
@@ -211,7 +211,7 @@ QByteArray encode(const Fields& fields) {
     appendBE16(record, 0xFFFF); // end marker
     appendBE16(record, 0);
 
-    if (record.size() > maximum16)
+    if (record.size() > kMaximum16)
         throw AliasError::tooLong();
     binary::storeBE16(record.data() + 4, std::uint16_t(record.size()));
     return record;

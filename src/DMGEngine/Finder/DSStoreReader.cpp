@@ -10,9 +10,9 @@ namespace vantle::finder::DSStoreReader {
 
 namespace {
 
-constexpr int maximumDepth = 15;
+constexpr int kMaximumDepth = 15;
 // The smallest record: empty name (4), code (4), type (4) and a one-byte "bool".
-constexpr qint64 smallestRecord = 13;
+constexpr qint64 kSmallestRecord = 13;
 
 [[noreturn]] void malformed(const QString& what) {
     throw ReadError(what);
@@ -72,29 +72,31 @@ Record readRecord(binary::ByteReader& reader) {
 class TreeWalk {
 public:
     TreeWalk(const QByteArray& file, std::vector<std::uint32_t> addresses)
-        : file(file), addresses(std::move(addresses)), recordBudget(file.size()) {}
+        : m_file(file), m_addresses(std::move(addresses)), m_recordBudget(file.size()) {}
 
-    std::vector<Record> records;
+    // The records met so far, in key order.
+    std::vector<Record> takeRecords() { return std::move(m_records); }
 
     void readNode(std::uint32_t block, int depth) {
-        if (depth > maximumDepth)
-            malformed(QStringLiteral("tree deeper than %1 levels").arg(maximumDepth + 1));
-        if (block >= addresses.size())
-            malformed(
-                QStringLiteral("block %1 outside the address table of %2").arg(block).arg(addresses.size()));
-        const qint64 offset = blockOffset(addresses[block]);
+        if (depth > kMaximumDepth)
+            malformed(QStringLiteral("tree deeper than %1 levels").arg(kMaximumDepth + 1));
+        if (block >= m_addresses.size())
+            malformed(QStringLiteral("block %1 outside the address table of %2")
+                          .arg(block)
+                          .arg(m_addresses.size()));
+        const qint64 offset = blockOffset(m_addresses[block]);
         // A tree never shares a node: a block met twice (under any number) is a loop.
-        if (visited.contains(offset))
+        if (m_visited.contains(offset))
             malformed(QStringLiteral("node at %1 reached twice").arg(offset));
-        visited.insert(offset);
+        m_visited.insert(offset);
 
-        binary::ByteReader reader(file);
+        binary::ByteReader reader(m_file);
         reader.seek(offset + 4);
         const std::uint32_t rightmost = reader.nextU32();
         const qint64 count = reader.nextU32();
         // Each entry needs at least a record's smallest size: a count beyond what the rest of
         // the file can hold is refused before any work.
-        const qint64 entrySize = smallestRecord + (rightmost != 0 ? 4 : 0);
+        const qint64 entrySize = kSmallestRecord + (rightmost != 0 ? 4 : 0);
         if (count > reader.remaining() / entrySize)
             malformed(QStringLiteral("node at %1 claims %2 records").arg(offset).arg(count));
 
@@ -104,11 +106,11 @@ public:
                 readNode(child, depth + 1);
             }
             const qint64 start = reader.position();
-            records.push_back(readRecord(reader));
+            m_records.push_back(readRecord(reader));
             // Records of a real tree never share bytes, so together they fit in the file;
             // nodes laid over one another cannot make the walk read more than that.
-            recordBudget -= reader.position() - start;
-            if (recordBudget < 0)
+            m_recordBudget -= reader.position() - start;
+            if (m_recordBudget < 0)
                 malformed(QStringLiteral("records add up to more than the file holds"));
         }
         if (rightmost != 0)
@@ -116,10 +118,11 @@ public:
     }
 
 private:
-    const QByteArray& file;
-    const std::vector<std::uint32_t> addresses;
-    QSet<qint64> visited;
-    qint64 recordBudget;
+    const QByteArray& m_file;
+    const std::vector<std::uint32_t> m_addresses;
+    QSet<qint64> m_visited;
+    qint64 m_recordBudget;
+    std::vector<Record> m_records;
 };
 
 // Every record of the "DSDB" tree. Reads past the end throw BinaryReadError.
@@ -162,7 +165,7 @@ std::vector<Record> readStore(const QByteArray& file) {
 
     TreeWalk walk(file, std::move(addresses));
     walk.readNode(root, 0);
-    return std::move(walk.records);
+    return walk.takeRecords();
 }
 
 } // namespace

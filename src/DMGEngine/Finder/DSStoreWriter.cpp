@@ -14,8 +14,8 @@ namespace {
 
 // The allocator's first block holds the header; its last 16 bytes are the same in every file
 // Finder writes, so they are stored as found.
-constexpr unsigned char headerTail[16] = {0x00, 0x00, 0x10, 0x0C, 0x00, 0x00, 0x00, 0x87,
-                                          0x00, 0x00, 0x20, 0x0B, 0x00, 0x00, 0x00, 0x00};
+constexpr unsigned char kHeaderTail[16] = {0x00, 0x00, 0x10, 0x0C, 0x00, 0x00, 0x00, 0x87,
+                                           0x00, 0x00, 0x20, 0x0B, 0x00, 0x00, 0x00, 0x00};
 
 // A four-character code is the first four bytes of the text's UTF-8 form, padded with blanks;
 // a longer text is cut after four bytes even inside a character, as Finder does.
@@ -117,10 +117,10 @@ DSStoreWriter::WriteError::WriteError(Kind kind)
     : Error(localized("The Finder settings are too large to store in the disk image.")), m_kind(kind) {}
 
 void DSStoreWriter::set(const QString& name, const QString& code, const Value& value) {
-    std::erase_if(recordList, [&](const Record& record) {
+    std::erase_if(m_records, [&](const Record& record) {
         return canonicallyEqual(record.name, name) && canonicallyEqual(record.code, code);
     });
-    recordList.push_back({name, code, value});
+    m_records.push_back({name, code, value});
 }
 
 void DSStoreWriter::setIconLocation(const QString& name, std::int64_t x, std::int64_t y) {
@@ -135,18 +135,18 @@ void DSStoreWriter::setIconLocation(const QString& name, std::int64_t x, std::in
 
 QByteArray DSStoreWriter::data() const {
     std::vector<SortKey> keys;
-    keys.reserve(recordList.size());
-    for (const auto& record : recordList)
+    keys.reserve(m_records.size());
+    for (const auto& record : m_records)
         keys.push_back({scalars(record.name.toLower()), scalars(record.code), &record});
     std::stable_sort(keys.begin(), keys.end(), sortsBefore);
 
-    QByteArray leaf = block32({0, std::uint32_t(recordList.size())});
+    QByteArray leaf = block32({0, std::uint32_t(m_records.size())});
     for (const auto& key : keys) {
         leaf.append(encode(*key.record));
-        if (leaf.size() > pageSize)
+        if (leaf.size() > kPageSize)
             throw WriteError(WriteError::Kind::TooLarge);
     }
-    leaf.append(pageSize - leaf.size(), '\0');
+    leaf.append(kPageSize - leaf.size(), '\0');
 
     BuddyAllocator allocator;
     const std::uint32_t headerOffset = allocator.allocate(5);
@@ -160,7 +160,7 @@ QByteArray DSStoreWriter::data() const {
     const std::uint32_t leafAddress = leafOffset | 12;
 
     // Root node is block 2, no internal levels, one node, 4096-byte pages.
-    const QByteArray master = block32({2, 0, std::uint32_t(recordList.size()), 1, std::uint32_t(pageSize)});
+    const QByteArray master = block32({2, 0, std::uint32_t(m_records.size()), 1, std::uint32_t(kPageSize)});
 
     QByteArray info = block32({3, 0, infoAddress, masterAddress, leafAddress});
     // The address table is stored in runs of 256 entries.
@@ -178,7 +178,7 @@ QByteArray DSStoreWriter::data() const {
     // Stored offsets count from byte 4, after the file's prefix: the file opens with the number
     // 1 and every block lies at its offset + 4.
     const qsizetype end = std::max(
-        {qsizetype(leafOffset) + pageSize, qsizetype(infoOffset) + 2048, qsizetype(masterOffset) + 32});
+        {qsizetype(leafOffset) + kPageSize, qsizetype(infoOffset) + 2048, qsizetype(masterOffset) + 32});
     QByteArray file(end + 4, '\0');
     binary::storeBE32(file.data(), 1);
     const auto place = [&file](std::uint32_t offset, const QByteArray& bytes) {
@@ -186,7 +186,7 @@ QByteArray DSStoreWriter::data() const {
     };
     QByteArray header("Bud1");
     header.append(block32({infoOffset, 2048, infoOffset}));
-    header.append(reinterpret_cast<const char*>(headerTail), sizeof headerTail);
+    header.append(reinterpret_cast<const char*>(kHeaderTail), sizeof kHeaderTail);
     place(headerOffset, header);
     place(masterOffset, master);
     place(infoOffset, info);

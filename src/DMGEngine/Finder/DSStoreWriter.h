@@ -57,11 +57,11 @@ public:
         Kind m_kind;
     };
 
-    static constexpr qsizetype fileSize = 8196;
-    static constexpr qsizetype pageSize = 4096;
+    static constexpr qsizetype kFileSize = 8196;
+    static constexpr qsizetype kPageSize = 4096;
 
     // The records in the order they were set.
-    const std::vector<Record>& records() const { return recordList; }
+    const std::vector<Record>& records() const { return m_records; }
 
     // Replaces every record of the same name and code (names and codes equal under canonical
     // equivalence, case-sensitive) by one new record at the end.
@@ -77,7 +77,7 @@ public:
     bool operator==(const DSStoreWriter&) const = default;
 
 private:
-    std::vector<Record> recordList;
+    std::vector<Record> m_records;
 };
 
 } // namespace vantle::finder

@@ -51,10 +51,10 @@ private:
 qint64 whole(double value) {
     if (!std::isfinite(value))
         return 0;
-    constexpr double limit = 9223372036854775807.0;
-    if (value >= limit)
+    constexpr double kLimit = 9223372036854775807.0;
+    if (value >= kLimit)
         return std::numeric_limits<qint64>::max();
-    if (value <= -limit)
+    if (value <= -kLimit)
         return std::numeric_limits<qint64>::min();
     return qint64(std::trunc(value));
 }
