@@ -14,13 +14,13 @@ double unixSeconds(const QDateTime& instant) {
 
 } // namespace
 
-AliasRecord::FactsSource attachedVolumeFacts() {
-    AliasRecord::FactsSource source;
-    source.item = [](const QString& path) -> std::optional<AliasRecord::ItemFacts> {
+finder::AliasRecord::FactsSource attachedVolumeFacts() {
+    finder::AliasRecord::FactsSource source;
+    source.item = [](const QString& path) -> std::optional<finder::AliasRecord::ItemFacts> {
         const std::optional<ExtractedVolume::ItemIdentity> identity = ExtractedVolume::identity(path);
         if (!identity)
             return std::nullopt;
-        return AliasRecord::ItemFacts{identity->catalogID, unixSeconds(identity->created)};
+        return finder::AliasRecord::ItemFacts{identity->catalogID, unixSeconds(identity->created)};
     };
     source.volumeCreationTime = [](const QString& volumePath) -> std::optional<double> {
         try {

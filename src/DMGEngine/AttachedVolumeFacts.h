@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DMGEngine/AliasRecord.h"
+#include "DMGEngine/Finder/AliasRecord.h"
 
 namespace vantle::DMGBuilder {
 
@@ -8,6 +8,6 @@ namespace vantle::DMGBuilder {
 // mount HFS+, so an attached volume is extracted into its mount point, and the ids and dates the
 // image stores are kept in the extraction's record, not in the Linux files: inode numbers and
 // Linux birth times would name items the finished image does not hold.
-AliasRecord::FactsSource attachedVolumeFacts();
+finder::AliasRecord::FactsSource attachedVolumeFacts();
 
 } // namespace vantle::DMGBuilder

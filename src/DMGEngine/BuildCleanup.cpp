@@ -1,8 +1,9 @@
 #include "DMGEngine/BuildCleanup.h"
 
-#include "Platform/CancellationToken.h"
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/ProcessRunner.h"
+#include "DMGEngine/ToolPaths.h"
+#include "Platform/CancellationToken.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ void cleanup(const QString& workFolder, const MountTracker& mounts, bool keep) {
     for (const QString& mountPoint : mounts.all()) {
         bool detached = false;
         try {
-            detached = ProcessRunner::run(QStringLiteral("/usr/bin/hdiutil"),
+            detached = ProcessRunner::run(ToolPaths::kHdiutil,
                                           {QStringLiteral("detach"), mountPoint, QStringLiteral("-force")},
                                           {}, notCancellable)
                            .status == 0;

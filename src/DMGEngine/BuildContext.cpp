@@ -1,10 +1,10 @@
 #include "DMGEngine/BuildContext.h"
 
 #include "DMGEngine/DiskImageOperations.h"
-#include "Platform/FileSystemError.h"
 #include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ProcessLaunchError.h"
 #include "Models/CanonicalString.h"
+#include "Platform/FileSystemError.h"
 
 #include <charconv>
 #include <cmath>
@@ -29,11 +29,11 @@ std::optional<double> wholeNumber(const QString& text) {
 } // namespace
 
 void BuildContext::onToolLine(const QString& line) const {
-    static const QString percent = QStringLiteral("PERCENT:");
-    static const QString message = QStringLiteral("MESSAGE:");
-    if (line.startsWith(percent)) {
+    static const QString kPercent = QStringLiteral("PERCENT:");
+    static const QString kMessage = QStringLiteral("MESSAGE:");
+    if (line.startsWith(kPercent)) {
         const double number =
-            wholeNumber(CanonicalString::trimmingBlanksAndTabs(line.mid(percent.size()))).value_or(-1);
+            wholeNumber(CanonicalString::trimmingBlanksAndTabs(line.mid(kPercent.size()))).value_or(-1);
         if (number < 0) {
             events.send(BuildEvent::progress(std::nullopt));
             return;
@@ -44,7 +44,7 @@ void BuildContext::onToolLine(const QString& line) const {
     }
     if (CanonicalString::trimmingBlanksAndTabs(line).isEmpty())
         return;
-    logLine(line.startsWith(message) ? line.mid(message.size()) : line);
+    logLine(line.startsWith(kMessage) ? line.mid(kMessage.size()) : line);
 }
 
 void BuildContext::attachTracked(const QString& image, const QString& mountPoint, bool readOnly) const {

@@ -1,77 +1,54 @@
 #include "DMGEngine/BuildError.h"
 
-#include "DMGEngine/AliasRecord.h"
-#include "DMGEngine/DSStoreWriter.h"
-#include "Platform/FileSystemError.h"
-#include "DMGEngine/FinderViewSettings.h"
-#include "DMGEngine/ProcessError.h"
-#include "DMGEngine/ProcessLaunchError.h"
 #include "Models/RenderError.h"
+#include "Platform/FileSystemError.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
 
-BuildError::BuildError(Kind kind, QString payload, BuildStep step, std::exception_ptr underlying,
-                       QString underlyingMessage)
-    : m_kind(kind), m_payload(std::move(payload)), m_step(step), m_underlying(std::move(underlying)),
-      m_underlyingMessage(std::move(underlyingMessage)), m_what(message().toUtf8()) {}
+BuildError::BuildError(Kind kind, QString message, QString payload, BuildStep step,
+                       std::exception_ptr underlying, QString underlyingMessage)
+    : Error(std::move(message)), m_kind(kind), m_payload(std::move(payload)), m_step(step),
+      m_underlying(std::move(underlying)), m_underlyingMessage(std::move(underlyingMessage)) {}
 
 BuildError BuildError::appMissing(const QString& appName) {
-    return BuildError(Kind::appMissing, appName, BuildStep::prepare, {}, {});
+    return BuildError(Kind::appMissing,
+                      localized("The app “%1” could not be found. Relink it and try again.").arg(appName),
+                      appName);
 }
 
 BuildError BuildError::outputExists(const QString& outputName) {
-    return BuildError(Kind::outputExists, outputName, BuildStep::prepare, {}, {});
+    return BuildError(Kind::outputExists,
+                      localized("“%1” already exists in the destination folder.").arg(outputName),
+                      outputName);
 }
 
 BuildError BuildError::destinationNotWritable(const QString& folder) {
-    return BuildError(Kind::destinationNotWritable, folder, BuildStep::prepare, {}, {});
+    return BuildError(Kind::destinationNotWritable,
+                      localized("Vantle cannot write to “%1”. Choose another folder.").arg(folder), folder);
 }
 
 BuildError BuildError::stepFailed(BuildStep step, std::exception_ptr underlying) {
     QString underlyingMessage = userMessage(underlying);
-    return BuildError(Kind::step, {}, step, std::move(underlying), std::move(underlyingMessage));
+    // One pass over both placeholders, so a "%2" inside the title is never replaced.
+    QString message = localized("%1 failed. %2").arg(title(step), underlyingMessage);
+    return BuildError(Kind::step, std::move(message), {}, step, std::move(underlying),
+                      std::move(underlyingMessage));
 }
 
 BuildError BuildError::sameNames() {
-    return BuildError(Kind::sameNames, {}, BuildStep::prepare, {}, {});
-}
-
-QString BuildError::message() const {
-    switch (m_kind) {
-    case Kind::appMissing:
-        return localized("The app “%1” could not be found. Relink it and try again.").arg(m_payload);
-    case Kind::outputExists:
-        return localized("“%1” already exists in the destination folder.").arg(m_payload);
-    case Kind::destinationNotWritable:
-        return localized("Vantle cannot write to “%1”. Choose another folder.").arg(m_payload);
-    case Kind::step:
-        // One pass over both placeholders, so a "%2" inside the title is never replaced.
-        return localized("%1 failed. %2").arg(title(m_step), m_underlyingMessage);
-    case Kind::sameNames:
-        return localized("The app and the Applications link need different names.");
-    }
-    return {};
+    return BuildError(Kind::sameNames, localized("The app and the Applications link need different names."));
 }
 
 QString userMessage(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const BuildError& e) {
-        return e.message();
-    } catch (const ProcessError& e) {
-        return e.message();
-    } catch (const ProcessLaunchError& e) {
-        return e.message();
     } catch (const FileSystemError& e) {
-        return e.message();
-    } catch (const AliasRecord::AliasError& e) {
-        return e.message();
-    } catch (const DSStoreWriter::WriteError& e) {
-        return e.message();
-    } catch (const FinderViewSettings::PropertyListError& e) {
+        // Failures of the layers below that carry a message without sharing the error base.
         return e.message();
     } catch (const RenderError& e) {
+        return e.message();
+    } catch (const Error& e) {
         return e.message();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "DMGEngine/BuildStep.h"
+#include "Platform/Error.h"
 
-#include <QByteArray>
 #include <QString>
 #include <exception>
 
 namespace vantle {
 
 // Why a build failed, with a message for the user.
-class BuildError : public std::exception {
+class BuildError : public Error {
 public:
     enum class Kind {
         appMissing,             // payload: the app's file name
@@ -35,20 +35,15 @@ public:
     // The user-facing message of the underlying error of a step error.
     const QString& underlyingMessage() const { return m_underlyingMessage; }
 
-    // The localized message.
-    QString message() const;
-    const char* what() const noexcept override { return m_what.constData(); }
-
 private:
-    BuildError(Kind kind, QString payload, BuildStep step, std::exception_ptr underlying,
-               QString underlyingMessage);
+    BuildError(Kind kind, QString message, QString payload = {}, BuildStep step = BuildStep::prepare,
+               std::exception_ptr underlying = {}, QString underlyingMessage = {});
 
     Kind m_kind;
     QString m_payload;
     BuildStep m_step;
     std::exception_ptr m_underlying;
     QString m_underlyingMessage;
-    QByteArray m_what;
 };
 
 // The user-facing message of any error the engine may meet: the typed errors' own messages, else

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DMGEngine/AliasRecord.h"
-#include "Platform/CancellationToken.h"
+#include "DMGEngine/Finder/AliasRecord.h"
 #include "DMGEngine/MountTestReport.h"
+#include "Platform/CancellationToken.h"
 
 #include <QString>
 #include <functional>
@@ -32,7 +32,7 @@ struct BuildOperations {
         inspectMountedVolume;
     // The catalog numbers and dates of items on the attached read/write volume, as the finished
     // image will store them: Finder checks the background's alias against them.
-    AliasRecord::FactsSource volumeFacts;
+    finder::AliasRecord::FactsSource volumeFacts;
 
     // The real ones: the background renderer, the volume icon writer, the app inspector's
     // measure, the mount test's inspection and the facts of a volume our disk-image tool attached.

@@ -5,9 +5,9 @@
 namespace vantle {
 
 std::optional<BuildStep> buildStepFromRawValue(int raw) {
-    if (raw < 0 || raw >= int(allBuildSteps.size()))
+    if (raw < 0 || raw >= int(kAllBuildSteps.size()))
         return std::nullopt;
-    return allBuildSteps[size_t(raw)];
+    return kAllBuildSteps[size_t(raw)];
 }
 
 QString title(BuildStep step) {

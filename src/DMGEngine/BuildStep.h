@@ -21,7 +21,7 @@ enum class BuildStep {
     finish,
 };
 
-inline constexpr std::array allBuildSteps{
+inline constexpr std::array kAllBuildSteps{
     BuildStep::prepare, BuildStep::copyApp,      BuildStep::background, BuildStep::createImage,
     BuildStep::mount,   BuildStep::finderLayout, BuildStep::detach,     BuildStep::convert,
     BuildStep::verify,  BuildStep::mountTest,    BuildStep::finish,

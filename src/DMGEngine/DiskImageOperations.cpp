@@ -1,14 +1,15 @@
 #include "DMGEngine/DiskImageOperations.h"
 
-#include "Platform/CancellationError.h"
-#include "DMGEngine/DSStoreReader.h"
-#include "Platform/FileSystemError.h"
+#include "DMGEngine/Finder/DSStoreReader.h"
 #include "DMGEngine/FinderLayout.h"
 #include "DMGEngine/MountTestReport.h"
 #include "DMGEngine/MountTracker.h"
+#include "DMGEngine/ToolPaths.h"
 #include "Models/CanonicalString.h"
 #include "Models/RenderError.h"
+#include "Platform/CancellationError.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/FileSystemError.h"
 #include "Platform/Images/ICNSWriter.h"
 #include "Platform/Localization.h"
 #include "Services/AppInspector.h"
@@ -25,8 +26,6 @@ namespace vantle::DMGBuilder {
 
 namespace {
 
-const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
-
 void createMountPoint(const QString& mountPoint) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(mountPoint).toStdString()),
@@ -38,7 +37,7 @@ void createMountPoint(const QString& mountPoint) {
 
 void runAttach(const QString& image, const QString& mountPoint, bool readOnly,
                const ProcessRunner::LineHandler& onLine, const CancellationToken& cancellation) {
-    ProcessRunner::runChecked(hdiutil,
+    ProcessRunner::runChecked(ToolPaths::kHdiutil,
                               {QStringLiteral("attach"), image, QStringLiteral("-mountpoint"), mountPoint,
                                QStringLiteral("-nobrowse"), QStringLiteral("-noautoopen"),
                                QStringLiteral("-noverify"), QStringLiteral("-owners"), QStringLiteral("on"),
@@ -89,7 +88,7 @@ bool storesIconPositions(const QByteArray& layout, const QString& appName, const
     bool app = false;
     bool link = false;
     try {
-        for (const DSStoreReader::Record& record : DSStoreReader::records(layout)) {
+        for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(layout)) {
             if (record.code != QLatin1String("Iloc"))
                 continue;
             app = app || CanonicalString::equal(record.name, appName);
@@ -104,8 +103,7 @@ bool storesIconPositions(const QByteArray& layout, const QString& appName, const
 // Whether `codesign` with these arguments exits with 0; none when it cannot run or is cancelled.
 std::optional<bool> codesignVerifies(const QStringList& arguments, const CancellationToken& cancellation) {
     try {
-        return ProcessRunner::run(QStringLiteral("/usr/bin/codesign"), arguments, {}, cancellation).status ==
-               0;
+        return ProcessRunner::run(ToolPaths::kCodesign, arguments, {}, cancellation).status == 0;
     } catch (...) {
         return std::nullopt;
     }
@@ -134,7 +132,7 @@ void detach(const QString& mountPoint, const ProcessRunner::LineHandler& onLine,
         if (attempt >= kFirstForcedAttempt)
             arguments.append(QStringLiteral("-force"));
         try {
-            ProcessRunner::runChecked(hdiutil, arguments, onLine, cancellation);
+            ProcessRunner::runChecked(ToolPaths::kHdiutil, arguments, onLine, cancellation);
             return;
         } catch (const CancellationError&) {
             throw;

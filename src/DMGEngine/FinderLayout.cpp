@@ -1,7 +1,7 @@
 #include "DMGEngine/FinderLayout.h"
 
-#include "DMGEngine/DSStoreWriter.h"
-#include "DMGEngine/FinderViewSettings.h"
+#include "DMGEngine/Finder/DSStoreWriter.h"
+#include "DMGEngine/Finder/FinderViewSettings.h"
 #include "Models/DMGProject.h"
 
 #include <cmath>
@@ -19,10 +19,10 @@ std::int64_t wholePoints(double value) {
     if (!std::isfinite(value))
         return 0;
     const double rounded = std::round(value);
-    constexpr double limit = 9223372036854775807.0;
-    if (rounded >= limit)
+    constexpr double kLimit = 9223372036854775807.0;
+    if (rounded >= kLimit)
         return std::numeric_limits<std::int64_t>::max();
-    if (rounded <= -limit)
+    if (rounded <= -kLimit)
         return std::numeric_limits<std::int64_t>::min();
     return std::int64_t(rounded);
 }
@@ -30,35 +30,35 @@ std::int64_t wholePoints(double value) {
 } // namespace
 
 QString backgroundPicture(const QString& root) {
-    return root + u'/' + backgroundFolder + u'/' + backgroundFile;
+    return root + u'/' + kBackgroundFolder + u'/' + kBackgroundFile;
 }
 
 QByteArray makeDSStore(const DMGProject& project, const QString& volumePath, const QString& volumeName,
                        const QString& appFileName, const QString& applicationsName,
-                       const AliasRecord::FactsSource& facts) {
+                       const finder::AliasRecord::FactsSource& facts) {
     const QString folder = QStringLiteral(".");
     const auto& window = project.window;
-    DSStoreWriter writer;
+    finder::DSStoreWriter writer;
 
     writer.set(folder, QStringLiteral("bwsp"),
-               DSStoreWriter::Value::blob(FinderViewSettings::browserWindow(window.originX, window.originY,
-                                                                            window.width, window.height)));
+               finder::DSStoreWriter::Value::blob(finder::FinderViewSettings::browserWindow(
+                   window.originX, window.originY, window.width, window.height)));
 
-    FinderViewSettings::IconView view;
+    finder::FinderViewSettings::IconView view;
     view.iconSize = window.iconSize;
     view.textSize = window.textSize;
     view.showIconPreview = window.showIconPreview;
     view.backgroundImageAlias =
-        AliasRecord::make(backgroundPicture(volumePath), volumePath, volumeName, facts);
+        finder::AliasRecord::make(backgroundPicture(volumePath), volumePath, volumeName, facts);
     writer.set(folder, QStringLiteral("icvp"),
-               DSStoreWriter::Value::blob(FinderViewSettings::iconView(view)));
+               finder::DSStoreWriter::Value::blob(finder::FinderViewSettings::iconView(view)));
 
     // Finder also accepts a URL bookmark of the picture ("pBBk"), but this platform cannot make
     // one; the alias alone finds the picture.
 
-    writer.set(folder, QStringLiteral("vSrn"), DSStoreWriter::Value::longValue(1));
-    writer.set(folder, QStringLiteral("icvl"), DSStoreWriter::Value::type(QStringLiteral("icnv")));
-    writer.set(folder, QStringLiteral("vstl"), DSStoreWriter::Value::type(QStringLiteral("icnv")));
+    writer.set(folder, QStringLiteral("vSrn"), finder::DSStoreWriter::Value::longValue(1));
+    writer.set(folder, QStringLiteral("icvl"), finder::DSStoreWriter::Value::type(QStringLiteral("icnv")));
+    writer.set(folder, QStringLiteral("vstl"), finder::DSStoreWriter::Value::type(QStringLiteral("icnv")));
 
     writer.setIconLocation(appFileName, wholePoints(project.appItem.center.x),
                            wholePoints(project.appItem.center.y));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DMGEngine/AliasRecord.h"
+#include "DMGEngine/Finder/AliasRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,8 +13,8 @@ namespace vantle::FinderLayout {
 
 // Every built volume keeps its background picture under these names: the background step puts
 // it there, the layout's alias points at it and the mount test looks for it.
-inline const QString backgroundFolder = QStringLiteral(".background");
-inline const QString backgroundFile = QStringLiteral("background.tiff");
+inline const QString kBackgroundFolder = QStringLiteral(".background");
+inline const QString kBackgroundFile = QStringLiteral("background.tiff");
 
 // `root`/.background/background.tiff.
 QString backgroundPicture(const QString& root);
@@ -29,11 +29,11 @@ QString backgroundPicture(const QString& root);
 // and dates, which Finder checks against the finished image: `facts` must read them as that
 // image will store them.
 //
-// Throws AliasRecord::AliasError when the picture or its folder cannot be read,
-// FinderViewSettings::PropertyListError when a property list cannot be written and
-// DSStoreWriter::WriteError when the records do not fit the file. Nothing is produced then.
+// Throws finder::AliasRecord::AliasError when the picture or its folder cannot be read,
+// finder::FinderViewSettings::PropertyListError when a property list cannot be written and
+// finder::DSStoreWriter::WriteError when the records do not fit the file. Nothing is produced then.
 QByteArray makeDSStore(const DMGProject& project, const QString& volumePath, const QString& volumeName,
                        const QString& appFileName, const QString& applicationsName,
-                       const AliasRecord::FactsSource& facts);
+                       const finder::AliasRecord::FactsSource& facts);
 
 } // namespace vantle::FinderLayout

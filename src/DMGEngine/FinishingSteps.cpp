@@ -3,9 +3,10 @@
 #include "DMGEngine/BuildContext.h"
 #include "DMGEngine/ByteCountFormatter.h"
 #include "DMGEngine/DiskImageOperations.h"
-#include "Platform/FileSystemError.h"
 #include "DMGEngine/MoveIntoPlace.h"
 #include "DMGEngine/ProcessRunner.h"
+#include "DMGEngine/ToolPaths.h"
+#include "Platform/FileSystemError.h"
 #include "Platform/Localization.h"
 
 #include <QFile>
@@ -16,11 +17,7 @@
 
 namespace vantle::DMGBuilder::FinishingSteps {
 
-namespace {
-
-const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
-
-} // namespace
+namespace {} // namespace
 
 void detach(BuildContext& context) {
     DMGBuilder::detach(context.mnt, context.toolLines(), context.cancellation);
@@ -49,11 +46,11 @@ void convert(BuildContext& context) {
         arguments.append(QStringLiteral("UDRO"));
     }
     arguments.append({QStringLiteral("-puppetstrings"), QStringLiteral("-o"), context.final});
-    ProcessRunner::runChecked(hdiutil, arguments, context.toolLines(), context.cancellation);
+    ProcessRunner::runChecked(ToolPaths::kHdiutil, arguments, context.toolLines(), context.cancellation);
 }
 
 void verify(BuildContext& context) {
-    ProcessRunner::runChecked(hdiutil,
+    ProcessRunner::runChecked(ToolPaths::kHdiutil,
                               {QStringLiteral("verify"), QStringLiteral("-puppetstrings"), context.final},
                               context.toolLines(), context.cancellation);
     context.checksumVerified = true;

@@ -1,6 +1,7 @@
 #include "DMGEngine/MoveIntoPlace.h"
 
 #include "DMGEngine/BuildError.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/FileSystemError.h"
 #include "Platform/Localization.h"
 
@@ -46,25 +47,19 @@ int renameItem(const QByteArray& from, const QByteArray& to, bool replace) {
 // Copies the file's bytes into a new file; returns 0 or the error number. The copy is flushed to
 // the disk before it is named, so a crash cannot leave a short image under the final name.
 int copyFile(const QByteArray& from, const QByteArray& to) {
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    const FileDescriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+    if (!in.isOpen())
         return errno;
     struct stat info {};
-    if (::fstat(in, &info) != 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
+    if (::fstat(in.get(), &info) != 0)
+        return errno;
+    FileDescriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!out.isOpen())
+        return errno;
     int error = 0;
     off_t remaining = info.st_size;
     while (remaining > 0 && error == 0) {
-        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(remaining), 0);
+        const ssize_t copied = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, size_t(remaining), 0);
         if (copied > 0) {
             remaining -= copied;
         } else if (copied == 0) {
@@ -73,7 +68,7 @@ int copyFile(const QByteArray& from, const QByteArray& to) {
             continue;
         } else if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
             // Older kernels copy across file systems only with sendfile.
-            const ssize_t sent = ::sendfile(out, in, nullptr, size_t(remaining));
+            const ssize_t sent = ::sendfile(out.get(), in.get(), nullptr, size_t(remaining));
             if (sent > 0)
                 remaining -= sent;
             else if (sent == 0)
@@ -84,11 +79,11 @@ int copyFile(const QByteArray& from, const QByteArray& to) {
             error = errno;
         }
     }
-    if (error == 0 && ::fsync(out) != 0)
+    if (error == 0 && ::fsync(out.get()) != 0)
         error = errno;
-    if (::close(out) != 0 && error == 0)
+    // The copy's own close reports write-back failures, so it is closed here and checked.
+    if (::close(out.release()) != 0 && error == 0)
         error = errno;
-    ::close(in);
     return error;
 }
 

@@ -3,9 +3,10 @@
 #include "DMGEngine/BuildContext.h"
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DiskImageOperations.h"
-#include "Platform/FileSystemError.h"
 #include "DMGEngine/FinderLayout.h"
 #include "DMGEngine/ProcessRunner.h"
+#include "DMGEngine/ToolPaths.h"
+#include "Platform/FileSystemError.h"
 #include "Platform/Localization.h"
 
 #include <QDir>
@@ -22,9 +23,7 @@ namespace vantle::DMGBuilder::PreparationSteps {
 
 namespace {
 
-const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
-const QString ditto = QStringLiteral("/usr/bin/ditto");
-const QString volumeIconName = QStringLiteral(".VolumeIcon.icns");
+const QString kVolumeIconName = QStringLiteral(".VolumeIcon.icns");
 
 QString lastPathComponent(const QString& path) {
     return QFileInfo(path).fileName();
@@ -47,10 +46,10 @@ void createFolder(const QString& folder) {
 QString whole(double value) {
     if (std::isnan(value))
         return QStringLiteral("0");
-    constexpr double limit = 9223372036854775807.0;
-    if (value >= limit)
+    constexpr double kLimit = 9223372036854775807.0;
+    if (value >= kLimit)
         return QString::number(std::numeric_limits<qint64>::max());
-    if (value <= -limit)
+    if (value <= -kLimit)
         return QString::number(std::numeric_limits<qint64>::min());
     return QString::number(qint64(std::trunc(value)));
 }
@@ -87,7 +86,7 @@ void prepare(const BuildContext& context) {
 void copyApp(const BuildContext& context) {
     const BuildRequest& request = context.request;
     const VolumeNames& names = context.names;
-    ProcessRunner::runChecked(ditto, {request.appURL, context.staging + u'/' + names.appFileName},
+    ProcessRunner::runChecked(ToolPaths::kDitto, {request.appURL, context.staging + u'/' + names.appFileName},
                               context.toolLines(), context.cancellation);
 
     const QString link = context.staging + u'/' + names.linkName;
@@ -100,7 +99,7 @@ void copyApp(const BuildContext& context) {
 
 void background(const BuildContext& context) {
     const DMGProject& project = context.request.project;
-    const QString folder = context.staging + u'/' + FinderLayout::backgroundFolder;
+    const QString folder = context.staging + u'/' + FinderLayout::kBackgroundFolder;
     createFolder(folder);
     context.operations.writeFinderBackground(project, FinderLayout::backgroundPicture(context.staging));
     context.logLine(localized("Background %1×%2 pt (1× and 2×)")
@@ -109,7 +108,7 @@ void background(const BuildContext& context) {
     if (!project.export_.useAppIconForVolume)
         return;
     try {
-        context.operations.writeVolumeIcon(context.request.appURL, context.staging + u'/' + volumeIconName);
+        context.operations.writeVolumeIcon(context.request.appURL, context.staging + u'/' + kVolumeIconName);
     } catch (...) {
         // The volume then keeps the standard disk icon; that is no reason to fail the build.
         return;
@@ -120,7 +119,7 @@ void background(const BuildContext& context) {
 void createImage(const BuildContext& context) {
     const qint64 bytes = context.operations.directorySize(context.staging, context.cancellation);
     context.cancellation.throwIfCancelled();
-    ProcessRunner::runChecked(hdiutil,
+    ProcessRunner::runChecked(ToolPaths::kHdiutil,
                               {QStringLiteral("create"), QStringLiteral("-srcfolder"), context.staging,
                                QStringLiteral("-volname"), context.names.volumeName, QStringLiteral("-fs"),
                                QStringLiteral("HFS+"), QStringLiteral("-format"), QStringLiteral("UDRW"),
@@ -136,7 +135,7 @@ void mount(const BuildContext& context) {
 void finderLayout(const BuildContext& context) {
     const DMGProject& project = context.request.project;
     const VolumeNames& names = context.names;
-    if (QFileInfo(context.mnt + u'/' + volumeIconName).isFile())
+    if (QFileInfo(context.mnt + u'/' + kVolumeIconName).isFile())
         setCustomIconFlag(context.mnt);
 
     const QByteArray layout =

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QByteArray>
+#include "Platform/Error.h"
+
 #include <QString>
-#include <exception>
 
 namespace vantle {
 
 struct ProcessResult;
 
-// A tool that had to succeed and did not.
-class ProcessError : public std::exception {
+// A tool that had to succeed and did not. The message names the tool and the status and shows the
+// last three non-empty lines of the output, where the tools put their reason.
+class ProcessError : public Error {
 public:
     // `tool` is the tool's short name, by convention the last path component of its path.
     ProcessError(QString tool, qint32 status, QString output);
@@ -20,16 +21,10 @@ public:
     qint32 status() const { return m_status; }
     const QString& output() const { return m_output; }
 
-    // Names the tool and the status and shows the last three non-empty lines of the output,
-    // where the tools put their reason.
-    QString message() const;
-    const char* what() const noexcept override { return m_what.constData(); }
-
 private:
     QString m_tool;
     qint32 m_status;
     QString m_output;
-    QByteArray m_what;
 };
 
 } // namespace vantle

@@ -7,11 +7,8 @@
 namespace vantle {
 
 ProcessLaunchError::ProcessLaunchError(QString program, int errorNumber)
-    : m_program(std::move(program)), m_errorNumber(errorNumber), m_what(message().toUtf8()) {}
-
-QString ProcessLaunchError::message() const {
-    return localized("“%1” could not be started: %2")
-        .arg(m_program, QString::fromLocal8Bit(std::strerror(m_errorNumber)));
-}
+    : Error(localized("“%1” could not be started: %2")
+                .arg(program, QString::fromLocal8Bit(std::strerror(errorNumber)))),
+      m_program(std::move(program)), m_errorNumber(errorNumber) {}
 
 } // namespace vantle

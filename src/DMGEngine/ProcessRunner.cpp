@@ -1,10 +1,9 @@
 #include "DMGEngine/ProcessRunner.h"
 
-#include "Platform/FileDescriptor.h"
-
-#include "Platform/CancellationError.h"
 #include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ProcessLaunchError.h"
+#include "Platform/CancellationError.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/ToolLocator.h"
 
 #include <QFile>
@@ -279,12 +278,12 @@ ProcessResult run(const QString& toolPath, const QStringList& arguments, const L
     while (launched.out.isOpen() || launched.err.isOpen() || !exited) {
         if (!exited && tool.hasExited()) {
             exited = true;
-            drainDeadline = Clock::now() + terminationGrace;
+            drainDeadline = Clock::now() + kTerminationGrace;
         }
         if (!terminating && cancellation.isCancelled()) {
             terminating = true;
             tool.terminate();
-            killDeadline = Clock::now() + terminationGrace;
+            killDeadline = Clock::now() + kTerminationGrace;
         }
         if (terminating && !exited && !groupKilled && Clock::now() >= killDeadline) {
             // The tool ignores termination: a build must not hang on it.
@@ -297,7 +296,7 @@ ProcessResult run(const QString& toolPath, const QStringList& arguments, const L
             // The tool is gone but something it started still holds its output.
             tool.killGroup();
             groupKilled = true;
-            drainDeadline = Clock::now() + terminationGrace;
+            drainDeadline = Clock::now() + kTerminationGrace;
         }
         if (exited && !launched.out.isOpen() && !launched.err.isOpen())
             break;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/CancellationToken.h"
 #include "DMGEngine/ProcessResult.h"
+#include "Platform/CancellationToken.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +21,7 @@ using LineHandler = std::function<void(const QString& line)>;
 
 // How long a cancelled tool may take to end after it was asked to, and how long output may
 // still arrive after the tool has exited, before what is left of it is killed.
-inline constexpr std::chrono::milliseconds terminationGrace{2000};
+inline constexpr std::chrono::milliseconds kTerminationGrace{2000};
 
 // Runs the tool named by its Mac path ("/usr/bin/hdiutil"; the platform's tool locator picks
 // the program actually started) with the arguments as they stand, no shell in between. The

@@ -18,11 +18,11 @@ TEST(AttachedVolumeFacts, ReadsTheIdsAndDatesTheImageStoresNotTheLinuxOnes) {
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     picture.close();
 
-    constexpr uint32_t volumeCreated = 3'900'000'000; // seconds since 1904, local time
+    constexpr uint32_t kVolumeCreated = 3'900'000'000; // seconds since 1904, local time
     ExtractedVolume extraction;
     extraction.volume.name = QStringLiteral("Foo");
     extraction.volume.size = 64 * 1024 * 1024;
-    extraction.volume.created = volumeCreated;
+    extraction.volume.created = kVolumeCreated;
     extraction.items[QString()].id = 2;
     extraction.items[QStringLiteral(".background")].id = 20;
     extraction.items[QStringLiteral(".background")].created = 3'900'000'100;
@@ -30,7 +30,7 @@ TEST(AttachedVolumeFacts, ReadsTheIdsAndDatesTheImageStoresNotTheLinuxOnes) {
     extraction.items[QStringLiteral(".background/background.tiff")].created = 3'900'000'200;
     extraction.save(mountPoint.path());
 
-    const AliasRecord::FactsSource facts = DMGBuilder::attachedVolumeFacts();
+    const finder::AliasRecord::FactsSource facts = DMGBuilder::attachedVolumeFacts();
     const struct {
         const char* item;
         std::optional<uint64_t> id;
@@ -42,7 +42,7 @@ TEST(AttachedVolumeFacts, ReadsTheIdsAndDatesTheImageStoresNotTheLinuxOnes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        const std::optional<AliasRecord::ItemFacts> item =
+        const std::optional<finder::AliasRecord::ItemFacts> item =
             facts.item(mountPoint.filePath(QLatin1String(c.item)));
         EXPECT_EQ(item.has_value(), c.id.has_value());
         if (item) {
@@ -51,7 +51,7 @@ TEST(AttachedVolumeFacts, ReadsTheIdsAndDatesTheImageStoresNotTheLinuxOnes) {
         }
     }
     EXPECT_EQ(facts.volumeCreationTime(mountPoint.path()),
-              double(ExtractedVolume::fromLocal(volumeCreated).toSecsSinceEpoch()));
+              double(ExtractedVolume::fromLocal(kVolumeCreated).toSecsSinceEpoch()));
 
     QTemporaryDir plainFolder;
     EXPECT_EQ(facts.volumeCreationTime(plainFolder.path()), std::nullopt);

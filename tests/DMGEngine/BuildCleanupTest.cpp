@@ -1,9 +1,9 @@
 #include "DMGEngine/BuildCleanup.h"
 
-#include "Platform/CancellationError.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/MountTracker.h"
+#include "Platform/CancellationError.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,15 +28,15 @@ void writeFile(const QString& path) {
 class BuildCleanupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeFile(work + QStringLiteral("/staging/App.app/Contents/Info.plist"));
-        writeFile(work + QStringLiteral("/rw.dmg"));
-        writeFile(mnt + QStringLiteral("/Volume.txt"));
-        writeFile(test + QStringLiteral("/Volume.txt"));
+        writeFile(m_work + QStringLiteral("/staging/App.app/Contents/Info.plist"));
+        writeFile(m_work + QStringLiteral("/rw.dmg"));
+        writeFile(m_mnt + QStringLiteral("/Volume.txt"));
+        writeFile(m_test + QStringLiteral("/Volume.txt"));
     }
-    QTemporaryDir root;
-    QString work = root.filePath(QStringLiteral("Vantle-1"));
-    QString mnt = work + QStringLiteral("/mnt");
-    QString test = work + QStringLiteral("/test");
+    QTemporaryDir m_root;
+    QString m_work = m_root.filePath(QStringLiteral("Vantle-1"));
+    QString m_mnt = m_work + QStringLiteral("/mnt");
+    QString m_test = m_work + QStringLiteral("/test");
 };
 
 TEST_F(BuildCleanupTest, ForceDetachesWhatIsTrackedAndRemovesTheWorkFolderUnlessKept) {
@@ -60,69 +60,70 @@ TEST_F(BuildCleanupTest, ForceDetachesWhatIsTrackedAndRemovesTheWorkFolderUnless
         MountTracker mounts;
         QList<QStringList> expectedRuns;
         for (const QString& name : c.tracked) {
-            mounts.add(work + QLatin1Char('/') + name);
-            expectedRuns.append({"detach", work + QLatin1Char('/') + name, "-force"});
+            mounts.add(m_work + QLatin1Char('/') + name);
+            expectedRuns.append({"detach", m_work + QLatin1Char('/') + name, "-force"});
         }
 
-        DMGBuilder::cleanup(work, mounts, c.keep);
+        DMGBuilder::cleanup(m_work, mounts, c.keep);
 
         EXPECT_EQ(hdiutil.runs(), expectedRuns);
         EXPECT_EQ(mounts.all().size(), c.tracked.size()) << "the clean-up leaves the list alone";
-        EXPECT_EQ(QFileInfo::exists(work), c.workRemains);
-        EXPECT_EQ(QFileInfo::exists(work + QStringLiteral("/rw.dmg")), c.keep);
-        EXPECT_EQ(QFileInfo::exists(work + QStringLiteral("/staging")), c.keep);
+        EXPECT_EQ(QFileInfo::exists(m_work), c.workRemains);
+        EXPECT_EQ(QFileInfo::exists(m_work + QStringLiteral("/rw.dmg")), c.keep);
+        EXPECT_EQ(QFileInfo::exists(m_work + QStringLiteral("/staging")), c.keep);
         for (const QString& name : c.tracked)
-            EXPECT_EQ(QFileInfo::exists(work + QLatin1Char('/') + name + QStringLiteral("/Volume.txt")),
+            EXPECT_EQ(QFileInfo::exists(m_work + QLatin1Char('/') + name + QStringLiteral("/Volume.txt")),
                       c.volumesRemain);
     }
 }
 
 TEST_F(BuildCleanupTest, AnEmptyMountPointWhoseEjectFailsGoesWithTheFolder) {
     // An attach cancelled before it mounted anything: the folder is tracked, but nothing is there.
-    QDir(mnt).removeRecursively();
-    QDir().mkpath(mnt);
+    QDir(m_mnt).removeRecursively();
+    QDir().mkpath(m_mnt);
     FakeHdiutil hdiutil(QStringLiteral("1"));
     MountTracker mounts;
-    mounts.add(mnt);
-    mounts.add(test);
+    mounts.add(m_mnt);
+    mounts.add(m_test);
 
-    DMGBuilder::cleanup(work, mounts, false);
+    DMGBuilder::cleanup(m_work, mounts, false);
 
-    EXPECT_FALSE(QFileInfo::exists(mnt));
-    EXPECT_TRUE(QFileInfo::exists(test + QStringLiteral("/Volume.txt")));
-    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/rw.dmg")));
+    EXPECT_FALSE(QFileInfo::exists(m_mnt));
+    EXPECT_TRUE(QFileInfo::exists(m_test + QStringLiteral("/Volume.txt")));
+    EXPECT_FALSE(QFileInfo::exists(m_work + QStringLiteral("/rw.dmg")));
 }
 
 TEST_F(BuildCleanupTest, AMissingWorkFolderIsNoFailure) {
     FakeHdiutil hdiutil;
     MountTracker mounts;
-    DMGBuilder::cleanup(root.filePath(QStringLiteral("never-made")), mounts, false);
+    DMGBuilder::cleanup(m_root.filePath(QStringLiteral("never-made")), mounts, false);
     EXPECT_TRUE(hdiutil.runs().isEmpty());
 }
 
 TEST_F(BuildCleanupTest, AMountMadeByACancelledAttachIsStillForceDetached) {
-    QDir(mnt).removeRecursively();
+    QDir(m_mnt).removeRecursively();
     // The fake mounts, then takes its time reporting: the build is cancelled meanwhile.
     FakeHdiutil hdiutil(QStringLiteral("0"), 30000);
     MountTracker mounts;
     CancellationToken cancellation;
     std::thread canceller([this, cancellation] {
-        while (!QFileInfo::exists(mnt + QStringLiteral("/Volume.txt")))
+        while (!QFileInfo::exists(m_mnt + QStringLiteral("/Volume.txt")))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         cancellation.cancel();
     });
-    EXPECT_THROW(DMGBuilder::attach(work + QStringLiteral("/rw.dmg"), mnt, false, mounts, {}, cancellation),
-                 CancellationError);
+    EXPECT_THROW(
+        DMGBuilder::attach(m_work + QStringLiteral("/rw.dmg"), m_mnt, false, mounts, {}, cancellation),
+        CancellationError);
     canceller.join();
-    EXPECT_EQ(mounts.all(), QStringList{mnt});
+    EXPECT_EQ(mounts.all(), QStringList{m_mnt});
 
     {
         FakeHdiutil ejecting;
-        DMGBuilder::cleanup(work, mounts, false);
-        const QStringList forcedDetach{"detach", mnt, "-force"};
+        DMGBuilder::cleanup(m_work, mounts, false);
+        const QStringList forcedDetach{"detach", m_mnt, "-force"};
         EXPECT_EQ(ejecting.runs(), QList<QStringList>{forcedDetach});
     }
-    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_FALSE(QFileInfo::exists(m_work));
 }
 
 } // namespace

@@ -9,19 +9,19 @@ namespace {
 
 TEST(BuildEventStream, DeliversEverySentEventInOrderToAnotherThreadThenEnds) {
     BuildEventStream events;
-    constexpr int count = 20000;
+    constexpr int kCount = 20000;
     std::vector<int> received;
     std::thread consumer([&] {
         while (const std::optional<BuildEvent> event = events.next())
             received.push_back(int(event->fraction().value_or(-1)));
     });
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < kCount; ++i)
         events.send(BuildEvent::progress(double(i)));
     events.finish();
     consumer.join();
 
-    ASSERT_EQ(received.size(), size_t(count));
-    for (int i = 0; i < count; ++i)
+    ASSERT_EQ(received.size(), size_t(kCount));
+    for (int i = 0; i < kCount; ++i)
         ASSERT_EQ(received[size_t(i)], i);
 }
 

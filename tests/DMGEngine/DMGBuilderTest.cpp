@@ -1,12 +1,12 @@
 #include "DMGEngine/DMGBuilder.h"
 
 #include "DMGEngine/BuildError.h"
-#include "Platform/CancellationError.h"
 #include "DMGEngine/FakeTools.h"
-#include "Platform/FileSystemError.h"
 #include "DMGEngine/QtPrinters.h"
 #include "Persistence/AppFolders.h"
+#include "Platform/CancellationError.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/FileSystemError.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,8 +22,8 @@ namespace {
 using test::FakeDitto;
 using test::FakeHdiutil;
 
-const char* const stepNames[] = {"prepare", "copyApp", "background", "createImage", "mount", "finderLayout",
-                                 "detach",  "convert", "verify",     "mountTest",   "finish"};
+const char* const kStepNames[] = {"prepare", "copyApp", "background", "createImage", "mount", "finderLayout",
+                                  "detach",  "convert", "verify",     "mountTest",   "finish"};
 
 // The events that show the shape of a build: steps, skips, failures and the cancellation.
 QStringList outline(const QList<BuildEvent>& events) {
@@ -31,10 +31,10 @@ QStringList outline(const QList<BuildEvent>& events) {
     for (const BuildEvent& event : events) {
         switch (event.kind()) {
         case BuildEvent::Kind::step:
-            shape.append(QLatin1String(stepNames[rawValue(event.buildStep())]));
+            shape.append(QLatin1String(kStepNames[rawValue(event.buildStep())]));
             break;
         case BuildEvent::Kind::skipped:
-            shape.append(QStringLiteral("skipped ") + QLatin1String(stepNames[rawValue(event.buildStep())]));
+            shape.append(QStringLiteral("skipped ") + QLatin1String(kStepNames[rawValue(event.buildStep())]));
             break;
         case BuildEvent::Kind::log:
             if (event.text().startsWith(QStringLiteral("✕ ")))
@@ -51,9 +51,9 @@ QStringList outline(const QList<BuildEvent>& events) {
 
 QStringList stepsThrough(BuildStep last) {
     QStringList steps;
-    for (const BuildStep step : allBuildSteps) {
+    for (const BuildStep step : kAllBuildSteps) {
         if (rawValue(step) <= rawValue(last))
-            steps.append(QLatin1String(stepNames[rawValue(step)]));
+            steps.append(QLatin1String(kStepNames[rawValue(step)]));
     }
     return steps;
 }
@@ -105,29 +105,29 @@ struct Outcome {
 class DMGBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QDir().mkpath(app + QStringLiteral("/Contents/MacOS"));
-        writeFile(app + QStringLiteral("/Contents/Info.plist"), "<plist/>");
-        writeFile(app + QStringLiteral("/Contents/MacOS/Foo"), "binary");
-        QDir().mkpath(root.filePath(QStringLiteral("Out")));
+        QDir().mkpath(m_app + QStringLiteral("/Contents/MacOS"));
+        writeFile(m_app + QStringLiteral("/Contents/Info.plist"), "<plist/>");
+        writeFile(m_app + QStringLiteral("/Contents/MacOS/Foo"), "binary");
+        QDir().mkpath(m_root.filePath(QStringLiteral("Out")));
 
-        request.project.appItem.label = QStringLiteral("Foo");
-        request.project.applicationsItem.label = QStringLiteral("Applications");
-        request.project.export_.fileName = QStringLiteral("Foo");
-        request.project.export_.volumeName = QStringLiteral(" Foo ");
-        request.appURL = app;
-        request.outputURL = output;
+        m_request.project.appItem.label = QStringLiteral("Foo");
+        m_request.project.applicationsItem.label = QStringLiteral("Applications");
+        m_request.project.export_.fileName = QStringLiteral("Foo");
+        m_request.project.export_.volumeName = QStringLiteral(" Foo ");
+        m_request.appURL = m_app;
+        m_request.outputURL = m_output;
 
-        operations.writeFinderBackground = [](const DMGProject&, const QString& path) {
+        m_operations.writeFinderBackground = [](const DMGProject&, const QString& path) {
             writeFile(path, "tiff");
         };
-        operations.writeVolumeIcon = [](const QString&, const QString& path) { writeFile(path, "icns"); };
-        operations.directorySize = [](const QString&, const CancellationToken&) {
+        m_operations.writeVolumeIcon = [](const QString&, const QString& path) { writeFile(path, "icns"); };
+        m_operations.directorySize = [](const QString&, const CancellationToken&) {
             return qint64(10'000'000);
         };
-        operations.inspectMountedVolume = [this](const QString& mountPoint, const QString& appName,
-                                                 const QString& linkName, const std::optional<QString>&,
-                                                 const QString&, const CancellationToken&) {
-            seen = look(mountPoint);
+        m_operations.inspectMountedVolume = [this](const QString& mountPoint, const QString& appName,
+                                                   const QString& linkName, const std::optional<QString>&,
+                                                   const QString&, const CancellationToken&) {
+            m_seen = look(mountPoint);
             MountTestReport report;
             report.appPresent = QFileInfo(mountPoint + u'/' + appName).isDir();
             report.bundleIdentifierMatches = true;
@@ -139,7 +139,7 @@ protected:
                 QFileInfo::exists(mountPoint + QStringLiteral("/.DS_Store"));
             return report;
         };
-        operations.volumeFacts = AliasRecord::localFacts();
+        m_operations.volumeFacts = finder::AliasRecord::localFacts();
         QDir(AppFolders::logs()).removeRecursively();
     }
 
@@ -172,7 +172,7 @@ protected:
         Outcome outcome;
         BuildEventStream events;
         try {
-            outcome.result = DMGBuilder::build(request, events, cancellation, operations);
+            outcome.result = DMGBuilder::build(m_request, events, cancellation, m_operations);
         } catch (...) {
             outcome.error = std::current_exception();
         }
@@ -190,7 +190,7 @@ protected:
         const CancellationToken cancellation;
         std::thread builder([&] {
             try {
-                outcome.result = DMGBuilder::build(request, events, cancellation, operations);
+                outcome.result = DMGBuilder::build(m_request, events, cancellation, m_operations);
             } catch (...) {
                 outcome.error = std::current_exception();
             }
@@ -236,12 +236,12 @@ protected:
             QDir(work).removeRecursively();
     }
 
-    QTemporaryDir root;
-    QString app = root.filePath(QStringLiteral("Source/Foo.app"));
-    QString output = root.filePath(QStringLiteral("Out/Foo.dmg"));
-    BuildRequest request;
-    BuildOperations operations;
-    VolumeSeen seen;
+    QTemporaryDir m_root;
+    QString m_app = m_root.filePath(QStringLiteral("Source/Foo.app"));
+    QString m_output = m_root.filePath(QStringLiteral("Out/Foo.dmg"));
+    BuildRequest m_request;
+    BuildOperations m_operations;
+    VolumeSeen m_seen;
 };
 
 TEST_F(DMGBuilderTest, BuildsEveryFormatWithItsCommandLinesEventsAndResult) {
@@ -296,12 +296,12 @@ TEST_F(DMGBuilderTest, BuildsEveryFormatWithItsCommandLinesEventsAndResult) {
         SCOPED_TRACE(rawValue(c.format).toStdString() + " " + rawValue(c.compression).toStdString());
         FakeHdiutil hdiutil(FakeHdiutil::Playing{});
         FakeDitto ditto;
-        request.project.export_.imageFormat = c.format;
-        request.project.export_.compression = c.compression;
-        request.project.export_.verifyChecksum = c.verify;
-        request.project.export_.mountTest = c.mountTest;
-        QFile::remove(output);
-        seen = {};
+        m_request.project.export_.imageFormat = c.format;
+        m_request.project.export_.compression = c.compression;
+        m_request.project.export_.verifyChecksum = c.verify;
+        m_request.project.export_.mountTest = c.mountTest;
+        QFile::remove(m_output);
+        m_seen = {};
 
         const Outcome outcome = run();
         ASSERT_TRUE(outcome.result) << qPrintable(userMessage(outcome.error));
@@ -310,12 +310,12 @@ TEST_F(DMGBuilderTest, BuildsEveryFormatWithItsCommandLinesEventsAndResult) {
         ASSERT_GE(outcome.events.size(), 2);
         EXPECT_TRUE(outcome.events.at(outcome.events.size() - 2)
                         .text()
-                        .startsWith(QStringLiteral("Saved ") + output));
+                        .startsWith(QStringLiteral("Saved ") + m_output));
         EXPECT_EQ(outcome.events.last(), BuildEvent::progress(1.0));
 
         const BuildResult& result = *outcome.result;
-        EXPECT_EQ(result.outputURL, output);
-        EXPECT_EQ(result.byteSize, QFileInfo(output).size());
+        EXPECT_EQ(result.outputURL, m_output);
+        EXPECT_EQ(result.byteSize, QFileInfo(m_output).size());
         EXPECT_GT(result.byteSize, 0);
         EXPECT_EQ(result.checksumVerified, c.verify && c.format != ImageFormatOption::readWrite
                                                ? std::optional<bool>(true)
@@ -346,7 +346,7 @@ TEST_F(DMGBuilderTest, BuildsEveryFormatWithItsCommandLinesEventsAndResult) {
                                             "-noautoopen", "-noverify", "-owners", "on", "-readonly"},
                                            {"detach", "<work>/test"}};
         EXPECT_EQ(runs, expected);
-        EXPECT_EQ(ditto.runs(), (QList<QStringList>{{app, work + QStringLiteral("/staging/Foo.app")}}));
+        EXPECT_EQ(ditto.runs(), (QList<QStringList>{{m_app, work + QStringLiteral("/staging/Foo.app")}}));
         expectCleanEnd(outcome, hdiutil, false, QStringLiteral("== Finishing"));
     }
 }
@@ -355,13 +355,13 @@ TEST_F(DMGBuilderTest, WithTheRealRendererIconAndInspectionTheMountTestPasses) {
     FakeHdiutil hdiutil(FakeHdiutil::Playing{});
     FakeDitto ditto;
     test::FakeCodesign codesign;
-    const AliasRecord::FactsSource playedVolume = AliasRecord::localFacts();
-    operations = BuildOperations::standard();
+    const finder::AliasRecord::FactsSource playedVolume = finder::AliasRecord::localFacts();
+    m_operations = BuildOperations::standard();
     // The played volume is a plain folder, not an extraction of our disk-image tool.
-    operations.volumeFacts = playedVolume;
-    const auto inspect = operations.inspectMountedVolume;
-    operations.inspectMountedVolume = [&](const QString& mountPoint, auto&&... rest) {
-        seen = look(mountPoint);
+    m_operations.volumeFacts = playedVolume;
+    const auto inspect = m_operations.inspectMountedVolume;
+    m_operations.inspectMountedVolume = [&](const QString& mountPoint, auto&&... rest) {
+        m_seen = look(mountPoint);
         return inspect(mountPoint, rest...);
     };
 
@@ -371,13 +371,13 @@ TEST_F(DMGBuilderTest, WithTheRealRendererIconAndInspectionTheMountTestPasses) {
     ASSERT_TRUE(outcome.result->mountTest);
     EXPECT_TRUE(outcome.result->mountTest->passed());
     EXPECT_EQ(outcome.result->mountTest->appSignatureValid, true);
-    EXPECT_TRUE(seen.items.contains(QStringLiteral(".VolumeIcon.icns")));
-    EXPECT_TRUE(seen.items.contains(QStringLiteral(".background/background.tiff")));
+    EXPECT_TRUE(m_seen.items.contains(QStringLiteral(".VolumeIcon.icns")));
+    EXPECT_TRUE(m_seen.items.contains(QStringLiteral(".background/background.tiff")));
     expectCleanEnd(outcome, hdiutil, false, QStringLiteral("Mount test passed"));
 }
 
 TEST_F(DMGBuilderTest, TheFinishedVolumeHoldsTheDesignedItemsAndTheCustomIconFlag) {
-    const bool attributes = platform::ExtendedAttributes::set(root.path(), QStringLiteral("probe"), "1");
+    const bool attributes = platform::ExtendedAttributes::set(m_root.path(), QStringLiteral("probe"), "1");
     const struct {
         bool useAppIcon;
         bool iconFails;
@@ -387,11 +387,11 @@ TEST_F(DMGBuilderTest, TheFinishedVolumeHoldsTheDesignedItemsAndTheCustomIconFla
         SCOPED_TRACE(testing::Message() << "app icon " << c.useAppIcon << ", fails " << c.iconFails);
         FakeHdiutil hdiutil(FakeHdiutil::Playing{});
         FakeDitto ditto;
-        QFile::remove(output);
-        request.project.applicationsItem.label = QStringLiteral("Apps/Tools");
-        request.project.export_.useAppIconForVolume = c.useAppIcon;
+        QFile::remove(m_output);
+        m_request.project.applicationsItem.label = QStringLiteral("Apps/Tools");
+        m_request.project.export_.useAppIconForVolume = c.useAppIcon;
         if (c.iconFails)
-            operations.writeVolumeIcon = [](const QString&, const QString&) {
+            m_operations.writeVolumeIcon = [](const QString&, const QString&) {
                 throw FileSystemError(QStringLiteral("no icon"));
             };
 
@@ -410,9 +410,9 @@ TEST_F(DMGBuilderTest, TheFinishedVolumeHoldsTheDesignedItemsAndTheCustomIconFla
         const bool icon = c.useAppIcon && !c.iconFails;
         if (icon)
             items.insert(1, QStringLiteral(".VolumeIcon.icns"));
-        EXPECT_EQ(seen.items, items);
+        EXPECT_EQ(m_seen.items, items);
         if (attributes) {
-            EXPECT_EQ(seen.rootFinderInfo.size() == 32 && (seen.rootFinderInfo.at(8) & 0x04), icon);
+            EXPECT_EQ(m_seen.rootFinderInfo.size() == 32 && (m_seen.rootFinderInfo.at(8) & 0x04), icon);
         }
         bool iconLine = false;
         for (const BuildEvent& event : outcome.events)
@@ -448,22 +448,22 @@ TEST_F(DMGBuilderTest, AFailureInAnyStepIsReportedOnceAndCleanedUp) {
         {BuildStep::finish, "", 0, false, false, true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(stepNames[rawValue(c.step)]);
+        SCOPED_TRACE(kStepNames[rawValue(c.step)]);
         FakeHdiutil hdiutil(FakeHdiutil::Playing{QString::fromLatin1(c.hdiutilFails), {}});
         FakeDitto ditto(c.dittoExit);
         SetUp();
         if (c.backgroundFails)
-            operations.writeFinderBackground = failingBackground;
+            m_operations.writeFinderBackground = failingBackground;
         if (c.factsFail)
-            operations.volumeFacts.item = [](const QString&) {
-                return std::optional<AliasRecord::ItemFacts>();
+            m_operations.volumeFacts.item = [](const QString&) {
+                return std::optional<finder::AliasRecord::ItemFacts>();
             };
-        QFile::remove(output);
+        QFile::remove(m_output);
         if (c.folderInTheWay) {
-            QDir().mkpath(output + QStringLiteral("/inside"));
-            request.overwrite = true;
+            QDir().mkpath(m_output + QStringLiteral("/inside"));
+            m_request.overwrite = true;
         }
-        request.keepWorkFolderOnFailure = c.keep;
+        m_request.keepWorkFolderOnFailure = c.keep;
 
         const Outcome outcome = run();
 
@@ -475,11 +475,11 @@ TEST_F(DMGBuilderTest, AFailureInAnyStepIsReportedOnceAndCleanedUp) {
         EXPECT_EQ(outline(outcome.events), stepsThrough(c.step) << QStringLiteral("✕"));
         EXPECT_EQ(outcome.events.last(), BuildEvent::log(QStringLiteral("✕ ") + error->underlyingMessage()));
         if (c.folderInTheWay) {
-            EXPECT_TRUE(QFileInfo(output + QStringLiteral("/inside")).isDir());
+            EXPECT_TRUE(QFileInfo(m_output + QStringLiteral("/inside")).isDir());
         }
         expectCleanEnd(outcome, hdiutil, c.keep, QStringLiteral("✕ ") + error->underlyingMessage());
-        QDir(output).removeRecursively();
-        request.overwrite = false;
+        QDir(m_output).removeRecursively();
+        m_request.overwrite = false;
     }
 }
 
@@ -494,7 +494,7 @@ TEST_F(DMGBuilderTest, PrepareRefusesAMissingAppAnUnwritableDestinationAndAnExis
     } cases[] = {
         {"the app is checked first", true, true, false, BuildError::Kind::appMissing, "Foo.app"},
         {"a missing folder is not writable", false, true, false, BuildError::Kind::destinationNotWritable,
-         root.filePath("Gone")},
+         m_root.filePath("Gone")},
         {"an existing output without overwrite", false, false, true, BuildError::Kind::outputExists,
          "Foo.dmg"},
     };
@@ -504,11 +504,11 @@ TEST_F(DMGBuilderTest, PrepareRefusesAMissingAppAnUnwritableDestinationAndAnExis
         FakeDitto ditto;
         SetUp();
         if (c.appMissing)
-            request.appURL = root.filePath(QStringLiteral("Source/Missing/Foo.app"));
+            m_request.appURL = m_root.filePath(QStringLiteral("Source/Missing/Foo.app"));
         if (c.destinationMissing)
-            request.outputURL = root.filePath(QStringLiteral("Gone/Foo.dmg"));
+            m_request.outputURL = m_root.filePath(QStringLiteral("Gone/Foo.dmg"));
         if (c.outputExists)
-            writeFile(output, "earlier image");
+            writeFile(m_output, "earlier image");
 
         const Outcome outcome = run();
 
@@ -520,10 +520,10 @@ TEST_F(DMGBuilderTest, PrepareRefusesAMissingAppAnUnwritableDestinationAndAnExis
         EXPECT_TRUE(hdiutil.runs().isEmpty());
         EXPECT_TRUE(ditto.runs().isEmpty());
         if (c.outputExists) {
-            QFile earlier(output);
+            QFile earlier(m_output);
             ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
             EXPECT_EQ(earlier.readAll(), QByteArray("earlier image"));
-            QFile::remove(output);
+            QFile::remove(m_output);
         }
         expectCleanEnd(outcome, hdiutil, false, QStringLiteral("== Preparing work folder"));
     }
@@ -534,18 +534,18 @@ TEST_F(DMGBuilderTest, AFileThatAppearsAtTheOutputDuringTheBuildIsKeptUnlessOver
         SCOPED_TRACE(overwrite ? "overwrite" : "keep");
         FakeHdiutil hdiutil(FakeHdiutil::Playing{});
         FakeDitto ditto;
-        QFile::remove(output);
-        request.overwrite = overwrite;
-        const auto inspect = operations.inspectMountedVolume;
-        operations.inspectMountedVolume = [&](auto&&... arguments) {
-            writeFile(output, "someone else's");
+        QFile::remove(m_output);
+        m_request.overwrite = overwrite;
+        const auto inspect = m_operations.inspectMountedVolume;
+        m_operations.inspectMountedVolume = [&](auto&&... arguments) {
+            writeFile(m_output, "someone else's");
             return inspect(arguments...);
         };
 
         const Outcome outcome = run();
-        operations.inspectMountedVolume = inspect;
+        m_operations.inspectMountedVolume = inspect;
 
-        QFile file(output);
+        QFile file(m_output);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         if (overwrite) {
             EXPECT_TRUE(outcome.result);
@@ -563,8 +563,8 @@ TEST_F(DMGBuilderTest, AFileThatAppearsAtTheOutputDuringTheBuildIsKeptUnlessOver
 
 TEST_F(DMGBuilderTest, EqualNamesAreRefusedBeforeAnythingHappens) {
     FakeHdiutil hdiutil(FakeHdiutil::Playing{});
-    request.project.appItem.label = QStringLiteral("Setup.app");
-    request.project.applicationsItem.label = QStringLiteral("setup.APP");
+    m_request.project.appItem.label = QStringLiteral("Setup.app");
+    m_request.project.applicationsItem.label = QStringLiteral("setup.APP");
 
     const Outcome outcome = run();
 
@@ -580,7 +580,7 @@ TEST_F(DMGBuilderTest, ACancelledBuildStopsWhereItIsAndLeavesNothingBehind) {
     FakeHdiutil hdiutil(FakeHdiutil::Playing{});
     const CancellationToken cancelled;
     cancelled.cancel();
-    request.keepWorkFolderOnFailure = true;
+    m_request.keepWorkFolderOnFailure = true;
 
     const Outcome before = run(cancelled);
     EXPECT_TRUE(before.cancelled());
@@ -602,11 +602,11 @@ TEST_F(DMGBuilderTest, ACancelledBuildStopsWhereItIsAndLeavesNothingBehind) {
         {BuildStep::mountTest, "detach#2", "detach", 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(stepNames[rawValue(c.step)]);
+        SCOPED_TRACE(kStepNames[rawValue(c.step)]);
         FakeHdiutil slow(FakeHdiutil::Playing{{}, QString::fromLatin1(c.slowHdiutil)});
         const bool slowDitto = c.step == BuildStep::copyApp;
         FakeDitto ditto(0, slowDitto);
-        QFile::remove(output);
+        QFile::remove(m_output);
 
         const Outcome outcome = runCancelledDuring(c.step, [&] {
             if (slowDitto)
@@ -620,7 +620,7 @@ TEST_F(DMGBuilderTest, ACancelledBuildStopsWhereItIsAndLeavesNothingBehind) {
 
         EXPECT_TRUE(outcome.cancelled()) << qPrintable(userMessage(outcome.error));
         EXPECT_EQ(outline(outcome.events), stepsThrough(c.step) << QStringLiteral("canceled"));
-        EXPECT_FALSE(QFileInfo::exists(output));
+        EXPECT_FALSE(QFileInfo::exists(m_output));
         expectCleanEnd(outcome, slow, false, QStringLiteral("Canceled by user"));
     }
 }

@@ -1,11 +1,11 @@
 #include "DMGEngine/DiskImageOperations.h"
 
-#include "Platform/CancellationError.h"
 #include "DMGEngine/FakeTools.h"
-#include "Platform/FileSystemError.h"
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/ProcessError.h"
+#include "Platform/CancellationError.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/FileSystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,11 +138,11 @@ TEST(DiskImageOperations, CancellingDuringAPauseEndsTheDetachAtOnce) {
 class CustomIconFlag : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!platform::ExtendedAttributes::set(root.path(), QStringLiteral("probe"), "1"))
+        if (!platform::ExtendedAttributes::set(m_root.path(), QStringLiteral("probe"), "1"))
             GTEST_SKIP() << "this file system keeps no user attributes";
-        platform::ExtendedAttributes::remove(root.path(), QStringLiteral("probe"));
+        platform::ExtendedAttributes::remove(m_root.path(), QStringLiteral("probe"));
     }
-    QTemporaryDir root;
+    QTemporaryDir m_root;
 };
 
 TEST_F(CustomIconFlag, SetsBit2OfByte8AndKeepsEverythingElse) {
@@ -164,12 +164,12 @@ TEST_F(CustomIconFlag, SetsBit2OfByte8AndKeepsEverythingElse) {
     const QString finderInfo = QStringLiteral("com.apple.FinderInfo");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
-        platform::ExtendedAttributes::remove(root.path(), finderInfo);
+        platform::ExtendedAttributes::remove(m_root.path(), finderInfo);
         if (c.before) {
-            ASSERT_TRUE(platform::ExtendedAttributes::set(root.path(), finderInfo, *c.before));
+            ASSERT_TRUE(platform::ExtendedAttributes::set(m_root.path(), finderInfo, *c.before));
         }
-        DMGBuilder::setCustomIconFlag(root.path());
-        EXPECT_EQ(platform::ExtendedAttributes::get(root.path(), finderInfo), c.after);
+        DMGBuilder::setCustomIconFlag(m_root.path());
+        EXPECT_EQ(platform::ExtendedAttributes::get(m_root.path(), finderInfo), c.after);
     }
 }
 

@@ -1,13 +1,14 @@
 // Builds real images with our own disk-image tools and checks them with independent readers.
-#include "DMGEngine/AliasRecord.h"
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DMGBuilder.h"
-#include "DMGEngine/DSStoreReader.h"
 #include "DMGEngine/DiskImageOperations.h"
+#include "DMGEngine/Finder/AliasRecord.h"
+#include "DMGEngine/Finder/DSStoreReader.h"
 #include "DMGEngine/QtPrinters.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/Images/ICNSWriter.h"
+#include "Platform/PropertyListTree.h"
 #include "Services/AppBundleFixture.h"
 
 #include <QDir>
@@ -72,20 +73,21 @@ quint32 bigEndian32(const QByteArray& bytes, int offset) {
 
 // The background alias inside the icon-view settings of the volume's root.
 QByteArray backgroundAlias(const QByteArray& layout) {
-    for (const DSStoreReader::Record& record : DSStoreReader::records(layout)) {
+    for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(layout)) {
         if (record.name != QLatin1String(".") || record.code != QLatin1String("icvp"))
             continue;
-        plist_t settings = nullptr;
-        plist_from_bin(record.data.constData(), uint32_t(record.data.size()), &settings);
+        plist_t root = nullptr;
+        plist_from_bin(record.data.constData(), uint32_t(record.data.size()), &root);
+        const platform::PropertyListTree settings(root);
         QByteArray alias;
-        if (plist_t value = settings ? plist_dict_get_item(settings, "backgroundImageAlias") : nullptr) {
+        if (plist_t value =
+                settings ? plist_dict_get_item(settings.get(), "backgroundImageAlias") : nullptr) {
             char* bytes = nullptr;
             uint64_t length = 0;
             plist_get_data_val(value, &bytes, &length);
             alias = QByteArray(bytes, qsizetype(length));
             std::free(bytes);
         }
-        plist_free(settings);
         return alias;
     }
     return {};
@@ -96,48 +98,48 @@ protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("7zz")).isEmpty())
             GTEST_SKIP() << "7zz is not installed";
-        ASSERT_TRUE(test::makeAppBundle(app, {{"CFBundleIdentifier", "com.example.foo"},
-                                              {"CFBundleName", "Foo"},
-                                              {"CFBundleExecutable", "Foo"},
-                                              {"CFBundleIconFile", "AppIcon"}}));
-        QDir().mkpath(app + QStringLiteral("/Contents/Resources"));
+        ASSERT_TRUE(test::makeAppBundle(m_app, {{"CFBundleIdentifier", "com.example.foo"},
+                                                {"CFBundleName", "Foo"},
+                                                {"CFBundleExecutable", "Foo"},
+                                                {"CFBundleIconFile", "AppIcon"}}));
+        QDir().mkpath(m_app + QStringLiteral("/Contents/Resources"));
         QImage icon(256, 256, QImage::Format_ARGB32);
         icon.fill(QColor(40, 120, 220));
         ASSERT_TRUE(platform::images::ICNSWriter::writeFile(
-                        app + QStringLiteral("/Contents/Resources/AppIcon.icns"), {{icon, 72}})
+                        m_app + QStringLiteral("/Contents/Resources/AppIcon.icns"), {{icon, 72}})
                         .isEmpty());
         QByteArray data(4 * 1024 * 1024, '\0');
         QRandomGenerator generator(7);
         for (qsizetype i = 0; i < data.size(); i += 4)
             *reinterpret_cast<quint32*>(data.data() + i) = i % 3 ? generator.generate() : 0;
-        ASSERT_TRUE(test::writeFile(app + QStringLiteral("/Contents/MacOS/Foo"), data));
-        ASSERT_TRUE(
-            QFile::link(QStringLiteral("AppIcon.icns"), app + QStringLiteral("/Contents/Resources/Current")));
+        ASSERT_TRUE(test::writeFile(m_app + QStringLiteral("/Contents/MacOS/Foo"), data));
+        ASSERT_TRUE(QFile::link(QStringLiteral("AppIcon.icns"),
+                                m_app + QStringLiteral("/Contents/Resources/Current")));
 
         AppReference reference;
-        reference.path = app;
+        reference.path = m_app;
         reference.name = QStringLiteral("Foo");
         reference.bundleIdentifier = QStringLiteral("com.example.foo");
-        request.project.app = reference;
-        request.project.appItem.label = QStringLiteral("Foo.app");
-        request.project.export_.fileName = QStringLiteral("Foo");
-        request.project.export_.imageFormat = GetParam().format;
-        request.project.export_.compression = GetParam().compression;
-        request.appURL = app;
-        request.outputURL = output;
+        m_request.project.app = reference;
+        m_request.project.appItem.label = QStringLiteral("Foo.app");
+        m_request.project.export_.fileName = QStringLiteral("Foo");
+        m_request.project.export_.imageFormat = GetParam().format;
+        m_request.project.export_.compression = GetParam().compression;
+        m_request.appURL = m_app;
+        m_request.outputURL = m_output;
     }
 
-    QTemporaryDir root;
-    QString app = root.filePath(QStringLiteral("Source/Foo.app"));
-    QString output = root.filePath(QStringLiteral("Foo.dmg"));
-    BuildRequest request;
+    QTemporaryDir m_root;
+    QString m_app = m_root.filePath(QStringLiteral("Source/Foo.app"));
+    QString m_output = m_root.filePath(QStringLiteral("Foo.dmg"));
+    BuildRequest m_request;
 };
 
 TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
     BuildEventStream events;
     BuildResult result;
     try {
-        result = DMGBuilder::build(request, events, CancellationToken());
+        result = DMGBuilder::build(m_request, events, CancellationToken());
     } catch (const std::exception&) {
         QStringList log;
         while (const std::optional<BuildEvent> event = events.next())
@@ -151,7 +153,7 @@ TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
         const QString copy =
             copyFolder + QStringLiteral("/Foo-") + QLatin1String(GetParam().code) + QStringLiteral(".dmg");
         QFile::remove(copy);
-        QFile::copy(output, copy);
+        QFile::copy(m_output, copy);
     }
 
     ASSERT_TRUE(result.mountTest);
@@ -160,7 +162,7 @@ TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
               GetParam().format == ImageFormatOption::readWrite ? std::nullopt : std::optional<bool>(true));
 
     // 7-Zip names the volume's items below the volume's own name.
-    const auto items = listing(output);
+    const auto items = listing(m_output);
     QMap<QString, QString> byName;
     for (auto it = items.begin(); it != items.end(); ++it)
         byName[it.key().section(u'/', 1)] = it.key();
@@ -173,17 +175,17 @@ TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
     const QString linkPath = byName.value(QStringLiteral("Applications"));
     EXPECT_TRUE(items.value(linkPath).value(QStringLiteral("Mode")).startsWith(u'l'));
     // Written to standard output, a link is its target text (extracted, 7-Zip rewrites absolute targets).
-    EXPECT_EQ(run7zz({QStringLiteral("x"), QStringLiteral("-so"), output, linkPath}),
+    EXPECT_EQ(run7zz({QStringLiteral("x"), QStringLiteral("-so"), m_output, linkPath}),
               QStringLiteral("/Applications"));
     if (GetParam().format == ImageFormatOption::compressed) {
         int status = -1;
-        run7zz({QStringLiteral("t"), output}, &status);
+        run7zz({QStringLiteral("t"), m_output}, &status);
         EXPECT_EQ(status, 0);
     }
 
     // The alias of the background names the picture by the ids and the volume date the image holds.
     QTemporaryDir mount;
-    DMGBuilder::attach(output, mount.path(), true, {}, CancellationToken());
+    DMGBuilder::attach(m_output, mount.path(), true, {}, CancellationToken());
     const auto identity =
         platform::hfsplus::ExtractedVolume::identity(mount.filePath(".background/background.tiff"));
     QFile layoutFile(mount.filePath(QStringLiteral(".DS_Store")));
@@ -196,8 +198,8 @@ TEST_P(EndToEnd, BuildsAnImageThatIndependentReadersAndTheMountTestAccept) {
     ASSERT_GE(alias.size(), 150);
     EXPECT_EQ(bigEndian32(alias, 46), identity->parentID) << "folder id";
     EXPECT_EQ(bigEndian32(alias, 114), identity->catalogID) << "file id";
-    EXPECT_EQ(bigEndian32(alias, 38),
-              quint32(AliasRecord::secondsSince1904(double(identity->volumeCreated.toSecsSinceEpoch()))))
+    EXPECT_EQ(bigEndian32(alias, 38), quint32(finder::AliasRecord::secondsSince1904(
+                                          double(identity->volumeCreated.toSecsSinceEpoch()))))
         << "volume date";
     ASSERT_TRUE(rootInfo && rootInfo->size() == 32);
     EXPECT_TRUE(rootInfo->at(8) & 0x04) << "custom-icon flag on the volume root";

@@ -1,10 +1,11 @@
 #include "DMGEngine/FinderLayout.h"
 
-#include "DMGEngine/DSStoreReader.h"
-#include "DMGEngine/DSStoreWriter.h"
+#include "DMGEngine/Finder/DSStoreReader.h"
+#include "DMGEngine/Finder/DSStoreWriter.h"
+#include "Finder/ExpectedBytes.h"
+#include "Finder/PythonPlist.h"
 #include "Models/DMGProject.h"
-#include "ExpectedBytes.h"
-#include "PythonPlist.h"
+#include "Platform/PropertyListTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
-#include <memory>
 #include <plist/plist.h>
 #include <sys/stat.h>
 
@@ -22,15 +22,15 @@ namespace {
 
 using test::be32;
 
-using Record = DSStoreReader::Record;
+using Record = finder::DSStoreReader::Record;
 using PythonPlist::typed;
 
-const QString volume = QStringLiteral("/fake/mnt");
-const QString picture = QStringLiteral("/fake/mnt/.background/background.tiff");
-const QString pictureFolder = QStringLiteral("/fake/mnt/.background");
+const QString kVolume = QStringLiteral("/fake/mnt");
+const QString kPicture = QStringLiteral("/fake/mnt/.background/background.tiff");
+const QString kPictureFolder = QStringLiteral("/fake/mnt/.background");
 
-constexpr double volumeTime = 1765000000.5;
-constexpr double pictureTime = 1765000100.75;
+constexpr double kVolumeTime = 1765000000.5;
+constexpr double kPictureTime = 1765000100.75;
 
 // Numbers and dates as an attached image would report them, without any file on disk. The
 // picture's number is wider than 32 bits: the alias keeps the low half.
@@ -38,22 +38,22 @@ struct FakeVolume {
     QStringList asked;
     QStringList unreadable;
 
-    AliasRecord::FactsSource source() {
-        AliasRecord::FactsSource facts;
-        facts.item = [this](const QString& path) -> std::optional<AliasRecord::ItemFacts> {
+    finder::AliasRecord::FactsSource source() {
+        finder::AliasRecord::FactsSource facts;
+        facts.item = [this](const QString& path) -> std::optional<finder::AliasRecord::ItemFacts> {
             asked << path;
             if (unreadable.contains(path))
                 return std::nullopt;
-            if (path == picture)
-                return AliasRecord::ItemFacts{0x100000042, pictureTime};
-            if (path == pictureFolder)
-                return AliasRecord::ItemFacts{17, volumeTime};
+            if (path == kPicture)
+                return finder::AliasRecord::ItemFacts{0x100000042, kPictureTime};
+            if (path == kPictureFolder)
+                return finder::AliasRecord::ItemFacts{17, kVolumeTime};
             ADD_FAILURE() << "asked about " << path.toStdString();
             return std::nullopt;
         };
         facts.volumeCreationTime = [this](const QString& path) -> std::optional<double> {
             asked << path;
-            return path == volume ? std::optional<double>(volumeTime) : std::nullopt;
+            return path == kVolume ? std::optional<double>(kVolumeTime) : std::nullopt;
         };
         return facts;
     }
@@ -61,16 +61,16 @@ struct FakeVolume {
 
 // The alias the layout must hold for the picture on the fake volume named `volumeName`.
 QByteArray expectedAlias(const QString& volumeName) {
-    AliasRecord::Fields fields;
+    finder::AliasRecord::Fields fields;
     fields.volumeName = volumeName;
-    fields.volumeDate = AliasRecord::secondsSince1904(volumeTime);
+    fields.volumeDate = finder::AliasRecord::secondsSince1904(kVolumeTime);
     fields.parentNumber = 17;
     fields.fileName = QStringLiteral("background.tiff");
     fields.fileNumber = 0x42;
-    fields.fileDate = AliasRecord::secondsSince1904(pictureTime);
+    fields.fileDate = finder::AliasRecord::secondsSince1904(kPictureTime);
     fields.parentName = QStringLiteral(".background");
     fields.pathInVolume = QStringLiteral("/.background/background.tiff");
-    return AliasRecord::encode(fields);
+    return finder::AliasRecord::encode(fields);
 }
 
 QByteArray iconLocation(std::uint32_t x, std::uint32_t y) {
@@ -80,10 +80,10 @@ QByteArray iconLocation(std::uint32_t x, std::uint32_t y) {
 std::vector<Record> layoutRecords(const DMGProject& project, const QString& appFileName = "Foo.app",
                                   const QString& linkName = "Applications") {
     FakeVolume fake;
-    const QByteArray file = FinderLayout::makeDSStore(project, volume, QStringLiteral("Foo"), appFileName,
+    const QByteArray file = FinderLayout::makeDSStore(project, kVolume, QStringLiteral("Foo"), appFileName,
                                                       linkName, fake.source());
-    EXPECT_EQ(file.size(), DSStoreWriter::fileSize);
-    return DSStoreReader::records(file);
+    EXPECT_EQ(file.size(), finder::DSStoreWriter::kFileSize);
+    return finder::DSStoreReader::records(file);
 }
 
 const Record* find(const std::vector<Record>& records, const QString& name, const QString& code) {
@@ -98,7 +98,7 @@ const Record* find(const std::vector<Record>& records, const QString& name, cons
 QByteArray plistValue(const QByteArray& plist, const char* key) {
     plist_t root = nullptr;
     plist_from_bin(plist.constData(), std::uint32_t(plist.size()), &root);
-    const std::unique_ptr<void, void (*)(plist_t)> owner(root, plist_free);
+    const platform::PropertyListTree owner(root);
     const plist_t item = root ? plist_dict_get_item(root, key) : nullptr;
     char* bytes = nullptr;
     std::uint64_t length = 0;
@@ -114,15 +114,15 @@ QByteArray plistValue(const QByteArray& plist, const char* key) {
 }
 
 TEST(FinderLayoutTest, BackgroundPictureLivesInTheHiddenFolderOfTheRoot) {
-    EXPECT_EQ(FinderLayout::backgroundPicture(volume), picture);
+    EXPECT_EQ(FinderLayout::backgroundPicture(kVolume), kPicture);
 }
 
 TEST(FinderLayoutTest, NewProjectLayoutReadsBackRecordByRecord) {
     FakeVolume fake;
     const QByteArray file =
-        FinderLayout::makeDSStore(DMGProject(), volume, QStringLiteral("Foo"), QStringLiteral("Foo.app"),
+        FinderLayout::makeDSStore(DMGProject(), kVolume, QStringLiteral("Foo"), QStringLiteral("Foo.app"),
                                   QStringLiteral("Applications"), fake.source());
-    const auto records = DSStoreReader::records(file);
+    const auto records = finder::DSStoreReader::records(file);
 
     // The folder's records first, by code, then the items by lowercased name. No bookmark record:
     // this platform cannot make one.
@@ -143,7 +143,7 @@ TEST(FinderLayoutTest, NewProjectLayoutReadsBackRecordByRecord) {
     EXPECT_EQ(plistValue(records[0].data, "WindowBounds"), "{{200, 140}, {640, 432}}");
 
     // The alias names the picture by what the volume reported for it, its folder and the volume.
-    EXPECT_EQ(fake.asked, (QStringList{picture, pictureFolder, volume}));
+    EXPECT_EQ(fake.asked, (QStringList{kPicture, kPictureFolder, kVolume}));
 }
 
 class FinderLayoutPythonTest : public ::testing::Test {
@@ -261,14 +261,14 @@ TEST(FinderLayoutTest, EqualItemNamesLeaveOneIconLocationTheLinks) {
 }
 
 TEST(FinderLayoutTest, UnreadablePictureOrFolderEndsTheLayoutNamingThePath) {
-    for (const QString& path : {picture, pictureFolder}) {
+    for (const QString& path : {kPicture, kPictureFolder}) {
         FakeVolume fake;
         fake.unreadable << path;
         try {
-            FinderLayout::makeDSStore(DMGProject(), volume, "Foo", "Foo.app", "Applications", fake.source());
+            FinderLayout::makeDSStore(DMGProject(), kVolume, "Foo", "Foo.app", "Applications", fake.source());
             ADD_FAILURE() << "no error for " << path.toStdString();
-        } catch (const AliasRecord::AliasError& error) {
-            EXPECT_EQ(error.kind(), AliasRecord::AliasError::Kind::Unreadable);
+        } catch (const finder::AliasRecord::AliasError& error) {
+            EXPECT_EQ(error.kind(), finder::AliasRecord::AliasError::Kind::Unreadable);
             EXPECT_EQ(error.message(), "Could not read file information for " + path + ".");
         }
     }
@@ -278,10 +278,10 @@ TEST(FinderLayoutTest, NamesTooLongForOneLeafAreRefused) {
     FakeVolume fake;
     const QString longName = QString(1000, u'a') + QStringLiteral(".app");
     try {
-        FinderLayout::makeDSStore(DMGProject(), volume, "Foo", longName, QString(1000, u'b'), fake.source());
+        FinderLayout::makeDSStore(DMGProject(), kVolume, "Foo", longName, QString(1000, u'b'), fake.source());
         ADD_FAILURE() << "no error";
-    } catch (const DSStoreWriter::WriteError& error) {
-        EXPECT_EQ(error.kind(), DSStoreWriter::WriteError::Kind::TooLarge);
+    } catch (const finder::DSStoreWriter::WriteError& error) {
+        EXPECT_EQ(error.kind(), finder::DSStoreWriter::WriteError::Kind::TooLarge);
         EXPECT_EQ(error.message(), "The Finder settings are too large to store in the disk image.");
     }
 }
@@ -295,13 +295,13 @@ TEST(FinderLayoutTest, LocalFolderLayoutNamesThePictureByItsInodes) {
     const QString file = FinderLayout::backgroundPicture(mount);
     try {
         FinderLayout::makeDSStore(DMGProject(), mount, "Foo", "Foo.app", "Applications",
-                                  AliasRecord::localFacts());
+                                  finder::AliasRecord::localFacts());
         ADD_FAILURE() << "no error without the picture";
-    } catch (const AliasRecord::AliasError& error) {
+    } catch (const finder::AliasRecord::AliasError& error) {
         EXPECT_EQ(error.path(), file);
     }
 
-    ASSERT_TRUE(QDir(mount).mkdir(FinderLayout::backgroundFolder));
+    ASSERT_TRUE(QDir(mount).mkdir(FinderLayout::kBackgroundFolder));
     QFile tiff(file);
     ASSERT_TRUE(tiff.open(QIODevice::WriteOnly));
     tiff.close();
@@ -310,8 +310,8 @@ TEST(FinderLayoutTest, LocalFolderLayoutNamesThePictureByItsInodes) {
     ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &fileStatus), 0);
     ASSERT_EQ(::lstat(QFile::encodeName(mount + "/.background").constData(), &folderStatus), 0);
 
-    const auto records = DSStoreReader::records(FinderLayout::makeDSStore(
-        DMGProject(), mount, "Foo", "Foo.app", "Applications", AliasRecord::localFacts()));
+    const auto records = finder::DSStoreReader::records(FinderLayout::makeDSStore(
+        DMGProject(), mount, "Foo", "Foo.app", "Applications", finder::AliasRecord::localFacts()));
     const Record* icons = find(records, ".", "icvp");
     ASSERT_TRUE(icons);
     const QByteArray alias = plistValue(icons->data, "backgroundImageAlias");

@@ -1,6 +1,6 @@
-#include "DMGEngine/DSStoreWriter.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/FakeTools.h"
+#include "DMGEngine/Finder/DSStoreWriter.h"
 #include "DMGEngine/MountTestReport.h"
 #include "Services/AppBundleFixture.h"
 
@@ -17,30 +17,30 @@ namespace {
 using test::makeAppBundle;
 using test::writeFile;
 
-const QString appName = QStringLiteral("Example.app");
-const QString linkName = QStringLiteral("Applications");
-const QString bundleID = QStringLiteral("com.example.app");
+const QString kAppName = QStringLiteral("Example.app");
+const QString kLinkName = QStringLiteral("Applications");
+const QString kBundleID = QStringLiteral("com.example.app");
 
 QByteArray layout(const QStringList& positioned) {
-    DSStoreWriter writer;
+    finder::DSStoreWriter writer;
     for (const QString& name : positioned)
         writer.setIconLocation(name, 160, 200);
-    writer.set(QStringLiteral("."), QStringLiteral("vSrn"), DSStoreWriter::Value::longValue(1));
+    writer.set(QStringLiteral("."), QStringLiteral("vSrn"), finder::DSStoreWriter::Value::longValue(1));
     return writer.data();
 }
 
 // What a good build leaves on its volume.
 void makeVolume(const QString& volume) {
-    makeAppBundle(volume + "/" + appName, {{"CFBundleIdentifier", bundleID}});
-    QFile::link(QStringLiteral("/Applications"), volume + "/" + linkName);
+    makeAppBundle(volume + "/" + kAppName, {{"CFBundleIdentifier", kBundleID}});
+    QFile::link(QStringLiteral("/Applications"), volume + "/" + kLinkName);
     writeFile(volume + "/.background/background.tiff", "II*\0");
-    writeFile(volume + "/.DS_Store", layout({appName, linkName}));
+    writeFile(volume + "/.DS_Store", layout({kAppName, kLinkName}));
 }
 
 struct VolumeCase {
     const char* label;
     std::function<void(const QString& volume)> change;
-    std::optional<QString> expectedID = bundleID;
+    std::optional<QString> expectedID = kBundleID;
     const char* codesignExits = "0"; // none: codesign cannot be started
     bool cancelled = false;
     MountTestReport expected{true, true, true, true, true, true, true};
@@ -59,55 +59,55 @@ TEST(MountedVolume, ReportsWhatTheVolumeHoldsAndNeverFails) {
         {"a good volume", none},
         {"binary Info.plist",
          [](const QString& v) {
-             makeAppBundle(v + "/" + appName, {{"CFBundleIdentifier", bundleID}}, true);
+             makeAppBundle(v + "/" + kAppName, {{"CFBundleIdentifier", kBundleID}}, true);
          }},
         {"no app, no identifier expected",
-         [](const QString& v) { QDir(v + "/" + appName).removeRecursively(); }, std::nullopt, "0", false,
+         [](const QString& v) { QDir(v + "/" + kAppName).removeRecursively(); }, std::nullopt, "0", false,
          with([](MountTestReport& r) { r.appPresent = false; })},
         {"no app, an identifier expected",
-         [](const QString& v) { QDir(v + "/" + appName).removeRecursively(); }, bundleID, "0", false,
+         [](const QString& v) { QDir(v + "/" + kAppName).removeRecursively(); }, kBundleID, "0", false,
          with([](MountTestReport& r) { r.appPresent = r.bundleIdentifierMatches = false; })},
         {"another identifier", none, QStringLiteral("com.example.other"), "0", false,
          with([](MountTestReport& r) { r.bundleIdentifierMatches = false; })},
         {"identifier of another type",
          [](const QString& v) {
-             makeAppBundle(v + "/" + appName, {{"CFBundleIdentifier", 7}});
+             makeAppBundle(v + "/" + kAppName, {{"CFBundleIdentifier", 7}});
          },
-         bundleID, "0", false, with([](MountTestReport& r) { r.bundleIdentifierMatches = false; })},
+         kBundleID, "0", false, with([](MountTestReport& r) { r.bundleIdentifierMatches = false; })},
         {"identifier equal under canonical equivalence",
          [](const QString& v) {
-             makeAppBundle(v + "/" + appName,
+             makeAppBundle(v + "/" + kAppName,
                            {{"CFBundleIdentifier", QString::fromUtf8("com.cafe\xcc\x81")}});
          },
          QString::fromUtf8("com.caf\xc3\xa9")},
         {"link to /Applications/",
          [](const QString& v) {
-             QFile::remove(v + "/" + linkName);
-             QFile::link(QStringLiteral("/Applications/"), v + "/" + linkName);
+             QFile::remove(v + "/" + kLinkName);
+             QFile::link(QStringLiteral("/Applications/"), v + "/" + kLinkName);
          },
-         bundleID, "0", false, with([](MountTestReport& r) { r.applicationsLinkValid = false; })},
+         kBundleID, "0", false, with([](MountTestReport& r) { r.applicationsLinkValid = false; })},
         {"a folder instead of the link",
          [](const QString& v) {
-             QFile::remove(v + "/" + linkName);
-             QDir(v).mkdir(linkName);
+             QFile::remove(v + "/" + kLinkName);
+             QDir(v).mkdir(kLinkName);
          },
-         bundleID, "0", false, with([](MountTestReport& r) { r.applicationsLinkValid = false; })},
-        {"no background", [](const QString& v) { QDir(v + "/.background").removeRecursively(); }, bundleID,
+         kBundleID, "0", false, with([](MountTestReport& r) { r.applicationsLinkValid = false; })},
+        {"no background", [](const QString& v) { QDir(v + "/.background").removeRecursively(); }, kBundleID,
          "0", false, with([](MountTestReport& r) { r.backgroundPresent = false; })},
-        {"no .DS_Store", [](const QString& v) { QFile::remove(v + "/.DS_Store"); }, bundleID, "0", false,
+        {"no .DS_Store", [](const QString& v) { QFile::remove(v + "/.DS_Store"); }, kBundleID, "0", false,
          with([](MountTestReport& r) { r.layoutPresent = r.iconPositionsStored = false; })},
         {"random bytes as .DS_Store",
-         [](const QString& v) { writeFile(v + "/.DS_Store", QByteArray(8196, '\x5a')); }, bundleID, "0",
+         [](const QString& v) { writeFile(v + "/.DS_Store", QByteArray(8196, '\x5a')); }, kBundleID, "0",
          false, with([](MountTestReport& r) { r.iconPositionsStored = false; })},
-        {"Iloc for the app only", [](const QString& v) { writeFile(v + "/.DS_Store", layout({appName})); },
-         bundleID, "0", false, with([](MountTestReport& r) { r.iconPositionsStored = false; })},
-        {"source app not validly signed", none, bundleID, "1", false,
+        {"Iloc for the app only", [](const QString& v) { writeFile(v + "/.DS_Store", layout({kAppName})); },
+         kBundleID, "0", false, with([](MountTestReport& r) { r.iconPositionsStored = false; })},
+        {"source app not validly signed", none, kBundleID, "1", false,
          with([](MountTestReport& r) { r.appSignatureValid.reset(); }), 1},
-        {"copy fails the deep check", none, bundleID, "0,3", false,
+        {"copy fails the deep check", none, kBundleID, "0,3", false,
          with([](MountTestReport& r) { r.appSignatureValid = false; })},
-        {"codesign cannot be started", none, bundleID, nullptr, false,
+        {"codesign cannot be started", none, kBundleID, nullptr, false,
          with([](MountTestReport& r) { r.appSignatureValid.reset(); }), 0},
-        {"cancelled while checking signatures", none, bundleID, "0", true,
+        {"cancelled while checking signatures", none, kBundleID, "0", true,
          with([](MountTestReport& r) { r.appSignatureValid.reset(); }), 0},
     };
     for (const VolumeCase& c : cases) {
@@ -126,12 +126,12 @@ TEST(MountedVolume, ReportsWhatTheVolumeHoldsAndNeverFails) {
             cancellation.cancel();
         const QString original = QStringLiteral("/Users/dev/Build/Example.app");
 
-        const MountTestReport report = DMGBuilder::inspectMountedVolume(volume.path(), appName, linkName,
+        const MountTestReport report = DMGBuilder::inspectMountedVolume(volume.path(), kAppName, kLinkName,
                                                                         c.expectedID, original, cancellation);
 
         EXPECT_EQ(report, c.expected);
         const QList<QStringList> expectedRuns{{"--verify", "--strict", original},
-                                              {"--verify", "--deep", "--strict", volume.filePath(appName)}};
+                                              {"--verify", "--deep", "--strict", volume.filePath(kAppName)}};
         EXPECT_EQ(codesign.runs(), expectedRuns.mid(0, c.codesignRuns));
     }
 }
@@ -145,7 +145,7 @@ TEST(MountedVolume, NamesThatLeaveTheVolumeFindNothing) {
     test::FakeCodesign codesign(QStringLiteral("1"));
 
     const MountTestReport report =
-        DMGBuilder::inspectMountedVolume(volume, "../" + appName, "../" + linkName, bundleID,
+        DMGBuilder::inspectMountedVolume(volume, "../" + kAppName, "../" + kLinkName, kBundleID,
                                          QStringLiteral("/Example.app"), CancellationToken());
 
     EXPECT_FALSE(report.appPresent);

@@ -7,7 +7,7 @@
 namespace vantle {
 namespace {
 
-const QString appPath = QStringLiteral("/Users/me/Build/Foo.app");
+const QString kAppPath = QStringLiteral("/Users/me/Build/Foo.app");
 
 DMGProject labelled(const QString& appLabel, const QString& linkLabel) {
     DMGProject project;
@@ -23,14 +23,14 @@ TEST(VolumeNamesTest, AppFileNameComesFromTheLabelElseTheBundle) {
         QString appFileName;
     };
     const std::vector<Case> cases = {
-        {"Installer", appPath, "Installer.app"},
-        {"Installer.APP", appPath, "Installer.APP"},
-        {"  a/b:c  ", appPath, "a-b-c.app"},
-        {"\n\tSetup \r\n", appPath, "Setup.app"},
-        {"/", appPath, "-.app"},
-        {"", appPath, "Foo.app"},
-        {"   ", appPath, "Foo.app"},
-        {".hidden", appPath, "Foo.app"},
+        {"Installer", kAppPath, "Installer.app"},
+        {"Installer.APP", kAppPath, "Installer.APP"},
+        {"  a/b:c  ", kAppPath, "a-b-c.app"},
+        {"\n\tSetup \r\n", kAppPath, "Setup.app"},
+        {"/", kAppPath, "-.app"},
+        {"", kAppPath, "Foo.app"},
+        {"   ", kAppPath, "Foo.app"},
+        {".hidden", kAppPath, "Foo.app"},
         {"", "/Users/me/Build/Foo.app/", "Foo.app"},
         {"", "/Users/me/Build/Tool", "Tool.app"},
     };
@@ -49,7 +49,7 @@ TEST(VolumeNamesTest, LinkNameComesFromTheLabelElseApplications) {
         {"Apps/Tools", "Apps-Tools"}, {" Programme ", "Programme"}, {"a:b", "a-b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(VolumeNames::derive(labelled("Foo", c.label), appPath).linkName, c.linkName)
+        EXPECT_EQ(VolumeNames::derive(labelled("Foo", c.label), kAppPath).linkName, c.linkName)
             << "label \"" << c.label.toStdString() << "\"";
 }
 
@@ -71,11 +71,11 @@ TEST(VolumeNamesTest, VolumeNameTrimsBlanksAndFallsBackToTheAppThenApp) {
         project.export_.volumeName = c.volumeName;
         if (c.appName) {
             AppReference app;
-            app.path = appPath;
+            app.path = kAppPath;
             app.name = *c.appName;
             project.app = app;
         }
-        EXPECT_EQ(VolumeNames::derive(project, appPath).volumeName, c.expected)
+        EXPECT_EQ(VolumeNames::derive(project, kAppPath).volumeName, c.expected)
             << "volume name \"" << c.volumeName.toStdString() << "\"";
     }
 }
@@ -93,7 +93,7 @@ TEST(VolumeNamesTest, SameNamesIgnoreLetterCaseAndComposition) {
         {"Foo", "Applications", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(VolumeNames::derive(labelled(c.appLabel, c.linkLabel), appPath).sameNames(), c.same)
+        EXPECT_EQ(VolumeNames::derive(labelled(c.appLabel, c.linkLabel), kAppPath).sameNames(), c.same)
             << c.appLabel.toStdString() << " / " << c.linkLabel.toStdString();
 }
 

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
-
 #include <cstdio>
 
 namespace {
@@ -37,7 +36,7 @@ int main(int argc, char** argv) {
     };
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        static const QRegularExpression shortFlags(QStringLiteral("^-([dvf]+)$"));
+        static const QRegularExpression kShortFlags(QStringLiteral("^-([dvf]+)$"));
         if (argument == QLatin1String("--verify")) {
             if (!choose(Operation::Verify))
                 return fail(localized("codesign: choose one of --verify, --display and --sign."));
@@ -52,11 +51,12 @@ int main(int argc, char** argv) {
                    argument == QLatin1String("--force") || argument.startsWith(QLatin1String("--strict")) ||
                    argument.startsWith(QLatin1String("--verbose"))) {
             continue;
-        } else if (const auto match = shortFlags.match(argument); match.hasMatch()) {
+        } else if (const auto match = kShortFlags.match(argument); match.hasMatch()) {
             // "-dvvv": display with verbosity; "-v" alone: verify.
             const QString letters = match.captured(1);
-            if (letters.contains(QLatin1Char('d')) ? !choose(Operation::Display)
-                                                   : (letters.contains(QLatin1Char('v')) && !choose(Operation::Verify)))
+            if (letters.contains(QLatin1Char('d'))
+                    ? !choose(Operation::Display)
+                    : (letters.contains(QLatin1Char('v')) && !choose(Operation::Verify)))
                 return fail(localized("codesign: choose one of --verify, --display and --sign."));
         } else if (argument.startsWith(QLatin1Char('-'))) {
             return fail(localized("codesign: unknown option %1.").arg(argument));
@@ -65,14 +65,16 @@ int main(int argc, char** argv) {
         }
     }
     if (operation == Operation::None || targets.isEmpty())
-        return fail(localized("Usage: codesign --verify [--deep] [--strict] PATH, codesign -dvvv PATH, or codesign --sign IDENTITY PATH"));
+        return fail(localized("Usage: codesign --verify [--deep] [--strict] PATH, codesign -dvvv PATH, or "
+                              "codesign --sign IDENTITY PATH"));
 
     QStringList lines;
     for (const QString& target : targets) {
         if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             lines << localized("%1: No such file or directory").arg(target);
         else if (operation == Operation::Sign)
-            lines << localized("%1: signing is not available yet in this build; nothing was signed.").arg(target);
+            lines << localized("%1: signing is not available yet in this build; nothing was signed.")
+                         .arg(target);
         else
             lines << localized("%1: code object is not signed at all").arg(target);
     }

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <stdexcept>
-
 #include <sys/stat.h>
 
 namespace vantle::ditto {
 
 // A copy that could not be made: the message names the path and the reason.
-class CopyError : public std::runtime_error {
+class CopyError : public Error {
 public:
-    explicit CopyError(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
-    QString text;
+    using Error::Error;
 };
 
 // Copies a file, a symbolic link or a folder tree the way the Mac's ditto does: a folder's

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -18,13 +17,14 @@ int main(int argc, char** argv) {
     };
     for (const QString& argument : arguments)
         if (argument.startsWith(QLatin1Char('-')))
-            return fail(vantle::localized("unknown option %1; usage: ditto SOURCE DESTINATION").arg(argument));
+            return fail(
+                vantle::localized("unknown option %1; usage: ditto SOURCE DESTINATION").arg(argument));
     if (arguments.size() != 2 || arguments[0].isEmpty() || arguments[1].isEmpty())
         return fail(vantle::localized("usage: ditto SOURCE DESTINATION"));
     try {
         vantle::ditto::TreeCopy().copy(arguments[0], arguments[1]);
     } catch (const vantle::ditto::CopyError& error) {
-        return fail(error.text);
+        return fail(error.message());
     }
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "DMGEngine/AliasRecord.h"
+#include "DMGEngine/Finder/AliasRecord.h"
 
 #include "ExpectedBytes.h"
 
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace vantle {
+namespace vantle::finder {
 namespace {
 
 using test::be16;
@@ -219,13 +219,13 @@ TEST(AliasRecordTest, PathInVolumeCountsWholeComponents) {
 
 class AliasRecordOnDiskTest : public ::testing::Test {
 protected:
-    QTemporaryDir volume;
-    QString folder = volume.filePath(QStringLiteral(".background"));
-    QString picture = folder + QStringLiteral("/background.tiff");
+    QTemporaryDir m_volume;
+    QString m_folder = m_volume.filePath(QStringLiteral(".background"));
+    QString m_picture = m_folder + QStringLiteral("/background.tiff");
 
     void SetUp() override {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile file(picture);
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        QFile file(m_picture);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
@@ -237,13 +237,13 @@ protected:
 };
 
 TEST_F(AliasRecordOnDiskTest, MakeDescribesTheMountedPictureAsFinderWillSeeIt) {
-    const QByteArray record = AliasRecord::make(picture, volume.path(), QStringLiteral("Demo"));
+    const QByteArray record = AliasRecord::make(m_picture, m_volume.path(), QStringLiteral("Demo"));
     ASSERT_EQ(record.size(), 338);
-    EXPECT_EQ(read32(record, 46), inode(folder));
-    EXPECT_EQ(read32(record, 114), inode(picture));
+    EXPECT_EQ(read32(record, 46), inode(m_folder));
+    EXPECT_EQ(read32(record, 114), inode(m_picture));
     const auto tags = tagsOf(record);
     ASSERT_EQ(tags.size(), 9u);
-    EXPECT_EQ(tags[3].data, be32(inode(folder)));
+    EXPECT_EQ(tags[3].data, be32(inode(m_folder)));
     EXPECT_EQ(tags[7].data, "/.background/background.tiff");
     EXPECT_EQ(tags[8].data, "/Volumes/Demo");
 }
@@ -251,7 +251,7 @@ TEST_F(AliasRecordOnDiskTest, MakeDescribesTheMountedPictureAsFinderWillSeeIt) {
 TEST_F(AliasRecordOnDiskTest, NumbersAndDatesComeFromTheSourceWithTheCurrentTimeForMissingDates) {
     AliasRecord::FactsSource source;
     source.item = [this](const QString& path) -> std::optional<AliasRecord::ItemFacts> {
-        if (path == picture)
+        if (path == m_picture)
             return AliasRecord::ItemFacts{0x100000042ull, std::nullopt}; // low 32 bits stored
         return AliasRecord::ItemFacts{17, 1000.25};
     };
@@ -260,7 +260,7 @@ TEST_F(AliasRecordOnDiskTest, NumbersAndDatesComeFromTheSourceWithTheCurrentTime
     using namespace std::chrono;
     const double before = AliasRecord::secondsSince1904(
         double(duration_cast<seconds>(system_clock::now().time_since_epoch()).count()));
-    const QByteArray record = AliasRecord::make(picture, volume.path(), QStringLiteral("Demo"), source);
+    const QByteArray record = AliasRecord::make(m_picture, m_volume.path(), QStringLiteral("Demo"), source);
     const double after = AliasRecord::secondsSince1904(
         double(duration_cast<seconds>(system_clock::now().time_since_epoch()).count()) + 1);
 
@@ -282,11 +282,11 @@ TEST_F(AliasRecordOnDiskTest, NumbersAndDatesComeFromTheSourceWithTheCurrentTime
 TEST_F(AliasRecordOnDiskTest, UnreadableFileOrFolderIsNamedInTheError) {
     AliasRecord::FactsSource folderGone = AliasRecord::localFacts();
     folderGone.item = [this](const QString& path) -> std::optional<AliasRecord::ItemFacts> {
-        if (path == folder)
+        if (path == m_folder)
             return std::nullopt;
         return AliasRecord::ItemFacts{1, std::nullopt};
     };
-    const QString missing = volume.filePath(QStringLiteral("none/background.tiff"));
+    const QString missing = m_volume.filePath(QStringLiteral("none/background.tiff"));
 
     struct Case {
         QString file;
@@ -295,11 +295,11 @@ TEST_F(AliasRecordOnDiskTest, UnreadableFileOrFolderIsNamedInTheError) {
     };
     const std::vector<Case> cases = {
         {missing, AliasRecord::localFacts(), missing},
-        {picture, folderGone, folder},
+        {m_picture, folderGone, m_folder},
     };
     for (const auto& c : cases) {
         try {
-            AliasRecord::make(c.file, volume.path(), QStringLiteral("Demo"), c.source);
+            AliasRecord::make(c.file, m_volume.path(), QStringLiteral("Demo"), c.source);
             ADD_FAILURE() << "no error for " << c.file.toStdString();
         } catch (const AliasError& error) {
             EXPECT_EQ(error.kind(), AliasError::Kind::Unreadable);
@@ -320,4 +320,4 @@ TEST(AliasRecordTest, NamesBeyondTheSixteenBitLengthsAreRefused) {
 }
 
 } // namespace
-} // namespace vantle
+} // namespace vantle::finder

@@ -1,7 +1,7 @@
-#include "DMGEngine/AliasRecord.h"
+#include "DMGEngine/Finder/AliasRecord.h"
 
-#include "DMGEngine/BigEndian.h"
-#include "DMGEngine/MacRoman.h"
+#include "DMGEngine/Finder/MacRoman.h"
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/Localization.h"
 
 #include <QDir>
@@ -14,13 +14,11 @@
 #include <limits>
 #include <sys/stat.h>
 
-namespace vantle::AliasRecord {
+namespace vantle::finder::AliasRecord {
 
 namespace {
 
-constexpr char englishUnreadable[] = "Could not read file information for %1.";
-constexpr char englishTooLong[] = "The names are too long to store in the Finder settings of the disk image.";
-constexpr qsizetype maximum16 = 0xFFFF;
+constexpr qsizetype kMaximum16 = 0xFFFF;
 
 // A Pascal string in a fixed field: one length byte, the Mac OS Roman bytes cut to fit, zeros.
 QByteArray pascal(const QString& text, qsizetype fieldSize) {
@@ -34,12 +32,12 @@ QByteArray pascal(const QString& text, qsizetype fieldSize) {
 // A count of UTF-16 units and the units, in canonical decomposition as HFS+ stores names.
 QByteArray unicodeName(const QString& text) {
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    if (decomposed.size() > maximum16)
+    if (decomposed.size() > kMaximum16)
         throw AliasError::tooLong();
     QByteArray out;
-    BigEndian::append16(out, std::uint16_t(decomposed.size()));
+    binary::appendBE16(out, std::uint16_t(decomposed.size()));
     for (const QChar unit : decomposed)
-        BigEndian::append16(out, unit.unicode());
+        binary::appendBE16(out, unit.unicode());
     return out;
 }
 
@@ -90,21 +88,16 @@ QString parentOf(const QString& path) {
 
 } // namespace
 
-AliasError::AliasError(Kind kind, const QString& path, const std::string& english)
-    : std::runtime_error(english), errorKind(kind), failedPath(path) {}
+AliasError::AliasError(Kind kind, QString path, QString message)
+    : Error(std::move(message)), m_kind(kind), m_path(std::move(path)) {}
 
 AliasError AliasError::unreadable(const QString& path) {
-    return AliasError(Kind::Unreadable, path, QString::fromLatin1(englishUnreadable).arg(path).toStdString());
+    return AliasError(Kind::Unreadable, path, localized("Could not read file information for %1.").arg(path));
 }
 
 AliasError AliasError::tooLong() {
-    return AliasError(Kind::TooLong, {}, englishTooLong);
-}
-
-QString AliasError::message() const {
-    if (errorKind == Kind::Unreadable)
-        return localized(englishUnreadable).arg(failedPath);
-    return localized(englishTooLong);
+    return AliasError(Kind::TooLong, {},
+                      localized("The names are too long to store in the Finder settings of the disk image."));
 }
 
 FactsSource localFacts() {
@@ -163,46 +156,46 @@ QByteArray make(const QString& file, const QString& volumePath, const QString& v
 }
 
 QByteArray encode(const Fields& fields) {
-    using BigEndian::append16;
-    using BigEndian::append32;
+    using binary::appendBE16;
+    using binary::appendBE32;
 
     QByteArray record;
-    append32(record, 0); // user type
-    append16(record, 0); // record size, written last
-    append16(record, 2); // version
-    append16(record, 0); // kind: a file
+    appendBE32(record, 0); // user type
+    appendBE16(record, 0); // record size, written last
+    appendBE16(record, 2); // version
+    appendBE16(record, 0); // kind: a file
     record.append(pascal(fields.volumeName, 28));
-    append32(record, date32(fields.volumeDate));
+    appendBE32(record, date32(fields.volumeDate));
     record.append("H+");
-    append16(record, 5); // volume type
-    append32(record, fields.parentNumber);
+    appendBE16(record, 5); // volume type
+    appendBE32(record, fields.parentNumber);
     record.append(pascal(fields.fileName, 64));
-    append32(record, fields.fileNumber);
-    append32(record, date32(fields.fileDate));
-    append32(record, 0);      // file type
-    append32(record, 0);      // file creator
-    append16(record, 0xFFFF); // levels from
-    append16(record, 0xFFFF); // levels to
-    append32(record, 0);      // volume attributes
-    append16(record, 0);      // volume file-system id
-    record.append(10, '\0');  // reserved
+    appendBE32(record, fields.fileNumber);
+    appendBE32(record, date32(fields.fileDate));
+    appendBE32(record, 0);      // file type
+    appendBE32(record, 0);      // file creator
+    appendBE16(record, 0xFFFF); // levels from
+    appendBE16(record, 0xFFFF); // levels to
+    appendBE32(record, 0);      // volume attributes
+    appendBE16(record, 0);      // volume file-system id
+    record.append(10, '\0');    // reserved
 
     const auto tag = [&record](std::uint16_t number, const QByteArray& data) {
-        if (data.size() > maximum16)
+        if (data.size() > kMaximum16)
             throw AliasError::tooLong();
-        append16(record, number);
-        append16(record, std::uint16_t(data.size()));
+        appendBE16(record, number);
+        appendBE16(record, std::uint16_t(data.size()));
         record.append(data);
         // Fields start on even offsets; the pad byte is not counted in the length.
         if (data.size() % 2 != 0)
             record.append('\0');
     };
     QByteArray number;
-    append32(number, fields.parentNumber);
+    appendBE32(number, fields.parentNumber);
     QByteArray volumeDate;
-    BigEndian::append64(volumeDate, date64(fields.volumeDate));
+    binary::appendBE64(volumeDate, date64(fields.volumeDate));
     QByteArray fileDate;
-    BigEndian::append64(fileDate, date64(fields.fileDate));
+    binary::appendBE64(fileDate, date64(fields.fileDate));
     QStringList macPath{fields.volumeName};
     macPath.append(fields.pathInVolume.split(QLatin1Char('/'), Qt::SkipEmptyParts));
 
@@ -215,17 +208,13 @@ QByteArray encode(const Fields& fields) {
     tag(15, unicodeName(fields.volumeName));
     tag(18, fields.pathInVolume.toUtf8());
     tag(19, QStringLiteral("/Volumes/").append(fields.volumeName).toUtf8());
-    append16(record, 0xFFFF); // end marker
-    append16(record, 0);
+    appendBE16(record, 0xFFFF); // end marker
+    appendBE16(record, 0);
 
-    if (record.size() > maximum16)
+    if (record.size() > kMaximum16)
         throw AliasError::tooLong();
-    BigEndian::replace(record, 4, [&] {
-        QByteArray size;
-        append16(size, std::uint16_t(record.size()));
-        return size;
-    }());
+    binary::storeBE16(record.data() + 4, std::uint16_t(record.size()));
     return record;
 }
 
-} // namespace vantle::AliasRecord
+} // namespace vantle::finder::AliasRecord

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
-namespace vantle {
+namespace vantle::finder {
 
 // Collects Finder records in memory and produces a complete ".DS_Store" file: always the same
 // shape, a buddy-allocated file of 8196 bytes whose single B-tree "DSDB" is one 4096-byte leaf.
@@ -45,23 +46,22 @@ public:
         bool operator==(const Record&) const = default;
     };
 
-    class WriteError : public std::runtime_error {
+    // The records cannot be stored; the message is the user-facing text, localized.
+    class WriteError : public Error {
     public:
         enum class Kind { TooLarge };
         explicit WriteError(Kind kind);
-        Kind kind() const { return errorKind; }
-        // The user-facing text, localized.
-        QString message() const;
+        Kind kind() const { return m_kind; }
 
     private:
-        Kind errorKind;
+        Kind m_kind;
     };
 
-    static constexpr qsizetype fileSize = 8196;
-    static constexpr qsizetype pageSize = 4096;
+    static constexpr qsizetype kFileSize = 8196;
+    static constexpr qsizetype kPageSize = 4096;
 
     // The records in the order they were set.
-    const std::vector<Record>& records() const { return recordList; }
+    const std::vector<Record>& records() const { return m_records; }
 
     // Replaces every record of the same name and code (names and codes equal under canonical
     // equivalence, case-sensitive) by one new record at the end.
@@ -77,7 +77,7 @@ public:
     bool operator==(const DSStoreWriter&) const = default;
 
 private:
-    std::vector<Record> recordList;
+    std::vector<Record> m_records;
 };
 
-} // namespace vantle
+} // namespace vantle::finder

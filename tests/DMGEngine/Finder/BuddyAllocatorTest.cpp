@@ -1,9 +1,9 @@
-#include "DMGEngine/BuddyAllocator.h"
+#include "DMGEngine/Finder/BuddyAllocator.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace vantle {
+namespace vantle::finder {
 namespace {
 
 TEST(BuddyAllocatorTest, SplitsTheLowestBlockAndKeepsTheUpperHalvesFree) {
@@ -30,4 +30,4 @@ TEST(BuddyAllocatorTest, WidthsBeyondTheRegionAndExhaustionAreProgrammingErrors)
 }
 
 } // namespace
-} // namespace vantle
+} // namespace vantle::finder

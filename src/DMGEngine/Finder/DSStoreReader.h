@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QString>
-#include <stdexcept>
 #include <vector>
 
-namespace vantle::DSStoreReader {
+namespace vantle::finder::DSStoreReader {
 
 // One record of a ".DS_Store" file. `data` is the value's payload alone: without a blob's
 // length or a ustr's count (a ustr's data is its UTF-16 big-endian units).
@@ -23,12 +24,12 @@ inline size_t qHash(const Record& record, size_t seed = 0) {
     return qHashMulti(seed, record.name, record.code, record.type, record.data);
 }
 
-// The file is not a readable ".DS_Store". Callers word their own report; `what()` says what was
-// wrong and where, for logs and tests.
-class ReadError : public std::runtime_error {
+// The file is not a readable ".DS_Store". Callers word their own report; the message says what
+// was wrong and where, for logs and tests.
+class ReadError : public Error {
 public:
     enum class Kind { Malformed };
-    using std::runtime_error::runtime_error;
+    using Error::Error;
     Kind kind() const { return Kind::Malformed; }
 };
 
@@ -37,4 +38,4 @@ public:
 // The walk is bounded by the file itself, so a crafted file ends quickly however it is built.
 std::vector<Record> records(const QByteArray& file);
 
-} // namespace vantle::DSStoreReader
+} // namespace vantle::finder::DSStoreReader

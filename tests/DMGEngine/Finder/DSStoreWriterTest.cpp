@@ -1,14 +1,13 @@
-#include "DMGEngine/DSStoreWriter.h"
+#include "DMGEngine/Finder/DSStoreWriter.h"
 
-#include "DMGEngine/DSStoreReader.h"
-
+#include "DMGEngine/Finder/DSStoreReader.h"
 #include "ExpectedBytes.h"
 
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
 
-namespace vantle {
+namespace vantle::finder {
 namespace {
 
 using test::be32;
@@ -239,4 +238,4 @@ TEST(DSStoreWriterTest, ALeafOfExactly4096BytesIsWrittenAndOneByteMoreIsTooLarge
 }
 
 } // namespace
-} // namespace vantle
+} // namespace vantle::finder

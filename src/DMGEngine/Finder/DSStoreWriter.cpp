@@ -1,23 +1,21 @@
-#include "DMGEngine/DSStoreWriter.h"
+#include "DMGEngine/Finder/DSStoreWriter.h"
 
-#include "DMGEngine/BigEndian.h"
-#include "DMGEngine/BuddyAllocator.h"
+#include "DMGEngine/Finder/BuddyAllocator.h"
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/Localization.h"
 
 #include <QList>
 #include <algorithm>
 #include <limits>
 
-namespace vantle {
+namespace vantle::finder {
 
 namespace {
 
-constexpr char englishTooLarge[] = "The Finder settings are too large to store in the disk image.";
-
 // The allocator's first block holds the header; its last 16 bytes are the same in every file
 // Finder writes, so they are stored as found.
-constexpr unsigned char headerTail[16] = {0x00, 0x00, 0x10, 0x0C, 0x00, 0x00, 0x00, 0x87,
-                                          0x00, 0x00, 0x20, 0x0B, 0x00, 0x00, 0x00, 0x00};
+constexpr unsigned char kHeaderTail[16] = {0x00, 0x00, 0x10, 0x0C, 0x00, 0x00, 0x00, 0x87,
+                                           0x00, 0x00, 0x20, 0x0B, 0x00, 0x00, 0x00, 0x00};
 
 // A four-character code is the first four bytes of the text's UTF-8 form, padded with blanks;
 // a longer text is cut after four bytes even inside a character, as Finder does.
@@ -30,34 +28,34 @@ QByteArray fourCC(const QString& code) {
 
 void appendUtf16(QByteArray& out, const QString& text) {
     for (const QChar unit : text)
-        BigEndian::append16(out, unit.unicode());
+        binary::appendBE16(out, unit.unicode());
 }
 
 QByteArray encode(const DSStoreWriter::Record& record) {
     using Kind = DSStoreWriter::Value::Kind;
     const auto& value = record.value;
     QByteArray out;
-    BigEndian::append32(out, std::uint32_t(record.name.size()));
+    binary::appendBE32(out, std::uint32_t(record.name.size()));
     appendUtf16(out, record.name);
     out.append(fourCC(record.code));
     out.append(value.typeCode());
     switch (value.kind) {
     case Kind::Long:
     case Kind::Shor: // a "shor" is stored in four bytes like a "long"
-        BigEndian::append32(out, value.number);
+        binary::appendBE32(out, value.number);
         break;
     case Kind::Bool:
         out.append(char(value.flag ? 1 : 0));
         break;
     case Kind::Blob:
-        BigEndian::append32(out, std::uint32_t(value.bytes.size()));
+        binary::appendBE32(out, std::uint32_t(value.bytes.size()));
         out.append(value.bytes);
         break;
     case Kind::Type:
         out.append(fourCC(value.text));
         break;
     case Kind::Ustr:
-        BigEndian::append32(out, std::uint32_t(value.text.size()));
+        binary::appendBE32(out, std::uint32_t(value.text.size()));
         appendUtf16(out, value.text);
         break;
     }
@@ -91,7 +89,7 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
 QByteArray block32(std::initializer_list<std::uint32_t> words) {
     QByteArray out;
     for (const auto word : words)
-        BigEndian::append32(out, word);
+        binary::appendBE32(out, word);
     return out;
 }
 
@@ -115,17 +113,14 @@ QByteArray DSStoreWriter::Value::typeCode() const {
     return {};
 }
 
-DSStoreWriter::WriteError::WriteError(Kind kind) : std::runtime_error(englishTooLarge), errorKind(kind) {}
-
-QString DSStoreWriter::WriteError::message() const {
-    return localized(englishTooLarge);
-}
+DSStoreWriter::WriteError::WriteError(Kind kind)
+    : Error(localized("The Finder settings are too large to store in the disk image.")), m_kind(kind) {}
 
 void DSStoreWriter::set(const QString& name, const QString& code, const Value& value) {
-    std::erase_if(recordList, [&](const Record& record) {
+    std::erase_if(m_records, [&](const Record& record) {
         return canonicallyEqual(record.name, name) && canonicallyEqual(record.code, code);
     });
-    recordList.push_back({name, code, value});
+    m_records.push_back({name, code, value});
 }
 
 void DSStoreWriter::setIconLocation(const QString& name, std::int64_t x, std::int64_t y) {
@@ -140,25 +135,24 @@ void DSStoreWriter::setIconLocation(const QString& name, std::int64_t x, std::in
 
 QByteArray DSStoreWriter::data() const {
     std::vector<SortKey> keys;
-    keys.reserve(recordList.size());
-    for (const auto& record : recordList)
+    keys.reserve(m_records.size());
+    for (const auto& record : m_records)
         keys.push_back({scalars(record.name.toLower()), scalars(record.code), &record});
     std::stable_sort(keys.begin(), keys.end(), sortsBefore);
 
-    QByteArray leaf = block32({0, std::uint32_t(recordList.size())});
+    QByteArray leaf = block32({0, std::uint32_t(m_records.size())});
     for (const auto& key : keys) {
         leaf.append(encode(*key.record));
-        if (leaf.size() > pageSize)
+        if (leaf.size() > kPageSize)
             throw WriteError(WriteError::Kind::TooLarge);
     }
-    leaf.append(pageSize - leaf.size(), '\0');
+    leaf.append(kPageSize - leaf.size(), '\0');
 
     BuddyAllocator allocator;
     const std::uint32_t headerOffset = allocator.allocate(5);
     const std::uint32_t leafOffset = allocator.allocate(12);
     const std::uint32_t masterOffset = allocator.allocate(5);
     const std::uint32_t infoOffset = allocator.allocate(11);
-    Q_UNUSED(headerOffset);
 
     // The low five bits of a block address are the block's size exponent.
     const std::uint32_t infoAddress = infoOffset | 11;
@@ -166,34 +160,38 @@ QByteArray DSStoreWriter::data() const {
     const std::uint32_t leafAddress = leafOffset | 12;
 
     // Root node is block 2, no internal levels, one node, 4096-byte pages.
-    const QByteArray master = block32({2, 0, std::uint32_t(recordList.size()), 1, std::uint32_t(pageSize)});
+    const QByteArray master = block32({2, 0, std::uint32_t(m_records.size()), 1, std::uint32_t(kPageSize)});
 
     QByteArray info = block32({3, 0, infoAddress, masterAddress, leafAddress});
     // The address table is stored in runs of 256 entries.
     info.append((256 - 3) * 4, '\0');
-    BigEndian::append32(info, 1);
+    binary::appendBE32(info, 1);
     info.append(char(4));
     info.append("DSDB");
-    BigEndian::append32(info, 1);
+    binary::appendBE32(info, 1);
     for (const auto& list : allocator.freeLists()) {
-        BigEndian::append32(info, std::uint32_t(list.size()));
+        binary::appendBE32(info, std::uint32_t(list.size()));
         for (const auto offset : list)
-            BigEndian::append32(info, offset);
+            binary::appendBE32(info, offset);
     }
 
-    // Stored offsets count from byte 4, after the file's prefix.
+    // Stored offsets count from byte 4, after the file's prefix: the file opens with the number
+    // 1 and every block lies at its offset + 4.
     const qsizetype end = std::max(
-        {qsizetype(leafOffset) + pageSize, qsizetype(infoOffset) + 2048, qsizetype(masterOffset) + 32});
+        {qsizetype(leafOffset) + kPageSize, qsizetype(infoOffset) + 2048, qsizetype(masterOffset) + 32});
     QByteArray file(end + 4, '\0');
-    BigEndian::replace(file, 0, block32({1}));
+    binary::storeBE32(file.data(), 1);
+    const auto place = [&file](std::uint32_t offset, const QByteArray& bytes) {
+        std::copy(bytes.cbegin(), bytes.cend(), file.begin() + 4 + offset);
+    };
     QByteArray header("Bud1");
     header.append(block32({infoOffset, 2048, infoOffset}));
-    header.append(reinterpret_cast<const char*>(headerTail), sizeof headerTail);
-    BigEndian::replace(file, 4, header);
-    BigEndian::replace(file, masterOffset + 4, master);
-    BigEndian::replace(file, infoOffset + 4, info);
-    BigEndian::replace(file, leafOffset + 4, leaf);
+    header.append(reinterpret_cast<const char*>(kHeaderTail), sizeof kHeaderTail);
+    place(headerOffset, header);
+    place(masterOffset, master);
+    place(infoOffset, info);
+    place(leafOffset, leaf);
     return file;
 }
 
-} // namespace vantle
+} // namespace vantle::finder

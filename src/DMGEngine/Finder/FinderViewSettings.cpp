@@ -1,48 +1,49 @@
-#include "DMGEngine/FinderViewSettings.h"
+#include "DMGEngine/Finder/FinderViewSettings.h"
 
 #include "Platform/Localization.h"
 #include "Platform/PropertyListData.h"
+#include "Platform/PropertyListTree.h"
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
+#include <limits>
 #include <plist/plist.h>
 
-namespace vantle::FinderViewSettings {
+namespace vantle::finder::FinderViewSettings {
 
 namespace {
 
-struct PlistDeleter {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using Plist = std::unique_ptr<void, PlistDeleter>;
-
 class Dictionary {
 public:
-    Dictionary() : root(plist_new_dict()) {}
+    Dictionary() : m_root(plist_new_dict()) {}
 
-    void boolean(const char* key, bool value) { plist_dict_set_item(root.get(), key, plist_new_bool(value)); }
-    void integer(const char* key, std::uint64_t value) {
-        plist_dict_set_item(root.get(), key, plist_new_uint(value));
+    void boolean(const char* key, bool value) {
+        plist_dict_set_item(m_root.get(), key, plist_new_bool(value));
     }
-    void real(const char* key, double value) { plist_dict_set_item(root.get(), key, plist_new_real(value)); }
+    void integer(const char* key, std::uint64_t value) {
+        plist_dict_set_item(m_root.get(), key, plist_new_uint(value));
+    }
+    void real(const char* key, double value) {
+        plist_dict_set_item(m_root.get(), key, plist_new_real(value));
+    }
     void string(const char* key, const QString& value) {
-        plist_dict_set_item(root.get(), key, plist_new_string(value.toUtf8().constData()));
+        plist_dict_set_item(m_root.get(), key, plist_new_string(value.toUtf8().constData()));
     }
     void data(const char* key, const QByteArray& value) {
-        plist_dict_set_item(root.get(), key, plist_new_data(value.constData(), std::uint64_t(value.size())));
+        plist_dict_set_item(m_root.get(), key,
+                            plist_new_data(value.constData(), std::uint64_t(value.size())));
     }
 
     // Binary property list, version "00".
     QByteArray binary() const {
-        QByteArray out = platform::PropertyListData::binary(root.get());
+        QByteArray out = platform::PropertyListData::binary(m_root.get());
         if (out.isEmpty())
-            throw PropertyListError("the binary property list could not be written");
+            throw PropertyListError();
         return out;
     }
 
 private:
-    Plist root;
+    platform::PropertyListTree m_root;
 };
 
 // Drops the fraction; values outside a 64-bit integer cannot come from a valid design and are
@@ -50,19 +51,18 @@ private:
 qint64 whole(double value) {
     if (!std::isfinite(value))
         return 0;
-    constexpr double limit = 9223372036854775807.0;
-    if (value >= limit)
+    constexpr double kLimit = 9223372036854775807.0;
+    if (value >= kLimit)
         return std::numeric_limits<qint64>::max();
-    if (value <= -limit)
+    if (value <= -kLimit)
         return std::numeric_limits<qint64>::min();
     return qint64(std::trunc(value));
 }
 
 } // namespace
 
-QString PropertyListError::message() const {
-    return localized("The Finder settings could not be written as a property list.");
-}
+PropertyListError::PropertyListError()
+    : Error(localized("The Finder settings could not be written as a property list.")) {}
 
 QString windowBounds(double originX, double originY, double width, double height) {
     // Finder's window bounds include its 32-point title bar.
@@ -110,4 +110,4 @@ QByteArray iconView(const IconView& view) {
     return settings.binary();
 }
 
-} // namespace vantle::FinderViewSettings
+} // namespace vantle::finder::FinderViewSettings

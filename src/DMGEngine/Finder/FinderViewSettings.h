@@ -1,19 +1,19 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
-#include <stdexcept>
 
-namespace vantle::FinderViewSettings {
+namespace vantle::finder::FinderViewSettings {
 
 // The two view-settings records Finder keeps for a folder in its ".DS_Store", each a binary
 // property list: "bwsp" for the browser window, "icvp" for the icon view.
 
 // The property-list writer failed.
-class PropertyListError : public std::runtime_error {
+class PropertyListError : public Error {
 public:
-    using std::runtime_error::runtime_error;
-    QString message() const;
+    PropertyListError();
 };
 
 // "{{X, Y}, {W, H}}" of a window whose content area has the given origin and size in screen
@@ -34,4 +34,4 @@ struct IconView {
 // "icvp": an unarranged icon view with labels below the icons, showing the background picture.
 QByteArray iconView(const IconView& view);
 
-} // namespace vantle::FinderViewSettings
+} // namespace vantle::finder::FinderViewSettings

@@ -1,7 +1,6 @@
-#include "DMGEngine/DSStoreReader.h"
+#include "DMGEngine/Finder/DSStoreReader.h"
 
-#include "DMGEngine/DSStoreWriter.h"
-
+#include "DMGEngine/Finder/DSStoreWriter.h"
 #include "ExpectedBytes.h"
 
 #include <QStringList>
@@ -11,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace vantle {
+namespace vantle::finder {
 namespace {
 
 using test::be32;
@@ -294,4 +293,4 @@ TEST(DSStoreReaderTest, TheGoodFileOfTheRefusalsReads) {
 }
 
 } // namespace
-} // namespace vantle
+} // namespace vantle::finder

@@ -1,4 +1,4 @@
-#include "DMGEngine/FinderViewSettings.h"
+#include "DMGEngine/Finder/FinderViewSettings.h"
 
 #include "PythonPlist.h"
 
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace vantle {
+namespace vantle::finder {
 namespace {
 
 TEST(FinderViewSettingsTest, WindowBoundsDropFractionsAndAddTheTitleBar) {
@@ -80,4 +80,4 @@ TEST_F(FinderViewSettingsPythonTest, IconViewSettingsDecodeWithTheirTypes) {
 }
 
 } // namespace
-} // namespace vantle
+} // namespace vantle::finder

@@ -1,8 +1,8 @@
-#include "DMGEngine/MacRoman.h"
+#include "DMGEngine/Finder/MacRoman.h"
 
 #include <gtest/gtest.h>
 
-namespace vantle {
+namespace vantle::finder {
 namespace {
 
 TEST(MacRomanTest, ConvertsLossily) {
@@ -28,4 +28,4 @@ TEST(MacRomanTest, ConvertsLossily) {
 }
 
 } // namespace
-} // namespace vantle
+} // namespace vantle::finder

@@ -1,19 +1,21 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
-namespace vantle::AliasRecord {
+namespace vantle::finder::AliasRecord {
 
 // Finder finds the background picture of an icon-view window through a classic version-2 alias
 // record: a 150-byte fixed part, tagged fields and an end marker, all big-endian. The record
 // describes the volume as Finder sees it later, mounted under "/Volumes/<name>".
 
-class AliasError : public std::runtime_error {
+// The record cannot be made; the message is the user-facing text, localized.
+class AliasError : public Error {
 public:
     enum class Kind {
         Unreadable, // the file's or its folder's status could not be read
@@ -22,16 +24,14 @@ public:
     static AliasError unreadable(const QString& path);
     static AliasError tooLong();
 
-    Kind kind() const { return errorKind; }
+    Kind kind() const { return m_kind; }
     // The path whose status could not be read; empty for TooLong.
-    const QString& path() const { return failedPath; }
-    // The user-facing text, localized.
-    QString message() const;
+    const QString& path() const { return m_path; }
 
 private:
-    AliasError(Kind kind, const QString& path, const std::string& english);
-    Kind errorKind;
-    QString failedPath;
+    AliasError(Kind kind, QString path, QString message);
+    Kind m_kind;
+    QString m_path;
 };
 
 // Everything the record holds, as plain values.
@@ -83,4 +83,4 @@ constexpr double secondsSince1904(double unixSeconds) {
     return unixSeconds + 2082844800.0;
 }
 
-} // namespace vantle::AliasRecord
+} // namespace vantle::finder::AliasRecord

@@ -1,15 +1,15 @@
-#include "DMGEngine/MacRoman.h"
+#include "DMGEngine/Finder/MacRoman.h"
 
 #include <QList>
 #include <array>
 
-namespace vantle::MacRoman {
+namespace vantle::finder::MacRoman {
 
 namespace {
 
 // The characters of bytes 0x80 to 0xFF; the lower half is ASCII.
 // clang-format off
-constexpr std::array<char16_t, 128> upperHalf = {
+constexpr std::array<char16_t, 128> kUpperHalf = {
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,
     0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,
     0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,
@@ -32,8 +32,8 @@ constexpr std::array<char16_t, 128> upperHalf = {
 int byteOf(char32_t character) {
     if (character < 0x80)
         return int(character);
-    for (std::size_t i = 0; i < upperHalf.size(); ++i) {
-        if (upperHalf[i] == character)
+    for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+        if (kUpperHalf[i] == character)
             return int(0x80 + i);
     }
     return -1;
@@ -60,4 +60,4 @@ QByteArray lossy(const QString& text) {
     return out;
 }
 
-} // namespace vantle::MacRoman
+} // namespace vantle::finder::MacRoman

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 
 // Expected bytes of the Finder's binary formats, spelled out independently of the engine's own

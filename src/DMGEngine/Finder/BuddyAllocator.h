@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <vector>
 
-namespace vantle {
+namespace vantle::finder {
 
 // The block allocator of a ".DS_Store" file. The region after the file's 4-byte prefix is cut in
 // halves again and again, so every block is 2^n bytes at an offset that is a multiple of its own
 // size; the free lists are stored in the file and Finder keeps allocating from them later.
 class BuddyAllocator {
 public:
-    static constexpr int listCount = 32;
-    using FreeLists = std::array<std::vector<std::uint32_t>, listCount>;
+    static constexpr int kListCount = 32;
+    using FreeLists = std::array<std::vector<std::uint32_t>, kListCount>;
 
     // The whole 2^31-byte region free: list 31 holds offset 0, every other list is empty.
     BuddyAllocator();
@@ -23,12 +23,12 @@ public:
     std::uint32_t allocate(int width);
 
     // List n holds the offsets of the free blocks of 2^n bytes, ascending.
-    const FreeLists& freeLists() const { return lists; }
+    const FreeLists& freeLists() const { return m_lists; }
 
     bool operator==(const BuddyAllocator&) const = default;
 
 private:
-    FreeLists lists;
+    FreeLists m_lists;
 };
 
-} // namespace vantle
+} // namespace vantle::finder
