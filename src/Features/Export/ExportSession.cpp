@@ -108,7 +108,7 @@ ExportSession::~ExportSession() = default;
 
 std::vector<BuildStep> ExportSession::stepsPlannedFor(const ExportSettings& settings) {
     std::vector<BuildStep> steps;
-    for (const BuildStep step : allBuildSteps) {
+    for (const BuildStep step : kAllBuildSteps) {
         if (step == BuildStep::verify &&
             !(settings.verifyChecksum && settings.imageFormat != ImageFormatOption::readWrite))
             continue;

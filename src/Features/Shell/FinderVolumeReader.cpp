@@ -1,7 +1,7 @@
 #include "Features/Shell/FinderVolumeReader.h"
 
 #include "CanvasEngine/PreviewRenderer.h"
-#include "DMGEngine/DSStoreReader.h"
+#include "DMGEngine/Finder/DSStoreReader.h"
 #include "Features/Shell/AliasTarget.h"
 #include "Platform/Binary/ByteReader.h"
 #include "Platform/FileDescriptor.h"
@@ -230,7 +230,7 @@ FinderVolumeLayout read(const QString& mountPoint) {
     std::map<QString, QPointF> positions;
     if (const std::optional<QByteArray> file = readLayoutFile(mountPoint + QStringLiteral("/.DS_Store"))) {
         try {
-            for (const DSStoreReader::Record& record : DSStoreReader::records(*file)) {
+            for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(*file)) {
                 if (record.name == QLatin1String(".") && record.code == QLatin1String("bwsp")) {
                     layout.hasLayout = true;
                     readBrowserWindow(record.data, layout);

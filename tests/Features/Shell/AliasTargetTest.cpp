@@ -1,6 +1,6 @@
 #include "Features/Shell/AliasTarget.h"
 
-#include "DMGEngine/AliasRecord.h"
+#include "DMGEngine/Finder/AliasRecord.h"
 #include "DMGEngine/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +9,12 @@ namespace vantle {
 namespace {
 
 QByteArray recordFor(const QString& volume, const QString& path) {
-    AliasRecord::Fields fields;
+    finder::AliasRecord::Fields fields;
     fields.volumeName = volume;
     fields.fileName = path.section(u'/', -1);
     fields.parentName = path.section(u'/', -2, -2);
     fields.pathInVolume = path;
-    return AliasRecord::encode(fields);
+    return finder::AliasRecord::encode(fields);
 }
 
 TEST(AliasTarget, ReadsTheVolumeAndThePathBelowItsRoot) {
