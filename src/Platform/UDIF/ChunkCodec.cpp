@@ -5,12 +5,13 @@
 #include "Platform/Localization.h"
 #include "Platform/UDIF/AppleDataCompression.h"
 
-#include <algorithm>
-#include <array>
 #include <bzlib.h>
-#include <limits>
 #include <lzma.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
 
 namespace vantle::platform::udif {
 
@@ -55,8 +56,7 @@ bool bzip2Decompress(const char* input, size_t inputSize, char* output, size_t o
     if (inputSize > std::numeric_limits<unsigned>::max() || outputSize > std::numeric_limits<unsigned>::max())
         return false;
     unsigned int size = unsigned(outputSize);
-    const int status =
-        BZ2_bzBuffToBuffDecompress(output, &size, const_cast<char*>(input), unsigned(inputSize), 0, 0);
+    const int status = BZ2_bzBuffToBuffDecompress(output, &size, const_cast<char*>(input), unsigned(inputSize), 0, 0);
     return status == BZ_OK && size == outputSize;
 }
 
@@ -82,9 +82,9 @@ bool lzmaDecompress(const char* input, size_t inputSize, char* output, size_t ou
     uint64_t memoryLimit = 256u << 20; // refuses streams that would need an absurd dictionary
     size_t read = 0;
     size_t written = 0;
-    const lzma_ret status =
-        lzma_stream_buffer_decode(&memoryLimit, 0, nullptr, reinterpret_cast<const uint8_t*>(input), &read,
-                                  inputSize, reinterpret_cast<uint8_t*>(output), &written, outputSize);
+    const lzma_ret status = lzma_stream_buffer_decode(
+        &memoryLimit, 0, nullptr, reinterpret_cast<const uint8_t*>(input), &read, inputSize,
+        reinterpret_cast<uint8_t*>(output), &written, outputSize);
     return status == LZMA_OK && written == outputSize;
 }
 
@@ -131,8 +131,7 @@ const ChunkCodec* find(ChunkType type) {
 }
 
 QString unavailableMessage(const ChunkCodec& codec) {
-    return localized("%1 compression is not available in this build yet.")
-        .arg(QString::fromLatin1(codec.name));
+    return localized("%1 compression is not available in this build yet.").arg(QString::fromLatin1(codec.name));
 }
 
 } // namespace ChunkCodecs
