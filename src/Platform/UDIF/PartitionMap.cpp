@@ -1,10 +1,9 @@
 #include "Platform/UDIF/PartitionMap.h"
 
-#include "Platform/UDIF/BigEndian.h"
+#include "Platform/Binary/ByteOrder.h"
 
 #include <QByteArray>
 #include <QUuid>
-#include <QtEndian>
 
 namespace vantle::platform::udif::PartitionMap {
 
@@ -12,6 +11,7 @@ namespace {
 
 constexpr uint64_t kSector = 512;
 const QUuid kAppleHFS(QStringLiteral("48465300-0000-11AA-AA11-00306543ECAC"));
+const QUuid kAppleAPFS(QStringLiteral("7C3457EF-0000-11AA-AA11-00306543ECAC"));
 
 QByteArray readBytes(SectorSource& disk, uint64_t offset, uint64_t length) {
     if (offset > disk.size() || length > disk.size() - offset)
@@ -34,14 +34,19 @@ bool isHFSVolume(SectorSource& disk, uint64_t offset) {
     return signature == "H+" || signature == "HX";
 }
 
+// An APFS container starts with its superblock, whose magic follows the 32-byte block header.
+bool isAPFSContainer(SectorSource& disk, uint64_t offset) {
+    return readBytes(disk, offset + 32, 4) == "NXSB";
+}
+
 std::vector<DiskPartition> readGUID(SectorSource& disk) {
     const QByteArray header = readBytes(disk, kSector, kSector);
     if (!header.startsWith("EFI PART"))
         return {};
     const auto* h = header.constData();
-    const uint64_t tableSector = qFromLittleEndian<uint64_t>(h + 72);
-    const uint32_t count = qFromLittleEndian<uint32_t>(h + 80);
-    const uint32_t entrySize = qFromLittleEndian<uint32_t>(h + 84);
+    const uint64_t tableSector = binary::loadLE64(h + 72);
+    const uint32_t count = binary::loadLE32(h + 80);
+    const uint32_t entrySize = binary::loadLE32(h + 84);
     if (entrySize < 128 || entrySize > 4096 || count > 4096 || tableSector > disk.size() / kSector)
         return {};
     const QByteArray table = readBytes(disk, tableSector * kSector, uint64_t(count) * entrySize);
@@ -51,19 +56,21 @@ std::vector<DiskPartition> readGUID(SectorSource& disk) {
         const QUuid type = guidFrom(e);
         if (type.isNull())
             continue;
-        const uint64_t first = qFromLittleEndian<uint64_t>(e + 32);
-        const uint64_t last = qFromLittleEndian<uint64_t>(e + 40);
+        const uint64_t first = binary::loadLE64(e + 32);
+        const uint64_t last = binary::loadLE64(e + 40);
         if (last < first || last >= disk.size() / kSector)
             continue;
         QString name;
         for (int c = 0; c < 36; ++c) {
-            const char16_t unit = qFromLittleEndian<uint16_t>(e + 56 + 2 * c);
+            const char16_t unit = binary::loadLE16(e + 56 + 2 * c);
             if (unit == 0)
                 break;
             name.append(QChar(unit));
         }
-        partitions.push_back({type == kAppleHFS ? QStringLiteral("Apple_HFS") : type.toString(QUuid::WithoutBraces).toUpper(),
-                              name, first * kSector, (last - first + 1) * kSector});
+        const QString typeName = type == kAppleHFS    ? QStringLiteral("Apple_HFS")
+                                 : type == kAppleAPFS ? QStringLiteral("Apple_APFS")
+                                                      : type.toString(QUuid::WithoutBraces).toUpper();
+        partitions.push_back({typeName, name, first * kSector, (last - first + 1) * kSector});
     }
     return partitions;
 }
@@ -84,14 +91,15 @@ std::vector<DiskPartition> readApple(SectorSource& disk) {
         if (!entry.startsWith("PM"))
             break;
         const auto* p = reinterpret_cast<const unsigned char*>(entry.constData());
-        entries = BigEndian::read32(p + 4);
-        const uint64_t start = uint64_t(BigEndian::read32(p + 8)) * blockSize;
-        const uint64_t length = uint64_t(BigEndian::read32(p + 12)) * blockSize;
+        entries = binary::loadBE32(p + 4);
+        const uint64_t start = uint64_t(binary::loadBE32(p + 8)) * blockSize;
+        const uint64_t length = uint64_t(binary::loadBE32(p + 12)) * blockSize;
         if (start > disk.size() || length > disk.size() - start)
             continue;
         const QString name = QString::fromLatin1(entry.constData() + 16, 32).section(QChar(0), 0, 0);
         const QString type = QString::fromLatin1(entry.constData() + 48, 32).section(QChar(0), 0, 0);
-        partitions.push_back({type == QLatin1String("Apple_HFSX") ? QStringLiteral("Apple_HFS") : type, name, start, length});
+        partitions.push_back(
+            {type == QLatin1String("Apple_HFSX") ? QStringLiteral("Apple_HFS") : type, name, start, length});
     }
     return partitions;
 }
@@ -105,6 +113,8 @@ std::vector<DiskPartition> read(SectorSource& disk) {
         return apple;
     if (isHFSVolume(disk, 0))
         return {{QStringLiteral("Apple_HFS"), QString(), 0, disk.size()}};
+    if (isAPFSContainer(disk, 0))
+        return {{QStringLiteral("Apple_APFS"), QString(), 0, disk.size()}};
     return {};
 }
 
@@ -113,6 +123,13 @@ std::optional<DiskPartition> hfsVolume(SectorSource& disk) {
         if (partition.type == QLatin1String("Apple_HFS") && isHFSVolume(disk, partition.offset))
             return partition;
     return std::nullopt;
+}
+
+bool holdsAPFS(SectorSource& disk) {
+    for (const DiskPartition& partition : read(disk))
+        if (partition.type == QLatin1String("Apple_APFS") || isAPFSContainer(disk, partition.offset))
+            return true;
+    return false;
 }
 
 } // namespace vantle::platform::udif::PartitionMap
