@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint64_t kMaxSymlinkTarget = 4096;
 constexpr uint64_t kMaxInlineResourceFork = 65536;
-const QString kDecmpfs = QStringLiteral("com.apple.decmpfs");
 const QString kFinderInfo = QStringLiteral("com.apple.FinderInfo");
 const QString kResourceFork = QStringLiteral("com.apple.ResourceFork");
 
@@ -182,7 +181,7 @@ private:
             }
         }
         for (const auto& [name, value] : m_reader.attributes(item))
-            if (!(decompressed && name == kDecmpfs))
+            if (!(decompressed && name == CompressedFile::attributeName()))
                 setAttribute(fd, name, value, record);
     }
 

@@ -11,17 +11,11 @@ namespace vantle::platform::hfsplus {
 using format::kDataForkType;
 using format::kResourceForkType;
 
-namespace {
-
-const QString kDecmpfs = QStringLiteral("com.apple.decmpfs");
-
-} // namespace
-
 std::optional<QByteArray> VolumeReader::compressionOf(const VolumeItem& item) const {
     if (item.kind != VolumeItem::Kind::File || !(item.ownerFlags & CompressedFile::kCompressedFlag))
         return std::nullopt;
     for (const auto& [name, value] : attributes(item)) {
-        if (name != kDecmpfs)
+        if (name != CompressedFile::attributeName())
             continue;
         const auto header = CompressedFile::header(value);
         if (header && CompressedFile::isSupported(header->type))
