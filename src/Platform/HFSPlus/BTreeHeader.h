@@ -27,19 +27,12 @@ struct BTreeHeader : FixedLayout<BTreeHeader> {
 private:
     friend FixedLayout<BTreeHeader>;
     using H = BTreeHeader;
-    static constexpr std::array<Field<H>, 13> kFields{{{0, &H::treeDepth},
-                                                       {2, &H::rootNode},
-                                                       {6, &H::leafRecords},
-                                                       {10, &H::firstLeafNode},
-                                                       {14, &H::lastLeafNode},
-                                                       {18, &H::nodeSize},
-                                                       {20, &H::maxKeyLength},
-                                                       {22, &H::totalNodes},
-                                                       {26, &H::freeNodes},
-                                                       {32, &H::clumpSize},
-                                                       {36, &H::btreeType},
-                                                       {37, &H::keyCompareType},
-                                                       {38, &H::attributes}}};
+    static constexpr std::array kFields{
+        field(0, &H::treeDepth),      field(2, &H::rootNode),      field(6, &H::leafRecords),
+        field(10, &H::firstLeafNode), field(14, &H::lastLeafNode), field(18, &H::nodeSize),
+        field(20, &H::maxKeyLength),  field(22, &H::totalNodes),   field(26, &H::freeNodes),
+        field(32, &H::clumpSize),     field(36, &H::btreeType),    field(37, &H::keyCompareType),
+        field(38, &H::attributes)};
 };
 
 } // namespace vantle::platform::hfsplus::format

@@ -32,7 +32,7 @@ struct CatalogItem {
     // `record` holds at least the 84 bytes a folder record and a file record share.
     static CatalogItem parse(const uint8_t* record) {
         CatalogItem item;
-        loadFields(item, record, kFields);
+        loadFields(item, record, kIdentity, kDates, kPermissions, kEncoding);
         item.finderInfo = QByteArray(reinterpret_cast<const char*>(record + kFinderInfo), 32);
         if (item.flags & kHasDateAdded)
             item.dateAdded = binary::loadBE32(record + kFinderInfo + kFinderInfoDateAdded);
@@ -41,7 +41,7 @@ struct CatalogItem {
         return item;
     }
     void store(uint8_t* record) const {
-        storeFields(*this, record, kFields);
+        storeFields(*this, record, kIdentity, kDates, kPermissions, kEncoding);
         std::copy_n(finderInfo.constData(), 32, record + kFinderInfo);
         for (int at : kPrivateFinderInfo)
             binary::storeBE32(record + kFinderInfo + at, 0);
@@ -68,20 +68,16 @@ private:
     static constexpr int kFinderInfo = 48;
     static constexpr int kPrivateFinderInfo[] = {kFinderInfoDocumentID, kFinderInfoDateAdded,
                                                  kFinderInfoWriteGeneration};
-    static constexpr std::array<Field<C>, 14> kFields{{{2, &C::flags},
-                                                       {8, &C::id},
-                                                       {12, &C::created},
-                                                       {16, &C::contentModified},
-                                                       {20, &C::attributesModified},
-                                                       {24, &C::accessed},
-                                                       {28, &C::backedUp},
-                                                       {32, &C::owner},
-                                                       {36, &C::group},
-                                                       {40, &C::adminFlags},
-                                                       {41, &C::ownerFlags},
-                                                       {42, &C::mode},
-                                                       {44, &C::special},
-                                                       {80, &C::textEncoding}}};
+    // The fields in the order the record holds them, grouped as the format groups them.
+    static constexpr std::array kIdentity{field(2, &C::flags), field(8, &C::id)};
+    static constexpr std::array kDates{field(12, &C::created), field(16, &C::contentModified),
+                                       field(20, &C::attributesModified), field(24, &C::accessed),
+                                       field(28, &C::backedUp)};
+    // HFSPlusBSDInfo: owner, group, flags, mode, and the field a hard link or device uses.
+    static constexpr std::array kPermissions{field(32, &C::owner),      field(36, &C::group),
+                                             field(40, &C::adminFlags), field(41, &C::ownerFlags),
+                                             field(42, &C::mode),       field(44, &C::special)};
+    static constexpr std::array kEncoding{field(80, &C::textEncoding)};
 };
 
 } // namespace vantle::platform::hfsplus::format

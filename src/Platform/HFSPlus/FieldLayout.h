@@ -20,6 +20,11 @@ template <typename Struct> struct Field {
     Member member;
 };
 
+// One entry of a structure's list: `field(offset, &Struct::member)`.
+template <typename Struct, typename T> constexpr Field<Struct> field(int offset, T Struct::*member) {
+    return {offset, member};
+}
+
 namespace detail {
 
 template <typename T> void load(const uint8_t* at, T& value) {
@@ -54,18 +59,23 @@ template <typename T> void store(uint8_t* at, const T& value) {
 
 } // namespace detail
 
-// Reads the listed fields of `value` from the bytes at `p`, which hold the whole layout.
-template <typename Struct, size_t N>
-void loadFields(Struct& value, const uint8_t* p, const std::array<Field<Struct>, N>& fields) {
-    for (const Field<Struct>& field : fields)
+// Reads the fields of `value` in the lists from the bytes at `p`, which hold the whole layout.
+template <typename Struct, size_t... N>
+void loadFields(Struct& value, const uint8_t* p, const std::array<Field<Struct>, N>&... lists) {
+    auto load = [&](const Field<Struct>& field) {
         std::visit([&](auto member) { detail::load(p + field.offset, value.*member); }, field.member);
+    };
+    (std::for_each(lists.begin(), lists.end(), load), ...);
 }
 
-// Writes the listed fields of `value` into the bytes at `p`; bytes between fields are left alone.
-template <typename Struct, size_t N>
-void storeFields(const Struct& value, uint8_t* p, const std::array<Field<Struct>, N>& fields) {
-    for (const Field<Struct>& field : fields)
+// Writes the fields of `value` in the lists into the bytes at `p`; bytes between fields are left
+// alone.
+template <typename Struct, size_t... N>
+void storeFields(const Struct& value, uint8_t* p, const std::array<Field<Struct>, N>&... lists) {
+    auto store = [&](const Field<Struct>& field) {
         std::visit([&](auto member) { detail::store(p + field.offset, value.*member); }, field.member);
+    };
+    (std::for_each(lists.begin(), lists.end(), store), ...);
 }
 
 // A structure of fixed size whose fields are all in its list: parse and store come from the list.

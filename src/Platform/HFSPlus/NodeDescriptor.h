@@ -22,8 +22,8 @@ struct NodeDescriptor : FixedLayout<NodeDescriptor> {
 private:
     friend FixedLayout<NodeDescriptor>;
     using N = NodeDescriptor;
-    static constexpr std::array<Field<N>, 5> kFields{
-        {{0, &N::next}, {4, &N::previous}, {8, &N::kind}, {9, &N::height}, {10, &N::recordCount}}};
+    static constexpr std::array kFields{field(0, &N::next), field(4, &N::previous), field(8, &N::kind),
+                                        field(9, &N::height), field(10, &N::recordCount)};
 };
 constexpr uint32_t kNodeDescriptorSize = NodeDescriptor::kSize;
 

@@ -45,6 +45,18 @@ struct Image {
         const qsizetype key = keyOf(name);
         return at(key + 2 + loadBE16(at(key)));
     }
+    // Marks the volume journaled, its journal info block and journal in blocks near its end;
+    // returns where the journal header goes.
+    uint8_t* addJournal() {
+        storeBE32(header() + header::kAttributes,
+                  loadBE32(header() + header::kAttributes) | kVolumeJournaled);
+        const uint32_t block = loadBE32(header() + header::kTotalBlocks) - 4;
+        storeBE32(header() + header::kJournalInfoBlock, block);
+        storeBE32(at(qsizetype(block) * 4096), 1);
+        storeBE64(at(qsizetype(block) * 4096 + 36), uint64_t(block + 1) * 4096);
+        storeBE64(at(qsizetype(block) * 4096 + 44), 4096);
+        return at(qsizetype(block + 1) * 4096);
+    }
     void rename(const std::u16string& from, const std::u16string& to) {
         const qsizetype key = keyOf(from);
         for (size_t i = 0; i < to.size(); ++i)
@@ -127,14 +139,7 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
         {"journal to replay",
          [](Image& i) {
              // A journal whose start and end differ still holds transactions.
-             storeBE32(i.header() + header::kAttributes,
-                       loadBE32(i.header() + header::kAttributes) | kVolumeJournaled);
-             const uint32_t block = loadBE32(i.header() + header::kTotalBlocks) - 4;
-             storeBE32(i.header() + header::kJournalInfoBlock, block);
-             storeBE32(i.at(qsizetype(block) * 4096), 1);
-             storeBE64(i.at(qsizetype(block) * 4096 + 36), uint64_t(block + 1) * 4096);
-             storeBE64(i.at(qsizetype(block) * 4096 + 44), 4096);
-             uint8_t* journal = i.at(qsizetype(block + 1) * 4096);
+             uint8_t* journal = i.addJournal();
              storeBE32(journal, 0x4A4E4C78);
              storeBE32(journal + 4, 0x12345678);
              storeBE64(journal + 8, 512);
@@ -171,14 +176,8 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
 
 TEST_F(CraftedVolume, ACleanJournalIsNoObstacle) {
     Image image = m_pristine;
-    storeBE32(image.header() + header::kAttributes,
-              loadBE32(image.header() + header::kAttributes) | kVolumeJournaled);
-    const uint32_t block = loadBE32(image.header() + header::kTotalBlocks) - 4;
-    storeBE32(image.header() + header::kJournalInfoBlock, block);
-    storeBE32(image.at(qsizetype(block) * 4096), 1);
-    storeBE64(image.at(qsizetype(block) * 4096 + 36), uint64_t(block + 1) * 4096);
     // Written by an Intel Mac: little-endian, start equal to end.
-    uint8_t* journal = image.at(qsizetype(block + 1) * 4096);
+    uint8_t* journal = image.addJournal();
     const uint8_t little[] = {0x78, 0x4C, 0x4E, 0x4A, 0x78, 0x56, 0x34, 0x12, 0, 2, 0, 0,
                               0,    0,    0,    0,    0,    2,    0,    0,    0, 0, 0, 0};
     std::memcpy(journal, little, sizeof little);

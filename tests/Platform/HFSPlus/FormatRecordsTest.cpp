@@ -18,22 +18,17 @@ namespace {
 // Fields filled with distinct values, so that two fields swapped or overlapping show.
 CatalogItem sampleItem() {
     CatalogItem item;
+    uint32_t value = 0x10203040;
+    for (uint32_t* field :
+         {&item.id, &item.created, &item.contentModified, &item.attributesModified, &item.accessed,
+          &item.backedUp, &item.owner, &item.group, &item.special, &item.textEncoding})
+        *field = value += 0x01010101;
     item.flags = kHasAttributes | kHasDateAdded;
-    item.id = 0x11121314;
-    item.created = 0x21222324;
-    item.contentModified = 0x31323334;
-    item.attributesModified = 0x41424344;
-    item.accessed = 0x51525354;
-    item.backedUp = 0x61626364;
-    item.owner = 501;
-    item.group = 20;
     item.adminFlags = 0x02;
     item.ownerFlags = 0x20;
     item.mode = 0100755;
-    item.special = 77;
     item.finderInfo = QByteArray("APPLvntl\x01\x40", 10).leftJustified(32, '\0');
     item.dateAdded = 1700000000;
-    item.textEncoding = 0x7E;
     return item;
 }
 
