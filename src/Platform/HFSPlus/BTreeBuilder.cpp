@@ -1,8 +1,13 @@
 #include "Platform/HFSPlus/BTreeBuilder.h"
 
+#include "Platform/Binary/ByteOrder.h"
+#include "Platform/HFSPlus/BTreeHeader.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
+#include "Platform/HFSPlus/NodeDescriptor.h"
 #include "Platform/Localization.h"
+
+#include <cstring>
 
 namespace vantle::platform::hfsplus {
 
@@ -27,8 +32,8 @@ std::vector<std::vector<uint8_t>> packedRecords(const std::vector<BTreeRecord>& 
 
 } // namespace
 
-BTreeBuilder::BTreeBuilder(Shape shape_, const std::vector<BTreeRecord>& input) : shape(shape_) {
-    leafRecords = uint32_t(input.size());
+BTreeBuilder::BTreeBuilder(Shape shape, const std::vector<BTreeRecord>& input) : m_shape(shape) {
+    m_leafRecords = uint32_t(input.size());
     std::vector<std::vector<uint8_t>> current = packedRecords(input);
     std::vector<std::vector<uint8_t>> firstKeys;
     for (const BTreeRecord& record : input)
@@ -42,9 +47,9 @@ BTreeBuilder::BTreeBuilder(Shape shape_, const std::vector<BTreeRecord>& input) 
         uint32_t usedBytes = 0;
         for (size_t i = 0; i < current.size(); ++i) {
             const uint32_t need = uint32_t(current[i].size()) + 2;
-            if (need + kNodeDescriptorSize + 2 > shape.nodeSize)
+            if (need + kNodeDescriptorSize + 2 > m_shape.nodeSize)
                 throw HFSPlusError(localized("A catalog record is too large for its B-tree node."));
-            if (level.empty() || usedBytes + need > shape.nodeSize) {
+            if (level.empty() || usedBytes + need > m_shape.nodeSize) {
                 level.push_back(Node{height == 1 ? kLeafNode : kIndexNode, height, {}});
                 nodeFirstKeys.push_back(firstKeys[i]);
                 usedBytes = kNodeDescriptorSize + 2;
@@ -52,26 +57,26 @@ BTreeBuilder::BTreeBuilder(Shape shape_, const std::vector<BTreeRecord>& input) 
             level.back().records.push_back(std::move(current[i]));
             usedBytes += need;
         }
-        used += uint32_t(level.size());
+        m_used += uint32_t(level.size());
         const bool top = level.size() == 1;
-        levels.push_back(std::move(level));
+        m_levels.push_back(std::move(level));
         if (top)
             break;
         // The next level up points at each node of this one by the node's first key.
-        uint32_t firstNumber = used - uint32_t(levels.back().size());
+        uint32_t firstNumber = m_used - uint32_t(m_levels.back().size());
         current.clear();
         firstKeys.clear();
         for (size_t n = 0; n < nodeFirstKeys.size(); ++n) {
             std::vector<uint8_t> key = nodeFirstKeys[n];
-            if (!(shape.attributes & kVariableIndexKeys)) {
-                key.resize(size_t(shape.maxKeyLength) + 2, 0);
-                put16(key.data(), shape.maxKeyLength);
+            if (!(m_shape.attributes & kVariableIndexKeys)) {
+                key.resize(size_t(m_shape.maxKeyLength) + 2, 0);
+                binary::storeBE16(key.data(), m_shape.maxKeyLength);
             }
             std::vector<uint8_t> record = key;
             if (record.size() % 2)
                 record.push_back(0);
             uint8_t pointer[4];
-            put32(pointer, firstNumber + uint32_t(n));
+            binary::storeBE32(pointer, firstNumber + uint32_t(n));
             record.insert(record.end(), pointer, pointer + 4);
             current.push_back(std::move(record));
             firstKeys.push_back(std::move(key));
@@ -81,66 +86,74 @@ BTreeBuilder::BTreeBuilder(Shape shape_, const std::vector<BTreeRecord>& input) 
 }
 
 std::vector<uint8_t> BTreeBuilder::build(uint32_t totalNodes) const {
-    if (totalNodes < used || totalNodes > maxNodes())
+    if (totalNodes < m_used || totalNodes > maxNodes())
         throw HFSPlusError(localized("The volume holds too many items for its catalog."));
-    const uint32_t nodeSize = shape.nodeSize;
+    const uint32_t nodeSize = m_shape.nodeSize;
     std::vector<uint8_t> file(size_t(totalNodes) * nodeSize, 0);
+    // Each node ends with the offsets of its records, last record first, then of its free space.
+    auto storeOffset = [&](uint8_t* node, size_t index, uint32_t offset) {
+        binary::storeBE16(node + nodeSize - 2 * (index + 1), uint16_t(offset));
+    };
 
     // Node numbers: 0 is the header, then the leaves, then each index level upward.
     uint32_t number = 1;
     std::vector<uint32_t> levelStart;
-    for (const auto& level : levels) {
+    for (const auto& level : m_levels) {
         levelStart.push_back(number);
         number += uint32_t(level.size());
     }
-    for (size_t l = 0; l < levels.size(); ++l) {
-        const auto& level = levels[l];
+    for (size_t l = 0; l < m_levels.size(); ++l) {
+        const auto& level = m_levels[l];
         for (size_t n = 0; n < level.size(); ++n) {
             const Node& node = level[n];
             const uint32_t nodeNumber = levelStart[l] + uint32_t(n);
             uint8_t* p = file.data() + size_t(nodeNumber) * nodeSize;
-            // Nodes of one level form a doubly linked list.
-            put32(p, n + 1 < level.size() ? nodeNumber + 1 : 0);
-            put32(p + 4, n > 0 ? nodeNumber - 1 : 0);
-            p[8] = uint8_t(node.kind);
-            p[9] = node.height;
-            put16(p + 10, uint16_t(node.records.size()));
+            NodeDescriptor descriptor;
+            descriptor.next = n + 1 < level.size() ? nodeNumber + 1 : 0;
+            descriptor.previous = n > 0 ? nodeNumber - 1 : 0;
+            descriptor.kind = node.kind;
+            descriptor.height = node.height;
+            descriptor.recordCount = uint16_t(node.records.size());
+            descriptor.store(p);
             uint32_t offset = kNodeDescriptorSize;
             for (size_t r = 0; r < node.records.size(); ++r) {
-                put16(p + nodeSize - 2 * (r + 1), uint16_t(offset));
+                storeOffset(p, r, offset);
                 std::memcpy(p + offset, node.records[r].data(), node.records[r].size());
                 offset += uint32_t(node.records[r].size());
             }
-            put16(p + nodeSize - 2 * (node.records.size() + 1), uint16_t(offset));
+            storeOffset(p, node.records.size(), offset);
         }
     }
 
-    // Header node: header record, 128-byte user data record, map record.
+    // Header node: header record, user data record, map record.
     uint8_t* h = file.data();
-    h[8] = uint8_t(kHeaderNode);
-    put16(h + 10, 3);
-    uint8_t* rec = h + kNodeDescriptorSize;
-    const bool empty = levels.empty();
-    put16(rec + 0, uint16_t(levels.size()));                      // treeDepth
-    put32(rec + 2, empty ? 0 : levelStart.back());                // rootNode
-    put32(rec + 6, leafRecords);                                  // leafRecords
-    put32(rec + 10, empty ? 0 : 1);                               // firstLeafNode
-    put32(rec + 14, empty ? 0 : uint32_t(levels.front().size())); // lastLeafNode
-    put16(rec + 18, uint16_t(nodeSize));                          // nodeSize
-    put16(rec + 20, shape.maxKeyLength);                          // maxKeyLength
-    put32(rec + 22, totalNodes);                                  // totalNodes
-    put32(rec + 26, totalNodes - used);                           // freeNodes
-    put32(rec + 32, shape.clumpSize);                             // clumpSize
-    rec[36] = 0;                                                  // btreeType
-    rec[37] = shape.compareType;                                  // keyCompareType
-    put32(rec + 38, shape.attributes);                            // attributes
-    const uint32_t mapOffset = kNodeDescriptorSize + 106 + 128;
-    for (uint32_t n = 0; n < used; ++n)
+    NodeDescriptor headerDescriptor;
+    headerDescriptor.kind = kHeaderNode;
+    headerDescriptor.recordCount = 3;
+    headerDescriptor.store(h);
+    const bool empty = m_levels.empty();
+    BTreeHeader header;
+    header.treeDepth = uint16_t(m_levels.size());
+    header.rootNode = empty ? 0 : levelStart.back();
+    header.leafRecords = m_leafRecords;
+    header.firstLeafNode = empty ? 0 : 1;
+    header.lastLeafNode = empty ? 0 : uint32_t(m_levels.front().size());
+    header.nodeSize = uint16_t(nodeSize);
+    header.maxKeyLength = m_shape.maxKeyLength;
+    header.totalNodes = totalNodes;
+    header.freeNodes = totalNodes - m_used;
+    header.clumpSize = m_shape.clumpSize;
+    header.keyCompareType = m_shape.compareType;
+    header.attributes = m_shape.attributes;
+    header.store(h + kNodeDescriptorSize);
+    const uint32_t userDataOffset = kNodeDescriptorSize + BTreeHeader::kSize;
+    const uint32_t mapOffset = userDataOffset + BTreeHeader::kUserDataSize;
+    for (uint32_t n = 0; n < m_used; ++n)
         h[mapOffset + n / 8] |= uint8_t(0x80 >> (n % 8));
-    put16(h + nodeSize - 2, uint16_t(kNodeDescriptorSize));
-    put16(h + nodeSize - 4, uint16_t(kNodeDescriptorSize + 106));
-    put16(h + nodeSize - 6, uint16_t(mapOffset));
-    put16(h + nodeSize - 8, uint16_t(nodeSize - 8));
+    storeOffset(h, 0, kNodeDescriptorSize);
+    storeOffset(h, 1, userDataOffset);
+    storeOffset(h, 2, mapOffset);
+    storeOffset(h, 3, nodeSize - 8);
     return file;
 }
 

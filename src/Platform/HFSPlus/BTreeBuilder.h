@@ -27,12 +27,12 @@ public:
     BTreeBuilder(Shape shape, const std::vector<BTreeRecord>& records);
 
     // Nodes the tree occupies (header node included).
-    uint32_t usedNodes() const { return used; }
+    uint32_t usedNodes() const { return m_used; }
     // The file's bytes with `totalNodes` nodes (at least usedNodes()); unused nodes stay zero.
     // Fails when the header's map cannot describe that many nodes (this writer adds no map nodes).
     std::vector<uint8_t> build(uint32_t totalNodes) const;
     // Most nodes the header node's map can describe.
-    uint32_t maxNodes() const { return (shape.nodeSize - 256) * 8; }
+    uint32_t maxNodes() const { return (m_shape.nodeSize - 256) * 8; }
 
 private:
     struct Node {
@@ -40,10 +40,10 @@ private:
         uint8_t height;
         std::vector<std::vector<uint8_t>> records; // key and data, padded to an even length
     };
-    Shape shape;
-    std::vector<std::vector<Node>> levels; // levels[0] are the leaves
-    uint32_t leafRecords = 0;
-    uint32_t used = 1;
+    Shape m_shape;
+    std::vector<std::vector<Node>> m_levels; // m_levels[0] are the leaves
+    uint32_t m_leafRecords = 0;
+    uint32_t m_used = 1;
 };
 
 } // namespace vantle::platform::hfsplus

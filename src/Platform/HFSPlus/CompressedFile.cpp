@@ -1,5 +1,6 @@
 #include "Platform/HFSPlus/CompressedFile.h"
 
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/Localization.h"
 
@@ -19,12 +20,7 @@ constexpr uint32_t kBlockSize = 65536;
 constexpr uint64_t kMaxRatio = 1100;
 
 [[noreturn]] void damaged() {
-    throw HFSPlusError(localized("The volume is damaged: a compressed file cannot be decompressed."));
-}
-
-uint32_t little32(const char* p) {
-    const auto* u = reinterpret_cast<const uint8_t*>(p);
-    return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
+    throw HFSPlusError::damaged(localized("a compressed file cannot be decompressed"));
 }
 
 // One chunk: a zlib stream, or a 0xFF byte followed by the bytes as they are.
@@ -74,8 +70,8 @@ std::optional<Header> header(const QByteArray& decmpfs) {
     if (decmpfs.size() < 16 || !decmpfs.startsWith("fpmc"))
         return std::nullopt;
     Header h;
-    h.type = little32(decmpfs.constData() + 4);
-    h.size = uint64_t(little32(decmpfs.constData() + 8)) | uint64_t(little32(decmpfs.constData() + 12)) << 32;
+    h.type = binary::loadLE32(decmpfs.constData() + 4);
+    h.size = binary::loadLE64(decmpfs.constData() + 8);
     return h;
 }
 
@@ -114,20 +110,17 @@ void decode(const QByteArray& decmpfs, uint64_t resourceForkSize,
         // then offset and size of each block, little-endian, offsets from the table's start.
         if (resourceForkSize < 16)
             damaged();
-        const QByteArray resourceHeader = readResourceFork(0, 4);
-        const auto* h4 = reinterpret_cast<const uint8_t*>(resourceHeader.constData());
-        const uint64_t tableStart =
-            (uint64_t(h4[0]) << 24 | uint64_t(h4[1]) << 16 | uint64_t(h4[2]) << 8 | h4[3]) + 4;
+        const uint64_t tableStart = uint64_t(binary::loadBE32(readResourceFork(0, 4).constData())) + 4;
         if (tableStart + 4 > resourceForkSize)
             damaged();
-        const uint32_t count = little32(readResourceFork(tableStart, 4).constData());
+        const uint32_t count = binary::loadLE32(readResourceFork(tableStart, 4).constData());
         const uint64_t expectedBlocks = (h->size + kBlockSize - 1) / kBlockSize;
         if (count != expectedBlocks || tableStart + 4 + uint64_t(count) * 8 > resourceForkSize)
             damaged();
         const QByteArray table = readResourceFork(tableStart + 4, count * 8);
         for (uint32_t i = 0; i < count; ++i) {
-            const uint64_t offset = tableStart + little32(table.constData() + 8 * i);
-            const uint32_t size = little32(table.constData() + 8 * i + 4);
+            const uint64_t offset = tableStart + binary::loadLE32(table.constData() + 8 * i);
+            const uint32_t size = binary::loadLE32(table.constData() + 8 * i + 4);
             if (size > 2 * kBlockSize || offset + size > resourceForkSize)
                 damaged();
             const QByteArray block = readResourceFork(offset, size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +12,11 @@
 namespace vantle::platform::hfsplus::CompressedFile {
 
 constexpr uint8_t kCompressedFlag = 0x20; // UF_COMPRESSED in the owner flags
+
+// The extended attribute that holds the compression header.
+inline QString attributeName() {
+    return QStringLiteral("com.apple.decmpfs");
+}
 
 struct Header {
     uint32_t type = 0;

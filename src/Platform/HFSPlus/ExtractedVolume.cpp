@@ -1,5 +1,7 @@
 #include "Platform/HFSPlus/ExtractedVolume.h"
 
+#include "Platform/FileDescriptor.h"
+#include "Platform/HFSPlus/FolderEntries.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/Localization.h"
@@ -12,10 +14,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,30 +25,19 @@ namespace {
 
 // Removes everything inside an open folder without following any symbolic link.
 void removeContents(int folder) {
-    const int copy = ::dup(folder);
-    if (copy < 0)
+    const std::optional<std::vector<QByteArray>> names = folderEntries(folder);
+    if (!names)
         return;
-    DIR* dir = ::fdopendir(copy);
-    if (!dir) {
-        ::close(copy);
-        return;
-    }
-    ::rewinddir(dir); // the duplicate shares its position with the original
-    std::vector<std::string> names;
-    while (dirent* d = ::readdir(dir))
-        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
-            names.emplace_back(d->d_name);
-    ::closedir(dir);
-    for (const std::string& name : names) {
-        if (::unlinkat(folder, name.c_str(), 0) == 0)
+    for (const QByteArray& name : *names) {
+        if (::unlinkat(folder, name.constData(), 0) == 0)
             continue;
-        const int child = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (child < 0)
+        const FileDescriptor child(
+            ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!child.isOpen())
             continue;
-        ::fchmod(child, 0700);
-        removeContents(child);
-        ::close(child);
-        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+        ::fchmod(child.get(), 0700);
+        removeContents(child.get());
+        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
     }
 }
 
@@ -76,11 +64,10 @@ QByteArray bytes(const QJsonValue& value) {
 } // namespace
 
 void ExtractedVolume::clear(const QString& root) {
-    const int folder = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    removeContents(folder);
-    ::close(folder);
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isOpen())
+        removeContents(folder.get());
 }
 
 QString ExtractedVolume::key(const QString& relativePath) {

@@ -1,36 +1,18 @@
 #pragma once
 
-#include <array>
+#include "Platform/Binary/ByteOrder.h"
+#include "Platform/Binary/ByteReader.h"
+#include "Platform/HFSPlus/HFSPlusError.h"
+
 #include <cstdint>
-#include <cstring>
+#include <string>
+#include <vector>
 
-// Byte layouts of the HFS Plus volume format shared by the writer and the reader. Every integer
-// on disk is big-endian.
+// Fixed values of the HFS Plus volume format shared by the writer and the reader. Every integer
+// on disk is big-endian. The layouts of the structures live beside it, one file each
+// (VolumeHeader, ForkData, NodeDescriptor, BTreeHeader, the catalog, extents and attribute
+// records), so that the writer and the reader place each field through the same code.
 namespace vantle::platform::hfsplus::format {
-
-inline uint16_t get16(const uint8_t* p) {
-    return uint16_t(p[0] << 8 | p[1]);
-}
-inline uint32_t get32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-inline uint64_t get64(const uint8_t* p) {
-    return uint64_t(get32(p)) << 32 | get32(p + 4);
-}
-inline void put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
-inline void put32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-inline void put64(uint8_t* p, uint64_t v) {
-    put32(p, uint32_t(v >> 32));
-    put32(p + 4, uint32_t(v));
-}
 
 constexpr uint16_t kSignatureHFSPlus = 0x482B; // "H+"
 constexpr uint16_t kSignatureHFSX = 0x4858;    // "HX"
@@ -52,6 +34,10 @@ constexpr uint32_t kCatalogFileID = 4;
 constexpr uint32_t kAttributesFileID = 8;
 constexpr uint32_t kFirstUserID = 16;
 
+// Forks as extents overflow keys name them.
+constexpr uint8_t kDataForkType = 0x00;
+constexpr uint8_t kResourceForkType = 0xFF;
+
 // Catalog record types.
 constexpr int16_t kFolderRecord = 1;
 constexpr int16_t kFileRecord = 2;
@@ -72,6 +58,10 @@ constexpr int kFinderInfoDocumentID = 16;
 constexpr int kFinderInfoDateAdded = 20;
 constexpr int kFinderInfoWriteGeneration = 28;
 
+// Longest names, in UTF-16 units, of catalog items and of attributes.
+constexpr size_t kMaxNameUnits = 255;
+constexpr size_t kMaxAttributeNameUnits = 127;
+
 // Attribute record types.
 constexpr uint32_t kAttributeInlineData = 0x10;
 constexpr uint32_t kAttributeForkData = 0x20;
@@ -81,7 +71,6 @@ constexpr uint32_t kAttributeExtents = 0x30;
 constexpr int8_t kLeafNode = -1;
 constexpr int8_t kIndexNode = 0;
 constexpr int8_t kHeaderNode = 1;
-constexpr uint32_t kNodeDescriptorSize = 14;
 constexpr uint32_t kBigKeys = 0x2;
 constexpr uint32_t kVariableIndexKeys = 0x4;
 constexpr uint8_t kCaseFoldingCompare = 0xCF;
@@ -97,47 +86,43 @@ constexpr uint32_t kSymlinkCreator = 0x72686170; // "rhap"
 constexpr uint32_t kHardLinkType = 0x686C6E6B;    // "hlnk"
 constexpr uint32_t kHardLinkCreator = 0x6866732B; // "hfs+"
 
-struct Extent {
-    uint32_t startBlock = 0;
-    uint32_t blockCount = 0;
-};
+// A key or record whose fixed part is `minimum` bytes; a shorter one is damaged, `tooShort`
+// says which kind.
+inline binary::ByteReader checkedReader(QByteArrayView bytes, qsizetype minimum, const QString& tooShort) {
+    if (bytes.size() < minimum)
+        throw HFSPlusError::damaged(tooShort);
+    return binary::ByteReader(bytes);
+}
 
-// HFSPlusForkData: 80 bytes.
-struct ForkData {
-    uint64_t logicalSize = 0;
-    uint32_t clumpSize = 0;
-    uint32_t totalBlocks = 0;
-    std::array<Extent, 8> extents{};
+// A B-tree key of `size` bytes, zeros after its length field, which counts the bytes after it.
+inline std::vector<uint8_t> newKey(size_t size) {
+    std::vector<uint8_t> key(size, 0);
+    binary::storeBE16(key.data(), uint16_t(size - 2));
+    return key;
+}
 
-    static ForkData parse(const uint8_t* p) {
-        ForkData fork;
-        fork.logicalSize = get64(p);
-        fork.clumpSize = get32(p + 8);
-        fork.totalBlocks = get32(p + 12);
-        for (int i = 0; i < 8; ++i)
-            fork.extents[size_t(i)] = {get32(p + 16 + 8 * i), get32(p + 20 + 8 * i)};
-        return fork;
-    }
-    void store(uint8_t* p) const {
-        put64(p, logicalSize);
-        put32(p + 8, clumpSize);
-        put32(p + 12, totalBlocks);
-        for (int i = 0; i < 8; ++i) {
-            put32(p + 16 + 8 * i, extents[size_t(i)].startBlock);
-            put32(p + 20 + 8 * i, extents[size_t(i)].blockCount);
-        }
-    }
-};
-constexpr uint32_t kForkDataSize = 80;
+// Names in keys and thread records (HFSUniStr255): a 2-byte count of UTF-16 units, then the
+// units. A count beyond `maxUnits` or beyond the record means a damaged record; `tooLong` says
+// which kind.
+inline std::u16string parseName(const binary::ByteReader& record, qint64 at, size_t maxUnits,
+                                const QString& tooLong) {
+    const size_t units = record.readU16(at);
+    if (units > maxUnits || !record.contains(at + 2, 2 * qint64(units)))
+        throw HFSPlusError::damaged(tooLong);
+    std::u16string name(units, u'\0');
+    for (size_t i = 0; i < units; ++i)
+        name[i] = char16_t(record.readU16(at + 2 + 2 * qint64(i)));
+    return name;
+}
+inline void storeName(uint8_t* at, const std::u16string& name) {
+    binary::storeBE16(at, uint16_t(name.size()));
+    for (size_t i = 0; i < name.size(); ++i)
+        binary::storeBE16(at + 2 + 2 * i, name[i]);
+}
 
-// Offsets of the volume header's fields.
-namespace header {
-constexpr int signature = 0, version = 2, attributes = 4, lastMountedVersion = 8, journalInfoBlock = 12,
-              createDate = 16, modifyDate = 20, backupDate = 24, checkedDate = 28, fileCount = 32,
-              folderCount = 36, blockSize = 40, totalBlocks = 44, freeBlocks = 48, nextAllocation = 52,
-              rsrcClumpSize = 56, dataClumpSize = 60, nextCatalogID = 64, writeCount = 68,
-              encodingsBitmap = 72, finderInfo = 80, allocationFile = 112, extentsFile = 192,
-              catalogFile = 272, attributesFile = 352, startupFile = 432;
+// The record type every catalog record starts with; the record holds at least 2 bytes.
+inline int16_t catalogRecordType(const binary::ByteReader& record) {
+    return int16_t(record.readU16(0));
 }
 
 } // namespace vantle::platform::hfsplus::format

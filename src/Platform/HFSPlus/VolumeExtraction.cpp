@@ -1,16 +1,16 @@
 #include "Platform/HFSPlus/VolumeExtraction.h"
 
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/HFSPlus/CompressedFile.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
+#include "Platform/HFSPlus/FolderEntries.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/VolumeImage.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/Localization.h"
 
 #include <QFile>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -22,14 +22,15 @@ using namespace format;
 namespace {
 
 constexpr uint64_t kMaxSymlinkTarget = 4096;
-constexpr size_t kCopyChunk = VolumeImage::kCopyChunk;
-const QString kDecmpfs = QStringLiteral("com.apple.decmpfs");
+constexpr uint64_t kMaxInlineResourceFork = 65536;
+const QString kFinderInfo = QStringLiteral("com.apple.FinderInfo");
+const QString kResourceFork = QStringLiteral("com.apple.ResourceFork");
 
 [[noreturn]] void damaged(const QString& what) {
-    VolumeImage::damaged(what);
+    throw HFSPlusError::damaged(what);
 }
 [[noreturn]] void failErrno(const QString& what, const QString& path) {
-    VolumeImage::failErrno(what, path);
+    throw HFSPlusError::system(what, path);
 }
 
 // Errors that mean "this value does not fit on this Linux item" rather than a real failure.
@@ -41,63 +42,62 @@ bool allZero(const QByteArray& bytes) {
     return bytes.count('\0') == bytes.size();
 }
 
+// The access and modification dates of an extracted item.
+void itemTimes(const VolumeItem& item, struct timespec (&times)[2]) {
+    times[0] = {time_t(int64_t(item.accessed) - kSecondsFrom1904To1970), 0};
+    times[1] = {time_t(int64_t(item.contentModified) - kSecondsFrom1904To1970), 0};
+}
+
 class VolumeExtraction {
 public:
-    VolumeExtraction(const VolumeReader& reader, const VolumeImage& state, const QString& destination,
+    VolumeExtraction(const VolumeReader& reader, const VolumeImage& image, const QString& destination,
                      const Progress& task)
-        : reader(reader), s(state), destination(destination), task(task) {}
+        : m_reader(reader), m_image(image), m_destination(destination), m_task(task) {}
 
     void run() {
-        root = FileDescriptor(
-            ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (root.get() < 0)
-            failErrno(localized("Could not open the folder"), destination);
+        m_root.reset(
+            ::open(QFile::encodeName(m_destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!m_root.isOpen())
+            failErrno(localized("Could not open the folder"), m_destination);
         checkEmpty();
         try {
             extractAll();
         } catch (...) {
-            ExtractedVolume::clear(destination);
+            ExtractedVolume::clear(m_destination);
             throw;
         }
     }
 
 private:
-    void checkEmpty() {
-        const int copy = ::dup(root.get());
-        DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
-        if (!dir)
-            failErrno(localized("Could not read the folder"), destination);
-        ::rewinddir(dir);
-        bool empty = true;
-        while (dirent* d = ::readdir(dir))
-            if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
-                empty = false;
-        ::closedir(dir);
-        if (!empty)
-            throw HFSPlusError(localized("The folder “%1” is not empty.").arg(destination));
+    void checkEmpty() const {
+        const std::optional<std::vector<QByteArray>> names = folderEntries(m_root.get());
+        if (!names)
+            failErrno(localized("Could not read the folder"), m_destination);
+        if (!names->empty())
+            throw HFSPlusError(localized("The folder “%1” is not empty.").arg(m_destination));
     }
 
     void checkCancelled() const {
-        if (task.shouldStop())
+        if (m_task.shouldStop())
             throw CancellationError();
     }
 
     void advance(uint64_t bytes) {
-        done += bytes;
-        if (total)
-            task.report(std::min(1.0, double(done) / double(total)));
+        m_done += bytes;
+        if (m_total)
+            m_task.report(std::min(1.0, double(m_done) / double(m_total)));
         checkCancelled();
     }
 
     // Opens a folder this extraction made, one name at a time, never through a symbolic link.
     FileDescriptor openFolder(const QByteArray& path) const {
-        FileDescriptor current(::dup(root.get()));
+        FileDescriptor current(::dup(m_root.get()));
         if (path.isEmpty())
             return current;
         for (const QByteArray& part : path.split('/')) {
             FileDescriptor next(
                 ::openat(current.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (next.get() < 0)
+            if (!next.isOpen())
                 failErrno(localized("Could not open the folder"), QString::fromUtf8(path));
             current = std::move(next);
         }
@@ -105,10 +105,10 @@ private:
     }
 
     QString storeValue(const QByteArray* bytes, const ForkData* fork, uint32_t forkOwner) {
-        const QString name = QString::number(++valueCount);
-        FileDescriptor out(::openat(values.get(), name.toLatin1().constData(),
+        const QString name = QString::number(++m_valueCount);
+        FileDescriptor out(::openat(m_values.get(), name.toLatin1().constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (out.get() < 0)
+        if (!out.isOpen())
             failErrno(localized("Could not write"), name);
         auto sink = [&](const char* p, size_t n) {
             while (n) {
@@ -124,7 +124,7 @@ private:
         if (bytes)
             sink(bytes->constData(), size_t(bytes->size()));
         else
-            s.readFork(*fork, forkOwner, 0xFF, [&](const char* p, size_t n) {
+            m_image.readFork(*fork, forkOwner, kResourceForkType, [&](const char* p, size_t n) {
                 sink(p, n);
                 advance(n);
             });
@@ -142,7 +142,6 @@ private:
         record.storedValues[macName] = storeValue(&value, nullptr, 0);
     }
 
-    // Copies the data fork in the kernel where it can (copy_file_range), else through a buffer.
     void writeData(int out, const VolumeItem& item, const std::optional<QByteArray>& compression) {
         const QString shown = QString::fromUtf8(item.path);
         if (compression) {
@@ -151,7 +150,8 @@ private:
             CompressedFile::decode(
                 *compression, item.resourceFork.logicalSize,
                 [&](uint64_t offset, uint32_t size) {
-                    return s.readRange(item.resourceFork, item.forkOwner, 0xFF, offset, size);
+                    return m_image.readRange(item.resourceFork, item.forkOwner, kResourceForkType, offset,
+                                             size);
                 },
                 [&](const char* data, size_t size) {
                     if (::pwrite(out, data, size, off_t(position)) != ssize_t(size))
@@ -161,62 +161,33 @@ private:
             advance(item.resourceFork.logicalSize);
             return;
         }
-        uint64_t remaining = item.dataFork.logicalSize;
-        uint64_t written = 0;
-        std::vector<char> buffer;
-        for (const VolumeImage::ExtentRun& run : s.extentsOf(item.dataFork, item.forkOwner, 0)) {
-            uint64_t length = std::min<uint64_t>(remaining, run.blockCount * s.info.blockSize);
-            loff_t from = loff_t(s.base + run.startBlock * s.info.blockSize);
-            while (length) {
-                const size_t chunk = size_t(std::min<uint64_t>(length, kCopyChunk));
-                loff_t to = loff_t(written);
-                ssize_t n = buffer.empty() ? ::copy_file_range(s.image.get(), &from, out, &to, chunk, 0) : -1;
-                if (n < 0 && buffer.empty() && errno != EINTR)
-                    buffer.resize(kCopyChunk);
-                if (!buffer.empty()) {
-                    s.readAt(uint64_t(from), buffer.data(), chunk);
-                    if (::pwrite(out, buffer.data(), chunk, off_t(written)) != ssize_t(chunk))
-                        failErrno(localized("Could not write"), shown);
-                    from += loff_t(chunk);
-                    n = ssize_t(chunk);
-                }
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    damaged(localized("it ends before its last block"));
-                written += uint64_t(n);
-                length -= uint64_t(n);
-                remaining -= uint64_t(n);
-                advance(uint64_t(n));
-            }
-            if (!remaining)
-                break;
-        }
+        m_image.copyFork(item.dataFork, item.forkOwner, kDataForkType, out, shown,
+                         [&](uint64_t bytes) { advance(bytes); });
     }
 
     void applyMetadata(int fd, const VolumeItem& item, ExtractedVolume::Item& record,
                        bool decompressed = false) {
         if (!allZero(item.finderInfo))
-            setAttribute(fd, QStringLiteral("com.apple.FinderInfo"), item.finderInfo, record);
+            setAttribute(fd, kFinderInfo, item.finderInfo, record);
         // A decompressed file leaves its compressed form behind: it is written back uncompressed.
         if (decompressed)
             record.ownerFlags &= uint8_t(~CompressedFile::kCompressedFlag);
         if (item.kind == VolumeItem::Kind::File && item.resourceFork.logicalSize && !decompressed) {
-            const QString name = QStringLiteral("com.apple.ResourceFork");
-            if (item.resourceFork.logicalSize <= 65536) {
-                setAttribute(fd, name, reader.read(item, true), record);
+            if (item.resourceFork.logicalSize <= kMaxInlineResourceFork) {
+                setAttribute(fd, kResourceFork, m_reader.read(item, true), record);
                 advance(item.resourceFork.logicalSize);
             } else {
-                record.storedValues[name] = storeValue(nullptr, &item.resourceFork, item.forkOwner);
+                record.storedValues[kResourceFork] = storeValue(nullptr, &item.resourceFork, item.forkOwner);
             }
         }
-        for (const auto& [name, value] : reader.attributes(item))
-            if (!(decompressed && name == kDecmpfs))
+        for (const auto& [name, value] : m_reader.attributes(item))
+            if (!(decompressed && name == CompressedFile::attributeName()))
                 setAttribute(fd, name, value, record);
     }
 
     void extractAll() {
-        const auto& items = s.items;
+        const auto& items = m_image.items();
+        const VolumeInfo& info = m_image.info();
         // Forks never share blocks (hard links share one file), so a catalog claiming more than
         // the volume holds is forged: it would fill the disk from a small image.
         std::map<uint32_t, std::pair<uint64_t, uint64_t>> claimed;
@@ -225,32 +196,31 @@ private:
                 claimed[item.forkOwner] = {item.dataFork.logicalSize, item.resourceFork.logicalSize};
         for (const auto& [owner, forks] : claimed) {
             for (const uint64_t size : {forks.first, forks.second}) {
-                if (size > s.info.size - total)
+                if (size > info.size - m_total)
                     damaged(localized("its files claim more space than it holds"));
-                total += size;
+                m_total += size;
             }
         }
 
         const QByteArray folder = QFile::encodeName(ExtractedVolume::folderName());
-        if (::mkdirat(root.get(), folder.constData(), 0700) != 0)
+        if (::mkdirat(m_root.get(), folder.constData(), 0700) != 0)
             failErrno(localized("Could not create"), ExtractedVolume::folderName());
         FileDescriptor record(
-            ::openat(root.get(), folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (record.get() < 0 || ::mkdirat(record.get(), "values", 0700) != 0)
+            ::openat(m_root.get(), folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!record.isOpen() || ::mkdirat(record.get(), "values", 0700) != 0)
             failErrno(localized("Could not create"), ExtractedVolume::folderName());
-        values =
-            FileDescriptor(::openat(record.get(), "values", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (values.get() < 0)
+        m_values.reset(::openat(record.get(), "values", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!m_values.isOpen())
             failErrno(localized("Could not create"), ExtractedVolume::folderName());
 
-        manifest.volume.name = s.info.name;
-        manifest.volume.size = s.info.size;
-        manifest.volume.blockSize = s.info.blockSize;
-        manifest.volume.created = s.info.created;
-        manifest.volume.caseSensitive = s.info.caseSensitive;
-        manifest.volume.nextCatalogID = s.info.nextCatalogID;
-        manifest.volume.writeCount = s.info.writeCount;
-        manifest.volume.finderInfo = s.info.finderInfo;
+        m_manifest.volume.name = info.name;
+        m_manifest.volume.size = info.size;
+        m_manifest.volume.blockSize = info.blockSize;
+        m_manifest.volume.created = info.created;
+        m_manifest.volume.caseSensitive = info.caseSensitive;
+        m_manifest.volume.nextCatalogID = info.nextCatalogID;
+        m_manifest.volume.writeCount = info.writeCount;
+        m_manifest.volume.finderInfo = info.finderInfo;
 
         QByteArray openPath;
         FileDescriptor parent;
@@ -269,8 +239,8 @@ private:
             entry.ownerFlags = item.ownerFlags;
             entry.textEncoding = item.textEncoding;
             if (item.id == kRootFolderID) {
-                applyMetadata(root.get(), item, entry);
-                manifest.items[QString()] = std::move(entry);
+                applyMetadata(m_root.get(), item, entry);
+                m_manifest.items[QString()] = std::move(entry);
                 continue;
             }
             const int slash = item.path.lastIndexOf('/');
@@ -281,54 +251,50 @@ private:
                 name.size() > 255)
                 throw HFSPlusError(localized("The volume holds an item whose name cannot be extracted: “%1”.")
                                        .arg(QString::fromUtf8(item.path).toHtmlEscaped()));
-            if (parent.get() < 0 || folderPath != openPath) {
+            if (!parent.isOpen() || folderPath != openPath) {
                 parent = openFolder(folderPath);
                 openPath = folderPath;
             }
             const QString shown = QString::fromUtf8(item.path);
+            struct timespec times[2];
+            itemTimes(item, times);
             if (item.kind == VolumeItem::Kind::Folder) {
                 if (::mkdirat(parent.get(), name.constData(), 0700) != 0)
                     failErrno(localized("Could not create"), shown);
-                FileDescriptor fd(
-                    ::openat(parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-                if (fd.get() < 0)
+                FileDescriptor fd(::openat(parent.get(), name.constData(),
+                                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (!fd.isOpen())
                     failErrno(localized("Could not open the folder"), shown);
                 applyMetadata(fd.get(), item, entry);
             } else if (item.kind == VolumeItem::Kind::Symlink) {
-                const QByteArray target = reader.read(item, false, kMaxSymlinkTarget);
+                const QByteArray target = m_reader.read(item, false, kMaxSymlinkTarget);
                 if (target.isEmpty() || target.contains('\0'))
                     damaged(localized("the symbolic link “%1” has no usable target").arg(shown));
                 if (::symlinkat(target.constData(), parent.get(), name.constData()) != 0)
                     failErrno(localized("Could not create"), shown);
                 advance(uint64_t(target.size()));
                 // Linux keeps no user attributes on symbolic links: all of them go to the manifest.
-                const auto* finder = reinterpret_cast<const uint8_t*>(item.finderInfo.constData());
-                if (!(get32(finder) == kSymlinkType && get32(finder + 4) == kSymlinkCreator &&
-                      allZero(item.finderInfo.mid(8))) &&
+                const char* finder = item.finderInfo.constData();
+                if (!(binary::loadBE32(finder) == kSymlinkType &&
+                      binary::loadBE32(finder + 4) == kSymlinkCreator && allZero(item.finderInfo.mid(8))) &&
                     !allZero(item.finderInfo))
-                    entry.attributes[QStringLiteral("com.apple.FinderInfo")] = item.finderInfo;
-                for (const auto& [attribute, value] : reader.attributes(item))
+                    entry.attributes[kFinderInfo] = item.finderInfo;
+                for (const auto& [attribute, value] : m_reader.attributes(item))
                     entry.attributes[attribute] = value;
-                const struct timespec times[2] = {
-                    {time_t(int64_t(item.accessed) - kSecondsFrom1904To1970), 0},
-                    {time_t(int64_t(item.contentModified) - kSecondsFrom1904To1970), 0}};
                 ::utimensat(parent.get(), name.constData(), times, AT_SYMLINK_NOFOLLOW);
             } else {
                 FileDescriptor fd(::openat(parent.get(), name.constData(),
                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-                if (fd.get() < 0)
+                if (!fd.isOpen())
                     failErrno(localized("Could not create"), shown);
-                const std::optional<QByteArray> compression = reader.compressionOf(item);
+                const std::optional<QByteArray> compression = m_reader.compressionOf(item);
                 writeData(fd.get(), item, compression);
                 applyMetadata(fd.get(), item, entry, compression.has_value());
                 // Set-id bits stay in the manifest: an extracted file never gains them on Linux.
                 ::fchmod(fd.get(), item.mode & 01777);
-                const struct timespec times[2] = {
-                    {time_t(int64_t(item.accessed) - kSecondsFrom1904To1970), 0},
-                    {time_t(int64_t(item.contentModified) - kSecondsFrom1904To1970), 0}};
                 ::futimens(fd.get(), times);
             }
-            manifest.items[ExtractedVolume::key(shown)] = std::move(entry);
+            m_manifest.items[ExtractedVolume::key(shown)] = std::move(entry);
         }
         parent = FileDescriptor();
 
@@ -339,23 +305,22 @@ private:
             FileDescriptor fd = openFolder(it->path);
             // The root stays writable for its owner: the attached volume is worked on.
             ::fchmod(fd.get(), (it->mode & 01777) | (it->id == kRootFolderID ? 0700 : 0));
-            const struct timespec times[2] = {
-                {time_t(int64_t(it->accessed) - kSecondsFrom1904To1970), 0},
-                {time_t(int64_t(it->contentModified) - kSecondsFrom1904To1970), 0}};
+            struct timespec times[2];
+            itemTimes(*it, times);
             ::futimens(fd.get(), times);
         }
-        manifest.save(destination);
-        task.report(1.0);
+        m_manifest.save(m_destination);
+        m_task.report(1.0);
     }
 
-    const VolumeReader& reader;
-    const VolumeImage& s;
-    QString destination;
-    const Progress& task;
-    FileDescriptor root, values;
-    ExtractedVolume manifest;
-    uint64_t total = 0, done = 0;
-    int valueCount = 0;
+    const VolumeReader& m_reader;
+    const VolumeImage& m_image;
+    QString m_destination;
+    const Progress& m_task;
+    FileDescriptor m_root, m_values;
+    ExtractedVolume m_manifest;
+    uint64_t m_total = 0, m_done = 0;
+    int m_valueCount = 0;
 };
 
 } // namespace

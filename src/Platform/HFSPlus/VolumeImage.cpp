@@ -1,12 +1,23 @@
 #include "Platform/HFSPlus/VolumeImage.h"
 
+#include "Platform/Binary/ByteOrder.h"
+#include "Platform/Binary/ByteReader.h"
+#include "Platform/HFSPlus/AttributeRecord.h"
+#include "Platform/HFSPlus/BTreeHeader.h"
+#include "Platform/HFSPlus/CatalogFile.h"
+#include "Platform/HFSPlus/CatalogFolder.h"
+#include "Platform/HFSPlus/CatalogKey.h"
+#include "Platform/HFSPlus/ExtentsKey.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
+#include "Platform/HFSPlus/NodeDescriptor.h"
+#include "Platform/Localization.h"
 
 #include <QFile>
-#include <cstring>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantle::platform::hfsplus {
 
@@ -15,20 +26,152 @@ using namespace format;
 namespace {
 
 constexpr int kMaxDepth = 256;
+constexpr uint64_t kMaxAttributeSize = uint64_t(64) << 20;
+
+// The master directory block of a classic HFS volume that wraps an HFS+ one: its allocation
+// block size, the 512-byte sector its blocks start at, and the embedded volume's signature and
+// first block.
+constexpr int kWrapperBlockSize = 0x14, kWrapperFirstSector = 0x1C, kWrapperEmbeddedSignature = 0x7C,
+              kWrapperEmbeddedStart = 0x7E;
+
+// The journal info block: its flags and where the journal lies in the volume.
+constexpr uint32_t kJournalInfoSize = 52;
+constexpr int kJournalInfoOffset = 36;
+constexpr uint32_t kJournalInFilesystem = 0x1, kJournalNeedsInit = 0x4;
+// The journal header: its magic number in the byte order of the Mac that wrote it, then where
+// the transactions not yet replayed start and end.
+constexpr uint32_t kJournalHeaderSize = 24;
+constexpr uint32_t kJournalMagic = 0x4A4E4C78;
+constexpr int kJournalStart = 8, kJournalEnd = 16;
+
+[[noreturn]] void damaged(const QString& what) {
+    throw HFSPlusError::damaged(what);
+}
 
 } // namespace
 
-void VolumeImage::damaged(const QString& what) {
-    throw HFSPlusError(localized("The volume is damaged: %1.").arg(what));
+VolumeImage::VolumeImage(const QString& imageFile, uint64_t offset) : m_imagePath(imageFile) {
+    try {
+        open(offset);
+    } catch (const binary::BinaryReadError& e) {
+        // Every length is checked before it is read: this is the guard behind those checks.
+        damaged(e.message());
+    }
 }
 
-void VolumeImage::failErrno(const QString& what, const QString& path) {
-    throw HFSPlusError(
-        localized("%1 “%2”: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
+void VolumeImage::readAt(uint64_t position, void* buffer, size_t size) const {
+    char* p = static_cast<char*>(buffer);
+    while (size) {
+        const ssize_t n = ::pread(m_image.get(), p, size, off_t(position));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw HFSPlusError::system(localized("Could not read"), m_imagePath);
+        if (n == 0)
+            damaged(localized("it ends before its last block"));
+        p += n;
+        size -= size_t(n);
+        position += uint64_t(n);
+    }
 }
 
-VolumeImage::VolumeImage(const QString& imageFile, uint64_t offset) : imagePath(imageFile) {
-    open(offset);
+std::vector<VolumeImage::ExtentRun> VolumeImage::extentsOf(const ForkData& fork, uint32_t fileID,
+                                                           uint8_t forkType) const {
+    std::vector<ExtentRun> runs;
+    uint64_t blocks = 0;
+    auto add = [&](const Extent& e) {
+        if (e.blockCount == 0)
+            return false;
+        if (uint64_t(e.startBlock) + e.blockCount > m_totalBlocks)
+            damaged(localized("an extent of item %1 lies outside the volume").arg(fileID));
+        runs.push_back({e.startBlock, e.blockCount});
+        blocks += e.blockCount;
+        return true;
+    };
+    for (const Extent& e : fork.extents)
+        if (!add(e))
+            break;
+    if (blocks < fork.totalBlocks) {
+        const auto it = m_overflow.find({fileID, forkType});
+        if (it != m_overflow.end()) {
+            for (const auto& [firstBlock, extents] : it->second) {
+                if (firstBlock != blocks)
+                    damaged(localized("the extents of item %1 do not follow each other").arg(fileID));
+                for (const Extent& e : extents)
+                    if (!add(e))
+                        break;
+                if (blocks >= fork.totalBlocks)
+                    break;
+            }
+        }
+    }
+    const uint64_t needed = fork.logicalSize / m_info.blockSize + (fork.logicalSize % m_info.blockSize != 0);
+    if (blocks < needed)
+        damaged(localized("item %1 is larger than its extents").arg(fileID));
+    return runs;
+}
+
+QByteArray VolumeImage::readSmallFork(const ForkData& fork, uint32_t fileID, uint8_t forkType,
+                                      uint64_t limit) const {
+    if (fork.logicalSize > limit)
+        damaged(localized("item %1 is larger than expected").arg(fileID));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(fork.logicalSize));
+    readFork(fork, fileID, forkType, [&](const char* p, size_t n) { bytes.append(p, qsizetype(n)); });
+    return bytes;
+}
+
+QByteArray VolumeImage::readRange(const ForkData& fork, uint32_t fileID, uint8_t forkType, uint64_t offset,
+                                  uint32_t size) const {
+    if (offset > fork.logicalSize || size > fork.logicalSize - offset)
+        damaged(localized("a read of item %1 goes past its end").arg(fileID));
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    char* out = bytes.data();
+    uint64_t skip = offset;
+    for (const ExtentRun& run : extentsOf(fork, fileID, forkType)) {
+        const uint64_t length = run.blockCount * m_info.blockSize;
+        if (skip >= length) {
+            skip -= length;
+            continue;
+        }
+        const size_t n = size_t(std::min<uint64_t>(size, length - skip));
+        readAt(m_base + run.startBlock * m_info.blockSize + skip, out, n);
+        out += n;
+        size -= uint32_t(n);
+        skip = 0;
+        if (!size)
+            break;
+    }
+    return bytes;
+}
+
+void VolumeImage::copyFork(const ForkData& fork, uint32_t fileID, uint8_t forkType, int out,
+                           const QString& outName, const std::function<void(uint64_t)>& copied) const {
+    uint64_t written = 0;
+    std::vector<char> buffer; // in use once the kernel cannot copy between the two files
+    forEachPiece(fork, fileID, forkType, [&](uint64_t position, size_t size) {
+        loff_t from = loff_t(position);
+        while (size) {
+            loff_t to = loff_t(written);
+            ssize_t n = buffer.empty() ? ::copy_file_range(m_image.get(), &from, out, &to, size, 0) : -1;
+            if (n < 0 && buffer.empty() && errno != EINTR)
+                buffer.resize(kCopyChunk);
+            if (!buffer.empty()) {
+                readAt(uint64_t(from), buffer.data(), size);
+                if (::pwrite(out, buffer.data(), size, off_t(written)) != ssize_t(size))
+                    throw HFSPlusError::system(localized("Could not write"), outName);
+                from += loff_t(size);
+                n = ssize_t(size);
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                damaged(localized("it ends before its last block"));
+            written += uint64_t(n);
+            size -= size_t(n);
+            copied(uint64_t(n));
+        }
+    });
 }
 
 template <typename Visitor>
@@ -36,44 +179,44 @@ void VolumeImage::forEachLeafRecord(const ForkData& fork, uint32_t fileID, const
                                     Visitor&& visit) const {
     if (fork.logicalSize == 0)
         return;
-    const std::vector<ExtentRun> runs = extentsOf(fork, fileID, 0);
+    const std::vector<ExtentRun> runs = extentsOf(fork, fileID, kDataForkType);
     auto readBytes = [&](uint64_t position, uint8_t* out, size_t size) {
         // Map a position in the B-tree file onto the volume through its extents.
         while (size) {
             uint64_t skip = position;
             const ExtentRun* found = nullptr;
             for (const ExtentRun& run : runs) {
-                if (skip < run.blockCount * info.blockSize) {
+                if (skip < run.blockCount * m_info.blockSize) {
                     found = &run;
                     break;
                 }
-                skip -= run.blockCount * info.blockSize;
+                skip -= run.blockCount * m_info.blockSize;
             }
             if (!found)
                 damaged(localized("the %1 B-tree is shorter than its nodes").arg(treeName));
-            const size_t n = size_t(std::min<uint64_t>(size, found->blockCount * info.blockSize - skip));
-            readAt(base + found->startBlock * info.blockSize + skip, out, n);
+            const size_t n = size_t(std::min<uint64_t>(size, found->blockCount * m_info.blockSize - skip));
+            readAt(m_base + found->startBlock * m_info.blockSize + skip, out, n);
             out += n;
             size -= n;
             position += n;
         }
     };
-    uint8_t head[kNodeDescriptorSize + 106];
+    uint8_t head[kNodeDescriptorSize + BTreeHeader::kSize];
     readBytes(0, head, sizeof head);
-    if (int8_t(head[8]) != kHeaderNode)
+    if (NodeDescriptor::parse(head).kind != kHeaderNode)
         damaged(localized("the %1 B-tree has no header node").arg(treeName));
-    const uint8_t* h = head + kNodeDescriptorSize;
-    const uint32_t firstLeaf = get32(h + 10);
-    const uint32_t nodeSize = get16(h + 18);
-    const uint32_t totalNodes = get32(h + 22);
+    const BTreeHeader header = BTreeHeader::parse(head + kNodeDescriptorSize);
+    const uint32_t nodeSize = header.nodeSize;
+    const uint32_t totalNodes = header.totalNodes;
     if (nodeSize < 512 || nodeSize > 32768 || (nodeSize & (nodeSize - 1)))
         damaged(localized("the %1 B-tree's node size is impossible").arg(treeName));
     if (uint64_t(totalNodes) * nodeSize > fork.logicalSize)
         damaged(localized("the %1 B-tree counts more nodes than it holds").arg(treeName));
-    if (get16(h) == 0) // tree depth 0: an empty tree
+    if (header.treeDepth == 0)
         return;
     std::vector<uint8_t> node(nodeSize);
-    uint32_t current = firstLeaf;
+    const binary::ByteReader reader(QByteArrayView(node.data(), qsizetype(nodeSize)));
+    uint32_t current = header.firstLeafNode;
     std::vector<bool> visited(totalNodes, false);
     while (current != 0) {
         // A node met twice can only mean a loop.
@@ -81,118 +224,121 @@ void VolumeImage::forEachLeafRecord(const ForkData& fork, uint32_t fileID, const
             damaged(localized("the %1 B-tree's leaf chain is broken").arg(treeName));
         visited[current] = true;
         readBytes(uint64_t(current) * nodeSize, node.data(), nodeSize);
-        const uint8_t* p = node.data();
-        if (int8_t(p[8]) != kLeafNode)
+        const NodeDescriptor descriptor = NodeDescriptor::parse(node.data());
+        if (descriptor.kind != kLeafNode)
             damaged(localized("node %1 of the %2 B-tree is not a leaf").arg(current).arg(treeName));
-        const uint32_t count = get16(p + 10);
+        const uint32_t count = descriptor.recordCount;
         if (kNodeDescriptorSize + 2 * (count + 1) > nodeSize)
             damaged(localized("node %1 of the %2 B-tree holds too many records").arg(current).arg(treeName));
+        // The node ends with the offsets of its records, the first record's last.
         const uint32_t tableStart = nodeSize - 2 * (count + 1);
         for (uint32_t r = 0; r < count; ++r) {
-            const uint32_t start = get16(p + nodeSize - 2 * (r + 1));
-            const uint32_t end = get16(p + nodeSize - 2 * (r + 2));
+            const uint32_t start = reader.readU16(nodeSize - 2 * (r + 1));
+            const uint32_t end = reader.readU16(nodeSize - 2 * (r + 2));
             if (start < kNodeDescriptorSize || end < start || end > tableStart)
                 damaged(localized("a record of node %1 of the %2 B-tree lies outside it")
                             .arg(current)
                             .arg(treeName));
-            const uint32_t keyLength = end - start >= 2 ? get16(p + start) : 0xFFFF;
+            const uint32_t keyLength = end - start >= 2 ? reader.readU16(start) : 0xFFFF;
             if (2 + keyLength > end - start)
                 damaged(
                     localized("a key of node %1 of the %2 B-tree is too long").arg(current).arg(treeName));
+            // The data starts at the next even offset after the key.
             const uint32_t dataStart = (2 + keyLength + 1) & ~1u;
             const uint32_t dataLength = end - start > dataStart ? end - start - dataStart : 0;
-            visit(p + start, 2 + keyLength, p + start + dataStart, dataLength);
+            visit(reader.readBytes(start, 2 + keyLength),
+                  QByteArrayView(node.data() + start + dataStart, qsizetype(dataLength)));
         }
-        current = get32(p);
+        current = descriptor.next;
     }
 }
 
 void VolumeImage::open(uint64_t offset) {
-    image.reset(::open(QFile::encodeName(imagePath).constData(), O_RDONLY | O_CLOEXEC));
-    if (image.get() < 0)
-        failErrno(localized("Could not open"), imagePath);
+    m_image.reset(::open(QFile::encodeName(m_imagePath).constData(), O_RDONLY | O_CLOEXEC));
+    if (!m_image.isOpen())
+        throw HFSPlusError::system(localized("Could not open"), m_imagePath);
     struct stat st {};
-    if (::fstat(image.get(), &st) != 0)
-        failErrno(localized("Could not read"), imagePath);
+    if (::fstat(m_image.get(), &st) != 0)
+        throw HFSPlusError::system(localized("Could not read"), m_imagePath);
     const uint64_t fileSize = uint64_t(st.st_size);
     if (offset > fileSize || fileSize - offset < kHeaderOffset + kHeaderSize)
-        throw HFSPlusError(localized("“%1” is too short to hold a volume.").arg(imagePath));
-    base = offset;
-    uint8_t header[kHeaderSize];
-    readAt(base + kHeaderOffset, header, kHeaderSize);
-    if (get16(header) == kSignatureHFS && get16(header + 0x7C) == kSignatureHFSPlus) {
+        throw HFSPlusError(localized("“%1” is too short to hold a volume.").arg(m_imagePath));
+    m_base = offset;
+    uint8_t bytes[kHeaderSize];
+    readAt(m_base + kHeaderOffset, bytes, kHeaderSize);
+    if (binary::loadBE16(bytes) == kSignatureHFS &&
+        binary::loadBE16(bytes + kWrapperEmbeddedSignature) == kSignatureHFSPlus) {
         // A classic HFS wrapper around an HFS+ volume: the inner volume starts at its embedded extent.
-        const uint32_t wrapperBlockSize = get32(header + 0x14);
-        const uint64_t first =
-            uint64_t(get16(header + 0x1C)) * 512 + uint64_t(get16(header + 0x7E)) * wrapperBlockSize;
+        const uint32_t wrapperBlockSize = binary::loadBE32(bytes + kWrapperBlockSize);
+        const uint64_t first = uint64_t(binary::loadBE16(bytes + kWrapperFirstSector)) * 512 +
+                               uint64_t(binary::loadBE16(bytes + kWrapperEmbeddedStart)) * wrapperBlockSize;
         if (wrapperBlockSize == 0 || wrapperBlockSize % 512 ||
             offset + first + kHeaderOffset + kHeaderSize > fileSize)
             damaged(localized("its HFS wrapper points outside the file"));
-        base = offset + first;
-        readAt(base + kHeaderOffset, header, kHeaderSize);
+        m_base = offset + first;
+        readAt(m_base + kHeaderOffset, bytes, kHeaderSize);
     }
-    const uint16_t signature = get16(header + header::signature);
-    const uint16_t version = get16(header + header::version);
-    if (!((signature == kSignatureHFSPlus && version == 4) || (signature == kSignatureHFSX && version == 5)))
-        throw HFSPlusError(localized("“%1” holds no HFS+ volume at offset %2.").arg(imagePath).arg(offset));
-    info.blockSize = get32(header + header::blockSize);
-    totalBlocks = get32(header + header::totalBlocks);
-    if (info.blockSize < 512 || info.blockSize > (1u << 26) || (info.blockSize & (info.blockSize - 1)))
+    const VolumeHeader header = VolumeHeader::parse(bytes);
+    if (!((header.signature == kSignatureHFSPlus && header.version == 4) ||
+          (header.signature == kSignatureHFSX && header.version == 5)))
+        throw HFSPlusError(localized("“%1” holds no HFS+ volume at offset %2.").arg(m_imagePath).arg(offset));
+    const uint32_t blockSize = header.blockSize;
+    m_totalBlocks = header.totalBlocks;
+    if (blockSize < 512 || blockSize > (1u << 26) || (blockSize & (blockSize - 1)))
         damaged(localized("its block size is impossible"));
-    if (totalBlocks == 0)
+    if (m_totalBlocks == 0)
         damaged(localized("it has no blocks"));
-    info.size = totalBlocks * info.blockSize;
-    if (info.size > fileSize - base)
+    const uint64_t size = m_totalBlocks * blockSize;
+    if (size > fileSize - m_base)
         throw HFSPlusError(localized("The volume in “%1” is truncated: it needs %2 bytes, the file holds %3.")
-                               .arg(imagePath)
-                               .arg(info.size)
-                               .arg(fileSize - base));
-    info.caseSensitive = signature == kSignatureHFSX;
-    info.created = get32(header + header::createDate);
-    info.nextCatalogID = get32(header + header::nextCatalogID);
-    info.writeCount = get32(header + header::writeCount);
-    info.fileCount = get32(header + header::fileCount);
-    info.folderCount = get32(header + header::folderCount);
-    info.finderInfo = QByteArray(reinterpret_cast<const char*>(header + header::finderInfo), 32);
-    if (get32(header + header::attributes) & kVolumeJournaled)
+                               .arg(m_imagePath)
+                               .arg(size)
+                               .arg(fileSize - m_base));
+    m_info = VolumeInfo{
+        .name = {}, // the root folder's, read with the catalog
+        .caseSensitive = header.signature == kSignatureHFSX,
+        .blockSize = blockSize,
+        .size = size,
+        .created = header.createDate,
+        .nextCatalogID = header.nextCatalogID,
+        .writeCount = header.writeCount,
+        .fileCount = header.fileCount,
+        .folderCount = header.folderCount,
+        .finderInfo = QByteArray(reinterpret_cast<const char*>(header.finderInfo.data()),
+                                 qsizetype(header.finderInfo.size())),
+    };
+    if (header.attributes & kVolumeJournaled)
         checkJournal(header);
-    readExtents(ForkData::parse(header + header::extentsFile));
-    readCatalog(ForkData::parse(header + header::catalogFile));
-    readAttributes(ForkData::parse(header + header::attributesFile));
+    readExtents(header.extentsFile);
+    readCatalog(header.catalogFile);
+    readAttributes(header.attributesFile);
 }
 
-void VolumeImage::checkJournal(const uint8_t* header) {
-    const uint64_t infoBlock = get32(header + header::journalInfoBlock);
-    if (infoBlock >= totalBlocks)
+void VolumeImage::checkJournal(const VolumeHeader& header) {
+    const uint64_t infoBlock = header.journalInfoBlock;
+    if (infoBlock >= m_totalBlocks)
         damaged(localized("its journal information lies outside the volume"));
-    uint8_t jib[52];
-    readAt(base + infoBlock * info.blockSize, jib, sizeof jib);
-    const uint32_t flags = get32(jib);
-    if (flags & 0x4) // the journal was never used
+    uint8_t journalInfo[kJournalInfoSize];
+    readAt(m_base + infoBlock * m_info.blockSize, journalInfo, sizeof journalInfo);
+    const uint32_t flags = binary::loadBE32(journalInfo);
+    if (flags & kJournalNeedsInit) // the journal was never used
         return;
-    if (!(flags & 0x1))
+    if (!(flags & kJournalInFilesystem))
         throw HFSPlusError(
             localized("The volume keeps its journal on another disk and cannot be read safely."));
-    const uint64_t journalOffset = get64(jib + 36);
-    if (journalOffset >= info.size || info.size - journalOffset < 512)
+    const uint64_t journalOffset = binary::loadBE64(journalInfo + kJournalInfoOffset);
+    if (journalOffset >= m_info.size || m_info.size - journalOffset < 512)
         damaged(localized("its journal lies outside the volume"));
-    uint8_t jh[24];
-    readAt(base + journalOffset, jh, sizeof jh);
+    uint8_t journalHeader[kJournalHeaderSize];
+    readAt(m_base + journalOffset, journalHeader, sizeof journalHeader);
     // The journal header is written in the byte order of the Mac that wrote it.
-    const uint32_t magic = get32(jh);
     uint64_t start = 0, end = 0;
-    if (magic == 0x4A4E4C78) {
-        start = get64(jh + 8);
-        end = get64(jh + 16);
-    } else if (magic == 0x784C4E4A) {
-        auto little = [&](int at) {
-            uint64_t v = 0;
-            for (int i = 7; i >= 0; --i)
-                v = v << 8 | jh[at + i];
-            return v;
-        };
-        start = little(8);
-        end = little(16);
+    if (binary::loadBE32(journalHeader) == kJournalMagic) {
+        start = binary::loadBE64(journalHeader + kJournalStart);
+        end = binary::loadBE64(journalHeader + kJournalEnd);
+    } else if (binary::loadLE32(journalHeader) == kJournalMagic) {
+        start = binary::loadLE64(journalHeader + kJournalStart);
+        end = binary::loadLE64(journalHeader + kJournalEnd);
     } else {
         damaged(localized("its journal header is unreadable"));
     }
@@ -205,13 +351,12 @@ void VolumeImage::checkJournal(const uint8_t* header) {
 void VolumeImage::readExtents(const ForkData& fork) {
     // The extents file cannot have overflow extents of its own.
     forEachLeafRecord(fork, kExtentsFileID, QStringLiteral("extents"),
-                      [&](const uint8_t* key, uint32_t keyLength, const uint8_t* data, uint32_t dataLength) {
-                          if (keyLength < 12 || dataLength < 64)
+                      [&](QByteArrayView key, QByteArrayView data) {
+                          if (data.size() < qsizetype(kExtentRecordSize))
                               damaged(localized("an extents record is too short"));
-                          std::array<Extent, 8> extents;
-                          for (int i = 0; i < 8; ++i)
-                              extents[size_t(i)] = {get32(data + 8 * i), get32(data + 8 * i + 4)};
-                          overflow[{get32(key + 4), key[2]}][get32(key + 8)] = extents;
+                          const ExtentsKey extentsKey = ExtentsKey::parse(key);
+                          m_overflow[{extentsKey.fileID, extentsKey.forkType}][extentsKey.startBlock] =
+                              parseExtents(reinterpret_cast<const uint8_t*>(data.data()));
                       });
 }
 
@@ -220,67 +365,45 @@ void VolumeImage::readCatalog(const ForkData& fork) {
     std::multimap<uint32_t, uint32_t> children;
     bool rootSeen = false;
     VolumeItem root;
-    forEachLeafRecord(
-        fork, kCatalogFileID, QStringLiteral("catalog"),
-        [&](const uint8_t* key, uint32_t keyLength, const uint8_t* data, uint32_t dataLength) {
-            if (keyLength < 8 || dataLength < 2)
-                damaged(localized("a catalog record is too short"));
-            const uint32_t nameLength = get16(key + 6);
-            if (nameLength > 255 || 8 + 2 * nameLength > keyLength)
-                damaged(localized("a catalog name is too long"));
-            const int16_t type = int16_t(get16(data));
-            if (type != kFolderRecord && type != kFileRecord)
-                return; // threads: the keys of the items say the same
-            if (dataLength < (type == kFolderRecord ? kFolderRecordSize : kFileRecordSize))
-                damaged(localized("a catalog record is too short"));
-            VolumeItem item;
-            item.kind = type == kFolderRecord ? VolumeItem::Kind::Folder : VolumeItem::Kind::File;
-            item.parentID = get32(key + 2);
-            item.name.resize(nameLength);
-            for (uint32_t i = 0; i < nameLength; ++i)
-                item.name[i] = get16(key + 8 + 2 * i);
-            item.flags = get16(data + 2);
-            item.id = get32(data + 8);
-            item.forkOwner = item.id;
-            item.created = get32(data + 12);
-            item.contentModified = get32(data + 16);
-            item.attributesModified = get32(data + 20);
-            item.accessed = get32(data + 24);
-            item.backedUp = get32(data + 28);
-            item.owner = get32(data + 32);
-            item.group = get32(data + 36);
-            item.adminFlags = data[40];
-            item.ownerFlags = data[41];
-            item.mode = get16(data + 42);
-            item.special = get32(data + 44);
-            item.finderInfo = QByteArray(reinterpret_cast<const char*>(data + 48), 32);
-            if (item.flags & kHasDateAdded)
-                item.dateAdded = get32(data + 48 + kFinderInfoDateAdded);
-            for (int at : {kFinderInfoDocumentID, kFinderInfoDateAdded, kFinderInfoWriteGeneration})
-                item.finderInfo.replace(at, 4, QByteArray(4, '\0'));
-            item.textEncoding = get32(data + 80);
-            if (type == kFileRecord) {
-                item.dataFork = ForkData::parse(data + 88);
-                item.resourceFork = ForkData::parse(data + 168);
-                if ((item.mode & S_IFMT) == S_IFLNK)
-                    item.kind = VolumeItem::Kind::Symlink;
-            }
-            if (item.id == kRootFolderID) {
-                if (rootSeen || item.kind != VolumeItem::Kind::Folder)
-                    damaged(localized("it has two root folders"));
-                rootSeen = true;
-                root = item;
-                return;
-            }
-            if (item.id < kFirstUserID && item.id != kRootFolderID)
-                return;
-            if (!byID.emplace(item.id, item).second)
-                damaged(localized("catalog id %1 is used twice").arg(item.id));
-            children.emplace(item.parentID, item.id);
-        });
+    forEachLeafRecord(fork, kCatalogFileID, QStringLiteral("catalog"),
+                      [&](QByteArrayView key, QByteArrayView data) {
+                          if (data.size() < 2)
+                              damaged(localized("a catalog record is too short"));
+                          CatalogKey catalogKey = CatalogKey::parse(key);
+                          const int16_t type = catalogRecordType(binary::ByteReader(data));
+                          if (type != kFolderRecord && type != kFileRecord)
+                              return; // threads: the keys of the items say the same
+                          VolumeItem item;
+                          if (type == kFolderRecord) {
+                              item.kind = VolumeItem::Kind::Folder;
+                              static_cast<CatalogItem&>(item) = CatalogFolder::parse(data).item;
+                          } else {
+                              CatalogFile file = CatalogFile::parse(data);
+                              static_cast<CatalogItem&>(item) = std::move(file.item);
+                              item.dataFork = file.dataFork;
+                              item.resourceFork = file.resourceFork;
+                              if ((item.mode & S_IFMT) == S_IFLNK)
+                                  item.kind = VolumeItem::Kind::Symlink;
+                          }
+                          item.parentID = catalogKey.parentID;
+                          item.name = std::move(catalogKey.name);
+                          item.forkOwner = item.id;
+                          if (item.id == kRootFolderID) {
+                              if (rootSeen || item.kind != VolumeItem::Kind::Folder)
+                                  damaged(localized("it has two root folders"));
+                              rootSeen = true;
+                              root = item;
+                              return;
+                          }
+                          if (item.id < kFirstUserID && item.id != kRootFolderID)
+                              return;
+                          if (!byID.emplace(item.id, item).second)
+                              damaged(localized("catalog id %1 is used twice").arg(item.id));
+                          children.emplace(item.parentID, item.id);
+                      });
     if (!rootSeen)
         damaged(localized("it has no root folder"));
-    info.name = QString::fromUtf8(HFSPlusNames::toPosix(root.name));
+    m_info.name = QString::fromUtf8(HFSPlusNames::toPosix(root.name));
 
     // Items of the Mac's own bookkeeping at the root, which a Mac never shows.
     const std::u16string privateData = std::u16string(4, u'\0') + u"HFS+ Private Data";
@@ -304,7 +427,7 @@ void VolumeImage::readCatalog(const ForkData& fork) {
         }
     }
 
-    items.push_back(root);
+    m_items.push_back(root);
     struct Pending {
         uint32_t id;
         QByteArray path;
@@ -324,9 +447,9 @@ void VolumeImage::readCatalog(const ForkData& fork) {
                 continue;
             const QByteArray name = HFSPlusNames::toPosix(item.name);
             item.path = folder.path.isEmpty() ? name : folder.path + '/' + name;
-            const auto* finder = reinterpret_cast<const uint8_t*>(item.finderInfo.constData());
-            if (item.kind == VolumeItem::Kind::File && get32(finder) == kHardLinkType &&
-                get32(finder + 4) == kHardLinkCreator) {
+            const char* finder = item.finderInfo.constData();
+            if (item.kind == VolumeItem::Kind::File && binary::loadBE32(finder) == kHardLinkType &&
+                binary::loadBE32(finder + 4) == kHardLinkCreator) {
                 // A hard link shares the forks and metadata of its file in the private folder;
                 // one whose file is missing reads as the plain file it is stored as.
                 const auto target = hardLinkTargets.find(item.special);
@@ -345,7 +468,7 @@ void VolumeImage::readCatalog(const ForkData& fork) {
             }
             if (item.kind == VolumeItem::Kind::Folder)
                 subfolders.push_back({item.id, item.path, folder.depth + 1});
-            items.push_back(std::move(item));
+            m_items.push_back(std::move(item));
         }
         stack.insert(stack.end(), subfolders.rbegin(), subfolders.rend());
     }
@@ -353,20 +476,58 @@ void VolumeImage::readCatalog(const ForkData& fork) {
 
 void VolumeImage::readAttributes(const ForkData& fork) {
     forEachLeafRecord(fork, kAttributesFileID, QStringLiteral("attributes"),
-                      [&](const uint8_t* key, uint32_t keyLength, const uint8_t* data, uint32_t dataLength) {
-                          if (keyLength < 14)
-                              damaged(localized("an attribute key is too short"));
-                          const uint32_t nameLength = get16(key + 12);
-                          if (nameLength > 127 || 14 + 2 * nameLength > keyLength)
-                              damaged(localized("an attribute name is too long"));
-                          std::u16string name(nameLength, u'\0');
-                          for (uint32_t i = 0; i < nameLength; ++i)
-                              name[i] = get16(key + 14 + 2 * i);
-                          std::vector<uint8_t> record(data, data + dataLength);
-                          // The key's start block tells the extents records of a large value apart.
-                          record.insert(record.begin(), key + 8, key + 12);
-                          attributeRecords[get32(key + 4)].emplace_back(std::move(name), std::move(record));
+                      [&](QByteArrayView key, QByteArrayView data) {
+                          AttributeKey attributeKey = AttributeKey::parse(key);
+                          const uint32_t fileID = attributeKey.fileID;
+                          m_attributeRecords[fileID].push_back({std::move(attributeKey), data.toByteArray()});
                       });
+}
+
+std::vector<std::pair<QString, QByteArray>> VolumeImage::attributes(uint32_t fileID) const {
+    std::vector<std::pair<QString, QByteArray>> result;
+    const auto it = m_attributeRecords.find(fileID);
+    if (it == m_attributeRecords.end())
+        return result;
+    const std::vector<StoredAttribute>& records = it->second;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::u16string& name = records[i].key.name;
+        const AttributeRecord record = AttributeRecord::parse(records[i].data);
+        QByteArray value;
+        if (record.type == kAttributeInlineData) {
+            value = record.value;
+        } else if (record.type == kAttributeForkData) {
+            if (record.fork.logicalSize > kMaxAttributeSize)
+                damaged(localized("an attribute value is implausibly large"));
+            // Further extents follow as records of the same name keyed by their first block.
+            std::vector<Extent> extents(record.fork.extents.begin(), record.fork.extents.end());
+            for (size_t j = i + 1; j < records.size() && records[j].key.name == name; ++j) {
+                const AttributeRecord more = AttributeRecord::parse(records[j].data);
+                if (more.type != kAttributeExtents)
+                    break;
+                extents.insert(extents.end(), more.extents.begin(), more.extents.end());
+                i = j;
+            }
+            // Read the value through a fork whose extents are all listed inline.
+            uint64_t remaining = record.fork.logicalSize;
+            for (const Extent& e : extents) {
+                if (!remaining || e.blockCount == 0)
+                    break;
+                if (uint64_t(e.startBlock) + e.blockCount > m_totalBlocks)
+                    damaged(localized("an attribute value lies outside the volume"));
+                const uint64_t n = std::min<uint64_t>(remaining, uint64_t(e.blockCount) * m_info.blockSize);
+                const qsizetype old = value.size();
+                value.resize(old + qsizetype(n));
+                readAt(m_base + uint64_t(e.startBlock) * m_info.blockSize, value.data() + old, size_t(n));
+                remaining -= n;
+            }
+            if (remaining)
+                damaged(localized("an attribute value is larger than its extents"));
+        } else {
+            continue; // stray extents records, or kinds a Mac no longer writes
+        }
+        result.emplace_back(QString::fromStdU16String(name), std::move(value));
+    }
+    return result;
 }
 
 } // namespace vantle::platform::hfsplus

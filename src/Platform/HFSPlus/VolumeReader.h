@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Platform/HFSPlus/HFSPlusFormat.h"
+#include "Platform/HFSPlus/CatalogItem.h"
+#include "Platform/HFSPlus/ForkData.h"
 #include "Platform/Progress.h"
 
 #include <QByteArray>
@@ -30,23 +31,15 @@ struct VolumeInfo {
     QByteArray finderInfo; // the header's 32 bytes
 };
 
-// One file, folder or symbolic link of the catalog.
-struct VolumeItem {
+// One file, folder or symbolic link of the catalog: the fields of its catalog record (dates,
+// owner and permissions, Finder info with the fields a Mac keeps to itself zeroed…) and where it
+// lies in the tree.
+struct VolumeItem : format::CatalogItem {
     enum class Kind { Folder, File, Symlink };
     Kind kind = Kind::File;
-    uint32_t id = 0;
     uint32_t parentID = 0;
     std::u16string name; // as stored
     QByteArray path;     // POSIX path below the root ("" for the root), as a Mac shows it
-    uint32_t created = 0, contentModified = 0, attributesModified = 0, accessed = 0, backedUp = 0;
-    uint32_t dateAdded = 0; // seconds since 1970; 0 when not recorded
-    uint32_t owner = 0, group = 0;
-    uint16_t mode = 0;
-    uint32_t special = 0; // hard links: the number of the file they share
-    uint8_t adminFlags = 0, ownerFlags = 0;
-    uint32_t textEncoding = 0;
-    uint16_t flags = 0;
-    QByteArray finderInfo; // 32 bytes, the fields a Mac keeps to itself zeroed
     format::ForkData dataFork;
     format::ForkData resourceFork;
     uint32_t forkOwner = 0; // the catalog id whose forks these are (differs for hard links)
@@ -86,7 +79,7 @@ public:
     std::optional<QByteArray> compressionOf(const VolumeItem& item) const;
 
 private:
-    std::unique_ptr<VolumeImage> state;
+    std::unique_ptr<VolumeImage> m_image;
 };
 
 } // namespace vantle::platform::hfsplus

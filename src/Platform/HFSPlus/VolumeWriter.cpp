@@ -1,12 +1,21 @@
 #include "Platform/HFSPlus/VolumeWriter.h"
 
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileDescriptor.h"
+#include "Platform/HFSPlus/AttributeKey.h"
+#include "Platform/HFSPlus/AttributeRecord.h"
 #include "Platform/HFSPlus/BTreeBuilder.h"
+#include "Platform/HFSPlus/CatalogFile.h"
+#include "Platform/HFSPlus/CatalogFolder.h"
+#include "Platform/HFSPlus/CatalogKey.h"
+#include "Platform/HFSPlus/CatalogThread.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
+#include "Platform/HFSPlus/FolderEntries.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
+#include "Platform/HFSPlus/VolumeHeader.h"
 #include "Platform/Localization.h"
 
 #include <QFile>
@@ -14,7 +23,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -28,16 +36,12 @@ using namespace format;
 namespace {
 
 constexpr uint32_t kBlockSize = 4096;
-constexpr uint32_t kCatalogNodeSize = 8192;
-constexpr uint32_t kExtentsNodeSize = 4096;
-constexpr uint32_t kAttributesNodeSize = 8192;
-constexpr uint16_t kCatalogMaxKeyLength = 516;
-constexpr uint16_t kExtentsMaxKeyLength = 10;
-constexpr uint16_t kAttributesMaxKeyLength = 266;
+// The B-trees as a Mac formats them: node size, longest key, attributes, and clump size.
+constexpr BTreeBuilder::Shape kCatalogShape{8192, 516, kBigKeys | kVariableIndexKeys, 0, 8192 * 16};
+constexpr BTreeBuilder::Shape kExtentsShape{4096, 10, kBigKeys, 0, 4096 * 8};
+constexpr BTreeBuilder::Shape kAttributesShape{8192, 266, kBigKeys | kVariableIndexKeys, 0, 8192 * 16};
 // A Mac keeps attribute values up to this size inline in the attributes B-tree (8 KiB nodes).
 constexpr uint32_t kMaxInlineAttribute = 3802;
-constexpr size_t kMaxNameUnits = 255;
-constexpr size_t kMaxAttributeNameUnits = 127;
 constexpr int kMaxDepth = 256;
 constexpr size_t kCopyChunk = size_t(8) << 20;
 
@@ -50,7 +54,7 @@ QString fileText(const QByteArray& path) {
 }
 
 [[noreturn]] void failErrno(const QString& what, const QByteArray& path) {
-    fail(localized("%1 “%2”: %3").arg(what, fileText(path), QString::fromLocal8Bit(std::strerror(errno))));
+    throw HFSPlusError::system(what, fileText(path));
 }
 
 // A resource fork or attribute value: held in memory, or read from a file when it is written.
@@ -62,6 +66,11 @@ struct Value {
     bool isInline() const { return file.isEmpty(); }
 };
 
+// Small values held in memory go into their attribute record; the rest into blocks of their own.
+bool isInlineAttribute(const Value& value) {
+    return value.size <= kMaxInlineAttribute && value.isInline();
+}
+
 Value inlineValue(QByteArray bytes) {
     Value value;
     value.size = uint64_t(bytes.size());
@@ -69,20 +78,14 @@ Value inlineValue(QByteArray bytes) {
     return value;
 }
 
-struct Entry {
+// One item of the source tree: the fields of its catalog record (the flags are worked out when
+// the record is made) and what its forks and attributes hold.
+struct Entry : CatalogItem {
     enum class Kind { Folder, File, Symlink } kind = Kind::File;
-    uint32_t id = 0;
     uint32_t parent = 0;
     std::u16string name;
     QString relative; // path relative to the source folder, "" for the root
     QByteArray path;
-    uint32_t created = 0, contentModified = 0, attributesModified = 0, accessed = 0, backedUp = 0;
-    uint32_t dateAdded = 0;
-    uint32_t owner = 0, group = 0;
-    uint16_t mode = 0;
-    uint8_t adminFlags = 0, ownerFlags = 0;
-    uint32_t textEncoding = 0;
-    QByteArray finderInfo; // 32 bytes
     Value data;
     std::optional<Value> resourceFork;
     std::vector<std::pair<std::u16string, Value>> attributes;
@@ -111,8 +114,8 @@ class Writer {
 public:
     Writer(QByteArray source, Settings settings, std::optional<ExtractedVolume> manifest,
            const Progress& task)
-        : source(std::move(source)), settings(std::move(settings)), manifest(std::move(manifest)),
-          task(task) {}
+        : m_source(std::move(source)), m_settings(std::move(settings)), m_manifest(std::move(manifest)),
+          m_task(task) {}
 
     void run(const QString& imageFile, uint64_t offset);
 
@@ -129,76 +132,69 @@ private:
     void copyValue(int out, uint64_t base, const Value& value, uint64_t startBlock);
     void advance(uint64_t bytes);
     void checkCancelled() const {
-        if (task.shouldStop())
+        if (m_task.shouldStop())
             throw CancellationError();
     }
+    BTreeBuilder::Shape catalogShape() const {
+        BTreeBuilder::Shape shape = kCatalogShape;
+        shape.compareType = m_settings.caseSensitive ? kBinaryCompare : kCaseFoldingCompare;
+        return shape;
+    }
     int compareNames(const std::u16string& a, const std::u16string& b) const {
-        return settings.caseSensitive ? HFSPlusNames::compareBinary(a, b)
-                                      : HFSPlusNames::compareCaseInsensitive(a, b);
+        return m_settings.caseSensitive ? HFSPlusNames::compareBinary(a, b)
+                                        : HFSPlusNames::compareCaseInsensitive(a, b);
     }
 
-    QByteArray source;
-    Settings settings;
-    std::optional<ExtractedVolume> manifest;
-    const Progress& task;
-    std::vector<Entry> entries; // entries[0] is the root folder
-    uint64_t totalBlocks = 0;
-    uint32_t nextBlock = 0;
-    uint32_t allocationBlocks = 0, extentsBlocks = 0, catalogBlocks = 0, attributesBlocks = 0;
-    uint32_t extentsStart = 0, catalogStart = 0, attributesStart = 0;
-    uint32_t nextCatalogID = kFirstUserID;
-    uint64_t bytesToWrite = 0, bytesWritten = 0;
-    QString imagePath;
+    QByteArray m_source;
+    Settings m_settings;
+    std::optional<ExtractedVolume> m_manifest;
+    const Progress& m_task;
+    std::vector<Entry> m_entries; // m_entries[0] is the root folder
+    uint64_t m_totalBlocks = 0;
+    uint32_t m_nextBlock = 0;
+    uint32_t m_allocationBlocks = 0, m_extentsBlocks = 0, m_catalogBlocks = 0, m_attributesBlocks = 0;
+    uint32_t m_extentsStart = 0, m_catalogStart = 0, m_attributesStart = 0;
+    uint32_t m_nextCatalogID = kFirstUserID;
+    uint64_t m_bytesToWrite = 0, m_bytesWritten = 0;
+    QString m_imagePath;
 };
 
 void Writer::scan() {
     struct stat st {};
-    if (::lstat(source.constData(), &st) != 0)
-        failErrno(localized("Could not read"), source);
+    if (::lstat(m_source.constData(), &st) != 0)
+        failErrno(localized("Could not read"), m_source);
     if (!S_ISDIR(st.st_mode))
-        fail(localized("“%1” is not a folder.").arg(fileText(source)));
+        fail(localized("“%1” is not a folder.").arg(fileText(m_source)));
     Entry root;
     root.kind = Entry::Kind::Folder;
     root.id = kRootFolderID;
     root.parent = kRootParentID;
-    root.name = settings.name;
-    root.path = source;
+    root.name = m_settings.name;
+    root.path = m_source;
     readMetadata(root, st, true);
-    entries.push_back(std::move(root));
+    m_entries.push_back(std::move(root));
     // Breadth-first, so that the catalog's thread records and folders are found in one pass.
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].kind == Entry::Kind::Folder)
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].kind == Entry::Kind::Folder)
             scanFolder(i);
         checkCancelled();
     }
 }
 
 void Writer::scanFolder(size_t folderIndex) {
-    const QByteArray folderPath = entries[folderIndex].path;
-    const QString folderRelative = entries[folderIndex].relative;
-    const int depth = entries[folderIndex].depth + 1;
-    DIR* dir = ::opendir(folderPath.constData());
-    if (!dir)
+    const QByteArray folderPath = m_entries[folderIndex].path;
+    const QString folderRelative = m_entries[folderIndex].relative;
+    const int depth = m_entries[folderIndex].depth + 1;
+    const FileDescriptor folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::optional<std::vector<QByteArray>> names =
+        folder.isOpen() ? folderEntries(folder.get()) : std::nullopt;
+    if (!names)
         failErrno(localized("Could not read the folder"), folderPath);
-    std::vector<QByteArray> names;
-    errno = 0;
-    while (dirent* d = ::readdir(dir)) {
-        const QByteArray name(d->d_name);
-        if (name == "." || name == "..")
-            continue;
-        // The record of an extracted volume lives beside its items but is not one of them.
-        if (folderIndex == 0 && name == ExtractedVolume::folderName().toUtf8())
-            continue;
-        names.push_back(name);
-    }
-    const int readError = errno;
-    ::closedir(dir);
-    if (readError) {
-        errno = readError;
-        failErrno(localized("Could not read the folder"), folderPath);
-    }
-    std::sort(names.begin(), names.end());
-    for (const QByteArray& name : names) {
+    // The record of an extracted volume lives beside its items but is not one of them.
+    if (folderIndex == 0)
+        std::erase(*names, ExtractedVolume::folderName().toUtf8());
+    std::sort(names->begin(), names->end());
+    for (const QByteArray& name : *names) {
         Entry entry;
         entry.path = folderPath + '/' + name;
         if (depth > kMaxDepth)
@@ -211,7 +207,7 @@ void Writer::scanFolder(size_t folderIndex) {
             fail(localized("The name of “%1” is longer than a Mac volume allows (255 characters).")
                      .arg(fileText(entry.path)));
         entry.name = *stored;
-        entry.parent = entries[folderIndex].id; // placeholder index, replaced by assignIDs
+        entry.parent = m_entries[folderIndex].id; // placeholder index, replaced by assignIDs
         entry.relative = folderRelative.isEmpty()
                              ? QString::fromUtf8(name)
                              : folderRelative + QLatin1Char('/') + QString::fromUtf8(name);
@@ -230,17 +226,17 @@ void Writer::scanFolder(size_t folderIndex) {
                 localized("“%1” is neither a file, a folder nor a symbolic link.").arg(fileText(entry.path)));
         readMetadata(entry, st, false);
         entry.parent = uint32_t(folderIndex); // index of the parent until ids are assigned
-        entries[folderIndex].valence++;
+        m_entries[folderIndex].valence++;
         if (entry.kind == Entry::Kind::Folder)
-            entries[folderIndex].subfolders++;
-        entries.push_back(std::move(entry));
+            m_entries[folderIndex].subfolders++;
+        m_entries.push_back(std::move(entry));
     }
 }
 
 void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
-    if (manifest) {
-        const auto it = manifest->items.find(ExtractedVolume::key(entry.relative));
-        if (it != manifest->items.end())
+    if (m_manifest) {
+        const auto it = m_manifest->items.find(ExtractedVolume::key(entry.relative));
+        if (it != m_manifest->items.end())
             entry.kept = &it->second;
     }
     const ExtractedVolume::Item* kept = entry.kept;
@@ -250,8 +246,8 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
     entry.backedUp = kept ? kept->backedUp : 0;
     if (kept) {
         entry.created = kept->created;
-    } else if (isRoot && !manifest) {
-        entry.created = settings.createdGMT;
+    } else if (isRoot && !m_manifest) {
+        entry.created = m_settings.createdGMT;
     } else {
         struct statx sx {};
         if (::statx(AT_FDCWD, entry.path.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 &&
@@ -285,7 +281,7 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
             inlineValues[name] = value;
         if (!kept->storedValues.empty()) {
             const QByteArray folder =
-                QFile::encodeName(ExtractedVolume::valuesFolder(fileText(source))) + '/';
+                QFile::encodeName(ExtractedVolume::valuesFolder(fileText(m_source))) + '/';
             for (const auto& [name, file] : kept->storedValues)
                 fileValues[name] = folder + QFile::encodeName(file);
         }
@@ -327,8 +323,8 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
         entry.finderInfo = QByteArray(32, '\0');
     }
     if (entry.kind == Entry::Kind::Symlink && entry.finderInfo.count('\0') == 32) {
-        put32(reinterpret_cast<uint8_t*>(entry.finderInfo.data()), kSymlinkType);
-        put32(reinterpret_cast<uint8_t*>(entry.finderInfo.data()) + 4, kSymlinkCreator);
+        binary::storeBE32(entry.finderInfo.data(), kSymlinkType);
+        binary::storeBE32(entry.finderInfo.data() + 4, kSymlinkCreator);
     }
     if (entry.kind == Entry::Kind::File) {
         if (auto it = inlineValues.find(resourceForkName); it != inlineValues.end()) {
@@ -400,8 +396,8 @@ void Writer::assignIDs() {
     };
     take(kRootFolderID);
     uint32_t highest = kFirstUserID - 1;
-    for (size_t i = 1; i < entries.size(); ++i) {
-        Entry& entry = entries[i];
+    for (size_t i = 1; i < m_entries.size(); ++i) {
+        Entry& entry = m_entries[i];
         // Items that were on the volume keep their ids; a damaged record offering an impossible
         // or repeated id is ignored rather than trusted.
         if (entry.kept && entry.kept->id >= kFirstUserID && entry.kept->id < 0xF0000000u &&
@@ -410,116 +406,75 @@ void Writer::assignIDs() {
             highest = std::max(highest, entry.id);
         }
     }
-    nextCatalogID = std::max(highest + 1, std::max(settings.nextCatalogID, kFirstUserID));
-    for (size_t i = 1; i < entries.size(); ++i) {
-        if (entries[i].id == 0) {
-            if (nextCatalogID == 0xFFFFFFFFu)
+    m_nextCatalogID = std::max(highest + 1, std::max(m_settings.nextCatalogID, kFirstUserID));
+    for (size_t i = 1; i < m_entries.size(); ++i) {
+        if (m_entries[i].id == 0) {
+            if (m_nextCatalogID == 0xFFFFFFFFu)
                 fail(localized("The volume holds too many items."));
-            entries[i].id = nextCatalogID++;
+            m_entries[i].id = m_nextCatalogID++;
         }
     }
-    for (size_t i = 1; i < entries.size(); ++i)
-        entries[i].parent = entries[entries[i].parent].id;
+    for (size_t i = 1; i < m_entries.size(); ++i)
+        m_entries[i].parent = m_entries[m_entries[i].parent].id;
 }
 
 void Writer::checkNames() {
     // Two names a Mac takes for the same one (case, or composed and decomposed forms) cannot
     // share a folder.
-    std::vector<size_t> order(entries.size() - 1);
+    std::vector<size_t> order(m_entries.size() - 1);
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i + 1;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (entries[a].parent != entries[b].parent)
-            return entries[a].parent < entries[b].parent;
-        return compareNames(entries[a].name, entries[b].name) < 0;
+        if (m_entries[a].parent != m_entries[b].parent)
+            return m_entries[a].parent < m_entries[b].parent;
+        return compareNames(m_entries[a].name, m_entries[b].name) < 0;
     });
     for (size_t i = 1; i < order.size(); ++i) {
-        const Entry& a = entries[order[i - 1]];
-        const Entry& b = entries[order[i]];
+        const Entry& a = m_entries[order[i - 1]];
+        const Entry& b = m_entries[order[i]];
         if (a.parent == b.parent && compareNames(a.name, b.name) == 0)
             fail(localized("“%1” and “%2” have the same name on a Mac volume.")
                      .arg(fileText(a.path), fileText(b.path)));
     }
 }
 
-std::vector<uint8_t> catalogKey(uint32_t parent, const std::u16string& name) {
-    std::vector<uint8_t> key(8 + 2 * name.size());
-    put16(key.data(), uint16_t(6 + 2 * name.size()));
-    put32(key.data() + 2, parent);
-    put16(key.data() + 6, uint16_t(name.size()));
-    for (size_t i = 0; i < name.size(); ++i)
-        put16(key.data() + 8 + 2 * i, name[i]);
-    return key;
-}
-
-std::vector<uint8_t> threadRecord(int16_t type, uint32_t parent, const std::u16string& name) {
-    std::vector<uint8_t> data(10 + 2 * name.size(), 0);
-    put16(data.data(), uint16_t(type));
-    put32(data.data() + 4, parent);
-    put16(data.data() + 8, uint16_t(name.size()));
-    for (size_t i = 0; i < name.size(); ++i)
-        put16(data.data() + 10 + 2 * i, name[i]);
-    return data;
-}
-
 std::vector<BTreeRecord> Writer::catalogRecords() const {
-    std::vector<BTreeRecord> records;
-    records.reserve(entries.size() * 2);
-    for (const Entry& entry : entries) {
+    // Each item has its record under its parent and name, and a thread record under its own id.
+    std::vector<std::pair<CatalogKey, std::vector<uint8_t>>> records;
+    records.reserve(m_entries.size() * 2);
+    for (const Entry& entry : m_entries) {
         const bool folder = entry.kind == Entry::Kind::Folder;
-        std::vector<uint8_t> data(folder ? kFolderRecordSize : kFileRecordSize, 0);
-        uint8_t* p = data.data();
-        put16(p, uint16_t(folder ? kFolderRecord : kFileRecord));
-        uint16_t flags = entry.attributes.empty() ? 0 : kHasAttributes;
+        CatalogItem item = entry;
+        item.flags = entry.attributes.empty() ? 0 : kHasAttributes;
         if (entry.dateAdded)
-            flags |= kHasDateAdded;
-        if (folder && settings.caseSensitive) {
-            flags |= kHasFolderCount;
-            put32(p + 84, entry.subfolders);
+            item.flags |= kHasDateAdded;
+        if (folder) {
+            CatalogFolder record{item, entry.valence, 0};
+            if (m_settings.caseSensitive) {
+                record.item.flags |= kHasFolderCount;
+                record.folderCount = entry.subfolders;
+            }
+            records.emplace_back(CatalogKey{entry.parent, entry.name}, record.store());
+        } else {
+            item.flags |= kFileThreadExists;
+            const CatalogFile record{item, entry.data.fork,
+                                     entry.resourceFork ? entry.resourceFork->fork : ForkData{}};
+            records.emplace_back(CatalogKey{entry.parent, entry.name}, record.store());
         }
-        if (!folder)
-            flags |= kFileThreadExists;
-        put16(p + 2, flags);
-        if (folder)
-            put32(p + 4, entry.valence);
-        put32(p + 8, entry.id);
-        put32(p + 12, entry.created);
-        put32(p + 16, entry.contentModified);
-        put32(p + 20, entry.attributesModified);
-        put32(p + 24, entry.accessed);
-        put32(p + 28, entry.backedUp);
-        put32(p + 32, entry.owner);
-        put32(p + 36, entry.group);
-        p[40] = entry.adminFlags;
-        p[41] = entry.ownerFlags;
-        put16(p + 42, entry.mode);
-        std::memcpy(p + 48, entry.finderInfo.constData(), 32);
-        for (int at : {kFinderInfoDocumentID, kFinderInfoDateAdded, kFinderInfoWriteGeneration})
-            put32(p + 48 + at, 0);
-        put32(p + 48 + kFinderInfoDateAdded, entry.dateAdded);
-        put32(p + 80, entry.textEncoding);
-        if (!folder) {
-            entry.data.fork.store(p + 88);
-            if (entry.resourceFork)
-                entry.resourceFork->fork.store(p + 168);
-        }
-        records.push_back({catalogKey(entry.parent, entry.name), std::move(data)});
-        records.push_back(
-            {catalogKey(entry.id, {}),
-             threadRecord(folder ? kFolderThreadRecord : kFileThreadRecord, entry.parent, entry.name)});
+        const CatalogThread thread{folder ? kFolderThreadRecord : kFileThreadRecord, entry.parent,
+                                   entry.name};
+        records.emplace_back(CatalogKey{entry.id, {}}, thread.store());
     }
-    std::sort(records.begin(), records.end(), [&](const BTreeRecord& a, const BTreeRecord& b) {
-        const uint32_t pa = get32(a.key.data() + 2), pb = get32(b.key.data() + 2);
-        if (pa != pb)
-            return pa < pb;
-        std::u16string na(get16(a.key.data() + 6), u'\0'), nb(get16(b.key.data() + 6), u'\0');
-        for (size_t i = 0; i < na.size(); ++i)
-            na[i] = get16(a.key.data() + 8 + 2 * i);
-        for (size_t i = 0; i < nb.size(); ++i)
-            nb[i] = get16(b.key.data() + 8 + 2 * i);
-        return compareNames(na, nb) < 0;
+    std::sort(records.begin(), records.end(), [&](const auto& a, const auto& b) {
+        if (a.first.parentID != b.first.parentID)
+            return a.first.parentID < b.first.parentID;
+        return compareNames(a.first.name, b.first.name) < 0;
     });
-    return records;
+    std::vector<BTreeRecord> sorted;
+    sorted.reserve(records.size());
+    for (auto& [key, data] : records)
+        sorted.push_back({key.store(), std::move(data)});
+    return sorted;
 }
 
 std::vector<BTreeRecord> Writer::attributeRecords() const {
@@ -527,30 +482,21 @@ std::vector<BTreeRecord> Writer::attributeRecords() const {
     // Entries are visited in id order so that the records come out in key order: file id, then
     // name (attributes were sorted by name when read).
     std::vector<const Entry*> byID;
-    for (const Entry& entry : entries)
+    for (const Entry& entry : m_entries)
         if (!entry.attributes.empty())
             byID.push_back(&entry);
     std::sort(byID.begin(), byID.end(), [](const Entry* a, const Entry* b) { return a->id < b->id; });
     for (const Entry* entry : byID) {
         for (const auto& [name, value] : entry->attributes) {
-            std::vector<uint8_t> key(14 + 2 * name.size(), 0);
-            put16(key.data(), uint16_t(12 + 2 * name.size()));
-            put32(key.data() + 4, entry->id);
-            put16(key.data() + 12, uint16_t(name.size()));
-            for (size_t i = 0; i < name.size(); ++i)
-                put16(key.data() + 14 + 2 * i, name[i]);
-            std::vector<uint8_t> data;
-            if (value.size <= kMaxInlineAttribute && value.isInline()) {
-                data.assign(16 + value.bytes.size(), 0);
-                put32(data.data(), kAttributeInlineData);
-                put32(data.data() + 12, uint32_t(value.bytes.size()));
-                std::memcpy(data.data() + 16, value.bytes.constData(), size_t(value.bytes.size()));
+            AttributeRecord record;
+            if (isInlineAttribute(value)) {
+                record.type = kAttributeInlineData;
+                record.value = value.bytes;
             } else {
-                data.assign(16 + kForkDataSize - 8, 0);
-                put32(data.data(), kAttributeForkData);
-                value.fork.store(data.data() + 8);
+                record.type = kAttributeForkData;
+                record.fork = value.fork;
             }
-            records.push_back({std::move(key), std::move(data)});
+            records.push_back({AttributeKey{entry->id, 0, name}.store(), record.store()});
         }
     }
     return records;
@@ -561,32 +507,28 @@ uint32_t blocksFor(uint64_t bytes) {
 }
 
 void Writer::allocate() {
-    totalBlocks = settings.size / kBlockSize;
-    if (totalBlocks < 8 || totalBlocks > 0xFFFFFFFFull)
-        fail(localized("A volume of %1 bytes is not possible.").arg(settings.size));
-    allocationBlocks = blocksFor((totalBlocks + 7) / 8);
+    m_totalBlocks = m_settings.size / kBlockSize;
+    if (m_totalBlocks < 8 || m_totalBlocks > 0xFFFFFFFFull)
+        fail(localized("A volume of %1 bytes is not possible.").arg(m_settings.size));
+    m_allocationBlocks = blocksFor((m_totalBlocks + 7) / 8);
 
-    BTreeBuilder::Shape catalogShape{kCatalogNodeSize, kCatalogMaxKeyLength, kBigKeys | kVariableIndexKeys,
-                                     uint8_t(settings.caseSensitive ? kBinaryCompare : kCaseFoldingCompare),
-                                     0};
-    BTreeBuilder::Shape attributesShape{kAttributesNodeSize, kAttributesMaxKeyLength,
-                                        kBigKeys | kVariableIndexKeys, 0, 0};
-    const uint32_t catalogUsed = BTreeBuilder(catalogShape, catalogRecords()).usedNodes();
-    const uint32_t attributesUsed = BTreeBuilder(attributesShape, attributeRecords()).usedNodes();
-    // Room to grow for a Mac that later mounts the volume read/write.
-    const uint32_t catalogNodes = catalogUsed + std::max<uint32_t>(catalogUsed / 8, 8);
-    const uint32_t attributesNodes = attributesUsed + std::max<uint32_t>(attributesUsed / 8, 8);
-    extentsBlocks = 8 * kExtentsNodeSize / kBlockSize;
-    catalogBlocks = blocksFor(uint64_t(catalogNodes) * kCatalogNodeSize);
-    attributesBlocks = blocksFor(uint64_t(attributesNodes) * kAttributesNodeSize);
+    // The trees' sizes, with room to grow for a Mac that later mounts the volume read/write. The
+    // records are made again once the forks are placed: only then do they hold their extents.
+    auto blocksOf = [](const BTreeBuilder::Shape& shape, const std::vector<BTreeRecord>& records) {
+        const uint32_t used = BTreeBuilder(shape, records).usedNodes();
+        return blocksFor(uint64_t(used + std::max<uint32_t>(used / 8, 8)) * shape.nodeSize);
+    };
+    m_extentsBlocks = 8 * kExtentsShape.nodeSize / kBlockSize;
+    m_catalogBlocks = blocksOf(catalogShape(), catalogRecords());
+    m_attributesBlocks = blocksOf(kAttributesShape, attributeRecords());
 
-    uint64_t block = 1 + allocationBlocks;
-    extentsStart = uint32_t(block);
-    block += extentsBlocks;
-    catalogStart = uint32_t(block);
-    block += catalogBlocks;
-    attributesStart = uint32_t(block);
-    block += attributesBlocks;
+    uint64_t block = 1 + m_allocationBlocks;
+    m_extentsStart = uint32_t(block);
+    block += m_extentsBlocks;
+    m_catalogStart = uint32_t(block);
+    block += m_catalogBlocks;
+    m_attributesStart = uint32_t(block);
+    block += m_attributesBlocks;
 
     // One contiguous extent per fork: nothing ever needs the extents overflow file.
     auto place = [&](Value& value) {
@@ -598,30 +540,30 @@ void Writer::allocate() {
             value.fork.extents[0] = {uint32_t(std::min<uint64_t>(block, 0xFFFFFFFFu)), count};
         }
         block += count;
-        bytesToWrite += value.size;
+        m_bytesToWrite += value.size;
     };
-    for (Entry& entry : entries) {
+    for (Entry& entry : m_entries) {
         if (entry.kind != Entry::Kind::Folder)
             place(entry.data);
         if (entry.resourceFork)
             place(*entry.resourceFork);
         for (auto& [name, value] : entry.attributes)
-            if (!(value.size <= kMaxInlineAttribute && value.isInline()))
+            if (!isInlineAttribute(value))
                 place(value);
     }
-    nextBlock = uint32_t(std::min<uint64_t>(block, 0xFFFFFFFFu));
+    m_nextBlock = uint32_t(std::min<uint64_t>(block, 0xFFFFFFFFu));
     // The last block holds the alternate volume header.
     const uint64_t needed = block + 1;
-    if (needed > totalBlocks)
+    if (needed > m_totalBlocks)
         fail(localized("The folder needs %1 MB but the volume holds only %2 MB.")
                  .arg((needed * kBlockSize + (1 << 20) - 1) >> 20)
-                 .arg(settings.size >> 20));
+                 .arg(m_settings.size >> 20));
 }
 
 void Writer::advance(uint64_t bytes) {
-    bytesWritten += bytes;
-    if (bytesToWrite)
-        task.report(std::min(1.0, double(bytesWritten) / double(bytesToWrite)));
+    m_bytesWritten += bytes;
+    if (m_bytesToWrite)
+        m_task.report(std::min(1.0, double(m_bytesWritten) / double(m_bytesToWrite)));
     checkCancelled();
 }
 
@@ -650,17 +592,14 @@ FileDescriptor openImageOutput(const QString& image) {
 void Writer::copyValue(int out, uint64_t base, const Value& value, uint64_t startBlock) {
     const uint64_t position = base + startBlock * kBlockSize;
     if (value.isInline()) {
-        writeAll(out, value.bytes.constData(), size_t(value.bytes.size()), position, imagePath);
+        writeAll(out, value.bytes.constData(), size_t(value.bytes.size()), position, m_imagePath);
         advance(uint64_t(value.bytes.size()));
         return;
     }
-    const int in = ::open(value.file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
+    const FileDescriptor input(::open(value.file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!input.isOpen())
         failErrno(localized("Could not read"), value.file);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{in};
+    const int in = input.get();
     uint64_t done = 0;
     std::vector<char> buffer;
     while (done < value.size) {
@@ -673,7 +612,7 @@ void Writer::copyValue(int out, uint64_t base, const Value& value, uint64_t star
         if (n < 0 && !buffer.empty()) {
             n = ::pread(in, buffer.data(), chunk, off_t(done));
             if (n > 0)
-                writeAll(out, buffer.data(), size_t(n), position + done, imagePath);
+                writeAll(out, buffer.data(), size_t(n), position + done, m_imagePath);
         }
         if (n < 0) {
             if (errno == EINTR)
@@ -688,92 +627,82 @@ void Writer::copyValue(int out, uint64_t base, const Value& value, uint64_t star
 }
 
 void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
-    BTreeBuilder::Shape catalogShape{kCatalogNodeSize, kCatalogMaxKeyLength, kBigKeys | kVariableIndexKeys,
-                                     uint8_t(settings.caseSensitive ? kBinaryCompare : kCaseFoldingCompare),
-                                     kCatalogNodeSize * 16};
-    BTreeBuilder::Shape extentsShape{kExtentsNodeSize, kExtentsMaxKeyLength, kBigKeys, 0,
-                                     kExtentsNodeSize * 8};
-    BTreeBuilder::Shape attributesShape{kAttributesNodeSize, kAttributesMaxKeyLength,
-                                        kBigKeys | kVariableIndexKeys, 0, kAttributesNodeSize * 16};
-    const std::vector<uint8_t> catalog =
-        BTreeBuilder(catalogShape, catalogRecords()).build(catalogBlocks * kBlockSize / kCatalogNodeSize);
-    const std::vector<uint8_t> extents =
-        BTreeBuilder(extentsShape, {}).build(extentsBlocks * kBlockSize / kExtentsNodeSize);
-    const std::vector<uint8_t> attributes = BTreeBuilder(attributesShape, attributeRecords())
-                                                .build(attributesBlocks * kBlockSize / kAttributesNodeSize);
+    auto treeOf = [](const BTreeBuilder::Shape& shape, const std::vector<BTreeRecord>& records,
+                     uint32_t blocks) {
+        return BTreeBuilder(shape, records).build(blocks * kBlockSize / shape.nodeSize);
+    };
+    const std::vector<uint8_t> catalog = treeOf(catalogShape(), catalogRecords(), m_catalogBlocks);
+    const std::vector<uint8_t> extents = treeOf(kExtentsShape, {}, m_extentsBlocks);
+    const std::vector<uint8_t> attributes = treeOf(kAttributesShape, attributeRecords(), m_attributesBlocks);
 
     // Allocation bitmap: one bit per block, most significant bit first.
-    std::vector<uint8_t> bitmap(size_t(allocationBlocks) * kBlockSize, 0);
+    std::vector<uint8_t> bitmap(size_t(m_allocationBlocks) * kBlockSize, 0);
     auto mark = [&](uint64_t first, uint64_t count) {
-        for (uint64_t b = first; b < first + count && b < totalBlocks; ++b)
+        for (uint64_t b = first; b < first + count && b < m_totalBlocks; ++b)
             bitmap[size_t(b / 8)] |= uint8_t(0x80 >> (b % 8));
     };
-    mark(0, nextBlock);
-    const uint64_t alternateBlock = (settings.size - 1024) / kBlockSize;
-    mark(alternateBlock, totalBlocks - alternateBlock);
+    mark(0, m_nextBlock);
+    const uint64_t alternateBlock = (m_settings.size - 1024) / kBlockSize;
+    mark(alternateBlock, m_totalBlocks - alternateBlock);
     uint64_t usedBlocks = 0;
-    for (uint64_t b = 0; b < totalBlocks; ++b)
+    for (uint64_t b = 0; b < m_totalBlocks; ++b)
         usedBlocks += (bitmap[size_t(b / 8)] >> (7 - b % 8)) & 1;
 
     const FileDescriptor out = openImageOutput(imageFile);
     struct stat st {};
     if (::fstat(out.get(), &st) != 0)
         failErrno(localized("Could not read"), QFile::encodeName(imageFile));
-    if (uint64_t(st.st_size) < offset + settings.size &&
-        ::ftruncate(out.get(), off_t(offset + settings.size)) != 0)
+    if (uint64_t(st.st_size) < offset + m_settings.size &&
+        ::ftruncate(out.get(), off_t(offset + m_settings.size)) != 0)
         failErrno(localized("Could not enlarge"), QFile::encodeName(imageFile));
     // Free space reads as zeros (it compresses to nothing): drop whatever the range held before.
     if (::fallocate(out.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(offset),
-                    off_t(settings.size)) != 0) {
+                    off_t(m_settings.size)) != 0) {
         std::vector<char> zeros(kCopyChunk, 0);
-        for (uint64_t done = 0; done < settings.size;) {
-            const size_t n = size_t(std::min<uint64_t>(zeros.size(), settings.size - done));
+        for (uint64_t done = 0; done < m_settings.size;) {
+            const size_t n = size_t(std::min<uint64_t>(zeros.size(), m_settings.size - done));
             writeAll(out.get(), zeros.data(), n, offset + done, imageFile);
             done += n;
         }
     }
     checkCancelled();
     writeAll(out.get(), bitmap.data(), bitmap.size(), offset + uint64_t(kBlockSize), imageFile);
-    writeAll(out.get(), extents.data(), extents.size(), offset + uint64_t(extentsStart) * kBlockSize, imageFile);
-    writeAll(out.get(), catalog.data(), catalog.size(), offset + uint64_t(catalogStart) * kBlockSize, imageFile);
-    writeAll(out.get(), attributes.data(), attributes.size(), offset + uint64_t(attributesStart) * kBlockSize,
+    writeAll(out.get(), extents.data(), extents.size(), offset + uint64_t(m_extentsStart) * kBlockSize,
              imageFile);
+    writeAll(out.get(), catalog.data(), catalog.size(), offset + uint64_t(m_catalogStart) * kBlockSize,
+             imageFile);
+    writeAll(out.get(), attributes.data(), attributes.size(),
+             offset + uint64_t(m_attributesStart) * kBlockSize, imageFile);
 
-    for (const Entry& entry : entries) {
+    for (const Entry& entry : m_entries) {
         if (entry.kind != Entry::Kind::Folder && entry.data.size)
             copyValue(out.get(), offset, entry.data, entry.data.fork.extents[0].startBlock);
         if (entry.resourceFork && entry.resourceFork->size)
             copyValue(out.get(), offset, *entry.resourceFork, entry.resourceFork->fork.extents[0].startBlock);
         for (const auto& [name, value] : entry.attributes)
-            if (!(value.size <= kMaxInlineAttribute && value.isInline()) && value.size)
+            if (!isInlineAttribute(value) && value.size)
                 copyValue(out.get(), offset, value, value.fork.extents[0].startBlock);
     }
 
     // The volume header goes last, so an interrupted write never looks like a finished volume.
-    uint8_t header[kHeaderSize] = {};
-    put16(header + header::signature, settings.caseSensitive ? kSignatureHFSX : kSignatureHFSPlus);
-    put16(header + header::version, settings.caseSensitive ? 5 : 4);
-    put32(header + header::attributes, kVolumeUnmounted | kVolumeUnusedNodesZeroed);
-    put32(header + header::lastMountedVersion, kLastMountedByMacOSX);
-    put32(header + header::createDate, settings.createdLocal);
-    const uint32_t now = ExtractedVolume::toGMT(QDateTime::currentDateTimeUtc());
-    put32(header + header::modifyDate, now);
-    put32(header + header::checkedDate, now);
-    uint32_t files = 0, folders = 0;
-    for (size_t i = 1; i < entries.size(); ++i)
-        (entries[i].kind == Entry::Kind::Folder ? folders : files)++;
-    put32(header + header::fileCount, files);
-    put32(header + header::folderCount, folders);
-    put32(header + header::blockSize, kBlockSize);
-    put32(header + header::totalBlocks, uint32_t(totalBlocks));
-    put32(header + header::freeBlocks, uint32_t(totalBlocks - usedBlocks));
-    put32(header + header::nextAllocation, nextBlock);
-    put32(header + header::rsrcClumpSize, 65536);
-    put32(header + header::dataClumpSize, 65536);
-    put32(header + header::nextCatalogID, nextCatalogID);
-    put32(header + header::writeCount, settings.writeCount);
-    put64(header + header::encodingsBitmap, 1); // Mac OS Roman
-    std::memcpy(header + header::finderInfo, settings.finderInfo.constData(), 32);
+    VolumeHeader volume;
+    volume.signature = m_settings.caseSensitive ? kSignatureHFSX : kSignatureHFSPlus;
+    volume.version = m_settings.caseSensitive ? 5 : 4;
+    volume.attributes = kVolumeUnmounted | kVolumeUnusedNodesZeroed;
+    volume.lastMountedVersion = kLastMountedByMacOSX;
+    volume.createDate = m_settings.createdLocal;
+    volume.modifyDate = volume.checkedDate = ExtractedVolume::toGMT(QDateTime::currentDateTimeUtc());
+    for (size_t i = 1; i < m_entries.size(); ++i)
+        (m_entries[i].kind == Entry::Kind::Folder ? volume.folderCount : volume.fileCount)++;
+    volume.blockSize = kBlockSize;
+    volume.totalBlocks = uint32_t(m_totalBlocks);
+    volume.freeBlocks = uint32_t(m_totalBlocks - usedBlocks);
+    volume.nextAllocation = m_nextBlock;
+    volume.rsrcClumpSize = volume.dataClumpSize = 65536;
+    volume.nextCatalogID = m_nextCatalogID;
+    volume.writeCount = m_settings.writeCount;
+    volume.encodingsBitmap = 1; // Mac OS Roman
+    std::copy_n(m_settings.finderInfo.constData(), volume.finderInfo.size(), volume.finderInfo.begin());
     auto fork = [](uint32_t start, uint32_t blocks, uint32_t clump) {
         ForkData f;
         f.logicalSize = uint64_t(blocks) * kBlockSize;
@@ -782,17 +711,19 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
         f.extents[0] = {start, blocks};
         return f;
     };
-    fork(1, allocationBlocks, kBlockSize).store(header + header::allocationFile);
-    fork(extentsStart, extentsBlocks, kExtentsNodeSize * 8).store(header + header::extentsFile);
-    fork(catalogStart, catalogBlocks, kCatalogNodeSize * 16).store(header + header::catalogFile);
-    fork(attributesStart, attributesBlocks, kAttributesNodeSize * 16).store(header + header::attributesFile);
-    writeAll(out.get(), header, kHeaderSize, offset + settings.size - 1024, imageFile);
+    volume.allocationFile = fork(1, m_allocationBlocks, kBlockSize);
+    volume.extentsFile = fork(m_extentsStart, m_extentsBlocks, kExtentsShape.clumpSize);
+    volume.catalogFile = fork(m_catalogStart, m_catalogBlocks, kCatalogShape.clumpSize);
+    volume.attributesFile = fork(m_attributesStart, m_attributesBlocks, kAttributesShape.clumpSize);
+    uint8_t header[kHeaderSize];
+    volume.store(header);
+    writeAll(out.get(), header, kHeaderSize, offset + m_settings.size - 1024, imageFile);
     writeAll(out.get(), header, kHeaderSize, offset + kHeaderOffset, imageFile);
-    task.report(1.0);
+    m_task.report(1.0);
 }
 
 void Writer::run(const QString& imageFile, uint64_t offset) {
-    imagePath = imageFile;
+    m_imagePath = imageFile;
     scan();
     assignIDs();
     checkNames();
@@ -805,7 +736,7 @@ QByteArray randomFinderInfo() {
     // Words 6 and 7 hold the volume's 64-bit identifier, which a Mac uses to tell volumes apart.
     QByteArray info(32, '\0');
     const quint64 id = QRandomGenerator::global()->generate64();
-    put64(reinterpret_cast<uint8_t*>(info.data()) + 24, id);
+    binary::storeBE64(info.data() + 24, id);
     return info;
 }
 

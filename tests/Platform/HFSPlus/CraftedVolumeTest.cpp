@@ -1,7 +1,9 @@
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/HFSPlus/CompressedFile.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
+#include "Platform/HFSPlus/VolumeHeader.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
 #include "VolumeFixture.h"
@@ -18,6 +20,7 @@ namespace {
 
 using namespace testing;
 using namespace format;
+using namespace binary;
 
 // A small volume as bytes, with the means to damage it the way a crafted file would.
 struct Image {
@@ -25,37 +28,49 @@ struct Image {
 
     uint8_t* at(qsizetype offset) { return reinterpret_cast<uint8_t*>(bytes.data()) + offset; }
     uint8_t* header() { return at(1024); }
-    qsizetype catalogOffset() { return qsizetype(get32(header() + header::catalogFile + 16)) * 4096; }
+    qsizetype catalogOffset() { return qsizetype(loadBE32(header() + header::kCatalogFile + 16)) * 4096; }
     // The catalog record (not the thread) of the item with this name.
     qsizetype keyOf(const std::u16string& name) {
         QByteArray pattern(2 + 2 * qsizetype(name.size()), '\0');
-        put16(reinterpret_cast<uint8_t*>(pattern.data()), uint16_t(name.size()));
+        storeBE16(pattern.data(), uint16_t(name.size()));
         for (size_t i = 0; i < name.size(); ++i)
-            put16(reinterpret_cast<uint8_t*>(pattern.data()) + 2 + 2 * i, name[i]);
+            storeBE16(pattern.data() + 2 + 2 * i, name[i]);
         for (qsizetype p = bytes.indexOf(pattern, catalogOffset()); p >= 0; p = bytes.indexOf(pattern, p + 1))
-            if (get16(at(p - 6)) == 6 + 2 * name.size())
+            if (loadBE16(at(p - 6)) == 6 + 2 * name.size())
                 return p - 6;
         ADD_FAILURE() << "no record named " << QString::fromStdU16String(name).toStdString();
         return 0;
     }
     uint8_t* recordOf(const std::u16string& name) {
         const qsizetype key = keyOf(name);
-        return at(key + 2 + get16(at(key)));
+        return at(key + 2 + loadBE16(at(key)));
+    }
+    // Marks the volume journaled, its journal info block and journal in blocks near its end;
+    // returns where the journal header goes.
+    uint8_t* addJournal() {
+        storeBE32(header() + header::kAttributes,
+                  loadBE32(header() + header::kAttributes) | kVolumeJournaled);
+        const uint32_t block = loadBE32(header() + header::kTotalBlocks) - 4;
+        storeBE32(header() + header::kJournalInfoBlock, block);
+        storeBE32(at(qsizetype(block) * 4096), 1);
+        storeBE64(at(qsizetype(block) * 4096 + 36), uint64_t(block + 1) * 4096);
+        storeBE64(at(qsizetype(block) * 4096 + 44), 4096);
+        return at(qsizetype(block + 1) * 4096);
     }
     void rename(const std::u16string& from, const std::u16string& to) {
         const qsizetype key = keyOf(from);
         for (size_t i = 0; i < to.size(); ++i)
-            put16(at(key + 8 + 2 * qsizetype(i)), to[i]);
+            storeBE16(at(key + 8 + 2 * qsizetype(i)), to[i]);
     }
 };
 
 class CraftedVolume : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString source = folder.filePath(QStringLiteral("source"));
+        const QString source = m_folder.filePath(QStringLiteral("source"));
         makeFile(source + QStringLiteral("/payload"), QByteArray(10000, 'p'));
         makeFile(source + QStringLiteral("/zz"), "z");
-        makeLink(source + QStringLiteral("/aa"), QFile::encodeName(outside));
+        makeLink(source + QStringLiteral("/aa"), QFile::encodeName(m_outside));
         makeFile(source + QStringLiteral("/ab/victim"), "v");
         // Becomes the Mac's private folder of hard-linked files, and a link to one of them.
         makeFile(source + QStringLiteral("/XXXXHFS+ Private Data/iNode77"), "shared contents");
@@ -63,24 +78,24 @@ protected:
         QByteArray hardLink(32, '\0');
         hardLink.replace(0, 8, "hlnkhfs+");
         setAttribute(source + QStringLiteral("/link"), QStringLiteral("com.apple.FinderInfo"), hardLink);
-        path = folder.filePath(QStringLiteral("volume.img"));
-        VolumeWriter::write(source, path, 0, {QStringLiteral("Damaged"), 4u << 20, {}, false});
-        QFile file(path);
+        m_path = m_folder.filePath(QStringLiteral("volume.img"));
+        VolumeWriter::write(source, m_path, 0, {QStringLiteral("Damaged"), 4u << 20, {}, false});
+        QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        pristine.bytes = file.readAll();
-        QDir().mkpath(outside);
+        m_pristine.bytes = file.readAll();
+        QDir().mkpath(m_outside);
     }
 
     void save(const Image& image) {
-        QFile file(path);
+        QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(image.bytes);
     }
 
-    QTemporaryDir folder;
-    QString outside = folder.filePath(QStringLiteral("outside"));
-    QString path;
-    Image pristine;
+    QTemporaryDir m_folder;
+    QString m_outside = m_folder.filePath(QStringLiteral("outside"));
+    QString m_path;
+    Image m_pristine;
 };
 
 TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
@@ -91,30 +106,30 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
     } cases[] = {
         {"truncated", [](Image& i) { i.bytes.truncate(i.bytes.size() / 2); }, "truncated"},
         {"too short for a header", [](Image& i) { i.bytes.truncate(1200); }, "too short"},
-        {"wrong signature", [](Image& i) { put16(i.header(), 0x4141); }, "no HFS+ volume"},
-        {"impossible block size", [](Image& i) { put32(i.header() + header::blockSize, 4097); },
+        {"wrong signature", [](Image& i) { storeBE16(i.header(), 0x4141); }, "no HFS+ volume"},
+        {"impossible block size", [](Image& i) { storeBE32(i.header() + header::kBlockSize, 4097); },
          "block size"},
-        {"leaf chain loops", [](Image& i) { put32(i.at(i.catalogOffset() + 8192), 1); }, "leaf chain"},
-        {"leaf chain leaves the tree", [](Image& i) { put32(i.at(i.catalogOffset() + 8192), 99999); },
+        {"leaf chain loops", [](Image& i) { storeBE32(i.at(i.catalogOffset() + 8192), 1); }, "leaf chain"},
+        {"leaf chain leaves the tree", [](Image& i) { storeBE32(i.at(i.catalogOffset() + 8192), 99999); },
          "leaf chain"},
         {"record offsets outside the node",
-         [](Image& i) { put16(i.at(i.catalogOffset() + 2 * 8192 - 4), 9000); }, "outside"},
-        {"record count beyond the node", [](Image& i) { put16(i.at(i.catalogOffset() + 8192 + 10), 5000); },
-         "too many"},
-        {"catalog larger than its fork", [](Image& i) { put32(i.at(i.catalogOffset() + 14 + 22), 1u << 30); },
-         "more nodes"},
-        {"extent outside the volume", [](Image& i) { put32(i.recordOf(u"payload") + 88 + 16, 0xFFFFFF00u); },
-         "outside the volume"},
+         [](Image& i) { storeBE16(i.at(i.catalogOffset() + 2 * 8192 - 4), 9000); }, "outside"},
+        {"record count beyond the node",
+         [](Image& i) { storeBE16(i.at(i.catalogOffset() + 8192 + 10), 5000); }, "too many"},
+        {"catalog larger than its fork",
+         [](Image& i) { storeBE32(i.at(i.catalogOffset() + 14 + 22), 1u << 30); }, "more nodes"},
+        {"extent outside the volume",
+         [](Image& i) { storeBE32(i.recordOf(u"payload") + 88 + 16, 0xFFFFFF00u); }, "outside the volume"},
         {"fork larger than its extents",
-         [](Image& i) { put64(i.recordOf(u"payload") + 88, uint64_t(1) << 40); }, "larger"},
+         [](Image& i) { storeBE64(i.recordOf(u"payload") + 88, uint64_t(1) << 40); }, "larger"},
         {"files sharing their blocks",
          [](Image& i) {
              uint8_t* zz = i.recordOf(u"zz");
              ForkData::parse(i.recordOf(u"payload") + 88).store(zz + 88);
-             put64(zz + 88, uint64_t(get32(i.header() + header::totalBlocks) - 40) * 4096);
-             put32(zz + 88 + 12, get32(i.header() + header::totalBlocks) - 40);
-             put32(zz + 88 + 16, 1);
-             put32(zz + 88 + 20, get32(i.header() + header::totalBlocks) - 40);
+             storeBE64(zz + 88, uint64_t(loadBE32(i.header() + header::kTotalBlocks) - 40) * 4096);
+             storeBE32(zz + 88 + 12, loadBE32(i.header() + header::kTotalBlocks) - 40);
+             storeBE32(zz + 88 + 16, 1);
+             storeBE32(zz + 88 + 20, loadBE32(i.header() + header::kTotalBlocks) - 40);
              uint8_t* payload = i.recordOf(u"payload");
              std::memcpy(payload + 88, zz + 88, 80);
          },
@@ -124,30 +139,23 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
         {"journal to replay",
          [](Image& i) {
              // A journal whose start and end differ still holds transactions.
-             put32(i.header() + header::attributes,
-                   get32(i.header() + header::attributes) | kVolumeJournaled);
-             const uint32_t block = get32(i.header() + header::totalBlocks) - 4;
-             put32(i.header() + header::journalInfoBlock, block);
-             put32(i.at(qsizetype(block) * 4096), 1);
-             put64(i.at(qsizetype(block) * 4096 + 36), uint64_t(block + 1) * 4096);
-             put64(i.at(qsizetype(block) * 4096 + 44), 4096);
-             uint8_t* journal = i.at(qsizetype(block + 1) * 4096);
-             put32(journal, 0x4A4E4C78);
-             put32(journal + 4, 0x12345678);
-             put64(journal + 8, 512);
-             put64(journal + 16, 1024);
+             uint8_t* journal = i.addJournal();
+             storeBE32(journal, 0x4A4E4C78);
+             storeBE32(journal + 4, 0x12345678);
+             storeBE64(journal + 8, 512);
+             storeBE64(journal + 16, 1024);
          },
          "journal"},
     };
     for (const auto& c : cases) {
-        Image image = pristine;
+        Image image = m_pristine;
         c.damage(image);
         save(image);
         const QString destination =
-            folder.filePath(QStringLiteral("extracted-") + QString::fromLatin1(c.what));
+            m_folder.filePath(QStringLiteral("extracted-") + QString::fromLatin1(c.what));
         QDir().mkpath(destination);
         try {
-            VolumeReader reader(path, 0);
+            VolumeReader reader(m_path, 0);
             for (const VolumeItem& item : reader.items())
                 if (item.kind == VolumeItem::Kind::File)
                     reader.read(item, false);
@@ -161,40 +169,35 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
             QDir(destination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             << c.what;
         EXPECT_TRUE(
-            QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            QDir(m_outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             << c.what;
     }
 }
 
 TEST_F(CraftedVolume, ACleanJournalIsNoObstacle) {
-    Image image = pristine;
-    put32(image.header() + header::attributes, get32(image.header() + header::attributes) | kVolumeJournaled);
-    const uint32_t block = get32(image.header() + header::totalBlocks) - 4;
-    put32(image.header() + header::journalInfoBlock, block);
-    put32(image.at(qsizetype(block) * 4096), 1);
-    put64(image.at(qsizetype(block) * 4096 + 36), uint64_t(block + 1) * 4096);
+    Image image = m_pristine;
     // Written by an Intel Mac: little-endian, start equal to end.
-    uint8_t* journal = image.at(qsizetype(block + 1) * 4096);
+    uint8_t* journal = image.addJournal();
     const uint8_t little[] = {0x78, 0x4C, 0x4E, 0x4A, 0x78, 0x56, 0x34, 0x12, 0, 2, 0, 0,
                               0,    0,    0,    0,    0,    2,    0,    0,    0, 0, 0, 0};
     std::memcpy(journal, little, sizeof little);
     save(image);
-    VolumeReader reader(path, 0);
+    VolumeReader reader(m_path, 0);
     EXPECT_EQ(reader.volume().name, QStringLiteral("Damaged"));
 }
 
 TEST_F(CraftedVolume, ReadsAVolumeInsideAClassicHFSWrapper) {
     // Old Macs wrapped HFS+ volumes in an HFS volume whose header points at the embedded one.
-    Image wrapper{QByteArray(12288, '\0') + pristine.bytes};
+    Image wrapper{QByteArray(12288, '\0') + m_pristine.bytes};
     uint8_t* mdb = wrapper.at(1024);
-    put16(mdb, kSignatureHFS);
-    put32(mdb + 0x14, 4096); // allocation block size
-    put16(mdb + 0x1C, 16);   // first allocation block, in 512-byte sectors
-    put16(mdb + 0x7C, kSignatureHFSPlus);
-    put16(mdb + 0x7E, 1); // embedded volume: first block
-    put16(mdb + 0x80, uint16_t(pristine.bytes.size() / 4096));
+    storeBE16(mdb, kSignatureHFS);
+    storeBE32(mdb + 0x14, 4096); // allocation block size
+    storeBE16(mdb + 0x1C, 16);   // first allocation block, in 512-byte sectors
+    storeBE16(mdb + 0x7C, kSignatureHFSPlus);
+    storeBE16(mdb + 0x7E, 1); // embedded volume: first block
+    storeBE16(mdb + 0x80, uint16_t(m_pristine.bytes.size() / 4096));
     save(wrapper);
-    VolumeReader reader(path, 0);
+    VolumeReader reader(m_path, 0);
     EXPECT_EQ(reader.volume().name, QStringLiteral("Damaged"));
     const auto payload = std::find_if(reader.items().begin(), reader.items().end(),
                                       [](const VolumeItem& item) { return item.path == "payload"; });
@@ -205,46 +208,46 @@ TEST_F(CraftedVolume, ReadsAVolumeInsideAClassicHFSWrapper) {
 TEST_F(CraftedVolume, ReadsForksContinuedInTheExtentsOverflowFile) {
     // Fragment "payload" as a Mac would: its first block stays, the rest moves near the end of
     // the volume and is found through a record of the extents overflow file.
-    Image image = pristine;
+    Image image = m_pristine;
     uint8_t* record = image.recordOf(u"payload");
-    const uint32_t fileID = get32(record + 8);
-    const uint32_t start = get32(record + 88 + 16);
-    ASSERT_EQ(get32(record + 88 + 20), 3u);
-    const uint32_t moved = get32(image.header() + header::totalBlocks) - 8;
+    const uint32_t fileID = loadBE32(record + 8);
+    const uint32_t start = loadBE32(record + 88 + 16);
+    ASSERT_EQ(loadBE32(record + 88 + 20), 3u);
+    const uint32_t moved = loadBE32(image.header() + header::kTotalBlocks) - 8;
     image.bytes.replace(qsizetype(moved) * 4096, 2 * 4096,
                         image.bytes.mid(qsizetype(start + 1) * 4096, 2 * 4096));
     image.bytes.replace(qsizetype(start + 1) * 4096, 2 * 4096, QByteArray(2 * 4096, '\0'));
-    put32(record + 88 + 20, 1);
+    storeBE32(record + 88 + 20, 1);
 
-    uint8_t* extents = image.at(qsizetype(get32(image.header() + header::extentsFile + 16)) * 4096);
+    uint8_t* extents = image.at(qsizetype(loadBE32(image.header() + header::kExtentsFile + 16)) * 4096);
     uint8_t* leaf = extents + 4096;
     leaf[8] = uint8_t(kLeafNode);
     leaf[9] = 1;
-    put16(leaf + 10, 1);
-    put16(leaf + 14, 10); // key length
-    leaf[16] = 0;         // data fork
-    put32(leaf + 18, fileID);
-    put32(leaf + 22, 1); // first file block the record describes
-    put32(leaf + 26, moved);
-    put32(leaf + 30, 2);
-    put16(leaf + 4094, 14);
-    put16(leaf + 4092, 14 + 12 + 64);
-    put16(extents + 14, 1); // depth
-    put32(extents + 16, 1); // root
-    put32(extents + 20, 1); // leaf records
-    put32(extents + 24, 1); // first leaf
-    put32(extents + 28, 1); // last leaf
-    put32(extents + 40, get32(extents + 40) - 1);
+    storeBE16(leaf + 10, 1);
+    storeBE16(leaf + 14, 10); // key length
+    leaf[16] = 0;             // data fork
+    storeBE32(leaf + 18, fileID);
+    storeBE32(leaf + 22, 1); // first file block the record describes
+    storeBE32(leaf + 26, moved);
+    storeBE32(leaf + 30, 2);
+    storeBE16(leaf + 4094, 14);
+    storeBE16(leaf + 4092, 14 + 12 + 64);
+    storeBE16(extents + 14, 1); // depth
+    storeBE32(extents + 16, 1); // root
+    storeBE32(extents + 20, 1); // leaf records
+    storeBE32(extents + 24, 1); // first leaf
+    storeBE32(extents + 28, 1); // last leaf
+    storeBE32(extents + 40, loadBE32(extents + 40) - 1);
     extents[14 + 106 + 128] |= 0x40;
     save(image);
 
-    VolumeReader reader(path, 0);
+    VolumeReader reader(m_path, 0);
     for (const VolumeItem& item : reader.items()) {
         if (item.path == "payload") {
             EXPECT_EQ(reader.read(item, false), QByteArray(10000, 'p'));
         }
     }
-    const QString destination = folder.filePath(QStringLiteral("extracted"));
+    const QString destination = m_folder.filePath(QStringLiteral("extracted"));
     QDir().mkpath(destination);
     reader.extract(destination);
     QFile payload(destination + QStringLiteral("/payload"));
@@ -253,12 +256,12 @@ TEST_F(CraftedVolume, ReadsForksContinuedInTheExtentsOverflowFile) {
 }
 
 TEST_F(CraftedVolume, HardLinksReadAsTheirFileAndThePrivateFolderStaysHidden) {
-    Image image = pristine;
-    put32(image.recordOf(u"link") + 44, 77); // the link's file number
+    Image image = m_pristine;
+    storeBE32(image.recordOf(u"link") + 44, 77); // the link's file number
     image.rename(u"XXXXHFS+ Private Data", std::u16string(4, u'\0') + u"HFS+ Private Data");
     save(image);
-    VolumeReader reader(path, 0);
-    const QString destination = folder.filePath(QStringLiteral("extracted"));
+    VolumeReader reader(m_path, 0);
+    const QString destination = m_folder.filePath(QStringLiteral("extracted"));
     QDir().mkpath(destination);
     reader.extract(destination);
     const TreeState tree = readTree(destination);

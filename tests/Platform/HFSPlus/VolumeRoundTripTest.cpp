@@ -43,9 +43,9 @@ const VolumeItem* findItem(const VolumeReader& reader, const QByteArray& path) {
 class VolumeRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
-        source = folder.filePath(QStringLiteral("source"));
-        image = folder.filePath(QStringLiteral("volume.img"));
-        makeInstallerTree(source);
+        m_source = m_folder.filePath(QStringLiteral("source"));
+        m_image = m_folder.filePath(QStringLiteral("volume.img"));
+        makeInstallerTree(m_source);
     }
 
     // What an installer volume holds, with the names and metadata that are hard to get right.
@@ -80,36 +80,36 @@ protected:
     }
 
     void writeVolume(uint64_t offset = 0) {
-        VolumeOptions options{QStringLiteral("Vantle Demo"), 8u << 20, created, false};
-        VolumeWriter::write(source, image, offset, options);
+        VolumeOptions options{QStringLiteral("Vantle Demo"), 8u << 20, m_created, false};
+        VolumeWriter::write(m_source, m_image, offset, options);
     }
 
-    QTemporaryDir folder;
-    QString source, image;
-    QDateTime created = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    QTemporaryDir m_folder;
+    QString m_source, m_image;
+    QDateTime m_created = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
 };
 
 TEST_F(VolumeRoundTrip, ExtractsWhatWasWritten) {
     writeVolume();
-    VolumeReader reader(image, 0);
+    VolumeReader reader(m_image, 0);
     EXPECT_EQ(reader.volume().name, QStringLiteral("Vantle Demo"));
     EXPECT_FALSE(reader.volume().caseSensitive);
     EXPECT_EQ(reader.volume().size, 8u << 20);
-    EXPECT_EQ(ExtractedVolume::fromLocal(reader.volume().created), created);
+    EXPECT_EQ(ExtractedVolume::fromLocal(reader.volume().created), m_created);
 
-    const QString extracted = folder.filePath(QStringLiteral("extracted"));
+    const QString extracted = m_folder.filePath(QStringLiteral("extracted"));
     QDir().mkpath(extracted);
     reader.extract(extracted);
-    const TreeState expected = readTree(source, true);
+    const TreeState expected = readTree(m_source, true);
     const TreeState actual = readTree(extracted);
     EXPECT_EQ(actual, expected) << "expected:\n" << describe(expected) << "actual:\n" << describe(actual);
     EXPECT_EQ(ExtendedAttributes::get(extracted, QStringLiteral("com.apple.FinderInfo")),
-              ExtendedAttributes::get(source, QStringLiteral("com.apple.FinderInfo")));
+              ExtendedAttributes::get(m_source, QStringLiteral("com.apple.FinderInfo")));
 }
 
 TEST_F(VolumeRoundTrip, WritesTheVolumeAtAnOffsetAndOnlyThere) {
     const QByteArray before = noise(64 * 1024, 9);
-    QFile file(image);
+    QFile file(m_image);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(before);
     file.close();
@@ -118,17 +118,17 @@ TEST_F(VolumeRoundTrip, WritesTheVolumeAtAnOffsetAndOnlyThere) {
     EXPECT_EQ(file.read(before.size()), before);
     EXPECT_EQ(file.size(), before.size() + (8 << 20));
     file.close();
-    VolumeReader reader(image, uint64_t(before.size()));
+    VolumeReader reader(m_image, uint64_t(before.size()));
     EXPECT_NE(findItem(reader, "Vantle Demo.app/Contents/MacOS/Vantle Demo"), nullptr);
 }
 
 TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
     writeVolume();
-    const QString extracted = folder.filePath(QStringLiteral("attached"));
+    const QString extracted = m_folder.filePath(QStringLiteral("attached"));
     QDir().mkpath(extracted);
     std::map<QByteArray, std::pair<uint32_t, uint32_t>> before; // path → id, creation date
     {
-        VolumeReader reader(image, 0);
+        VolumeReader reader(m_image, 0);
         for (const VolumeItem& item : reader.items())
             before[item.path] = {item.id, item.created};
         reader.extract(extracted);
@@ -157,14 +157,14 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
         .storedValues[QStringLiteral("com.apple.ResourceFork")] = QStringLiteral("fork");
     manifest->save(extracted);
 
-    const QString final = folder.filePath(QStringLiteral("final.img"));
-    QFile::copy(image, final);
+    const QString final = m_folder.filePath(QStringLiteral("final.img"));
+    QFile::copy(m_image, final);
     VolumeWriter::writeBack(extracted, final, 0);
 
     VolumeReader reader(final, 0);
     EXPECT_EQ(reader.volume().name, QStringLiteral("Vantle Demo"));
     EXPECT_EQ(reader.volume().size, 8u << 20);
-    EXPECT_EQ(ExtractedVolume::fromLocal(reader.volume().created), created);
+    EXPECT_EQ(ExtractedVolume::fromLocal(reader.volume().created), m_created);
     for (const VolumeItem& item : reader.items()) {
         if (item.path == ".DS_Store") {
             EXPECT_GE(item.id, 16u);
@@ -195,7 +195,7 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
     EXPECT_EQ(reader.read(*icon, true), largeFork);
 
     // Extracting the final image again gives the same tree plus the new file.
-    const QString again = folder.filePath(QStringLiteral("again"));
+    const QString again = m_folder.filePath(QStringLiteral("again"));
     QDir().mkpath(again);
     reader.extract(again);
     TreeState expected = extractedTree;
@@ -223,11 +223,11 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
 
 TEST_F(VolumeRoundTrip, ClearingAnAttachedFolderNeverReachesOutsideIt) {
     writeVolume();
-    const QString attached = folder.filePath(QStringLiteral("attached"));
-    const QString outside = folder.filePath(QStringLiteral("outside"));
+    const QString attached = m_folder.filePath(QStringLiteral("attached"));
+    const QString outside = m_folder.filePath(QStringLiteral("outside"));
     makeFile(outside + QStringLiteral("/keep"), "keep");
     QDir().mkpath(attached);
-    VolumeReader(image, 0).extract(attached);
+    VolumeReader(m_image, 0).extract(attached);
     makeLink(attached + QStringLiteral("/link to outside"), QFile::encodeName(outside));
     ::chmod(QFile::encodeName(attached + QStringLiteral("/.background")).constData(), 0500);
     ExtractedVolume::clear(attached);
@@ -238,10 +238,10 @@ TEST_F(VolumeRoundTrip, ClearingAnAttachedFolderNeverReachesOutsideIt) {
 }
 
 TEST_F(VolumeRoundTrip, HFSXKeepsNamesThatDifferOnlyInCase) {
-    makeFile(source + QStringLiteral("/case/readme"), "lower");
-    makeFile(source + QStringLiteral("/case/README"), "upper");
-    VolumeWriter::write(source, image, 0, {QStringLiteral("X"), 8u << 20, created, true});
-    VolumeReader reader(image, 0);
+    makeFile(m_source + QStringLiteral("/case/readme"), "lower");
+    makeFile(m_source + QStringLiteral("/case/README"), "upper");
+    VolumeWriter::write(m_source, m_image, 0, {QStringLiteral("X"), 8u << 20, m_created, true});
+    VolumeReader reader(m_image, 0);
     EXPECT_TRUE(reader.volume().caseSensitive);
     ASSERT_TRUE(findItem(reader, "case/readme") && findItem(reader, "case/README"));
     EXPECT_EQ(reader.read(*findItem(reader, "case/README"), false), QByteArray("upper"));
@@ -281,7 +281,7 @@ TEST_F(VolumeRoundTrip, RefusesTreesAMacVolumeCannotHold) {
         c.make(root);
         const QString target = scratch.filePath(QStringLiteral("v.img"));
         try {
-            VolumeWriter::write(root, target, 0, {QStringLiteral("V"), c.size, created, false});
+            VolumeWriter::write(root, target, 0, {QStringLiteral("V"), c.size, m_created, false});
             ADD_FAILURE() << c.what << ": written";
         } catch (const HFSPlusError& e) {
             EXPECT_FALSE(e.message().isEmpty());
@@ -296,22 +296,23 @@ TEST_F(VolumeRoundTrip, ReportsProgressAndStopsWhenCancelled) {
     std::vector<double> fractions;
     Progress reporting;
     reporting.advanced = [&](double f) { fractions.push_back(f); };
-    VolumeWriter::write(source, image, 0, {QStringLiteral("V"), 8u << 20, created, false}, reporting);
+    VolumeWriter::write(m_source, m_image, 0, {QStringLiteral("V"), 8u << 20, m_created, false}, reporting);
     ASSERT_FALSE(fractions.empty());
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_EQ(fractions.back(), 1.0);
-    QFile::remove(image);
+    QFile::remove(m_image);
 
     Progress task;
     int calls = 0;
     task.cancelled = [&] { return ++calls > 3; };
-    EXPECT_THROW(VolumeWriter::write(source, image, 0, {QStringLiteral("V"), 8u << 20, created, false}, task),
-                 CancellationError);
+    EXPECT_THROW(
+        VolumeWriter::write(m_source, m_image, 0, {QStringLiteral("V"), 8u << 20, m_created, false}, task),
+        CancellationError);
     writeVolume();
-    const QString extracted = folder.filePath(QStringLiteral("cancelled"));
+    const QString extracted = m_folder.filePath(QStringLiteral("cancelled"));
     QDir().mkpath(extracted);
     calls = 0;
-    EXPECT_THROW(VolumeReader(image, 0).extract(extracted, task), CancellationError);
+    EXPECT_THROW(VolumeReader(m_image, 0).extract(extracted, task), CancellationError);
     EXPECT_TRUE(QDir(extracted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
@@ -320,11 +321,11 @@ TEST_F(VolumeRoundTrip, ReportsProgressAndStopsWhenCancelled) {
 TEST_F(VolumeRoundTrip, LargeTree) {
     for (int f = 0; f < 100; ++f)
         for (int i = 0; i < 100; ++i)
-            makeFile(source + QStringLiteral("/many/folder %1/file %2.txt").arg(f).arg(i),
+            makeFile(m_source + QStringLiteral("/many/folder %1/file %2.txt").arg(f).arg(i),
                      QByteArray::number(f * 1000 + i));
     const QByteArray block = noise(1 << 20, 10);
     {
-        QFile big(source + QStringLiteral("/big.bin"));
+        QFile big(m_source + QStringLiteral("/big.bin"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
         for (int i = 0; i < 300; ++i) {
             QByteArray chunk = block;
@@ -332,26 +333,26 @@ TEST_F(VolumeRoundTrip, LargeTree) {
             big.write(chunk);
         }
     }
-    VolumeWriter::write(source, image, 0, {QStringLiteral("Large"), 400u << 20, created, false});
-    const QString extracted = folder.filePath(QStringLiteral("extracted"));
+    VolumeWriter::write(m_source, m_image, 0, {QStringLiteral("Large"), 400u << 20, m_created, false});
+    const QString extracted = m_folder.filePath(QStringLiteral("extracted"));
     QDir().mkpath(extracted);
     std::map<QByteArray, uint32_t> ids;
     {
-        VolumeReader reader(image, 0);
+        VolumeReader reader(m_image, 0);
         for (const VolumeItem& item : reader.items())
             ids[item.path] = item.id;
         reader.extract(extracted);
     }
-    const TreeState expected = readTree(source, true);
+    const TreeState expected = readTree(m_source, true);
     const TreeState actual = readTree(extracted);
     EXPECT_EQ(actual.size(), expected.size());
     EXPECT_TRUE(actual == expected);
 
     // Detach: the same image rewritten from the extracted folder keeps every id and byte.
-    VolumeWriter::writeBack(extracted, image, 0);
-    const QString again = folder.filePath(QStringLiteral("again"));
+    VolumeWriter::writeBack(extracted, m_image, 0);
+    const QString again = m_folder.filePath(QStringLiteral("again"));
     QDir().mkpath(again);
-    VolumeReader reader(image, 0);
+    VolumeReader reader(m_image, 0);
     std::map<QByteArray, uint32_t> idsAfter;
     for (const VolumeItem& item : reader.items())
         idsAfter[item.path] = item.id;

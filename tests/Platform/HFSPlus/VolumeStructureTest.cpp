@@ -1,7 +1,9 @@
 // Checks what a Mac's own consistency check would: the allocation bitmap matches the blocks in
 // use, every B-tree's index leads to its leaves in key order, counts agree.
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
+#include "Platform/HFSPlus/VolumeHeader.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
 #include "VolumeFixture.h"
@@ -16,6 +18,7 @@ namespace {
 
 using namespace testing;
 using namespace format;
+using namespace binary;
 
 using KeyOrder = std::function<int(const QByteArray&, const QByteArray&)>;
 
@@ -28,8 +31,8 @@ struct Record {
 // index key is its child's first key; returns the leaf records in order.
 std::vector<Record> checkTree(const QByteArray& file, const KeyOrder& order, bool variableIndexKeys) {
     auto u8 = [&](qsizetype at) { return uint8_t(file[at]); };
-    auto be16 = [&](qsizetype at) { return get16(reinterpret_cast<const uint8_t*>(file.constData()) + at); };
-    auto be32 = [&](qsizetype at) { return get32(reinterpret_cast<const uint8_t*>(file.constData()) + at); };
+    auto be16 = [&](qsizetype at) { return loadBE16(file.constData() + at); };
+    auto be32 = [&](qsizetype at) { return loadBE32(file.constData() + at); };
     const uint32_t depth = be16(14), root = be32(16), leafRecords = be32(20), firstLeaf = be32(24),
                    lastLeaf = be32(28);
     const uint32_t nodeSize = be16(32), maxKeyLength = be16(34), totalNodes = be32(36), freeNodes = be32(40);
@@ -104,9 +107,9 @@ std::vector<Record> checkTree(const QByteArray& file, const KeyOrder& order, boo
 
 std::u16string nameOf(const QByteArray& key, int at) {
     const auto* p = reinterpret_cast<const uint8_t*>(key.constData());
-    std::u16string name(get16(p + at), u'\0');
+    std::u16string name(loadBE16(p + at), u'\0');
     for (size_t i = 0; i < name.size(); ++i)
-        name[i] = get16(p + at + 2 + 2 * i);
+        name[i] = loadBE16(p + at + 2 + 2 * i);
     return name;
 }
 
@@ -133,8 +136,8 @@ TEST_P(VolumeStructure, IsConsistentAsAMacChecksIt) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const auto* header = reinterpret_cast<const uint8_t*>(bytes.constData()) + 1024;
-    const uint32_t blockSize = get32(header + header::blockSize);
-    const uint32_t totalBlocks = get32(header + header::totalBlocks);
+    const uint32_t blockSize = loadBE32(header + header::kBlockSize);
+    const uint32_t totalBlocks = loadBE32(header + header::kTotalBlocks);
     auto forkBytes = [&](int at) {
         const ForkData fork = ForkData::parse(header + at);
         return bytes.mid(qsizetype(fork.extents[0].startBlock) * blockSize, qsizetype(fork.logicalSize));
@@ -151,42 +154,43 @@ TEST_P(VolumeStructure, IsConsistentAsAMacChecksIt) {
     };
     used[0] = true;
     used[(bytes.size() - 1024) / blockSize] = true;
-    for (int at : {header::allocationFile, header::extentsFile, header::catalogFile, header::attributesFile})
+    for (int at :
+         {header::kAllocationFile, header::kExtentsFile, header::kCatalogFile, header::kAttributesFile})
         mark(ForkData::parse(header + at));
     VolumeReader reader(image, 0);
     for (const VolumeItem& item : reader.items()) {
         mark(item.dataFork);
         mark(item.resourceFork);
     }
-    const QByteArray bitmap = forkBytes(header::allocationFile);
+    const QByteArray bitmap = forkBytes(header::kAllocationFile);
     uint32_t free = 0;
     for (uint32_t b = 0; b < totalBlocks; ++b) {
         const bool marked = (uint8_t(bitmap[b / 8]) >> (7 - b % 8)) & 1;
         EXPECT_EQ(marked, bool(used[b])) << "block " << b;
         free += !marked;
     }
-    EXPECT_EQ(get32(header + header::freeBlocks), free);
+    EXPECT_EQ(loadBE32(header + header::kFreeBlocks), free);
 
     // Catalog: key order of the volume's kind, one thread per item, folder valences.
     const KeyOrder catalogOrder = [&](const QByteArray& a, const QByteArray& b) {
-        const uint32_t pa = get32(reinterpret_cast<const uint8_t*>(a.constData()));
-        const uint32_t pb = get32(reinterpret_cast<const uint8_t*>(b.constData()));
+        const uint32_t pa = loadBE32(a.constData());
+        const uint32_t pb = loadBE32(b.constData());
         if (pa != pb)
             return pa < pb ? -1 : 1;
         return caseSensitive ? HFSPlusNames::compareBinary(nameOf(a, 4), nameOf(b, 4))
                              : HFSPlusNames::compareCaseInsensitive(nameOf(a, 4), nameOf(b, 4));
     };
-    const std::vector<Record> catalog = checkTree(forkBytes(header::catalogFile), catalogOrder, true);
+    const std::vector<Record> catalog = checkTree(forkBytes(header::kCatalogFile), catalogOrder, true);
     std::map<uint32_t, uint32_t> valence, expectedValence;
     uint32_t files = 0, folders = 0, threads = 0;
     for (const Record& r : catalog) {
         const auto* data = reinterpret_cast<const uint8_t*>(r.data.constData());
-        const uint32_t parent = get32(reinterpret_cast<const uint8_t*>(r.key.constData()));
-        switch (int16_t(get16(data))) {
+        const uint32_t parent = loadBE32(r.key.constData());
+        switch (int16_t(loadBE16(data))) {
         case kFolderRecord:
-            expectedValence[get32(data + 8)] = get32(data + 4);
-            valence[get32(data + 8)] += 0;
-            folders += get32(data + 8) != kRootFolderID;
+            expectedValence[loadBE32(data + 8)] = loadBE32(data + 4);
+            valence[loadBE32(data + 8)] += 0;
+            folders += loadBE32(data + 8) != kRootFolderID;
             valence[parent]++;
             break;
         case kFileRecord:
@@ -200,18 +204,18 @@ TEST_P(VolumeStructure, IsConsistentAsAMacChecksIt) {
     valence.erase(kRootParentID);
     EXPECT_EQ(valence, expectedValence);
     EXPECT_EQ(threads, files + folders + 1);
-    EXPECT_EQ(get32(header + header::fileCount), files);
-    EXPECT_EQ(get32(header + header::folderCount), folders);
+    EXPECT_EQ(loadBE32(header + header::kFileCount), files);
+    EXPECT_EQ(loadBE32(header + header::kFolderCount), folders);
 
     const KeyOrder attributeOrder = [](const QByteArray& a, const QByteArray& b) {
-        const uint32_t fa = get32(reinterpret_cast<const uint8_t*>(a.constData()) + 2);
-        const uint32_t fb = get32(reinterpret_cast<const uint8_t*>(b.constData()) + 2);
+        const uint32_t fa = loadBE32(a.constData() + 2);
+        const uint32_t fb = loadBE32(b.constData() + 2);
         if (fa != fb)
             return fa < fb ? -1 : 1;
         return HFSPlusNames::compareBinary(nameOf(a, 10), nameOf(b, 10));
     };
-    EXPECT_EQ(checkTree(forkBytes(header::attributesFile), attributeOrder, true).size(), 1u);
-    EXPECT_TRUE(checkTree(forkBytes(header::extentsFile), attributeOrder, false).empty());
+    EXPECT_EQ(checkTree(forkBytes(header::kAttributesFile), attributeOrder, true).size(), 1u);
+    EXPECT_TRUE(checkTree(forkBytes(header::kExtentsFile), attributeOrder, false).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(CaseInsensitiveAndHFSX, VolumeStructure, ::testing::Values(false, true));
