@@ -1,7 +1,7 @@
 #include "Models/BackgroundFill.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
@@ -15,39 +15,39 @@ const QString secondKey = QStringLiteral("_1");
 const QString angleKey = QStringLiteral("angle");
 } // namespace
 
-BackgroundFill BackgroundFill::fromJson(const JsonReader& reader) {
+BackgroundFill BackgroundFill::fromJson(const JSONReader& reader) {
     // Members named after no case are ignored; exactly one case member must remain.
     const int cases = int(reader.object().contains(solidKey)) + int(reader.object().contains(linearKey)) +
                       int(reader.object().contains(radialKey));
     if (cases != 1)
-        reader.fail(JsonError::Kind::typeMismatch, localized("Invalid number of keys found, expected one."));
+        reader.fail(JSONError::Kind::typeMismatch, localized("Invalid number of keys found, expected one."));
 
     if (reader.object().contains(solidKey)) {
-        const JsonReader payload = reader.nested(solidKey);
+        const JSONReader payload = reader.nested(solidKey);
         return solid(payload.value<RGBAColor>(firstKey));
     }
     if (reader.object().contains(linearKey)) {
-        const JsonReader payload = reader.nested(linearKey);
+        const JSONReader payload = reader.nested(linearKey);
         return linear(payload.value<RGBAColor>(firstKey), payload.value<RGBAColor>(secondKey),
                       payload.number(angleKey));
     }
-    const JsonReader payload = reader.nested(radialKey);
+    const JSONReader payload = reader.nested(radialKey);
     return radial(payload.value<RGBAColor>(firstKey), payload.value<RGBAColor>(secondKey));
 }
 
-void BackgroundFill::toJson(JsonWriter& writer) const {
+void BackgroundFill::toJson(JSONWriter& writer) const {
     if (const Solid* fill = asSolid()) {
-        JsonWriter payload = writer.child(solidKey);
+        JSONWriter payload = writer.child(solidKey);
         payload.value(firstKey, fill->color);
         writer.set(solidKey, payload);
     } else if (const Linear* fill = asLinear()) {
-        JsonWriter payload = writer.child(linearKey);
+        JSONWriter payload = writer.child(linearKey);
         payload.value(firstKey, fill->first);
         payload.value(secondKey, fill->second);
         payload.number(angleKey, fill->angle);
         writer.set(linearKey, payload);
     } else if (const Radial* fill = asRadial()) {
-        JsonWriter payload = writer.child(radialKey);
+        JSONWriter payload = writer.child(radialKey);
         payload.value(firstKey, fill->first);
         payload.value(secondKey, fill->second);
         writer.set(radialKey, payload);

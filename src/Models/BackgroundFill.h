@@ -10,8 +10,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The fill of the whole window: one colour, a two-colour linear gradient, or a two-colour radial
 // gradient with the first colour at its centre. Stored as an object with one member named after
@@ -51,8 +51,8 @@ struct BackgroundFill {
     const Linear* asLinear() const { return std::get_if<Linear>(&value); }
     const Radial* asRadial() const { return std::get_if<Radial>(&value); }
 
-    static BackgroundFill fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static BackgroundFill fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const BackgroundFill&, const BackgroundFill&) = default;
 };

@@ -2,8 +2,8 @@
 
 #include "Models/AssetID.h"
 #include "Models/FileNameText.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Models/TokenText.h"
 #include "Platform/Localization.h"
 
@@ -88,7 +88,7 @@ std::optional<QByteArray> DMGProject::appIconData() const {
     return *it;
 }
 
-DMGProject DMGProject::fromJson(const JsonReader& reader) {
+DMGProject DMGProject::fromJson(const JSONReader& reader) {
     DMGProject project;
     if (reader.contains(formatVersionKey))
         project.formatVersion = reader.integer(formatVersionKey);
@@ -112,7 +112,7 @@ DMGProject DMGProject::fromJson(const JsonReader& reader) {
     return project;
 }
 
-void DMGProject::toJson(JsonWriter& writer) const {
+void DMGProject::toJson(JSONWriter& writer) const {
     writer.integer(formatVersionKey, formatVersion);
     writer.string(nameKey, name);
     writer.optionalValue(appKey, app);

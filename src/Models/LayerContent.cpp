@@ -1,7 +1,7 @@
 #include "Models/LayerContent.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
@@ -12,13 +12,13 @@ const QString caseKeys[] = {QStringLiteral("text"), QStringLiteral("shape"), QSt
                             QStringLiteral("image")};
 const QString payloadKey = QStringLiteral("_0");
 
-template <class Style> LayerContent readCase(const JsonReader& reader, const QString& key) {
+template <class Style> LayerContent readCase(const JSONReader& reader, const QString& key) {
     return {reader.nested(key).value<Style>(payloadKey)};
 }
 
 } // namespace
 
-LayerContent LayerContent::fromJson(const JsonReader& reader) {
+LayerContent LayerContent::fromJson(const JSONReader& reader) {
     // Members named after no case are ignored; exactly one case member must remain.
     int found = -1;
     int cases = 0;
@@ -29,7 +29,7 @@ LayerContent LayerContent::fromJson(const JsonReader& reader) {
         }
     }
     if (cases != 1)
-        reader.fail(JsonError::Kind::typeMismatch, localized("Invalid number of keys found, expected one."));
+        reader.fail(JSONError::Kind::typeMismatch, localized("Invalid number of keys found, expected one."));
 
     switch (static_cast<Kind>(found)) {
     case Kind::text:
@@ -44,9 +44,9 @@ LayerContent LayerContent::fromJson(const JsonReader& reader) {
     return readCase<ImageLayerStyle>(reader, caseKeys[found]);
 }
 
-void LayerContent::toJson(JsonWriter& writer) const {
+void LayerContent::toJson(JSONWriter& writer) const {
     const QString& key = caseKeys[value.index()];
-    JsonWriter payload = writer.child(key);
+    JSONWriter payload = writer.child(key);
     std::visit([&](const auto& style) { payload.value(payloadKey, style); }, value);
     writer.set(key, payload);
 }

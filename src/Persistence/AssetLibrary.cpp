@@ -2,8 +2,8 @@
 
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "Models/ImageFile.h"
-#include "Models/JsonError.h"
-#include "Models/JsonReader.h"
+#include "Models/JSONError.h"
+#include "Models/JSONReader.h"
 #include "Persistence/JSONStore.h"
 #include "Persistence/RegularFile.h"
 #include "Platform/Images/ImageDecoder.h"
@@ -40,10 +40,10 @@ AssetLibrary::AssetLibrary(QString folder, QObject* parent) : QObject(parent), m
     const std::optional<QByteArray> json = RegularFile::read(index);
     try {
         if (json) {
-            m_assets = JsonReader::decodeList<LibraryAsset>(*json);
+            m_assets = JSONReader::decodeList<LibraryAsset>(*json);
             return;
         }
-    } catch (const JsonError&) {
+    } catch (const JSONError&) {
     }
     m_indexUndecodable = true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/JsonError.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONError.h"
+#include "Models/JSONWriter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,8 +19,8 @@ bool saveBytes(const QByteArray& json, const QString& path);
 template <class T> void save(const T& value, const QString& path) {
     QByteArray json;
     try {
-        json = JsonWriter::encodeDocument(value, JsonWriter::Format::compact);
-    } catch (const JsonError&) {
+        json = JSONWriter::encodeDocument(value, JSONWriter::Format::compact);
+    } catch (const JSONError&) {
         return;
     }
     saveBytes(json, path);
@@ -29,8 +29,8 @@ template <class T> void save(const T& value, const QString& path) {
 template <class T> void saveList(const QList<T>& values, const QString& path) {
     QByteArray json;
     try {
-        json = JsonWriter::encodeListDocument(values, JsonWriter::Format::compact);
-    } catch (const JsonError&) {
+        json = JSONWriter::encodeListDocument(values, JSONWriter::Format::compact);
+    } catch (const JSONError&) {
         return;
     }
     saveBytes(json, path);

@@ -1,8 +1,8 @@
 #include "Persistence/LibraryAsset.h"
 
 #include "Models/AssetID.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
@@ -15,14 +15,14 @@ bool LibraryAsset::isStoredFileName(const QString& fileName) {
     return AssetID::isValid(fileName) && fileName != u"index.json";
 }
 
-LibraryAsset LibraryAsset::fromJson(const JsonReader& reader) {
+LibraryAsset LibraryAsset::fromJson(const JSONReader& reader) {
     LibraryAsset asset;
     asset.id = reader.string(QStringLiteral("id"));
     asset.name = reader.string(QStringLiteral("name"));
     asset.fileName = reader.string(fileNameKey);
     if (!isStoredFileName(asset.fileName)) {
-        JsonReader::fail(
-            JsonError::Kind::dataCorrupted, reader.pathTo(fileNameKey),
+        JSONReader::fail(
+            JSONError::Kind::dataCorrupted, reader.pathTo(fileNameKey),
             localized("\"%1\" is not the name of a file in the picture library.").arg(asset.fileName));
     }
     asset.addedAt = reader.date(QStringLiteral("addedAt"));
@@ -31,7 +31,7 @@ LibraryAsset LibraryAsset::fromJson(const JsonReader& reader) {
     return asset;
 }
 
-void LibraryAsset::toJson(JsonWriter& writer) const {
+void LibraryAsset::toJson(JSONWriter& writer) const {
     writer.string(QStringLiteral("id"), id);
     writer.string(QStringLiteral("name"), name);
     writer.string(fileNameKey, fileName);

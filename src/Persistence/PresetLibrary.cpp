@@ -1,7 +1,7 @@
 #include "Persistence/PresetLibrary.h"
 
-#include "Models/JsonError.h"
-#include "Models/JsonReader.h"
+#include "Models/JSONError.h"
+#include "Models/JSONReader.h"
 #include "Persistence/JSONStore.h"
 #include "Persistence/RegularFile.h"
 
@@ -24,10 +24,10 @@ PresetLibrary::PresetLibrary(QString file, QObject* parent) : QObject(parent), m
     const std::optional<QByteArray> json = RegularFile::read(m_file);
     try {
         if (json) {
-            m_presets = JsonReader::decodeList<ExportPreset>(*json);
+            m_presets = JSONReader::decodeList<ExportPreset>(*json);
             return;
         }
-    } catch (const JsonError&) {
+    } catch (const JSONError&) {
     }
     m_fileUndecodable = true;
 }

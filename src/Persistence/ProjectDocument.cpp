@@ -4,9 +4,9 @@
 #include "CanvasEngine/PreviewRenderer.h"
 #include "Models/AssetID.h"
 #include "Models/ImageFile.h"
-#include "Models/JsonError.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONError.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Persistence/PackageFileError.h"
 #include "Persistence/RegularFile.h"
 #include "Platform/Localization.h"
@@ -26,7 +26,7 @@ QString joined(const QString& folder, const QString& name) {
 }
 
 DMGProject decodeProject(const QByteArray& json) {
-    return JsonReader::decode<DMGProject>(json);
+    return JSONReader::decode<DMGProject>(json);
 }
 
 // The asset id a file in "Assets" stands for: its name without the last extension. A name
@@ -112,14 +112,14 @@ DMGProject ProjectDocument::read(const QString& path) {
 
 ProjectPackage ProjectDocument::write(const DMGProject& project, const PreviewPicture& preview) {
     ProjectPackage package;
-    package.projectJson = JsonWriter::encodeDocument(project, JsonWriter::Format::pretty);
+    package.projectJson = JSONWriter::encodeDocument(project, JSONWriter::Format::pretty);
     const QSet<QString> referenced = project.referencedAssetIDs();
     for (auto it = project.assets.cbegin(); it != project.assets.cend(); ++it) {
         if (!referenced.contains(it.key()))
             continue;
         if (!AssetID::isValid(it.key())) {
-            throw JsonError(
-                JsonError::Kind::invalidValue, {QStringLiteral("assets"), it.key()},
+            throw JSONError(
+                JSONError::Kind::invalidValue, {QStringLiteral("assets"), it.key()},
                 localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.")
                     .arg(it.key()));
         }
@@ -146,7 +146,7 @@ std::optional<ProjectSummary> ProjectDocument::summary(const QString& path) {
     DMGProject project;
     try {
         project = decodeProject(*json);
-    } catch (const JsonError&) {
+    } catch (const JSONError&) {
         return std::nullopt;
     }
     ProjectSummary summary;

@@ -49,17 +49,17 @@ struct ProjectDocument {
     DMGProject project;
 
     // The project of the package folder at `path`. Throws FormatError when "project.json" is
-    // missing or the format is newer than this version reads, JsonError when the JSON is
+    // missing or the format is newer than this version reads, JSONError when the JSON is
     // invalid, PackageFileError when a file of the package exists but cannot be read.
     static DMGProject read(const QString& path);
 
     // The files of a package of the project: only the pictures the design references are
     // written, named by their id and the extension their bytes suggest. A preview that cannot
-    // be made is left out; the write still succeeds. Throws JsonError.
+    // be made is left out; the write still succeeds. Throws JSONError.
     static ProjectPackage write(const DMGProject& project, const PreviewPicture& preview = standardPreview);
 
     // write() and then ProjectPackage::writeTo(): the previous package at `path` stays whole
-    // until the new one is complete. Throws JsonError or PackageFileError.
+    // until the new one is complete. Throws JSONError or PackageFileError.
     static void save(const DMGProject& project, const QString& path,
                      const PreviewPicture& preview = standardPreview);
 

@@ -1,8 +1,8 @@
 #include "Persistence/TemplateLibrary.h"
 
 #include "Models/AssetID.h"
-#include "Models/JsonError.h"
-#include "Models/JsonReader.h"
+#include "Models/JSONError.h"
+#include "Models/JSONReader.h"
 #include "Persistence/JSONStore.h"
 #include "Persistence/RegularFile.h"
 #include "Platform/Trash.h"
@@ -29,8 +29,8 @@ void TemplateLibrary::reload() {
         if (!json)
             continue;
         try {
-            templates.append(JsonReader::decode<DesignTemplate>(*json));
-        } catch (const JsonError&) {
+            templates.append(JSONReader::decode<DesignTemplate>(*json));
+        } catch (const JSONError&) {
         }
     }
     std::stable_sort(
@@ -75,9 +75,9 @@ bool TemplateLibrary::keepAsideUnlessTemplate(const QString& file) {
         return true;
     if (const std::optional<QByteArray> json = RegularFile::read(file)) {
         try {
-            JsonReader::decode<DesignTemplate>(*json);
+            JSONReader::decode<DesignTemplate>(*json);
             return true;
-        } catch (const JsonError&) {
+        } catch (const JSONError&) {
         }
     }
     return !JSONStore::keepAside(file).isEmpty();

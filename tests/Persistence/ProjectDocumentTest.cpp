@@ -1,7 +1,7 @@
 #include "Persistence/ProjectDocument.h"
 
-#include "Models/JsonError.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONError.h"
+#include "Models/JSONWriter.h"
 #include "Persistence/PackageFileError.h"
 #include "PersistenceTestSupport.h"
 #include "Platform/Images/SamplePictures.h"
@@ -142,7 +142,7 @@ TEST_P(DamagedPackageTest, IsRefusedWithTheRightError) {
     } catch (const ProjectDocument::FormatError& error) {
         ASSERT_TRUE(GetParam().formatError.has_value()) << error.what();
         EXPECT_EQ(error.kind(), *GetParam().formatError);
-    } catch (const JsonError& error) {
+    } catch (const JSONError& error) {
         EXPECT_TRUE(GetParam().jsonError) << error.what();
     }
 }
@@ -196,7 +196,7 @@ TEST_F(ProjectDocumentTest, NewerFormatIsRefusedWithItsVersionInTheMessage) {
 
 TEST_F(ProjectDocumentTest, PartialProjectReadsWithNewProjectDefaultsAndVersionOne) {
     for (const QByteArray& json : {QByteArray("{}"), QByteArray(R"({"formatVersion":0,"layers":null})"),
-                                  QByteArray(R"({"formatVersion":-3})")}) {
+                                   QByteArray(R"({"formatVersion":-3})")}) {
         writeFile(at("project.json"), json);
         EXPECT_EQ(ProjectDocument::read(package), DMGProject()) << json.toStdString();
     }
@@ -271,7 +271,7 @@ TEST_F(ProjectDocumentTest, AFailedSaveLeavesThePreviousPackageAsItWas) {
 
     DMGProject unwritable;
     unwritable.window.width = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_THROW(ProjectDocument::save(unwritable, package, noPreview), JsonError);
+    EXPECT_THROW(ProjectDocument::save(unwritable, package, noPreview), JSONError);
 
     // A file system refusal half-way: the package file is written, then a picture fails.
     ProjectPackage failing = ProjectDocument::write(DMGProject(), noPreview);
@@ -300,7 +300,7 @@ TEST_F(ProjectDocumentTest, AssetIdsThatAreNoPlainFileNameAreRefusedOnWriting) {
     project.assets.insert(QStringLiteral("BG"), "bytes");
     project.background.image->assetID = QStringLiteral("../../escape");
     project.assets.insert(QStringLiteral("../../escape"), "bytes");
-    EXPECT_THROW(ProjectDocument::write(project, noPreview), JsonError);
+    EXPECT_THROW(ProjectDocument::write(project, noPreview), JSONError);
 }
 
 TEST_F(ProjectDocumentTest, SummaryShowsWhatTheRecentListNeeds) {

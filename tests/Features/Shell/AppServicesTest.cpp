@@ -1,6 +1,6 @@
 #include "Features/Shell/AppServices.h"
 
-#include "Models/JsonWriter.h"
+#include "Models/JSONWriter.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/UserDefaults.h"
 #include "Support/ScopedEnvironment.h"
@@ -28,10 +28,10 @@ TEST(AppServicesTest, BuildsEveryLibraryOnTheApplicationFolders) {
 
     DesignTemplate made = DesignTemplate::fromProject(DMGProject(), QStringLiteral("Mine"), {});
     writeFile(support + QStringLiteral("/Templates/") + made.id + QStringLiteral(".dmgtemplate"),
-              JsonWriter::encodeDocument(made, JsonWriter::Format::compact));
+              JSONWriter::encodeDocument(made, JSONWriter::Format::compact));
     const ExportPreset preset = ExportPreset::named(QStringLiteral("Saved"), ExportSettings());
     writeFile(support + QStringLiteral("/ExportPresets.json"),
-              JsonWriter::encodeListDocument(QList<ExportPreset>{preset}, JsonWriter::Format::compact));
+              JSONWriter::encodeListDocument(QList<ExportPreset>{preset}, JSONWriter::Format::compact));
     writeFile(support + QStringLiteral("/Assets/index.json"),
               R"([{"id":"A","name":"Picture","fileName":"A.png","addedAt":"2025-03-01T10:00:00Z",)"
               R"("pixelWidth":4,"pixelHeight":3}])");

@@ -8,7 +8,7 @@ namespace vantle {
 
 // Why a stored value could not be read or written, and where: the coding path names the
 // members from the top of the document down to the one at fault ("layers", "[2]", "content").
-class JsonError : public std::exception {
+class JSONError : public std::exception {
 public:
     enum class Kind {
         keyNotFound,   // a required member is missing
@@ -18,7 +18,7 @@ public:
         invalidValue,  // writing: the value cannot be stored (a number that is not finite)
     };
 
-    JsonError(Kind kind, QStringList codingPath, QString description);
+    JSONError(Kind kind, QStringList codingPath, QString description);
 
     Kind kind() const { return m_kind; }
     const QStringList& codingPath() const { return m_codingPath; }
