@@ -5,13 +5,12 @@
 namespace vantle {
 
 JSONError::JSONError(Kind kind, QStringList codingPath, QString description)
-    : m_kind(kind), m_codingPath(std::move(codingPath)), m_description(std::move(description)) {
-    m_what = message().toUtf8();
-}
+    : Error(composedMessage(codingPath, description)), m_kind(kind), m_codingPath(std::move(codingPath)),
+      m_description(std::move(description)) {}
 
-QString JSONError::pathText() const {
+QString JSONError::pathTextOf(const QStringList& codingPath) {
     QString text;
-    for (const QString& component : m_codingPath) {
+    for (const QString& component : codingPath) {
         if (!text.isEmpty() && !component.startsWith(u'['))
             text += u'.';
         text += component;
@@ -19,10 +18,10 @@ QString JSONError::pathText() const {
     return text;
 }
 
-QString JSONError::message() const {
-    if (m_codingPath.isEmpty())
-        return m_description;
-    return localized("%1 (at “%2”)").arg(m_description, pathText());
+QString JSONError::composedMessage(const QStringList& codingPath, const QString& description) {
+    if (codingPath.isEmpty())
+        return description;
+    return localized("%1 (at “%2”)").arg(description, pathTextOf(codingPath));
 }
 
 } // namespace vantle

@@ -67,7 +67,7 @@ QMap<QString, QByteArray> readAssets(const QString& packagePath) {
 } // namespace
 
 ProjectDocument::FormatError::FormatError(Kind kind, qint64 version)
-    : m_kind(kind), m_version(version), m_what(message().toUtf8()) {}
+    : Error(messageFor(kind, version)), m_kind(kind), m_version(version) {}
 
 ProjectDocument::FormatError ProjectDocument::FormatError::newerVersion(qint64 version) {
     return FormatError(Kind::newerVersion, version);
@@ -77,13 +77,13 @@ ProjectDocument::FormatError ProjectDocument::FormatError::missingProject() {
     return FormatError(Kind::missingProject, 0);
 }
 
-QString ProjectDocument::FormatError::message() const {
-    switch (m_kind) {
+QString ProjectDocument::FormatError::messageFor(Kind kind, qint64 version) {
+    switch (kind) {
     case Kind::newerVersion:
         return localized(
                    "This project was saved by a newer version of Vantle (format %lld). Update Vantle to "
                    "open it.")
-            .replace(QStringLiteral("%lld"), QString::number(m_version));
+            .replace(QStringLiteral("%lld"), QString::number(version));
     case Kind::missingProject:
         return localized("This project is damaged: project.json is missing.");
     }

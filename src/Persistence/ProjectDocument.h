@@ -3,11 +3,11 @@
 #include "Models/DMGProject.h"
 #include "Persistence/ProjectPackage.h"
 #include "Persistence/ProjectSummary.h"
+#include "Platform/Error.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -21,7 +21,7 @@ struct ProjectDocument {
     static inline const QString fileExtension = QStringLiteral("vantle");
 
     // Why a package cannot be opened, with the message the user sees.
-    class FormatError : public std::exception {
+    class FormatError : public Error {
     public:
         enum class Kind { newerVersion, missingProject };
 
@@ -30,14 +30,13 @@ struct ProjectDocument {
 
         Kind kind() const { return m_kind; }
         qint64 version() const { return m_version; } // the version found, for newerVersion
-        QString message() const;
-        const char* what() const noexcept override { return m_what.constData(); }
 
     private:
         FormatError(Kind kind, qint64 version);
+        static QString messageFor(Kind kind, qint64 version);
+
         Kind m_kind;
         qint64 m_version;
-        QByteArray m_what;
     };
 
     // The picture of the installer window stored as "preview.png"; a null image leaves the
