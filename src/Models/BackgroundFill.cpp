@@ -54,28 +54,8 @@ void BackgroundFill::toJson(JSONWriter& writer) const {
     }
 }
 
-QString rawValue(BackgroundFill::Kind kind) {
-    switch (kind) {
-    case BackgroundFill::Kind::solid:
-        return QStringLiteral("solid");
-    case BackgroundFill::Kind::linear:
-        return QStringLiteral("linear");
-    case BackgroundFill::Kind::radial:
-        return QStringLiteral("radial");
-    }
-    return {};
-}
-
-QString title(BackgroundFill::Kind kind) {
-    switch (kind) {
-    case BackgroundFill::Kind::solid:
-        return localized("Solid");
-    case BackgroundFill::Kind::linear:
-        return localized("Linear");
-    case BackgroundFill::Kind::radial:
-        return localized("Radial");
-    }
-    return {};
+EnumTable enumTable(BackgroundFill::Kind) {
+    return {"Kind", {{"solid", "Solid"}, {"linear", "Linear"}, {"radial", "Radial"}}};
 }
 
 size_t qHash(const BackgroundFill& fill, size_t seed) {

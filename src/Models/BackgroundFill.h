@@ -5,7 +5,6 @@
 #include "Models/ValueHasher.h"
 
 #include <QString>
-#include <array>
 #include <variant>
 
 namespace vantle {
@@ -57,15 +56,8 @@ struct BackgroundFill {
     friend bool operator==(const BackgroundFill&, const BackgroundFill&) = default;
 };
 
-template <> struct EnumTraits<BackgroundFill::Kind> {
-    static constexpr const char* name = "Kind";
-    static constexpr std::array allCases{BackgroundFill::Kind::solid, BackgroundFill::Kind::linear,
-                                         BackgroundFill::Kind::radial};
-};
-
-QString rawValue(BackgroundFill::Kind kind);
-// The localized "Solid", "Linear" or "Radial".
-QString title(BackgroundFill::Kind kind);
+// The raw values and the titles ("Solid", "Linear", "Radial"), in declaration order.
+EnumTable enumTable(BackgroundFill::Kind);
 
 size_t qHash(const BackgroundFill& fill, size_t seed = 0);
 

@@ -69,7 +69,7 @@ public:
             return *value;
         fail(JSONError::Kind::dataCorrupted, pathTo(key),
              localized("Cannot initialize %1 from invalid String value %2")
-                 .arg(QLatin1String(EnumTraits<E>::name), raw));
+                 .arg(QLatin1String(enumTable(E{}).name), raw));
     }
 
     template <class T> T value(const QString& key) const { return T::fromJson(nested(key)); }

@@ -158,13 +158,13 @@ TEST(DesignLayer, ReadingErrors) {
 }
 
 template <class E> void expectRawValuesReadBack() {
-    SCOPED_TRACE(EnumTraits<E>::name);
+    SCOPED_TRACE(enumTable(E{}).name);
     QSet<QString> seen;
-    for (const E value : EnumTraits<E>::allCases) {
+    for (const E value : allCases<E>()) {
         EXPECT_EQ(enumFromRawValue<E>(rawValue(value)), value);
         seen.insert(rawValue(value));
     }
-    EXPECT_EQ(seen.size(), qsizetype(EnumTraits<E>::allCases.size()));
+    EXPECT_EQ(seen.size(), qsizetype(allCases<E>().size()));
 }
 
 TEST(Enumerations, EveryCaseReadsBackFromItsRawValue) {
@@ -191,8 +191,8 @@ TEST(Enumerations, TitlesAndRawValues) {
     EXPECT_EQ(title(HorizontalAlignmentOption::leading), QStringLiteral("Left"));
     EXPECT_EQ(title(HorizontalAlignmentOption::trailing), QStringLiteral("Right"));
     EXPECT_EQ(rawValue(ImageAlignment::bottomTrailing), QStringLiteral("bottomTrailing"));
-    EXPECT_EQ(EnumTraits<ImageAlignment>::allCases.size(), 9u);
-    EXPECT_EQ(EnumTraits<ImageAlignment>::allCases[3], ImageAlignment::leading);
+    EXPECT_EQ(allCases<ImageAlignment>().size(), 9u);
+    EXPECT_EQ(allCases<ImageAlignment>()[3], ImageAlignment::leading);
     EXPECT_EQ(rawValue(CompressionFormat::lzfse), QStringLiteral("ULFO"));
     EXPECT_EQ(title(CompressionFormat::bzip2), QStringLiteral("bzip2 (UDBZ)"));
     EXPECT_EQ(detail(CompressionFormat::zlib),
