@@ -2,10 +2,7 @@
 
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "Models/ImageFile.h"
-#include "Models/JSONError.h"
-#include "Models/JSONReader.h"
 #include "Persistence/JSONStore.h"
-#include "Persistence/RegularFile.h"
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Trash.h"
 
@@ -33,19 +30,13 @@ QString withoutExtension(const QString& fileName) {
 } // namespace
 
 AssetLibrary::AssetLibrary(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder)) {
-    const QString index = m_folder + QLatin1Char('/') + indexFileName;
-    const QFileInfo info(index);
-    if (!info.exists() && !info.isSymLink())
-        return;
-    const std::optional<QByteArray> json = RegularFile::read(index);
-    try {
-        if (json) {
-            m_assets = JSONReader::decodeList<LibraryAsset>(*json);
-            return;
-        }
-    } catch (const JSONError&) {
-    }
-    m_indexUndecodable = true;
+    JSONStore::Loaded<QList<LibraryAsset>> index = JSONStore::loadList<LibraryAsset>(indexPath());
+    m_assets = std::move(index.value);
+    m_indexUndecodable = index.isUndecodable();
+}
+
+QString AssetLibrary::indexPath() const {
+    return m_folder + QLatin1Char('/') + indexFileName;
 }
 
 QString AssetLibrary::fileURL(const LibraryAsset& asset) const {
@@ -133,15 +124,8 @@ void AssetLibrary::remove(const QString& id) {
 }
 
 void AssetLibrary::storeIndex() {
-    const QString index = m_folder + QLatin1Char('/') + indexFileName;
-    // The records the user had are in the index that could not be read; it must survive the
-    // shorter list written now.
-    if (m_indexUndecodable) {
-        if (JSONStore::keepAside(index).isEmpty() && QFileInfo(index).exists())
-            return;
-        m_indexUndecodable = false;
-    }
-    JSONStore::saveList(m_assets, index);
+    if (JSONStore::clearUndecodable(indexPath(), m_indexUndecodable))
+        JSONStore::saveList(m_assets, indexPath());
 }
 
 } // namespace vantle

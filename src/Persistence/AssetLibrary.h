@@ -42,6 +42,7 @@ private:
     // A new stored copy; false when it could not be written whole.
     bool storeCopy(const QString& fileName, const QByteArray& bytes) const;
     void storeIndex();
+    QString indexPath() const;
 
     const QString m_folder;
     QList<LibraryAsset> m_assets;

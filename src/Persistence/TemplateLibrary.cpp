@@ -1,10 +1,7 @@
 #include "Persistence/TemplateLibrary.h"
 
 #include "Models/AssetID.h"
-#include "Models/JSONError.h"
-#include "Models/JSONReader.h"
 #include "Persistence/JSONStore.h"
-#include "Persistence/RegularFile.h"
 #include "Platform/Trash.h"
 
 #include <QDir>
@@ -25,13 +22,10 @@ void TemplateLibrary::reload() {
     for (const QString& name : names) {
         if (QFileInfo(name).suffix() != fileExtension)
             continue;
-        const std::optional<QByteArray> json = RegularFile::read(m_folder + QLatin1Char('/') + name);
-        if (!json)
-            continue;
-        try {
-            templates.append(JSONReader::decode<DesignTemplate>(*json));
-        } catch (const JSONError&) {
-        }
+        JSONStore::Loaded<DesignTemplate> file =
+            JSONStore::load<DesignTemplate>(m_folder + QLatin1Char('/') + name);
+        if (file.isDecoded())
+            templates.append(std::move(file.value));
     }
     std::stable_sort(
         templates.begin(), templates.end(),
@@ -70,16 +64,8 @@ void TemplateLibrary::save(const DesignTemplate& designTemplate) {
 }
 
 bool TemplateLibrary::keepAsideUnlessTemplate(const QString& file) {
-    const QFileInfo info(file);
-    if (!info.exists() && !info.isSymLink())
+    if (!JSONStore::load<DesignTemplate>(file).isUndecodable())
         return true;
-    if (const std::optional<QByteArray> json = RegularFile::read(file)) {
-        try {
-            JSONReader::decode<DesignTemplate>(*json);
-            return true;
-        } catch (const JSONError&) {
-        }
-    }
     return !JSONStore::keepAside(file).isEmpty();
 }
 
