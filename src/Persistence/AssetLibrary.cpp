@@ -3,6 +3,7 @@
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "Models/ImageFile.h"
 #include "Persistence/JSONStore.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Trash.h"
 
@@ -46,19 +47,20 @@ QString AssetLibrary::fileURL(const LibraryAsset& asset) const {
 bool AssetLibrary::storeCopy(const QString& fileName, const QByteArray& bytes) const {
     const QString path = m_folder + QLatin1Char('/') + fileName;
     // A new name every time: O_EXCL guarantees no existing file is ever written over.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    FileDescriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.isOpen())
         return false;
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        const ssize_t result = ::write(fd.get(), bytes.constData() + written, size_t(bytes.size() - written));
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0)
             break;
         written += result;
     }
-    const bool complete = ::close(fd) == 0 && written == bytes.size();
+    const bool complete = fd.close() && written == bytes.size();
     if (!complete)
         QFile::remove(path);
     return complete;
