@@ -12,7 +12,7 @@ namespace vantle {
 
 namespace {
 
-const QString idKey = QStringLiteral("id");
+const QString kIdKey = QStringLiteral("id");
 
 // The id names the template's file in the library, so an id read from a file or written to
 // one must not lead out of that folder.
@@ -43,7 +43,7 @@ DesignTemplate DesignTemplate::fromProject(const DMGProject& project, const QStr
     made.export_.destinationPath.reset();
     const QSet<QString> referenced = project.referencedAssetIDs();
     for (auto it = project.assets.cbegin(); it != project.assets.cend(); ++it) {
-        if (it.key() != AssetID::appIcon && referenced.contains(it.key()))
+        if (it.key() != AssetID::kAppIcon && referenced.contains(it.key()))
             made.assets.insert(it.key(), it.value());
     }
     return made;
@@ -77,8 +77,8 @@ std::optional<DesignTemplate> DesignTemplate::builtIn(const QString& id) {
 
 DesignTemplate DesignTemplate::fromJson(const JSONReader& reader) {
     DesignTemplate result;
-    result.id = reader.string(idKey);
-    requireFileNameID(result.id, reader.pathTo(idKey), JSONError::Kind::dataCorrupted);
+    result.id = reader.string(kIdKey);
+    requireFileNameID(result.id, reader.pathTo(kIdKey), JSONError::Kind::dataCorrupted);
     result.name = reader.string(QStringLiteral("name"));
     result.summary = reader.string(QStringLiteral("summary"));
     result.isBuiltIn = reader.boolean(QStringLiteral("isBuiltIn"));
@@ -94,8 +94,8 @@ DesignTemplate DesignTemplate::fromJson(const JSONReader& reader) {
 }
 
 void DesignTemplate::toJson(JSONWriter& writer) const {
-    requireFileNameID(id, writer.pathTo(idKey), JSONError::Kind::invalidValue);
-    writer.string(idKey, id);
+    requireFileNameID(id, writer.pathTo(kIdKey), JSONError::Kind::invalidValue);
+    writer.string(kIdKey, id);
     writer.string(QStringLiteral("name"), name);
     writer.string(QStringLiteral("summary"), summary);
     writer.boolean(QStringLiteral("isBuiltIn"), isBuiltIn);

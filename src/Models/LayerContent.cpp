@@ -8,12 +8,12 @@ namespace vantle {
 
 namespace {
 
-const QString caseKeys[] = {QStringLiteral("text"), QStringLiteral("shape"), QStringLiteral("arrow"),
-                            QStringLiteral("image")};
-const QString payloadKey = QStringLiteral("_0");
+const QString kCaseKeys[] = {QStringLiteral("text"), QStringLiteral("shape"), QStringLiteral("arrow"),
+                             QStringLiteral("image")};
+const QString kPayloadKey = QStringLiteral("_0");
 
 template <class Style> LayerContent readCase(const JSONReader& reader, const QString& key) {
-    return {reader.nested(key).value<Style>(payloadKey)};
+    return {reader.nested(key).value<Style>(kPayloadKey)};
 }
 
 } // namespace
@@ -23,7 +23,7 @@ LayerContent LayerContent::fromJson(const JSONReader& reader) {
     int found = -1;
     int cases = 0;
     for (int index = 0; index < 4; ++index) {
-        if (reader.object().contains(caseKeys[index])) {
+        if (reader.object().contains(kCaseKeys[index])) {
             found = index;
             ++cases;
         }
@@ -33,21 +33,21 @@ LayerContent LayerContent::fromJson(const JSONReader& reader) {
 
     switch (static_cast<Kind>(found)) {
     case Kind::text:
-        return readCase<TextStyle>(reader, caseKeys[found]);
+        return readCase<TextStyle>(reader, kCaseKeys[found]);
     case Kind::shape:
-        return readCase<ShapeStyle>(reader, caseKeys[found]);
+        return readCase<ShapeStyle>(reader, kCaseKeys[found]);
     case Kind::arrow:
-        return readCase<ArrowStyle>(reader, caseKeys[found]);
+        return readCase<ArrowStyle>(reader, kCaseKeys[found]);
     case Kind::image:
         break;
     }
-    return readCase<ImageLayerStyle>(reader, caseKeys[found]);
+    return readCase<ImageLayerStyle>(reader, kCaseKeys[found]);
 }
 
 void LayerContent::toJson(JSONWriter& writer) const {
-    const QString& key = caseKeys[value.index()];
+    const QString& key = kCaseKeys[value.index()];
     JSONWriter payload = writer.child(key);
-    std::visit([&](const auto& style) { payload.value(payloadKey, style); }, value);
+    std::visit([&](const auto& style) { payload.value(kPayloadKey, style); }, value);
     writer.set(key, payload);
 }
 

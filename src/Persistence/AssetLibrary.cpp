@@ -37,7 +37,7 @@ AssetLibrary::AssetLibrary(QString folder, QObject* parent) : QObject(parent), m
 }
 
 QString AssetLibrary::indexPath() const {
-    return m_folder + QLatin1Char('/') + indexFileName;
+    return m_folder + QLatin1Char('/') + kIndexFileName;
 }
 
 QString AssetLibrary::fileURL(const LibraryAsset& asset) const {

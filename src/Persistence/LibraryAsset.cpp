@@ -8,7 +8,7 @@
 namespace vantle {
 
 namespace {
-const QString fileNameKey = QStringLiteral("fileName");
+const QString kFileNameKey = QStringLiteral("fileName");
 } // namespace
 
 bool LibraryAsset::isStoredFileName(const QString& fileName) {
@@ -19,10 +19,10 @@ LibraryAsset LibraryAsset::fromJson(const JSONReader& reader) {
     LibraryAsset asset;
     asset.id = reader.string(QStringLiteral("id"));
     asset.name = reader.string(QStringLiteral("name"));
-    asset.fileName = reader.string(fileNameKey);
+    asset.fileName = reader.string(kFileNameKey);
     if (!isStoredFileName(asset.fileName)) {
         JSONReader::fail(
-            JSONError::Kind::dataCorrupted, reader.pathTo(fileNameKey),
+            JSONError::Kind::dataCorrupted, reader.pathTo(kFileNameKey),
             localized("\"%1\" is not the name of a file in the picture library.").arg(asset.fileName));
     }
     asset.addedAt = reader.date(QStringLiteral("addedAt"));
@@ -34,7 +34,7 @@ LibraryAsset LibraryAsset::fromJson(const JSONReader& reader) {
 void LibraryAsset::toJson(JSONWriter& writer) const {
     writer.string(QStringLiteral("id"), id);
     writer.string(QStringLiteral("name"), name);
-    writer.string(fileNameKey, fileName);
+    writer.string(kFileNameKey, fileName);
     writer.date(QStringLiteral("addedAt"), addedAt);
     writer.integer(QStringLiteral("pixelWidth"), pixelWidth);
     writer.integer(QStringLiteral("pixelHeight"), pixelHeight);

@@ -19,7 +19,7 @@ namespace vantle {
 namespace {
 
 // One pixel per window point: the preview records 72 dots per inch.
-constexpr double previewResolutionScale = 1.0;
+constexpr double kPreviewResolutionScale = 1.0;
 
 QString joined(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
@@ -38,7 +38,7 @@ QString assetKey(const QString& fileName) {
 
 QMap<QString, QByteArray> readAssets(const QString& packagePath) {
     QMap<QString, QByteArray> assets;
-    const QString folder = joined(packagePath, ProjectPackage::assetsFolderName);
+    const QString folder = joined(packagePath, ProjectPackage::kAssetsFolderName);
     const QFileInfo folderInfo(folder);
     if (folderInfo.isSymLink() || !folderInfo.isDir())
         return assets;
@@ -95,7 +95,7 @@ QImage ProjectDocument::standardPreview(const DMGProject& project) {
 }
 
 DMGProject ProjectDocument::read(const QString& path) {
-    const QString projectFile = joined(path, ProjectPackage::projectFileName);
+    const QString projectFile = joined(path, ProjectPackage::kProjectFileName);
     if (!QFileInfo(path).isDir() || !RegularFile::exists(projectFile))
         throw FormatError::missingProject();
     const std::optional<QByteArray> json = RegularFile::read(projectFile);
@@ -129,7 +129,7 @@ ProjectPackage ProjectDocument::write(const DMGProject& project, const PreviewPi
     if (preview) {
         const QImage picture = preview(project);
         if (!picture.isNull())
-            package.previewPNG = BackgroundRenderer::pngData(picture, previewResolutionScale);
+            package.previewPNG = BackgroundRenderer::pngData(picture, kPreviewResolutionScale);
     }
     return package;
 }
@@ -139,7 +139,7 @@ void ProjectDocument::save(const DMGProject& project, const QString& path, const
 }
 
 std::optional<ProjectSummary> ProjectDocument::summary(const QString& path) {
-    const QString projectFile = joined(path, ProjectPackage::projectFileName);
+    const QString projectFile = joined(path, ProjectPackage::kProjectFileName);
     const std::optional<QByteArray> json = RegularFile::read(projectFile);
     if (!json)
         return std::nullopt;
@@ -162,7 +162,7 @@ std::optional<ProjectSummary> ProjectDocument::summary(const QString& path) {
         }
     }
     summary.lastExport = project.lastExport;
-    summary.preview = RegularFile::read(joined(path, ProjectPackage::previewFileName));
+    summary.preview = RegularFile::read(joined(path, ProjectPackage::kPreviewFileName));
     return summary;
 }
 

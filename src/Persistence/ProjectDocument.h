@@ -17,8 +17,8 @@ namespace vantle {
 // "project.json", the pictures the design uses in "Assets" and a "preview.png" of the window.
 // Reading and writing touch no shared state and may run on any thread.
 struct ProjectDocument {
-    static inline const QString typeIdentifier = QStringLiteral("tolvane.vantle.project");
-    static inline const QString fileExtension = QStringLiteral("vantle");
+    static inline const QString kTypeIdentifier = QStringLiteral("tolvane.vantle.project");
+    static inline const QString kFileExtension = QStringLiteral("vantle");
 
     // Why a package cannot be opened, with the message the user sees.
     class FormatError : public Error {

@@ -142,13 +142,13 @@ void ProjectPackage::writeTo(const QString& path) const {
     const QString staged = siblingPath(target, "saving");
     try {
         makeFolder(staged);
-        writeNewFile(staged + QLatin1Char('/') + projectFileName, projectJson);
-        const QString assets = staged + QLatin1Char('/') + assetsFolderName;
+        writeNewFile(staged + QLatin1Char('/') + kProjectFileName, projectJson);
+        const QString assets = staged + QLatin1Char('/') + kAssetsFolderName;
         makeFolder(assets);
         for (auto it = assetFiles.cbegin(); it != assetFiles.cend(); ++it)
             writeNewFile(assets + QLatin1Char('/') + it.key(), it.value());
         if (previewPNG)
-            writeNewFile(staged + QLatin1Char('/') + previewFileName, *previewPNG);
+            writeNewFile(staged + QLatin1Char('/') + kPreviewFileName, *previewPNG);
         syncPath(assets);
         syncPath(staged);
         swapIn(staged, target);

@@ -20,7 +20,7 @@ void TemplateLibrary::reload() {
     const QStringList names = QDir(m_folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
-        if (QFileInfo(name).suffix() != fileExtension)
+        if (QFileInfo(name).suffix() != kFileExtension)
             continue;
         JSONStore::Loaded<DesignTemplate> file =
             JSONStore::load<DesignTemplate>(m_folder + QLatin1Char('/') + name);
@@ -51,7 +51,7 @@ std::optional<DesignTemplate> TemplateLibrary::findTemplate(const std::optional<
 QString TemplateLibrary::fileFor(const QString& id) const {
     if (!AssetID::isValid(id))
         return {};
-    return m_folder + QLatin1Char('/') + id + QLatin1Char('.') + fileExtension;
+    return m_folder + QLatin1Char('/') + id + QLatin1Char('.') + kFileExtension;
 }
 
 void TemplateLibrary::save(const DesignTemplate& designTemplate) {

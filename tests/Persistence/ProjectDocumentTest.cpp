@@ -24,7 +24,7 @@ using testing::writeFile;
 namespace samples = platform::images::samples;
 
 // The first bytes of a HEIC file: a box of type "ftyp" with the brand "heic".
-const QByteArray heicBytes = QByteArray::fromHex("0000001866747970686569630000000068656963");
+const QByteArray kHeicBytes = QByteArray::fromHex("0000001866747970686569630000000068656963");
 
 QImage previewPicture(const DMGProject&) {
     QImage picture(64, 40, QImage::Format_ARGB32_Premultiplied);
@@ -55,7 +55,7 @@ protected:
         project.layers.append(layer);
         project.assets.insert(QStringLiteral("app-icon"), samples::png(samples::twoColourImage(8, 8)));
         project.assets.insert(QStringLiteral("BG"), samples::jpeg(samples::twoColourImage(16, 10)));
-        project.assets.insert(QStringLiteral("LAYER"), heicBytes);
+        project.assets.insert(QStringLiteral("LAYER"), kHeicBytes);
         project.assets.insert(QStringLiteral("stale"), samples::png(samples::twoColourImage(4, 4)));
         return project;
     }
@@ -67,7 +67,7 @@ TEST_F(ProjectDocumentTest, RoundTripKeepsTheReferencedPicturesUnderTheirIds) {
 
     EXPECT_EQ(entries(package), (QStringList{"Assets", "preview.png", "project.json"}));
     EXPECT_EQ(entries(at("Assets")), (QStringList{"BG.jpg", "LAYER.png", "app-icon.png"}));
-    EXPECT_EQ(readFile(at("Assets/LAYER.png")), heicBytes); // HEIC bytes kept under a png name
+    EXPECT_EQ(readFile(at("Assets/LAYER.png")), kHeicBytes); // HEIC bytes kept under a png name
 
     DMGProject expected = project;
     expected.assets.remove(QStringLiteral("stale"));
@@ -147,23 +147,23 @@ TEST_P(DamagedPackageTest, IsRefusedWithTheRightError) {
     }
 }
 
-const auto missingProject = ProjectDocument::FormatError::Kind::missingProject;
+const auto kMissingProject = ProjectDocument::FormatError::Kind::missingProject;
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, DamagedPackageTest,
     ::testing::Values(
-        DamagedPackageCase{"NotAFolder", [](const QString& p) { writeFile(p, "{}"); }, missingProject},
+        DamagedPackageCase{"NotAFolder", [](const QString& p) { writeFile(p, "{}"); }, kMissingProject},
         DamagedPackageCase{"NoProjectFile", [](const QString& p) { QDir().mkpath(p + "/Assets"); },
-                           missingProject},
+                           kMissingProject},
         DamagedPackageCase{"ProjectFileIsAFolder",
-                           [](const QString& p) { QDir().mkpath(p + "/project.json"); }, missingProject},
+                           [](const QString& p) { QDir().mkpath(p + "/project.json"); }, kMissingProject},
         DamagedPackageCase{"ProjectFileIsALinkOutOfThePackage",
                            [](const QString& p) {
                                writeFile(p + "/../outside.json", "{}");
                                QDir().mkpath(p);
                                QFile::link(p + "/../outside.json", p + "/project.json");
                            },
-                           missingProject},
+                           kMissingProject},
         DamagedPackageCase{"MalformedJson",
                            [](const QString& p) { writeFile(p + "/project.json", "{\"name\":"); },
                            std::nullopt, true},
