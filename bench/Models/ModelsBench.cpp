@@ -4,8 +4,8 @@
 
 #include "Models/DMGProject.h"
 #include "Models/DesignTemplate.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -46,8 +46,8 @@ void WriteAndReadProjectJson(benchmark::State& state) {
     const vantle::DMGProject project = designWithPictures();
     for (auto _ : state) {
         const QByteArray json =
-            vantle::JsonWriter::encodeDocument(project, vantle::JsonWriter::Format::pretty);
-        benchmark::DoNotOptimize(vantle::JsonReader::decode<vantle::DMGProject>(json));
+            vantle::JSONWriter::encodeDocument(project, vantle::JSONWriter::Format::pretty);
+        benchmark::DoNotOptimize(vantle::JSONReader::decode<vantle::DMGProject>(json));
     }
 }
 BENCHMARK(WriteAndReadProjectJson);

@@ -6,7 +6,7 @@ namespace vantle {
 
 VantleApp::VantleApp() : m_startWindow(std::make_unique<MainWindow>()) {
     m_startWindow->setObjectName(QStringLiteral("home"));
-    m_startWindow->resize(startWindowWidth, startWindowHeight);
+    m_startWindow->resize(kStartWindowWidth, kStartWindowHeight);
 }
 
 VantleApp::~VantleApp() = default;

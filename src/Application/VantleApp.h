@@ -12,8 +12,8 @@ class MainWindow;
 // created and shown at launch; no empty project window opens.
 class VantleApp {
 public:
-    static constexpr int startWindowWidth = 1180;
-    static constexpr int startWindowHeight = 760;
+    static constexpr int kStartWindowWidth = 1180;
+    static constexpr int kStartWindowHeight = 760;
 
     VantleApp();
     ~VantleApp();

@@ -1,7 +1,7 @@
 #include "Models/AppReference.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
@@ -15,7 +15,7 @@ QString AppReference::versionLabel() const {
     return QStringLiteral("\u2014");
 }
 
-AppReference AppReference::fromJson(const JsonReader& reader) {
+AppReference AppReference::fromJson(const JSONReader& reader) {
     return {
         reader.string(QStringLiteral("path")),
         reader.optionalBytes(QStringLiteral("bookmark")),
@@ -28,7 +28,7 @@ AppReference AppReference::fromJson(const JsonReader& reader) {
     };
 }
 
-void AppReference::toJson(JsonWriter& writer) const {
+void AppReference::toJson(JSONWriter& writer) const {
     writer.string(QStringLiteral("path"), path);
     writer.optionalBytes(QStringLiteral("bookmark"), bookmark);
     writer.string(QStringLiteral("name"), name);

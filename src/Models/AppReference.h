@@ -8,8 +8,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // What a project keeps about the chosen app bundle.
 struct AppReference {
@@ -27,8 +27,8 @@ struct AppReference {
     // "2.1 (345)" when version and build differ, else the version, else the build, else "—".
     QString versionLabel() const;
 
-    static AppReference fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static AppReference fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const AppReference& a, const AppReference& b);
 };

@@ -1,11 +1,11 @@
 #include "Models/ArrowStyle.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-ArrowStyle ArrowStyle::fromJson(const JsonReader& reader) {
+ArrowStyle ArrowStyle::fromJson(const JSONReader& reader) {
     return {
         reader.value<RGBAColor>(QStringLiteral("color")),
         reader.number(QStringLiteral("thickness")),
@@ -16,7 +16,7 @@ ArrowStyle ArrowStyle::fromJson(const JsonReader& reader) {
     };
 }
 
-void ArrowStyle::toJson(JsonWriter& writer) const {
+void ArrowStyle::toJson(JSONWriter& writer) const {
     writer.value(QStringLiteral("color"), color);
     writer.number(QStringLiteral("thickness"), thickness);
     writer.enumeration(QStringLiteral("head"), head);

@@ -6,8 +6,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The style of an arrow layer. The arrow runs across its frame from the left edge to the head
 // at the right edge; a rotated frame turns it.
@@ -19,8 +19,8 @@ struct ArrowStyle {
     double bend = 0;     // signed curvature: positive bows the shaft downward, negative upward
     bool dashed = false; // the shaft only, never the head
 
-    static ArrowStyle fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static ArrowStyle fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const ArrowStyle&, const ArrowStyle&) = default;
 };

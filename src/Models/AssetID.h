@@ -10,7 +10,7 @@ namespace vantle {
 namespace AssetID {
 
 // The key of the app's icon in a project's assets.
-inline const QString appIcon = QStringLiteral("app-icon");
+inline const QString kAppIcon = QStringLiteral("app-icon");
 
 // Not empty, no "/" and no NUL, and neither "." nor "..".
 bool isValid(const QString& id);

@@ -1,81 +1,61 @@
 #include "Models/BackgroundFill.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
 
 namespace {
-const QString solidKey = QStringLiteral("solid");
-const QString linearKey = QStringLiteral("linear");
-const QString radialKey = QStringLiteral("radial");
-const QString firstKey = QStringLiteral("_0");
-const QString secondKey = QStringLiteral("_1");
-const QString angleKey = QStringLiteral("angle");
+const QString kSolidKey = QStringLiteral("solid");
+const QString kLinearKey = QStringLiteral("linear");
+const QString kRadialKey = QStringLiteral("radial");
+const QString kFirstKey = QStringLiteral("_0");
+const QString kSecondKey = QStringLiteral("_1");
+const QString kAngleKey = QStringLiteral("angle");
 } // namespace
 
-BackgroundFill BackgroundFill::fromJson(const JsonReader& reader) {
+BackgroundFill BackgroundFill::fromJson(const JSONReader& reader) {
     // Members named after no case are ignored; exactly one case member must remain.
-    const int cases = int(reader.object().contains(solidKey)) + int(reader.object().contains(linearKey)) +
-                      int(reader.object().contains(radialKey));
+    const int cases = int(reader.object().contains(kSolidKey)) + int(reader.object().contains(kLinearKey)) +
+                      int(reader.object().contains(kRadialKey));
     if (cases != 1)
-        reader.fail(JsonError::Kind::typeMismatch, localized("Invalid number of keys found, expected one."));
+        reader.fail(JSONError::Kind::typeMismatch, localized("Invalid number of keys found, expected one."));
 
-    if (reader.object().contains(solidKey)) {
-        const JsonReader payload = reader.nested(solidKey);
-        return solid(payload.value<RGBAColor>(firstKey));
+    if (reader.object().contains(kSolidKey)) {
+        const JSONReader payload = reader.nested(kSolidKey);
+        return solid(payload.value<RGBAColor>(kFirstKey));
     }
-    if (reader.object().contains(linearKey)) {
-        const JsonReader payload = reader.nested(linearKey);
-        return linear(payload.value<RGBAColor>(firstKey), payload.value<RGBAColor>(secondKey),
-                      payload.number(angleKey));
+    if (reader.object().contains(kLinearKey)) {
+        const JSONReader payload = reader.nested(kLinearKey);
+        return linear(payload.value<RGBAColor>(kFirstKey), payload.value<RGBAColor>(kSecondKey),
+                      payload.number(kAngleKey));
     }
-    const JsonReader payload = reader.nested(radialKey);
-    return radial(payload.value<RGBAColor>(firstKey), payload.value<RGBAColor>(secondKey));
+    const JSONReader payload = reader.nested(kRadialKey);
+    return radial(payload.value<RGBAColor>(kFirstKey), payload.value<RGBAColor>(kSecondKey));
 }
 
-void BackgroundFill::toJson(JsonWriter& writer) const {
+void BackgroundFill::toJson(JSONWriter& writer) const {
     if (const Solid* fill = asSolid()) {
-        JsonWriter payload = writer.child(solidKey);
-        payload.value(firstKey, fill->color);
-        writer.set(solidKey, payload);
+        JSONWriter payload = writer.child(kSolidKey);
+        payload.value(kFirstKey, fill->color);
+        writer.set(kSolidKey, payload);
     } else if (const Linear* fill = asLinear()) {
-        JsonWriter payload = writer.child(linearKey);
-        payload.value(firstKey, fill->first);
-        payload.value(secondKey, fill->second);
-        payload.number(angleKey, fill->angle);
-        writer.set(linearKey, payload);
+        JSONWriter payload = writer.child(kLinearKey);
+        payload.value(kFirstKey, fill->first);
+        payload.value(kSecondKey, fill->second);
+        payload.number(kAngleKey, fill->angle);
+        writer.set(kLinearKey, payload);
     } else if (const Radial* fill = asRadial()) {
-        JsonWriter payload = writer.child(radialKey);
-        payload.value(firstKey, fill->first);
-        payload.value(secondKey, fill->second);
-        writer.set(radialKey, payload);
+        JSONWriter payload = writer.child(kRadialKey);
+        payload.value(kFirstKey, fill->first);
+        payload.value(kSecondKey, fill->second);
+        writer.set(kRadialKey, payload);
     }
 }
 
-QString rawValue(BackgroundFill::Kind kind) {
-    switch (kind) {
-    case BackgroundFill::Kind::solid:
-        return QStringLiteral("solid");
-    case BackgroundFill::Kind::linear:
-        return QStringLiteral("linear");
-    case BackgroundFill::Kind::radial:
-        return QStringLiteral("radial");
-    }
-    return {};
-}
-
-QString title(BackgroundFill::Kind kind) {
-    switch (kind) {
-    case BackgroundFill::Kind::solid:
-        return localized("Solid");
-    case BackgroundFill::Kind::linear:
-        return localized("Linear");
-    case BackgroundFill::Kind::radial:
-        return localized("Radial");
-    }
-    return {};
+EnumTable enumTable(BackgroundFill::Kind) {
+    return {"Kind", {{"solid", "Solid"}, {"linear", "Linear"}, {"radial", "Radial"}}};
 }
 
 size_t qHash(const BackgroundFill& fill, size_t seed) {

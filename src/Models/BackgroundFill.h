@@ -5,13 +5,12 @@
 #include "Models/ValueHasher.h"
 
 #include <QString>
-#include <array>
 #include <variant>
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The fill of the whole window: one colour, a two-colour linear gradient, or a two-colour radial
 // gradient with the first colour at its centre. Stored as an object with one member named after
@@ -51,21 +50,14 @@ struct BackgroundFill {
     const Linear* asLinear() const { return std::get_if<Linear>(&value); }
     const Radial* asRadial() const { return std::get_if<Radial>(&value); }
 
-    static BackgroundFill fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static BackgroundFill fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const BackgroundFill&, const BackgroundFill&) = default;
 };
 
-template <> struct EnumTraits<BackgroundFill::Kind> {
-    static constexpr const char* name = "Kind";
-    static constexpr std::array allCases{BackgroundFill::Kind::solid, BackgroundFill::Kind::linear,
-                                         BackgroundFill::Kind::radial};
-};
-
-QString rawValue(BackgroundFill::Kind kind);
-// The localized "Solid", "Linear" or "Radial".
-QString title(BackgroundFill::Kind kind);
+// The raw values and the titles ("Solid", "Linear", "Radial"), in declaration order.
+EnumTable enumTable(BackgroundFill::Kind);
 
 size_t qHash(const BackgroundFill& fill, size_t seed = 0);
 

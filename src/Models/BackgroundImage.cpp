@@ -1,11 +1,11 @@
 #include "Models/BackgroundImage.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-BackgroundImage BackgroundImage::fromJson(const JsonReader& reader) {
+BackgroundImage BackgroundImage::fromJson(const JSONReader& reader) {
     return {
         reader.assetID(QStringLiteral("assetID")),
         reader.number(QStringLiteral("scale")),
@@ -16,7 +16,7 @@ BackgroundImage BackgroundImage::fromJson(const JsonReader& reader) {
     };
 }
 
-void BackgroundImage::toJson(JsonWriter& writer) const {
+void BackgroundImage::toJson(JSONWriter& writer) const {
     writer.assetID(QStringLiteral("assetID"), assetID);
     writer.number(QStringLiteral("scale"), scale);
     writer.value(QStringLiteral("offset"), offset);

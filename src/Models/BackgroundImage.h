@@ -8,8 +8,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The picture drawn over the background fill. A picture newly made the background starts with
 // the defaults below.
@@ -21,8 +21,8 @@ struct BackgroundImage {
     ImageAlignment alignment = ImageAlignment::center;
     bool fillsWindow = true; // first scaled to cover the window
 
-    static BackgroundImage fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static BackgroundImage fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const BackgroundImage& a, const BackgroundImage& b) {
         return CanonicalString::equal(a.assetID, b.assetID) && a.scale == b.scale && a.offset == b.offset &&

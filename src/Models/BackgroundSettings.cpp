@@ -1,16 +1,16 @@
 #include "Models/BackgroundSettings.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-BackgroundSettings BackgroundSettings::fromJson(const JsonReader& reader) {
+BackgroundSettings BackgroundSettings::fromJson(const JSONReader& reader) {
     return {reader.value<BackgroundFill>(QStringLiteral("fill")),
             reader.optionalValue<BackgroundImage>(QStringLiteral("image"))};
 }
 
-void BackgroundSettings::toJson(JsonWriter& writer) const {
+void BackgroundSettings::toJson(JSONWriter& writer) const {
     writer.value(QStringLiteral("fill"), fill);
     writer.optionalValue(QStringLiteral("image"), image);
 }

@@ -8,16 +8,16 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The background of the installer window: a fill and an optional picture over it.
 struct BackgroundSettings {
     BackgroundFill fill = BackgroundFill::solid(RGBAColor::fromBytes(245, 245, 247));
     std::optional<BackgroundImage> image;
 
-    static BackgroundSettings fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static BackgroundSettings fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const BackgroundSettings&, const BackgroundSettings&) = default;
 };

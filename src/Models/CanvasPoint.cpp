@@ -1,15 +1,15 @@
 #include "Models/CanvasPoint.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-CanvasPoint CanvasPoint::fromJson(const JsonReader& reader) {
+CanvasPoint CanvasPoint::fromJson(const JSONReader& reader) {
     return {reader.number(QStringLiteral("x")), reader.number(QStringLiteral("y"))};
 }
 
-void CanvasPoint::toJson(JsonWriter& writer) const {
+void CanvasPoint::toJson(JSONWriter& writer) const {
     writer.number(QStringLiteral("x"), x);
     writer.number(QStringLiteral("y"), y);
 }

@@ -4,16 +4,16 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // A point in window points: origin at the top left of the window's content, y grows downward.
 struct CanvasPoint {
     double x = 0;
     double y = 0;
 
-    static CanvasPoint fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static CanvasPoint fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
 };

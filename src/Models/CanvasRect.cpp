@@ -1,16 +1,16 @@
 #include "Models/CanvasRect.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-CanvasRect CanvasRect::fromJson(const JsonReader& reader) {
+CanvasRect CanvasRect::fromJson(const JSONReader& reader) {
     return {reader.number(QStringLiteral("x")), reader.number(QStringLiteral("y")),
             reader.number(QStringLiteral("width")), reader.number(QStringLiteral("height"))};
 }
 
-void CanvasRect::toJson(JsonWriter& writer) const {
+void CanvasRect::toJson(JSONWriter& writer) const {
     writer.number(QStringLiteral("x"), x);
     writer.number(QStringLiteral("y"), y);
     writer.number(QStringLiteral("width"), width);

@@ -4,8 +4,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // A rectangle in window points; (x, y) is its top left corner.
 struct CanvasRect {
@@ -14,8 +14,8 @@ struct CanvasRect {
     double width = 0;
     double height = 0;
 
-    static CanvasRect fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static CanvasRect fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
 };

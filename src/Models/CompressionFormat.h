@@ -3,22 +3,23 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-#include <array>
 
 namespace vantle {
 
 // The compression of a compressed image; the raw values are the disk-image tool's format codes.
 enum class CompressionFormat { zlib, lzfse, lzma, bzip2 };
 
-template <> struct EnumTraits<CompressionFormat> {
-    static constexpr const char* name = "CompressionFormat";
-    static constexpr std::array allCases{CompressionFormat::zlib, CompressionFormat::lzfse,
-                                         CompressionFormat::lzma, CompressionFormat::bzip2};
+// A row of the formats' table: the format code, the English title and the English one-line
+// help the export options form shows.
+struct CompressionFormatCase {
+    const char* rawValue;
+    const char* title;
+    const char* detail;
 };
 
-QString rawValue(CompressionFormat value);
-// The localized text the pickers show.
-QString title(CompressionFormat value);
+// The rows, in declaration order.
+EnumTableOf<CompressionFormatCase> enumTable(CompressionFormat);
+
 // The localized one-line help the export options form shows for the format.
 QString detail(CompressionFormat value);
 

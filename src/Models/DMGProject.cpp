@@ -2,8 +2,8 @@
 
 #include "Models/AssetID.h"
 #include "Models/FileNameText.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Models/TokenText.h"
 #include "Platform/Localization.h"
 
@@ -11,17 +11,17 @@ namespace vantle {
 
 namespace {
 
-const QString formatVersionKey = QStringLiteral("formatVersion");
-const QString nameKey = QStringLiteral("name");
-const QString appKey = QStringLiteral("app");
-const QString windowKey = QStringLiteral("window");
-const QString backgroundKey = QStringLiteral("background");
-const QString layersKey = QStringLiteral("layers");
-const QString appItemKey = QStringLiteral("appItem");
-const QString applicationsItemKey = QStringLiteral("applicationsItem");
-const QString exportKey = QStringLiteral("export");
-const QString templateIDKey = QStringLiteral("templateID");
-const QString lastExportKey = QStringLiteral("lastExport");
+const QString kFormatVersionKey = QStringLiteral("formatVersion");
+const QString kNameKey = QStringLiteral("name");
+const QString kAppKey = QStringLiteral("app");
+const QString kWindowKey = QStringLiteral("window");
+const QString kBackgroundKey = QStringLiteral("background");
+const QString kLayersKey = QStringLiteral("layers");
+const QString kAppItemKey = QStringLiteral("appItem");
+const QString kApplicationsItemKey = QStringLiteral("applicationsItem");
+const QString kExportKey = QStringLiteral("export");
+const QString kTemplateIDKey = QStringLiteral("templateID");
+const QString kLastExportKey = QStringLiteral("lastExport");
 
 using FileNameText::lastPathComponent;
 using FileNameText::replacingPathSeparators;
@@ -29,9 +29,9 @@ using FileNameText::replacingPathSeparators;
 } // namespace
 
 const QStringList& DMGProject::codingKeys() {
-    static const QStringList keys{formatVersionKey, nameKey,       appKey,       windowKey,
-                                  backgroundKey,    layersKey,     appItemKey,   applicationsItemKey,
-                                  exportKey,        templateIDKey, lastExportKey};
+    static const QStringList keys{kFormatVersionKey, kNameKey,       kAppKey,       kWindowKey,
+                                  kBackgroundKey,    kLayersKey,     kAppItemKey,   kApplicationsItemKey,
+                                  kExportKey,        kTemplateIDKey, kLastExportKey};
     return keys;
 }
 
@@ -61,7 +61,7 @@ void DMGProject::setApp(const AppInfo& info) {
     const QString oldAppFileName = app ? lastPathComponent(app->path) : QStringLiteral("App.app");
     app = info.reference;
     if (info.iconPNG)
-        assets.insert(AssetID::appIcon, *info.iconPNG);
+        assets.insert(AssetID::kAppIcon, *info.iconPNG);
     if (CanonicalString::equal(appItem.label, oldAppFileName) ||
         CanonicalString::equal(appItem.label, QStringLiteral("App.app")) || appItem.label.isEmpty()) {
         appItem.label = lastPathComponent(info.reference.path);
@@ -71,7 +71,7 @@ void DMGProject::setApp(const AppInfo& info) {
 }
 
 QSet<QString> DMGProject::referencedAssetIDs() const {
-    QSet<QString> ids{AssetID::appIcon};
+    QSet<QString> ids{AssetID::kAppIcon};
     if (background.image)
         ids.insert(background.image->assetID);
     for (const DesignLayer& layer : layers) {
@@ -82,48 +82,48 @@ QSet<QString> DMGProject::referencedAssetIDs() const {
 }
 
 std::optional<QByteArray> DMGProject::appIconData() const {
-    const auto it = assets.constFind(AssetID::appIcon);
+    const auto it = assets.constFind(AssetID::kAppIcon);
     if (it == assets.constEnd())
         return std::nullopt;
     return *it;
 }
 
-DMGProject DMGProject::fromJson(const JsonReader& reader) {
+DMGProject DMGProject::fromJson(const JSONReader& reader) {
     DMGProject project;
-    if (reader.contains(formatVersionKey))
-        project.formatVersion = reader.integer(formatVersionKey);
-    if (reader.contains(nameKey))
-        project.name = reader.string(nameKey);
-    project.app = reader.optionalValue<AppReference>(appKey);
-    if (reader.contains(windowKey))
-        project.window = reader.value<WindowSettings>(windowKey);
-    if (reader.contains(backgroundKey))
-        project.background = reader.value<BackgroundSettings>(backgroundKey);
-    if (reader.contains(layersKey))
-        project.layers = reader.list<DesignLayer>(layersKey);
-    if (reader.contains(appItemKey))
-        project.appItem = reader.value<FinderItemPlacement>(appItemKey);
-    if (reader.contains(applicationsItemKey))
-        project.applicationsItem = reader.value<FinderItemPlacement>(applicationsItemKey);
-    if (reader.contains(exportKey))
-        project.export_ = reader.value<ExportSettings>(exportKey);
-    project.templateID = reader.optionalString(templateIDKey);
-    project.lastExport = reader.optionalValue<ExportRecord>(lastExportKey);
+    if (reader.contains(kFormatVersionKey))
+        project.formatVersion = reader.integer(kFormatVersionKey);
+    if (reader.contains(kNameKey))
+        project.name = reader.string(kNameKey);
+    project.app = reader.optionalValue<AppReference>(kAppKey);
+    if (reader.contains(kWindowKey))
+        project.window = reader.value<WindowSettings>(kWindowKey);
+    if (reader.contains(kBackgroundKey))
+        project.background = reader.value<BackgroundSettings>(kBackgroundKey);
+    if (reader.contains(kLayersKey))
+        project.layers = reader.list<DesignLayer>(kLayersKey);
+    if (reader.contains(kAppItemKey))
+        project.appItem = reader.value<FinderItemPlacement>(kAppItemKey);
+    if (reader.contains(kApplicationsItemKey))
+        project.applicationsItem = reader.value<FinderItemPlacement>(kApplicationsItemKey);
+    if (reader.contains(kExportKey))
+        project.export_ = reader.value<ExportSettings>(kExportKey);
+    project.templateID = reader.optionalString(kTemplateIDKey);
+    project.lastExport = reader.optionalValue<ExportRecord>(kLastExportKey);
     return project;
 }
 
-void DMGProject::toJson(JsonWriter& writer) const {
-    writer.integer(formatVersionKey, formatVersion);
-    writer.string(nameKey, name);
-    writer.optionalValue(appKey, app);
-    writer.value(windowKey, window);
-    writer.value(backgroundKey, background);
-    writer.list(layersKey, layers);
-    writer.value(appItemKey, appItem);
-    writer.value(applicationsItemKey, applicationsItem);
-    writer.value(exportKey, export_);
-    writer.optionalString(templateIDKey, templateID);
-    writer.optionalValue(lastExportKey, lastExport);
+void DMGProject::toJson(JSONWriter& writer) const {
+    writer.integer(kFormatVersionKey, formatVersion);
+    writer.string(kNameKey, name);
+    writer.optionalValue(kAppKey, app);
+    writer.value(kWindowKey, window);
+    writer.value(kBackgroundKey, background);
+    writer.list(kLayersKey, layers);
+    writer.value(kAppItemKey, appItem);
+    writer.value(kApplicationsItemKey, applicationsItem);
+    writer.value(kExportKey, export_);
+    writer.optionalString(kTemplateIDKey, templateID);
+    writer.optionalValue(kLastExportKey, lastExport);
 }
 
 bool operator==(const DMGProject& a, const DMGProject& b) {

@@ -20,8 +20,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The whole design of one installer. Default construction gives a new project. Two projects are
 // equal exactly when every field is equal; the assets, which hold whole pictures, compare last.
@@ -65,8 +65,8 @@ struct DMGProject {
 
     // Lenient at this level only: a missing or null member keeps its new-project value. Every
     // nested value is read strictly. `assets` stays empty and `formatVersion` is not judged.
-    static DMGProject fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static DMGProject fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const DMGProject& a, const DMGProject& b);
 };

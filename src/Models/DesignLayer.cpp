@@ -1,7 +1,7 @@
 #include "Models/DesignLayer.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
@@ -20,7 +20,7 @@ DesignLayer DesignLayer::shape(ShapeKind kind, const CanvasRect& frame) {
     return layer;
 }
 
-DesignLayer DesignLayer::fromJson(const JsonReader& reader) {
+DesignLayer DesignLayer::fromJson(const JSONReader& reader) {
     return {
         reader.uuid(QStringLiteral("id")),
         reader.string(QStringLiteral("name")),
@@ -33,7 +33,7 @@ DesignLayer DesignLayer::fromJson(const JsonReader& reader) {
     };
 }
 
-void DesignLayer::toJson(JsonWriter& writer) const {
+void DesignLayer::toJson(JSONWriter& writer) const {
     writer.uuid(QStringLiteral("id"), id);
     writer.string(QStringLiteral("name"), name);
     writer.value(QStringLiteral("content"), content);

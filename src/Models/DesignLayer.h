@@ -10,8 +10,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // A decoration drawn into the background picture. A layer list is in drawing order: the first
 // layer is drawn lowest, the last on top.
@@ -28,8 +28,8 @@ struct DesignLayer {
     // A new rectangle, ellipse or line layer with its starting style, named after its kind.
     static DesignLayer shape(ShapeKind kind, const CanvasRect& frame);
 
-    static DesignLayer fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static DesignLayer fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const DesignLayer& a, const DesignLayer& b) {
         return a.id == b.id && CanonicalString::equal(a.name, b.name) && a.content == b.content &&

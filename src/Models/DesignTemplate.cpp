@@ -2,8 +2,8 @@
 
 #include "Models/AssetID.h"
 #include "Models/DMGProject.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Platform/Localization.h"
 
 #include <QUuid>
@@ -12,13 +12,13 @@ namespace vantle {
 
 namespace {
 
-const QString idKey = QStringLiteral("id");
+const QString kIdKey = QStringLiteral("id");
 
 // The id names the template's file in the library, so an id read from a file or written to
 // one must not lead out of that folder.
-void requireFileNameID(const QString& id, const QStringList& codingPath, JsonError::Kind kind) {
+void requireFileNameID(const QString& id, const QStringList& codingPath, JSONError::Kind kind) {
     if (!AssetID::isValid(id)) {
-        throw JsonError(
+        throw JSONError(
             kind, codingPath,
             localized("\"%1\" is not a valid template id: a template id must be a plain file name.").arg(id));
     }
@@ -43,7 +43,7 @@ DesignTemplate DesignTemplate::fromProject(const DMGProject& project, const QStr
     made.export_.destinationPath.reset();
     const QSet<QString> referenced = project.referencedAssetIDs();
     for (auto it = project.assets.cbegin(); it != project.assets.cend(); ++it) {
-        if (it.key() != AssetID::appIcon && referenced.contains(it.key()))
+        if (it.key() != AssetID::kAppIcon && referenced.contains(it.key()))
             made.assets.insert(it.key(), it.value());
     }
     return made;
@@ -75,10 +75,10 @@ std::optional<DesignTemplate> DesignTemplate::builtIn(const QString& id) {
     return std::nullopt;
 }
 
-DesignTemplate DesignTemplate::fromJson(const JsonReader& reader) {
+DesignTemplate DesignTemplate::fromJson(const JSONReader& reader) {
     DesignTemplate result;
-    result.id = reader.string(idKey);
-    requireFileNameID(result.id, reader.pathTo(idKey), JsonError::Kind::dataCorrupted);
+    result.id = reader.string(kIdKey);
+    requireFileNameID(result.id, reader.pathTo(kIdKey), JSONError::Kind::dataCorrupted);
     result.name = reader.string(QStringLiteral("name"));
     result.summary = reader.string(QStringLiteral("summary"));
     result.isBuiltIn = reader.boolean(QStringLiteral("isBuiltIn"));
@@ -93,9 +93,9 @@ DesignTemplate DesignTemplate::fromJson(const JsonReader& reader) {
     return result;
 }
 
-void DesignTemplate::toJson(JsonWriter& writer) const {
-    requireFileNameID(id, writer.pathTo(idKey), JsonError::Kind::invalidValue);
-    writer.string(idKey, id);
+void DesignTemplate::toJson(JSONWriter& writer) const {
+    requireFileNameID(id, writer.pathTo(kIdKey), JSONError::Kind::invalidValue);
+    writer.string(kIdKey, id);
     writer.string(QStringLiteral("name"), name);
     writer.string(QStringLiteral("summary"), summary);
     writer.boolean(QStringLiteral("isBuiltIn"), isBuiltIn);

@@ -17,8 +17,8 @@
 namespace vantle {
 
 struct DMGProject;
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // A reusable installer design: window, background, layers, the centres of the two Finder items,
 // export options and the pictures the design uses. It carries nothing of a particular app or
@@ -63,8 +63,8 @@ struct DesignTemplate {
     static std::optional<DesignTemplate> builtIn(const QString& id);
 
     // Strict: every member must be present with the right type; nothing is filled in.
-    static DesignTemplate fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static DesignTemplate fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const DesignTemplate& a, const DesignTemplate& b);
 };

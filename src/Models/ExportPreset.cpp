@@ -1,8 +1,8 @@
 #include "Models/ExportPreset.h"
 
 #include "Models/DMGProject.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
@@ -20,7 +20,7 @@ void ExportPreset::apply(DMGProject& project) const {
     project.export_ = applied;
 }
 
-ExportPreset ExportPreset::fromJson(const JsonReader& reader) {
+ExportPreset ExportPreset::fromJson(const JSONReader& reader) {
     return {
         reader.uuid(QStringLiteral("id")),
         reader.string(QStringLiteral("name")),
@@ -29,7 +29,7 @@ ExportPreset ExportPreset::fromJson(const JsonReader& reader) {
     };
 }
 
-void ExportPreset::toJson(JsonWriter& writer) const {
+void ExportPreset::toJson(JSONWriter& writer) const {
     writer.uuid(QStringLiteral("id"), id);
     writer.string(QStringLiteral("name"), name);
     writer.value(QStringLiteral("settings"), settings);

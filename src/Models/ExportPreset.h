@@ -10,8 +10,8 @@
 namespace vantle {
 
 struct DMGProject;
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // Export settings saved by the user under a name.
 struct ExportPreset {
@@ -27,8 +27,8 @@ struct ExportPreset {
     // volume-name patterns stay. The destination comes along: a preset without one clears it.
     void apply(DMGProject& project) const;
 
-    static ExportPreset fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static ExportPreset fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const ExportPreset& a, const ExportPreset& b) {
         return a.id == b.id && CanonicalString::equal(a.name, b.name) && a.settings == b.settings &&

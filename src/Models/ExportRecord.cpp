@@ -1,11 +1,11 @@
 #include "Models/ExportRecord.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-ExportRecord ExportRecord::fromJson(const JsonReader& reader) {
+ExportRecord ExportRecord::fromJson(const JSONReader& reader) {
     return {
         reader.string(QStringLiteral("path")),      reader.date(QStringLiteral("date")),
         reader.integer(QStringLiteral("byteSize")), reader.boolean(QStringLiteral("verified")),
@@ -13,7 +13,7 @@ ExportRecord ExportRecord::fromJson(const JsonReader& reader) {
     };
 }
 
-void ExportRecord::toJson(JsonWriter& writer) const {
+void ExportRecord::toJson(JSONWriter& writer) const {
     writer.string(QStringLiteral("path"), path);
     writer.date(QStringLiteral("date"), date);
     writer.integer(QStringLiteral("byteSize"), byteSize);

@@ -7,8 +7,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The last export of a project, updated later by signing and validation of the same file.
 struct ExportRecord {
@@ -19,8 +19,8 @@ struct ExportRecord {
     bool signed_ = false;  // "signed" in the stored form
     bool notarized = false;
 
-    static ExportRecord fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static ExportRecord fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const ExportRecord& a, const ExportRecord& b) {
         return CanonicalString::equal(a.path, b.path) && a.date == b.date && a.byteSize == b.byteSize &&

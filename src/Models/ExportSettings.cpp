@@ -1,11 +1,11 @@
 #include "Models/ExportSettings.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-ExportSettings ExportSettings::fromJson(const JsonReader& reader) {
+ExportSettings ExportSettings::fromJson(const JSONReader& reader) {
     return {
         reader.string(QStringLiteral("fileName")),
         reader.string(QStringLiteral("volumeName")),
@@ -18,7 +18,7 @@ ExportSettings ExportSettings::fromJson(const JsonReader& reader) {
     };
 }
 
-void ExportSettings::toJson(JsonWriter& writer) const {
+void ExportSettings::toJson(JSONWriter& writer) const {
     writer.string(QStringLiteral("fileName"), fileName);
     writer.string(QStringLiteral("volumeName"), volumeName);
     writer.optionalString(QStringLiteral("destinationPath"), destinationPath);

@@ -9,8 +9,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // How a project is exported. The defaults are those of a new project.
 struct ExportSettings {
@@ -26,8 +26,8 @@ struct ExportSettings {
     bool verifyChecksum = true;
     bool mountTest = true;
 
-    static ExportSettings fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static ExportSettings fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const ExportSettings& a, const ExportSettings& b);
 };

@@ -1,15 +1,15 @@
 #include "Models/FinderItemPlacement.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-FinderItemPlacement FinderItemPlacement::fromJson(const JsonReader& reader) {
+FinderItemPlacement FinderItemPlacement::fromJson(const JSONReader& reader) {
     return {reader.value<CanvasPoint>(QStringLiteral("center")), reader.string(QStringLiteral("label"))};
 }
 
-void FinderItemPlacement::toJson(JsonWriter& writer) const {
+void FinderItemPlacement::toJson(JSONWriter& writer) const {
     writer.value(QStringLiteral("center"), center);
     writer.string(QStringLiteral("label"), label);
 }

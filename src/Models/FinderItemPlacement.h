@@ -7,8 +7,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // One of the two Finder items of the window: where its icon's centre is, and its file name on
 // the volume (the app bundle's name, or the name of the link to /Applications).
@@ -16,8 +16,8 @@ struct FinderItemPlacement {
     CanvasPoint center;
     QString label;
 
-    static FinderItemPlacement fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static FinderItemPlacement fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const FinderItemPlacement& a, const FinderItemPlacement& b) {
         return a.center == b.center && CanonicalString::equal(a.label, b.label);

@@ -1,31 +1,9 @@
 #include "Models/HorizontalAlignmentOption.h"
 
-#include "Platform/Localization.h"
-
 namespace vantle {
 
-QString rawValue(HorizontalAlignmentOption value) {
-    switch (value) {
-    case HorizontalAlignmentOption::leading:
-        return QStringLiteral("leading");
-    case HorizontalAlignmentOption::center:
-        return QStringLiteral("center");
-    case HorizontalAlignmentOption::trailing:
-        return QStringLiteral("trailing");
-    }
-    return {};
-}
-
-QString title(HorizontalAlignmentOption value) {
-    switch (value) {
-    case HorizontalAlignmentOption::leading:
-        return localized("Left");
-    case HorizontalAlignmentOption::center:
-        return localized("Center");
-    case HorizontalAlignmentOption::trailing:
-        return localized("Right");
-    }
-    return {};
+EnumTable enumTable(HorizontalAlignmentOption) {
+    return {"HorizontalAlignmentOption", {{"leading", "Left"}, {"center", "Center"}, {"trailing", "Right"}}};
 }
 
 } // namespace vantle

@@ -3,7 +3,6 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-#include <array>
 
 namespace vantle {
 
@@ -21,14 +20,7 @@ enum class ImageAlignment {
     bottomTrailing
 };
 
-template <> struct EnumTraits<ImageAlignment> {
-    static constexpr const char* name = "ImageAlignment";
-    static constexpr std::array allCases{
-        ImageAlignment::topLeading,    ImageAlignment::top,    ImageAlignment::topTrailing,
-        ImageAlignment::leading,       ImageAlignment::center, ImageAlignment::trailing,
-        ImageAlignment::bottomLeading, ImageAlignment::bottom, ImageAlignment::bottomTrailing};
-};
-
-QString rawValue(ImageAlignment value);
+// The raw values, in declaration order.
+UntitledEnumTable enumTable(ImageAlignment);
 
 } // namespace vantle

@@ -3,7 +3,6 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-#include <array>
 
 namespace vantle {
 
@@ -11,14 +10,7 @@ namespace vantle {
 // distorted to it. Both fitted modes centre the picture.
 enum class ImageContentMode { fit, fill, stretch };
 
-template <> struct EnumTraits<ImageContentMode> {
-    static constexpr const char* name = "ImageContentMode";
-    static constexpr std::array allCases{ImageContentMode::fit, ImageContentMode::fill,
-                                         ImageContentMode::stretch};
-};
-
-QString rawValue(ImageContentMode value);
-// The localized text the pickers show.
-QString title(ImageContentMode value);
+// The raw values and the titles the pickers show, in declaration order.
+EnumTable enumTable(ImageContentMode);
 
 } // namespace vantle

@@ -16,7 +16,7 @@ QString fileExtension(QByteArrayView bytes) {
         QByteArrayView prefix;
         const char* extension;
     };
-    static constexpr std::array<Signature, 5> signatures{{
+    static constexpr std::array<Signature, 5> kSignatures{{
         {QByteArrayView("\x89PNG", 4), "png"},
         {QByteArrayView("\xff\xd8", 2), "jpg"},
         {QByteArrayView("II", 2), "tiff"},
@@ -24,7 +24,7 @@ QString fileExtension(QByteArrayView bytes) {
         {QByteArrayView("GIF", 3), "gif"},
     }};
     const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 4));
-    for (const Signature& signature : signatures) {
+    for (const Signature& signature : kSignatures) {
         if (head.startsWith(signature.prefix))
             return QString::fromLatin1(signature.extension);
     }

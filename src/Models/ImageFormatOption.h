@@ -3,21 +3,13 @@
 #include "Models/Enumeration.h"
 
 #include <QString>
-#include <array>
 
 namespace vantle {
 
 // The kind of disk image an export produces.
 enum class ImageFormatOption { compressed, readOnly, readWrite };
 
-template <> struct EnumTraits<ImageFormatOption> {
-    static constexpr const char* name = "ImageFormatOption";
-    static constexpr std::array allCases{ImageFormatOption::compressed, ImageFormatOption::readOnly,
-                                         ImageFormatOption::readWrite};
-};
-
-QString rawValue(ImageFormatOption value);
-// The localized text the pickers show.
-QString title(ImageFormatOption value);
+// The raw values and the titles the pickers show, in declaration order.
+EnumTable enumTable(ImageFormatOption);
 
 } // namespace vantle

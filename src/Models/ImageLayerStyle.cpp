@@ -1,16 +1,16 @@
 #include "Models/ImageLayerStyle.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-ImageLayerStyle ImageLayerStyle::fromJson(const JsonReader& reader) {
+ImageLayerStyle ImageLayerStyle::fromJson(const JSONReader& reader) {
     return {reader.assetID(QStringLiteral("assetID")),
             reader.enumeration<ImageContentMode>(QStringLiteral("contentMode"))};
 }
 
-void ImageLayerStyle::toJson(JsonWriter& writer) const {
+void ImageLayerStyle::toJson(JSONWriter& writer) const {
     writer.assetID(QStringLiteral("assetID"), assetID);
     writer.enumeration(QStringLiteral("contentMode"), contentMode);
 }

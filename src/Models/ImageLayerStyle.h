@@ -7,16 +7,16 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The style of an image layer: which picture of the project's assets, and how it fills the frame.
 struct ImageLayerStyle {
     QString assetID;
     ImageContentMode contentMode = ImageContentMode::fit;
 
-    static ImageLayerStyle fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static ImageLayerStyle fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const ImageLayerStyle& a, const ImageLayerStyle& b) {
         return CanonicalString::equal(a.assetID, b.assetID) && a.contentMode == b.contentMode;

@@ -1,53 +1,53 @@
 #include "Models/LayerContent.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
 
 namespace {
 
-const QString caseKeys[] = {QStringLiteral("text"), QStringLiteral("shape"), QStringLiteral("arrow"),
-                            QStringLiteral("image")};
-const QString payloadKey = QStringLiteral("_0");
+const QString kCaseKeys[] = {QStringLiteral("text"), QStringLiteral("shape"), QStringLiteral("arrow"),
+                             QStringLiteral("image")};
+const QString kPayloadKey = QStringLiteral("_0");
 
-template <class Style> LayerContent readCase(const JsonReader& reader, const QString& key) {
-    return {reader.nested(key).value<Style>(payloadKey)};
+template <class Style> LayerContent readCase(const JSONReader& reader, const QString& key) {
+    return {reader.nested(key).value<Style>(kPayloadKey)};
 }
 
 } // namespace
 
-LayerContent LayerContent::fromJson(const JsonReader& reader) {
+LayerContent LayerContent::fromJson(const JSONReader& reader) {
     // Members named after no case are ignored; exactly one case member must remain.
     int found = -1;
     int cases = 0;
     for (int index = 0; index < 4; ++index) {
-        if (reader.object().contains(caseKeys[index])) {
+        if (reader.object().contains(kCaseKeys[index])) {
             found = index;
             ++cases;
         }
     }
     if (cases != 1)
-        reader.fail(JsonError::Kind::typeMismatch, localized("Invalid number of keys found, expected one."));
+        reader.fail(JSONError::Kind::typeMismatch, localized("Invalid number of keys found, expected one."));
 
     switch (static_cast<Kind>(found)) {
     case Kind::text:
-        return readCase<TextStyle>(reader, caseKeys[found]);
+        return readCase<TextStyle>(reader, kCaseKeys[found]);
     case Kind::shape:
-        return readCase<ShapeStyle>(reader, caseKeys[found]);
+        return readCase<ShapeStyle>(reader, kCaseKeys[found]);
     case Kind::arrow:
-        return readCase<ArrowStyle>(reader, caseKeys[found]);
+        return readCase<ArrowStyle>(reader, kCaseKeys[found]);
     case Kind::image:
         break;
     }
-    return readCase<ImageLayerStyle>(reader, caseKeys[found]);
+    return readCase<ImageLayerStyle>(reader, kCaseKeys[found]);
 }
 
-void LayerContent::toJson(JsonWriter& writer) const {
-    const QString& key = caseKeys[value.index()];
-    JsonWriter payload = writer.child(key);
-    std::visit([&](const auto& style) { payload.value(payloadKey, style); }, value);
+void LayerContent::toJson(JSONWriter& writer) const {
+    const QString& key = kCaseKeys[value.index()];
+    JSONWriter payload = writer.child(key);
+    std::visit([&](const auto& style) { payload.value(kPayloadKey, style); }, value);
     writer.set(key, payload);
 }
 

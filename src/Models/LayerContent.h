@@ -10,8 +10,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // What a layer draws, with its style. Stored as an object with one member named after the case
 // ("text", "shape", "arrow", "image") whose object holds the style under "_0".
@@ -35,8 +35,8 @@ struct LayerContent {
     ArrowStyle* asArrow() { return std::get_if<ArrowStyle>(&value); }
     ImageLayerStyle* asImage() { return std::get_if<ImageLayerStyle>(&value); }
 
-    static LayerContent fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static LayerContent fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const LayerContent&, const LayerContent&) = default;
 };

@@ -1,7 +1,7 @@
 #include "Models/RGBAColor.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,12 +26,12 @@ QString RGBAColor::hexString() const {
     return u'#' + digits(red) + digits(green) + digits(blue);
 }
 
-RGBAColor RGBAColor::fromJson(const JsonReader& reader) {
+RGBAColor RGBAColor::fromJson(const JSONReader& reader) {
     return {reader.number(QStringLiteral("red")), reader.number(QStringLiteral("green")),
             reader.number(QStringLiteral("blue")), reader.number(QStringLiteral("alpha"))};
 }
 
-void RGBAColor::toJson(JsonWriter& writer) const {
+void RGBAColor::toJson(JSONWriter& writer) const {
     writer.number(QStringLiteral("red"), red);
     writer.number(QStringLiteral("green"), green);
     writer.number(QStringLiteral("blue"), blue);

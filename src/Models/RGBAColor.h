@@ -6,8 +6,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // A colour as sRGB components, each from 0 to 1.
 struct RGBAColor {
@@ -24,8 +24,8 @@ struct RGBAColor {
     // "#RRGGBB", each component times 255 rounded half away from zero; alpha is ignored.
     QString hexString() const;
 
-    static RGBAColor fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static RGBAColor fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const RGBAColor&, const RGBAColor&) = default;
 };

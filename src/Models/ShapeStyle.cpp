@@ -1,11 +1,11 @@
 #include "Models/ShapeStyle.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-ShapeStyle ShapeStyle::fromJson(const JsonReader& reader) {
+ShapeStyle ShapeStyle::fromJson(const JSONReader& reader) {
     return {
         reader.enumeration<ShapeKind>(QStringLiteral("kind")),
         reader.optionalValue<RGBAColor>(QStringLiteral("fill")),
@@ -15,7 +15,7 @@ ShapeStyle ShapeStyle::fromJson(const JsonReader& reader) {
     };
 }
 
-void ShapeStyle::toJson(JsonWriter& writer) const {
+void ShapeStyle::toJson(JSONWriter& writer) const {
     writer.enumeration(QStringLiteral("kind"), kind);
     writer.optionalValue(QStringLiteral("fill"), fill);
     writer.optionalValue(QStringLiteral("stroke"), stroke);

@@ -8,8 +8,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The style of a rectangle, ellipse or line layer.
 struct ShapeStyle {
@@ -19,8 +19,8 @@ struct ShapeStyle {
     double strokeWidth = 1;
     double cornerRadius = 0; // rectangles only; the renderer limits it to half the shorter side
 
-    static ShapeStyle fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static ShapeStyle fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const ShapeStyle&, const ShapeStyle&) = default;
 };

@@ -1,11 +1,11 @@
 #include "Models/TextStyle.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-TextStyle TextStyle::fromJson(const JsonReader& reader) {
+TextStyle TextStyle::fromJson(const JSONReader& reader) {
     return {
         reader.string(QStringLiteral("text")),
         reader.enumeration<FontDesignOption>(QStringLiteral("design")),
@@ -17,7 +17,7 @@ TextStyle TextStyle::fromJson(const JsonReader& reader) {
     };
 }
 
-void TextStyle::toJson(JsonWriter& writer) const {
+void TextStyle::toJson(JSONWriter& writer) const {
     writer.string(QStringLiteral("text"), text);
     writer.enumeration(QStringLiteral("design"), design);
     writer.enumeration(QStringLiteral("weight"), weight);

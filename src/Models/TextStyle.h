@@ -10,8 +10,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The style of a text layer. The text may span lines and hold the tokens of TokenText, which
 // are replaced when the layer is drawn.
@@ -24,8 +24,8 @@ struct TextStyle {
     HorizontalAlignmentOption alignment = HorizontalAlignmentOption::center;
     double letterSpacing = 0; // extra points between characters
 
-    static TextStyle fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static TextStyle fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const TextStyle& a, const TextStyle& b) {
         return CanonicalString::equal(a.text, b.text) && a.design == b.design && a.weight == b.weight &&

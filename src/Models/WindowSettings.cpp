@@ -1,11 +1,11 @@
 #include "Models/WindowSettings.h"
 
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 namespace vantle {
 
-WindowSettings WindowSettings::fromJson(const JsonReader& reader) {
+WindowSettings WindowSettings::fromJson(const JSONReader& reader) {
     return {
         reader.number(QStringLiteral("width")),
         reader.number(QStringLiteral("height")),
@@ -17,7 +17,7 @@ WindowSettings WindowSettings::fromJson(const JsonReader& reader) {
     };
 }
 
-void WindowSettings::toJson(JsonWriter& writer) const {
+void WindowSettings::toJson(JSONWriter& writer) const {
     writer.number(QStringLiteral("width"), width);
     writer.number(QStringLiteral("height"), height);
     writer.number(QStringLiteral("originX"), originX);

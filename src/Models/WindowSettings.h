@@ -4,8 +4,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The Finder window the installer opens in. The defaults are those of a new project.
 struct WindowSettings {
@@ -17,8 +17,8 @@ struct WindowSettings {
     double textSize = 13;  // Finder label size in points
     bool showIconPreview = true;
 
-    static WindowSettings fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static WindowSettings fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
 };

@@ -2,10 +2,8 @@
 
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "Models/ImageFile.h"
-#include "Models/JsonError.h"
-#include "Models/JsonReader.h"
 #include "Persistence/JSONStore.h"
-#include "Persistence/RegularFile.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Trash.h"
 
@@ -33,19 +31,13 @@ QString withoutExtension(const QString& fileName) {
 } // namespace
 
 AssetLibrary::AssetLibrary(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder)) {
-    const QString index = m_folder + QLatin1Char('/') + indexFileName;
-    const QFileInfo info(index);
-    if (!info.exists() && !info.isSymLink())
-        return;
-    const std::optional<QByteArray> json = RegularFile::read(index);
-    try {
-        if (json) {
-            m_assets = JsonReader::decodeList<LibraryAsset>(*json);
-            return;
-        }
-    } catch (const JsonError&) {
-    }
-    m_indexUndecodable = true;
+    JSONStore::Loaded<QList<LibraryAsset>> index = JSONStore::loadList<LibraryAsset>(indexPath());
+    m_assets = std::move(index.value);
+    m_indexUndecodable = index.isUndecodable();
+}
+
+QString AssetLibrary::indexPath() const {
+    return m_folder + QLatin1Char('/') + kIndexFileName;
 }
 
 QString AssetLibrary::fileURL(const LibraryAsset& asset) const {
@@ -55,19 +47,20 @@ QString AssetLibrary::fileURL(const LibraryAsset& asset) const {
 bool AssetLibrary::storeCopy(const QString& fileName, const QByteArray& bytes) const {
     const QString path = m_folder + QLatin1Char('/') + fileName;
     // A new name every time: O_EXCL guarantees no existing file is ever written over.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    FileDescriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.isOpen())
         return false;
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        const ssize_t result = ::write(fd.get(), bytes.constData() + written, size_t(bytes.size() - written));
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0)
             break;
         written += result;
     }
-    const bool complete = ::close(fd) == 0 && written == bytes.size();
+    const bool complete = fd.close() && written == bytes.size();
     if (!complete)
         QFile::remove(path);
     return complete;
@@ -133,15 +126,8 @@ void AssetLibrary::remove(const QString& id) {
 }
 
 void AssetLibrary::storeIndex() {
-    const QString index = m_folder + QLatin1Char('/') + indexFileName;
-    // The records the user had are in the index that could not be read; it must survive the
-    // shorter list written now.
-    if (m_indexUndecodable) {
-        if (JSONStore::keepAside(index).isEmpty() && QFileInfo(index).exists())
-            return;
-        m_indexUndecodable = false;
-    }
-    JSONStore::saveList(m_assets, index);
+    if (JSONStore::clearUndecodable(indexPath(), m_indexUndecodable))
+        JSONStore::saveList(m_assets, indexPath());
 }
 
 } // namespace vantle

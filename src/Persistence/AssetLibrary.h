@@ -15,7 +15,7 @@ class AssetLibrary : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString indexFileName = QStringLiteral("index.json");
+    static inline const QString kIndexFileName = QStringLiteral("index.json");
 
     // Reads the index at once: a missing or undecodable index gives no pictures. An
     // undecodable index is moved aside under a name that says so before the first change would
@@ -42,6 +42,7 @@ private:
     // A new stored copy; false when it could not be written whole.
     bool storeCopy(const QString& fileName, const QByteArray& bytes) const;
     void storeIndex();
+    QString indexPath() const;
 
     const QString m_folder;
     QList<LibraryAsset> m_assets;

@@ -21,10 +21,15 @@ bool saveBytes(const QByteArray& json, const QString& path) {
     return file.commit();
 }
 
-QString keepAside(const QString& path) {
+bool isPresent(const QString& path) {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    return info.exists() || info.isSymLink();
+}
+
+QString keepAside(const QString& path) {
+    if (!isPresent(path))
         return {};
+    const QFileInfo info(path);
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     const QString base = info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
@@ -43,6 +48,15 @@ QString keepAside(const QString& path) {
             return {};
     }
     return {};
+}
+
+bool clearUndecodable(const QString& path, bool& undecodable) {
+    if (!undecodable)
+        return true;
+    if (keepAside(path).isEmpty() && QFileInfo(path).exists())
+        return false;
+    undecodable = false;
+    return true;
 }
 
 } // namespace vantle::JSONStore

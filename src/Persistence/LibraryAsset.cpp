@@ -1,28 +1,28 @@
 #include "Persistence/LibraryAsset.h"
 
 #include "Models/AssetID.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
 
 namespace {
-const QString fileNameKey = QStringLiteral("fileName");
+const QString kFileNameKey = QStringLiteral("fileName");
 } // namespace
 
 bool LibraryAsset::isStoredFileName(const QString& fileName) {
     return AssetID::isValid(fileName) && fileName != u"index.json";
 }
 
-LibraryAsset LibraryAsset::fromJson(const JsonReader& reader) {
+LibraryAsset LibraryAsset::fromJson(const JSONReader& reader) {
     LibraryAsset asset;
     asset.id = reader.string(QStringLiteral("id"));
     asset.name = reader.string(QStringLiteral("name"));
-    asset.fileName = reader.string(fileNameKey);
+    asset.fileName = reader.string(kFileNameKey);
     if (!isStoredFileName(asset.fileName)) {
-        JsonReader::fail(
-            JsonError::Kind::dataCorrupted, reader.pathTo(fileNameKey),
+        JSONReader::fail(
+            JSONError::Kind::dataCorrupted, reader.pathTo(kFileNameKey),
             localized("\"%1\" is not the name of a file in the picture library.").arg(asset.fileName));
     }
     asset.addedAt = reader.date(QStringLiteral("addedAt"));
@@ -31,10 +31,10 @@ LibraryAsset LibraryAsset::fromJson(const JsonReader& reader) {
     return asset;
 }
 
-void LibraryAsset::toJson(JsonWriter& writer) const {
+void LibraryAsset::toJson(JSONWriter& writer) const {
     writer.string(QStringLiteral("id"), id);
     writer.string(QStringLiteral("name"), name);
-    writer.string(fileNameKey, fileName);
+    writer.string(kFileNameKey, fileName);
     writer.date(QStringLiteral("addedAt"), addedAt);
     writer.integer(QStringLiteral("pixelWidth"), pixelWidth);
     writer.integer(QStringLiteral("pixelHeight"), pixelHeight);

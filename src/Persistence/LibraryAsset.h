@@ -7,8 +7,8 @@
 
 namespace vantle {
 
-class JsonReader;
-class JsonWriter;
+class JSONReader;
+class JSONWriter;
 
 // The record of one picture imported into the picture library. Identified by `id`.
 struct LibraryAsset {
@@ -26,8 +26,8 @@ struct LibraryAsset {
 
     // Strict: all six members are required; a file name that is not a plain name in the
     // library's folder is refused.
-    static LibraryAsset fromJson(const JsonReader& reader);
-    void toJson(JsonWriter& writer) const;
+    static LibraryAsset fromJson(const JSONReader& reader);
+    void toJson(JSONWriter& writer) const;
 
     friend bool operator==(const LibraryAsset& a, const LibraryAsset& b) {
         return CanonicalString::equal(a.id, b.id) && CanonicalString::equal(a.name, b.name) &&

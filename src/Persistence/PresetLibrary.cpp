@@ -1,11 +1,6 @@
 #include "Persistence/PresetLibrary.h"
 
-#include "Models/JsonError.h"
-#include "Models/JsonReader.h"
 #include "Persistence/JSONStore.h"
-#include "Persistence/RegularFile.h"
-
-#include <QFileInfo>
 
 namespace vantle {
 
@@ -18,29 +13,14 @@ QDateTime wholeSeconds(const QDateTime& date) {
 } // namespace
 
 PresetLibrary::PresetLibrary(QString file, QObject* parent) : QObject(parent), m_file(std::move(file)) {
-    const QFileInfo info(m_file);
-    if (!info.exists() && !info.isSymLink())
-        return;
-    const std::optional<QByteArray> json = RegularFile::read(m_file);
-    try {
-        if (json) {
-            m_presets = JsonReader::decodeList<ExportPreset>(*json);
-            return;
-        }
-    } catch (const JsonError&) {
-    }
-    m_fileUndecodable = true;
+    JSONStore::Loaded<QList<ExportPreset>> loaded = JSONStore::loadList<ExportPreset>(m_file);
+    m_presets = std::move(loaded.value);
+    m_fileUndecodable = loaded.isUndecodable();
 }
 
 void PresetLibrary::store() {
-    // The presets the user had are in the file that could not be read; it must survive the
-    // shorter list written now.
-    if (m_fileUndecodable) {
-        if (JSONStore::keepAside(m_file).isEmpty() && QFileInfo(m_file).exists())
-            return;
-        m_fileUndecodable = false;
-    }
-    JSONStore::saveList(m_presets, m_file);
+    if (JSONStore::clearUndecodable(m_file, m_fileUndecodable))
+        JSONStore::saveList(m_presets, m_file);
 }
 
 void PresetLibrary::add(const QString& name, const ExportSettings& settings) {

@@ -4,9 +4,9 @@
 #include "CanvasEngine/PreviewRenderer.h"
 #include "Models/AssetID.h"
 #include "Models/ImageFile.h"
-#include "Models/JsonError.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONError.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "Persistence/PackageFileError.h"
 #include "Persistence/RegularFile.h"
 #include "Platform/Localization.h"
@@ -19,14 +19,14 @@ namespace vantle {
 namespace {
 
 // One pixel per window point: the preview records 72 dots per inch.
-constexpr double previewResolutionScale = 1.0;
+constexpr double kPreviewResolutionScale = 1.0;
 
 QString joined(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
 DMGProject decodeProject(const QByteArray& json) {
-    return JsonReader::decode<DMGProject>(json);
+    return JSONReader::decode<DMGProject>(json);
 }
 
 // The asset id a file in "Assets" stands for: its name without the last extension. A name
@@ -38,7 +38,7 @@ QString assetKey(const QString& fileName) {
 
 QMap<QString, QByteArray> readAssets(const QString& packagePath) {
     QMap<QString, QByteArray> assets;
-    const QString folder = joined(packagePath, ProjectPackage::assetsFolderName);
+    const QString folder = joined(packagePath, ProjectPackage::kAssetsFolderName);
     const QFileInfo folderInfo(folder);
     if (folderInfo.isSymLink() || !folderInfo.isDir())
         return assets;
@@ -67,7 +67,7 @@ QMap<QString, QByteArray> readAssets(const QString& packagePath) {
 } // namespace
 
 ProjectDocument::FormatError::FormatError(Kind kind, qint64 version)
-    : m_kind(kind), m_version(version), m_what(message().toUtf8()) {}
+    : Error(messageFor(kind, version)), m_kind(kind), m_version(version) {}
 
 ProjectDocument::FormatError ProjectDocument::FormatError::newerVersion(qint64 version) {
     return FormatError(Kind::newerVersion, version);
@@ -77,13 +77,13 @@ ProjectDocument::FormatError ProjectDocument::FormatError::missingProject() {
     return FormatError(Kind::missingProject, 0);
 }
 
-QString ProjectDocument::FormatError::message() const {
-    switch (m_kind) {
+QString ProjectDocument::FormatError::messageFor(Kind kind, qint64 version) {
+    switch (kind) {
     case Kind::newerVersion:
         return localized(
                    "This project was saved by a newer version of Vantle (format %lld). Update Vantle to "
                    "open it.")
-            .replace(QStringLiteral("%lld"), QString::number(m_version));
+            .replace(QStringLiteral("%lld"), QString::number(version));
     case Kind::missingProject:
         return localized("This project is damaged: project.json is missing.");
     }
@@ -95,7 +95,7 @@ QImage ProjectDocument::standardPreview(const DMGProject& project) {
 }
 
 DMGProject ProjectDocument::read(const QString& path) {
-    const QString projectFile = joined(path, ProjectPackage::projectFileName);
+    const QString projectFile = joined(path, ProjectPackage::kProjectFileName);
     if (!QFileInfo(path).isDir() || !RegularFile::exists(projectFile))
         throw FormatError::missingProject();
     const std::optional<QByteArray> json = RegularFile::read(projectFile);
@@ -112,14 +112,14 @@ DMGProject ProjectDocument::read(const QString& path) {
 
 ProjectPackage ProjectDocument::write(const DMGProject& project, const PreviewPicture& preview) {
     ProjectPackage package;
-    package.projectJson = JsonWriter::encodeDocument(project, JsonWriter::Format::pretty);
+    package.projectJson = JSONWriter::encodeDocument(project, JSONWriter::Format::pretty);
     const QSet<QString> referenced = project.referencedAssetIDs();
     for (auto it = project.assets.cbegin(); it != project.assets.cend(); ++it) {
         if (!referenced.contains(it.key()))
             continue;
         if (!AssetID::isValid(it.key())) {
-            throw JsonError(
-                JsonError::Kind::invalidValue, {QStringLiteral("assets"), it.key()},
+            throw JSONError(
+                JSONError::Kind::invalidValue, {QStringLiteral("assets"), it.key()},
                 localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.")
                     .arg(it.key()));
         }
@@ -129,7 +129,7 @@ ProjectPackage ProjectDocument::write(const DMGProject& project, const PreviewPi
     if (preview) {
         const QImage picture = preview(project);
         if (!picture.isNull())
-            package.previewPNG = BackgroundRenderer::pngData(picture, previewResolutionScale);
+            package.previewPNG = BackgroundRenderer::pngData(picture, kPreviewResolutionScale);
     }
     return package;
 }
@@ -139,14 +139,14 @@ void ProjectDocument::save(const DMGProject& project, const QString& path, const
 }
 
 std::optional<ProjectSummary> ProjectDocument::summary(const QString& path) {
-    const QString projectFile = joined(path, ProjectPackage::projectFileName);
+    const QString projectFile = joined(path, ProjectPackage::kProjectFileName);
     const std::optional<QByteArray> json = RegularFile::read(projectFile);
     if (!json)
         return std::nullopt;
     DMGProject project;
     try {
         project = decodeProject(*json);
-    } catch (const JsonError&) {
+    } catch (const JSONError&) {
         return std::nullopt;
     }
     ProjectSummary summary;
@@ -162,7 +162,7 @@ std::optional<ProjectSummary> ProjectDocument::summary(const QString& path) {
         }
     }
     summary.lastExport = project.lastExport;
-    summary.preview = RegularFile::read(joined(path, ProjectPackage::previewFileName));
+    summary.preview = RegularFile::read(joined(path, ProjectPackage::kPreviewFileName));
     return summary;
 }
 

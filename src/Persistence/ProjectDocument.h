@@ -3,11 +3,11 @@
 #include "Models/DMGProject.h"
 #include "Persistence/ProjectPackage.h"
 #include "Persistence/ProjectSummary.h"
+#include "Platform/Error.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -17,11 +17,11 @@ namespace vantle {
 // "project.json", the pictures the design uses in "Assets" and a "preview.png" of the window.
 // Reading and writing touch no shared state and may run on any thread.
 struct ProjectDocument {
-    static inline const QString typeIdentifier = QStringLiteral("tolvane.vantle.project");
-    static inline const QString fileExtension = QStringLiteral("vantle");
+    static inline const QString kTypeIdentifier = QStringLiteral("tolvane.vantle.project");
+    static inline const QString kFileExtension = QStringLiteral("vantle");
 
     // Why a package cannot be opened, with the message the user sees.
-    class FormatError : public std::exception {
+    class FormatError : public Error {
     public:
         enum class Kind { newerVersion, missingProject };
 
@@ -30,14 +30,13 @@ struct ProjectDocument {
 
         Kind kind() const { return m_kind; }
         qint64 version() const { return m_version; } // the version found, for newerVersion
-        QString message() const;
-        const char* what() const noexcept override { return m_what.constData(); }
 
     private:
         FormatError(Kind kind, qint64 version);
+        static QString messageFor(Kind kind, qint64 version);
+
         Kind m_kind;
         qint64 m_version;
-        QByteArray m_what;
     };
 
     // The picture of the installer window stored as "preview.png"; a null image leaves the
@@ -49,17 +48,17 @@ struct ProjectDocument {
     DMGProject project;
 
     // The project of the package folder at `path`. Throws FormatError when "project.json" is
-    // missing or the format is newer than this version reads, JsonError when the JSON is
+    // missing or the format is newer than this version reads, JSONError when the JSON is
     // invalid, PackageFileError when a file of the package exists but cannot be read.
     static DMGProject read(const QString& path);
 
     // The files of a package of the project: only the pictures the design references are
     // written, named by their id and the extension their bytes suggest. A preview that cannot
-    // be made is left out; the write still succeeds. Throws JsonError.
+    // be made is left out; the write still succeeds. Throws JSONError.
     static ProjectPackage write(const DMGProject& project, const PreviewPicture& preview = standardPreview);
 
     // write() and then ProjectPackage::writeTo(): the previous package at `path` stays whole
-    // until the new one is complete. Throws JsonError or PackageFileError.
+    // until the new one is complete. Throws JSONError or PackageFileError.
     static void save(const DMGProject& project, const QString& path,
                      const PreviewPicture& preview = standardPreview);
 

@@ -2,6 +2,7 @@
 
 #include "Models/AssetID.h"
 #include "Persistence/PackageFileError.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/Localization.h"
 
 #include <QDir>
@@ -41,30 +42,27 @@ bool isFolder(const QString& path) {
 // Durability before the swap: once the new package takes the old one's place, its content
 // must already be on disk, or a power failure could leave an empty package in place.
 void syncPath(const QString& path) {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const FileDescriptor fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.isOpen())
+        ::fsync(fd.get());
 }
 
 void writeNewFile(const QString& path, const QByteArray& bytes) {
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    FileDescriptor fd(::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.isOpen())
         throw SystemFailure{errno};
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        const ssize_t result = ::write(fd.get(), bytes.constData() + written, size_t(bytes.size() - written));
         if (result < 0) {
             if (errno == EINTR)
                 continue;
-            const int code = errno;
-            ::close(fd);
-            throw SystemFailure{code};
+            throw SystemFailure{errno};
         }
         written += result;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
+    // A failed close of a written file is a failed write: the data may never reach the disk.
+    if (::fsync(fd.get()) != 0 || !fd.close())
         throw SystemFailure{errno};
 }
 
@@ -144,13 +142,13 @@ void ProjectPackage::writeTo(const QString& path) const {
     const QString staged = siblingPath(target, "saving");
     try {
         makeFolder(staged);
-        writeNewFile(staged + QLatin1Char('/') + projectFileName, projectJson);
-        const QString assets = staged + QLatin1Char('/') + assetsFolderName;
+        writeNewFile(staged + QLatin1Char('/') + kProjectFileName, projectJson);
+        const QString assets = staged + QLatin1Char('/') + kAssetsFolderName;
         makeFolder(assets);
         for (auto it = assetFiles.cbegin(); it != assetFiles.cend(); ++it)
             writeNewFile(assets + QLatin1Char('/') + it.key(), it.value());
         if (previewPNG)
-            writeNewFile(staged + QLatin1Char('/') + previewFileName, *previewPNG);
+            writeNewFile(staged + QLatin1Char('/') + kPreviewFileName, *previewPNG);
         syncPath(assets);
         syncPath(staged);
         swapIn(staged, target);

@@ -10,9 +10,9 @@ namespace vantle {
 // The files of one project package as they are written: "project.json", the "Assets" folder
 // (always present, maybe empty) and, when the preview could be made, "preview.png".
 struct ProjectPackage {
-    static inline const QString projectFileName = QStringLiteral("project.json");
-    static inline const QString assetsFolderName = QStringLiteral("Assets");
-    static inline const QString previewFileName = QStringLiteral("preview.png");
+    static inline const QString kProjectFileName = QStringLiteral("project.json");
+    static inline const QString kAssetsFolderName = QStringLiteral("Assets");
+    static inline const QString kPreviewFileName = QStringLiteral("preview.png");
 
     QByteArray projectJson;
     QMap<QString, QByteArray> assetFiles; // file name inside "Assets" → bytes

@@ -47,8 +47,8 @@ QStringList RecentProjects::storedPaths() const {
 }
 
 void RecentProjects::store(QStringList paths) {
-    if (paths.size() > maxStoredPaths)
-        paths.resize(maxStoredPaths);
+    if (paths.size() > kMaxStoredPaths)
+        paths.resize(kMaxStoredPaths);
     m_defaults.setValue(m_key, paths);
 }
 

@@ -21,7 +21,7 @@ class RecentProjects : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr qsizetype maxStoredPaths = 30;
+    static constexpr qsizetype kMaxStoredPaths = 30;
 
     // The desktop's recent documents of this application, most recent first.
     using SystemList = std::function<QStringList()>;

@@ -14,7 +14,7 @@ namespace vantle::SystemRecentDocuments {
 namespace {
 
 // The list is shared by every program of the desktop; anything above this is not a list.
-constexpr qint64 maxListBytes = 16ll * 1024 * 1024;
+constexpr qint64 kMaxListBytes = 16ll * 1024 * 1024;
 
 struct Entry {
     QString path;
@@ -32,7 +32,7 @@ QString standardFilePath() {
 }
 
 QStringList paths(const QString& xbelFile, const QString& applicationName) {
-    const std::optional<QByteArray> content = RegularFile::read(xbelFile, maxListBytes);
+    const std::optional<QByteArray> content = RegularFile::read(xbelFile, kMaxListBytes);
     if (!content)
         return {};
     QList<Entry> entries;

@@ -1,10 +1,7 @@
 #include "Persistence/TemplateLibrary.h"
 
 #include "Models/AssetID.h"
-#include "Models/JsonError.h"
-#include "Models/JsonReader.h"
 #include "Persistence/JSONStore.h"
-#include "Persistence/RegularFile.h"
 #include "Platform/Trash.h"
 
 #include <QDir>
@@ -23,15 +20,12 @@ void TemplateLibrary::reload() {
     const QStringList names = QDir(m_folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
-        if (QFileInfo(name).suffix() != fileExtension)
+        if (QFileInfo(name).suffix() != kFileExtension)
             continue;
-        const std::optional<QByteArray> json = RegularFile::read(m_folder + QLatin1Char('/') + name);
-        if (!json)
-            continue;
-        try {
-            templates.append(JsonReader::decode<DesignTemplate>(*json));
-        } catch (const JsonError&) {
-        }
+        JSONStore::Loaded<DesignTemplate> file =
+            JSONStore::load<DesignTemplate>(m_folder + QLatin1Char('/') + name);
+        if (file.isDecoded())
+            templates.append(std::move(file.value));
     }
     std::stable_sort(
         templates.begin(), templates.end(),
@@ -57,7 +51,7 @@ std::optional<DesignTemplate> TemplateLibrary::findTemplate(const std::optional<
 QString TemplateLibrary::fileFor(const QString& id) const {
     if (!AssetID::isValid(id))
         return {};
-    return m_folder + QLatin1Char('/') + id + QLatin1Char('.') + fileExtension;
+    return m_folder + QLatin1Char('/') + id + QLatin1Char('.') + kFileExtension;
 }
 
 void TemplateLibrary::save(const DesignTemplate& designTemplate) {
@@ -70,16 +64,8 @@ void TemplateLibrary::save(const DesignTemplate& designTemplate) {
 }
 
 bool TemplateLibrary::keepAsideUnlessTemplate(const QString& file) {
-    const QFileInfo info(file);
-    if (!info.exists() && !info.isSymLink())
+    if (!JSONStore::load<DesignTemplate>(file).isUndecodable())
         return true;
-    if (const std::optional<QByteArray> json = RegularFile::read(file)) {
-        try {
-            JsonReader::decode<DesignTemplate>(*json);
-            return true;
-        } catch (const JsonError&) {
-        }
-    }
     return !JSONStore::keepAside(file).isEmpty();
 }
 

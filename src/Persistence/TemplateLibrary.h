@@ -15,7 +15,7 @@ class TemplateLibrary : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString fileExtension = QStringLiteral("dmgtemplate");
+    static inline const QString kFileExtension = QStringLiteral("dmgtemplate");
 
     // Reads the folder at once.
     explicit TemplateLibrary(QString folder, QObject* parent = nullptr);

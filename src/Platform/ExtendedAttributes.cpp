@@ -3,7 +3,6 @@
 #include "Platform/Localization.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <cstring>
 #include <sys/xattr.h>

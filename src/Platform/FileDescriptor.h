@@ -25,6 +25,10 @@ public:
 
     int get() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
+    // Closes now and says whether the system accepted it. For a written file a failed close can
+    // be the first report of a failed write, so a writer asks instead of leaving it to the
+    // destructor.
+    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
     // Gives up ownership without closing.
     int release() { return std::exchange(m_fd, -1); }
     void reset(int fd = -1) {

@@ -1,22 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <exception>
+#include "Platform/Error.h"
 
 namespace vantle {
 
 // A file or folder operation that failed, with a message that names the item and the reason.
-class FileSystemError : public std::exception {
+class FileSystemError : public Error {
 public:
-    explicit FileSystemError(QString message);
-
-    const QString& message() const { return m_message; }
-    const char* what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
+    using Error::Error;
 };
 
 } // namespace vantle

@@ -6,7 +6,7 @@ namespace vantle::platform::ToolLocator {
 
 // The environment variable that names a folder of stand-in tools. Tests point it at fakes
 // that record their arguments and replay scripted output.
-inline constexpr char overrideFolderVariable[] = "VANTLE_TOOL_OVERRIDE_DIR";
+inline constexpr char kOverrideFolderVariable[] = "VANTLE_TOOL_OVERRIDE_DIR";
 
 // The program to run for a tool the system names by its Mac path ("/usr/bin/hdiutil"):
 // a program of the same name in the override folder, else our own program installed beside

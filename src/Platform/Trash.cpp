@@ -1,5 +1,6 @@
 #include "Platform/Trash.h"
 
+#include "Platform/FileDescriptor.h"
 #include "Platform/Localization.h"
 #include "Platform/UserFolders.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -71,15 +71,15 @@ Reserved reserveName(const QString& trash, const QString& fileName, const QByteA
             continue;
         const QString infoPath = trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
         const QByteArray nativeInfo = QFile::encodeName(infoPath);
-        const int fd = ::open(nativeInfo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        FileDescriptor fd(::open(nativeInfo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!fd.isOpen()) {
             if (errno == EEXIST)
                 continue;
             *error = systemError(errno);
             return {};
         }
-        const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
-        const bool closed = ::close(fd) == 0;
+        const bool written = ::write(fd.get(), info.constData(), size_t(info.size())) == info.size();
+        const bool closed = fd.close();
         if (!written || !closed) {
             *error = systemError(errno);
             ::unlink(nativeInfo.constData());
@@ -101,12 +101,14 @@ QByteArray trashInfo(const QString& pathInInfo) {
 
 // Moves the item into `trash`. `pathInInfo` is what the record names as its origin: the
 // absolute path for the home trash, the path below the top folder for a file system's trash.
-Outcome moveInto(const QString& trash, const QString& absolutePath, const QString& pathInInfo, int* renameErrno) {
+Outcome moveInto(const QString& trash, const QString& absolutePath, const QString& pathInInfo,
+                 int* renameErrno) {
     *renameErrno = 0;
     if (!prepareTrashFolder(trash))
         return {{}, localized("The trash folder could not be created: %1").arg(systemError(errno))};
     QString error;
-    const Reserved reserved = reserveName(trash, QFileInfo(absolutePath).fileName(), trashInfo(pathInInfo), &error);
+    const Reserved reserved =
+        reserveName(trash, QFileInfo(absolutePath).fileName(), trashInfo(pathInInfo), &error);
     if (reserved.name.isEmpty())
         return {{}, error};
     const QString target = trash + QStringLiteral("/files/") + reserved.name;
@@ -144,7 +146,8 @@ QString fileSystemTrash(const QString& top) {
     const QString uid = QString::number(::getuid());
     const QString shared = base + QStringLiteral("/.Trash");
     struct stat st {};
-    if (::lstat(QFile::encodeName(shared).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))
+    if (::lstat(QFile::encodeName(shared).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        (st.st_mode & S_ISVTX))
         return shared + QLatin1Char('/') + uid;
     return base + QStringLiteral("/.Trash-") + uid;
 }

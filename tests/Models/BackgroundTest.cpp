@@ -9,8 +9,8 @@ namespace vantle {
 namespace {
 
 using testing::expectReadingErrors;
-using testing::ReadingErrorCase;
 using testing::readError;
+using testing::ReadingErrorCase;
 using testing::roundTrip;
 
 RGBAColor rgb(int r, int g, int b) {
@@ -97,7 +97,7 @@ TEST(BackgroundFill, ReadsTheOneCaseMember) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json.constData());
-        const BackgroundFill fill = JsonReader::decode<BackgroundFill>(c.json);
+        const BackgroundFill fill = JSONReader::decode<BackgroundFill>(c.json);
         EXPECT_EQ(fill, c.expected);
         EXPECT_EQ(roundTrip(fill), fill);
     }
@@ -107,35 +107,35 @@ TEST(BackgroundFill, ReadingErrors) {
     const QByteArray red = R"({"red":1,"green":0,"blue":0,"alpha":1})";
     const char* const wrongCount = "Invalid number of keys found, expected one.";
     const ReadingErrorCase cases[] = {
-        {"{\"solid\":{\"_0\":" + red + "},\"linear\":{}}", JsonError::Kind::typeMismatch, wrongCount, ""},
-        {"{}", JsonError::Kind::typeMismatch, wrongCount, ""},
-        {"{\"gradient\":{\"_0\":" + red + "}}", JsonError::Kind::typeMismatch, wrongCount, ""},
-        {"{\"linear\":{\"_0\":" + red + ",\"_1\":" + red + "}}", JsonError::Kind::keyNotFound,
+        {"{\"solid\":{\"_0\":" + red + "},\"linear\":{}}", JSONError::Kind::typeMismatch, wrongCount, ""},
+        {"{}", JSONError::Kind::typeMismatch, wrongCount, ""},
+        {"{\"gradient\":{\"_0\":" + red + "}}", JSONError::Kind::typeMismatch, wrongCount, ""},
+        {"{\"linear\":{\"_0\":" + red + ",\"_1\":" + red + "}}", JSONError::Kind::keyNotFound,
          "No value associated with key \"angle\".", "linear"},
-        {"{\"radial\":{\"_0\":" + red + "}}", JsonError::Kind::keyNotFound,
+        {"{\"radial\":{\"_0\":" + red + "}}", JSONError::Kind::keyNotFound,
          "No value associated with key \"_1\".", "radial"},
-        {R"({"solid":{"_0":{"red":1,"green":0,"blue":0}}})", JsonError::Kind::keyNotFound,
+        {R"({"solid":{"_0":{"red":1,"green":0,"blue":0}}})", JSONError::Kind::keyNotFound,
          "No value associated with key \"alpha\".", "solid._0"},
-        {R"({"solid":null})", JsonError::Kind::valueNotFound,
+        {R"({"solid":null})", JSONError::Kind::valueNotFound,
          "Expected Dictionary<String, Any> value but found null instead.", "solid"},
     };
     expectReadingErrors<BackgroundFill>(cases);
 }
 
 TEST(BackgroundFill, WritesOnlyTheCaseMemberAndItsPayload) {
-    const QJsonObject linear = JsonWriter::encode(BackgroundFill::linear({}, {}, 90));
+    const QJsonObject linear = JSONWriter::encode(BackgroundFill::linear({}, {}, 90));
     EXPECT_EQ(linear.keys(), QStringList{"linear"});
     EXPECT_EQ(linear["linear"].toObject().keys(), (QStringList{"_0", "_1", "angle"}));
-    EXPECT_EQ(JsonWriter::encode(BackgroundFill::solid({}))["solid"].toObject().keys(), QStringList{"_0"});
-    EXPECT_EQ(JsonWriter::encode(BackgroundFill::radial({}, {}))["radial"].toObject().keys(),
+    EXPECT_EQ(JSONWriter::encode(BackgroundFill::solid({}))["solid"].toObject().keys(), QStringList{"_0"});
+    EXPECT_EQ(JSONWriter::encode(BackgroundFill::radial({}, {}))["radial"].toObject().keys(),
               (QStringList{"_0", "_1"}));
 }
 
 TEST(BackgroundSettings, PictureIsOptional) {
     const BackgroundSettings plain;
-    EXPECT_FALSE(JsonWriter::encode(plain).contains("image"));
+    EXPECT_FALSE(JSONWriter::encode(plain).contains("image"));
     EXPECT_EQ(roundTrip(plain), plain);
-    const auto read = JsonReader::decode<BackgroundSettings>(
+    const auto read = JSONReader::decode<BackgroundSettings>(
         R"({"fill":{"solid":{"_0":{"red":0,"green":0,"blue":0,"alpha":1}}},"image":null})");
     EXPECT_FALSE(read.image);
 
@@ -155,19 +155,19 @@ TEST(BackgroundImage, ReadingErrors) {
     const QByteArray offset = R"("offset":{"x":0,"y":0})";
     const struct {
         QByteArray json;
-        JsonError::Kind kind;
+        JSONError::Kind kind;
         const char* path;
     } cases[] = {
         {R"({"assetID":"a","scale":1,)" + offset + R"(,"opacity":1,"alignment":"middle","fillsWindow":true})",
-         JsonError::Kind::dataCorrupted, "alignment"},
+         JSONError::Kind::dataCorrupted, "alignment"},
         {R"({"assetID":"a","scale":1,)" + offset + R"(,"opacity":1,"alignment":"center"})",
-         JsonError::Kind::keyNotFound, ""},
+         JSONError::Kind::keyNotFound, ""},
         {R"({"assetID":"a/b","scale":1,)" + offset +
              R"(,"opacity":1,"alignment":"center","fillsWindow":true})",
-         JsonError::Kind::dataCorrupted, "assetID"},
+         JSONError::Kind::dataCorrupted, "assetID"},
         {R"({"assetID":"..","scale":1,)" + offset +
              R"(,"opacity":1,"alignment":"center","fillsWindow":true})",
-         JsonError::Kind::dataCorrupted, "assetID"},
+         JSONError::Kind::dataCorrupted, "assetID"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json.constData());

@@ -13,8 +13,8 @@ namespace {
 
 using testing::decomposed;
 using testing::expectReadingErrors;
-using testing::ReadingErrorCase;
 using testing::readError;
+using testing::ReadingErrorCase;
 using testing::roundTrip;
 using testing::writeError;
 
@@ -313,12 +313,12 @@ TEST(DMGProject, JsonRoundTripKeepsEveryFieldButTheAssets) {
 }
 
 TEST(DMGProject, WritesOptionalMembersOnlyWhenPresent) {
-    const QJsonObject written = JsonWriter::encode(DMGProject());
+    const QJsonObject written = JSONWriter::encode(DMGProject());
     EXPECT_EQ(written.keys(), (QStringList{"appItem", "applicationsItem", "background", "export",
                                            "formatVersion", "layers", "name", "window"}));
     EXPECT_FALSE(written["export"].toObject().contains("destinationPath"));
     EXPECT_FALSE(written["background"].toObject().contains("image"));
-    const QJsonObject full = JsonWriter::encode(fullProject());
+    const QJsonObject full = JSONWriter::encode(fullProject());
     EXPECT_EQ(full.keys().size(), 11);
     EXPECT_FALSE(full.contains("assets"));
     EXPECT_EQ(full["lastExport"].toObject()["date"].toString(), QStringLiteral("2025-03-01T10:00:00Z"));
@@ -347,52 +347,52 @@ TEST(DMGProject, TopLevelReadsLeniently) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        EXPECT_EQ(JsonReader::decode<DMGProject>(c.json), c.expected);
+        EXPECT_EQ(JSONReader::decode<DMGProject>(c.json), c.expected);
     }
-    EXPECT_EQ(JsonReader::decode<DMGProject>(R"({"formatVersion":5})").formatVersion, 5);
-    EXPECT_FALSE(JsonReader::decode<DMGProject>(R"({"lastExport":null})").lastExport);
+    EXPECT_EQ(JSONReader::decode<DMGProject>(R"({"formatVersion":5})").formatVersion, 5);
+    EXPECT_FALSE(JSONReader::decode<DMGProject>(R"({"lastExport":null})").lastExport);
 }
 
 TEST(DMGProject, NestedValuesReadStrictly) {
     const ReadingErrorCase cases[] = {
         {R"({"export":{"fileName":"a","volumeName":"","imageFormat":"compressed","compression":"UDZO",
              "useAppIconForVolume":true,"verifyChecksum":true}})",
-         JsonError::Kind::keyNotFound, "No value associated with key \"mountTest\".", "export"},
+         JSONError::Kind::keyNotFound, "No value associated with key \"mountTest\".", "export"},
         {R"({"export":{"fileName":"a","volumeName":"","imageFormat":"compressed","compression":"UDRW",
              "useAppIconForVolume":true,"verifyChecksum":true,"mountTest":true}})",
-         JsonError::Kind::dataCorrupted, "Cannot initialize CompressionFormat from invalid String value UDRW",
+         JSONError::Kind::dataCorrupted, "Cannot initialize CompressionFormat from invalid String value UDRW",
          "export.compression"},
         {R"({"window":{"width":"640","height":400,"originX":200,"originY":140,"iconSize":128,"textSize":13,
              "showIconPreview":true}})",
-         JsonError::Kind::typeMismatch, "Expected to decode Double but found a string instead.",
+         JSONError::Kind::typeMismatch, "Expected to decode Double but found a string instead.",
          "window.width"},
         {R"({"window":{"width":640,"height":400,"originX":200,"originY":140,"iconSize":128,"textSize":13,
              "showIconPreview":1}})",
-         JsonError::Kind::typeMismatch, "Expected to decode Bool but found a number instead.",
+         JSONError::Kind::typeMismatch, "Expected to decode Bool but found a number instead.",
          "window.showIconPreview"},
-        {R"({"appItem":{"center":{"x":1,"y":null},"label":"A"}})", JsonError::Kind::valueNotFound,
+        {R"({"appItem":{"center":{"x":1,"y":null},"label":"A"}})", JSONError::Kind::valueNotFound,
          "Expected Double value but found null instead.", "appItem.center.y"},
-        {R"({"appItem":[]})", JsonError::Kind::typeMismatch,
+        {R"({"appItem":[]})", JSONError::Kind::typeMismatch,
          "Expected to decode Dictionary<String, Any> but found an array instead.", "appItem"},
-        {R"({"formatVersion":1.5})", JsonError::Kind::dataCorrupted,
+        {R"({"formatVersion":1.5})", JSONError::Kind::dataCorrupted,
          "Parsed JSON number <1.5> does not fit in Int64.", "formatVersion"},
-        {R"({"name":7})", JsonError::Kind::typeMismatch,
+        {R"({"name":7})", JSONError::Kind::typeMismatch,
          "Expected to decode String but found a number instead.", "name"},
-        {R"({"app":{"path":"/A.app","name":"A","bookmark":"QQ"}})", JsonError::Kind::dataCorrupted,
+        {R"({"app":{"path":"/A.app","name":"A","bookmark":"QQ"}})", JSONError::Kind::dataCorrupted,
          "Encountered Data is not valid Base64.", "app.bookmark"},
-        {R"({"app":{"path":"/A.app","name":"A","byteSize":"12"}})", JsonError::Kind::typeMismatch,
+        {R"({"app":{"path":"/A.app","name":"A","byteSize":"12"}})", JSONError::Kind::typeMismatch,
          "Expected to decode Int64 but found a string instead.", "app.byteSize"},
         {R"({"lastExport":{"path":"/a.dmg","date":"2025-03-01T10:00:00.5Z","byteSize":1,"verified":true,
              "signed":false,"notarized":false}})",
-         JsonError::Kind::dataCorrupted, "Expected date string to be ISO8601-formatted.", "lastExport.date"},
-        {R"({"layers":{}})", JsonError::Kind::typeMismatch,
+         JSONError::Kind::dataCorrupted, "Expected date string to be ISO8601-formatted.", "lastExport.date"},
+        {R"({"layers":{}})", JSONError::Kind::typeMismatch,
          "Expected to decode Array<Any> but found a dictionary instead.", "layers"},
-        {R"({"layers":[7]})", JsonError::Kind::typeMismatch,
+        {R"({"layers":[7]})", JSONError::Kind::typeMismatch,
          "Expected to decode Dictionary<String, Any> but found a number instead.", "layers[0]"},
-        {"[]", JsonError::Kind::typeMismatch,
+        {"[]", JSONError::Kind::typeMismatch,
          "Expected to decode Dictionary<String, Any> but found an array instead.", ""},
-        {"{\"name\":", JsonError::Kind::dataCorrupted, "The given data was not valid JSON.", ""},
-        {"", JsonError::Kind::dataCorrupted, "The given data was not valid JSON.", ""},
+        {"{\"name\":", JSONError::Kind::dataCorrupted, "The given data was not valid JSON.", ""},
+        {"", JSONError::Kind::dataCorrupted, "The given data was not valid JSON.", ""},
     };
     expectReadingErrors<DMGProject>(cases);
 }
@@ -422,7 +422,7 @@ TEST(DMGProject, ReadsTheFormWrittenByOtherWriters) {
   "window" : { "height" : 400, "iconSize" : 128, "originX" : 200, "originY" : 140, "showIconPreview" : true,
                "textSize" : 13, "width" : 640 }
 })";
-    const DMGProject project = JsonReader::decode<DMGProject>(json);
+    const DMGProject project = JSONReader::decode<DMGProject>(json);
     EXPECT_EQ(project.export_.destinationPath, QStringLiteral("/Users/me/Desktop"));
     EXPECT_EQ(project.export_.compression, CompressionFormat::lzfse);
     EXPECT_EQ(project.lastExport->date, QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC));
@@ -460,7 +460,7 @@ TEST(DMGProject, WritingRefusesWhatCouldNotBeReadBack) {
         c.change(project);
         const auto error = writeError(project);
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind(), JsonError::Kind::invalidValue);
+        EXPECT_EQ(error->kind(), JSONError::Kind::invalidValue);
         EXPECT_EQ(error->pathText(), QString::fromUtf8(c.path));
     }
 }

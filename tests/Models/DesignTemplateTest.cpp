@@ -171,14 +171,14 @@ TEST(ExportPreset, RoundTripCutsTheDateToWholeSeconds) {
     ExportPreset expected = preset;
     expected.createdAt = QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC);
     EXPECT_EQ(roundTrip(preset), expected);
-    const QJsonObject written = JsonWriter::encode(preset);
+    const QJsonObject written = JSONWriter::encode(preset);
     EXPECT_EQ(written.keys(), (QStringList{"createdAt", "id", "name", "settings"}));
     EXPECT_EQ(written["createdAt"].toString(), QStringLiteral("2025-03-01T10:00:00Z"));
     EXPECT_EQ(written["id"].toString(), preset.id.toString(QUuid::WithoutBraces).toUpper());
 
     const QList<ExportPreset> list{preset, ExportPreset()};
-    const QList<ExportPreset> read = JsonReader::decodeList<ExportPreset>(
-        JsonWriter::encodeListDocument(list, JsonWriter::Format::compact));
+    const QList<ExportPreset> read = JSONReader::decodeList<ExportPreset>(
+        JSONWriter::encodeListDocument(list, JSONWriter::Format::compact));
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(read[0], expected);
     EXPECT_EQ(read[1].id, list[1].id);
@@ -195,34 +195,34 @@ TEST(DesignTemplate, RoundTripCutsTheDateToWholeSeconds) {
         whole.createdAt = QDateTime::fromSecsSinceEpoch(builtIn.createdAt.toSecsSinceEpoch(), Qt::UTC);
         EXPECT_EQ(roundTrip(builtIn), whole);
     }
-    const QByteArray compact = JsonWriter::encodeDocument(made, JsonWriter::Format::compact);
+    const QByteArray compact = JSONWriter::encodeDocument(made, JSONWriter::Format::compact);
     EXPECT_TRUE(compact.startsWith("{\"appCenter\":"));
     EXPECT_FALSE(compact.contains('\n'));
     EXPECT_TRUE(compact.contains("\"assets\":{\"A\":\"YQ==\",\"B\":\"Yg==\"}"));
 }
 
 TEST(DesignTemplate, ReadsStrictly) {
-    const QJsonObject valid = JsonWriter::encode(DesignTemplate::defaultStyle());
+    const QJsonObject valid = JSONWriter::encode(DesignTemplate::defaultStyle());
     const struct {
         const char* why;
         const char* key;
         QJsonValue value; // undefined removes the member
-        JsonError::Kind kind;
+        JSONError::Kind kind;
     } cases[] = {
-        {"summary missing", "summary", QJsonValue::Undefined, JsonError::Kind::keyNotFound},
-        {"summary null", "summary", QJsonValue::Null, JsonError::Kind::valueNotFound},
-        {"assets missing", "assets", QJsonValue::Undefined, JsonError::Kind::keyNotFound},
+        {"summary missing", "summary", QJsonValue::Undefined, JSONError::Kind::keyNotFound},
+        {"summary null", "summary", QJsonValue::Null, JSONError::Kind::valueNotFound},
+        {"assets missing", "assets", QJsonValue::Undefined, JSONError::Kind::keyNotFound},
         {"date with fraction", "createdAt", QStringLiteral("2025-03-01T10:00:00.250Z"),
-         JsonError::Kind::dataCorrupted},
-        {"date without time", "createdAt", QStringLiteral("2025-03-01"), JsonError::Kind::dataCorrupted},
-        {"isBuiltIn a string", "isBuiltIn", QStringLiteral("false"), JsonError::Kind::typeMismatch},
-        {"asset id with a slash", "assets", QJsonObject{{"../x", "AAAA"}}, JsonError::Kind::dataCorrupted},
-        {"asset id dot", "assets", QJsonObject{{".", "AAAA"}}, JsonError::Kind::dataCorrupted},
-        {"asset id empty", "assets", QJsonObject{{"", "AAAA"}}, JsonError::Kind::dataCorrupted},
-        {"asset bytes not Base64", "assets", QJsonObject{{"x", "A!=="}}, JsonError::Kind::dataCorrupted},
-        {"id leading out of the folder", "id", QStringLiteral("../../evil"), JsonError::Kind::dataCorrupted},
+         JSONError::Kind::dataCorrupted},
+        {"date without time", "createdAt", QStringLiteral("2025-03-01"), JSONError::Kind::dataCorrupted},
+        {"isBuiltIn a string", "isBuiltIn", QStringLiteral("false"), JSONError::Kind::typeMismatch},
+        {"asset id with a slash", "assets", QJsonObject{{"../x", "AAAA"}}, JSONError::Kind::dataCorrupted},
+        {"asset id dot", "assets", QJsonObject{{".", "AAAA"}}, JSONError::Kind::dataCorrupted},
+        {"asset id empty", "assets", QJsonObject{{"", "AAAA"}}, JSONError::Kind::dataCorrupted},
+        {"asset bytes not Base64", "assets", QJsonObject{{"x", "A!=="}}, JSONError::Kind::dataCorrupted},
+        {"id leading out of the folder", "id", QStringLiteral("../../evil"), JSONError::Kind::dataCorrupted},
         {"id with NUL", "id", QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
-         JsonError::Kind::dataCorrupted},
+         JSONError::Kind::dataCorrupted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -232,7 +232,7 @@ TEST(DesignTemplate, ReadsStrictly) {
         else
             broken.insert(QLatin1String(c.key), c.value);
         const auto error =
-            readError<DesignTemplate>(JsonWriter::serialize(broken, JsonWriter::Format::compact));
+            readError<DesignTemplate>(JSONWriter::serialize(broken, JSONWriter::Format::compact));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), c.kind);
     }
@@ -240,7 +240,7 @@ TEST(DesignTemplate, ReadsStrictly) {
     withExtra.insert("unknownMember", 1);
     withExtra.insert("isBuiltIn", false);
     EXPECT_FALSE(
-        JsonReader::decode<DesignTemplate>(JsonWriter::serialize(withExtra, JsonWriter::Format::compact))
+        JSONReader::decode<DesignTemplate>(JSONWriter::serialize(withExtra, JSONWriter::Format::compact))
             .isBuiltIn);
 }
 
@@ -263,7 +263,7 @@ TEST(DesignTemplate, WritingRefusesIdsThatAreNoFileNames) {
         c.change(made);
         const auto error = writeError(made);
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind(), JsonError::Kind::invalidValue);
+        EXPECT_EQ(error->kind(), JSONError::Kind::invalidValue);
         EXPECT_EQ(error->pathText(), QString::fromUtf8(c.path));
     }
 }

@@ -12,8 +12,8 @@ namespace vantle {
 namespace {
 
 using testing::expectReadingErrors;
-using testing::ReadingErrorCase;
 using testing::readError;
+using testing::ReadingErrorCase;
 using testing::roundTrip;
 
 TEST(DesignLayer, ShapeFactoryGivesTheStartingStyles) {
@@ -93,10 +93,10 @@ TEST(DesignLayer, EveryKindRoundTripsInOrder) {
         SCOPED_TRACE(layer.name.toStdString());
         EXPECT_EQ(roundTrip(layer), layer);
     }
-    const QJsonObject shape = JsonWriter::encode(layers[1]);
+    const QJsonObject shape = JSONWriter::encode(layers[1]);
     const QJsonObject style = shape["content"].toObject()["shape"].toObject()["_0"].toObject();
     EXPECT_EQ(style.keys(), (QStringList{"cornerRadius", "kind", "strokeWidth"}));
-    EXPECT_EQ(JsonWriter::encode(layers[0])["content"].toObject().keys(), QStringList{"text"});
+    EXPECT_EQ(JSONWriter::encode(layers[0])["content"].toObject().keys(), QStringList{"text"});
 }
 
 TEST(LayerContent, ReadingErrors) {
@@ -104,41 +104,41 @@ TEST(LayerContent, ReadingErrors) {
     const QByteArray text =
         R"({"_0":{"text":"a","design":"system","weight":"regular","size":13,"color":{"red":0,"green":0,"blue":0,"alpha":1},"alignment":"center","letterSpacing":0}})";
     const ReadingErrorCase cases[] = {
-        {"{\"text\":" + text + ",\"shape\":{}}", JsonError::Kind::typeMismatch, wrongCount, ""},
-        {R"({"picture":{}})", JsonError::Kind::typeMismatch, wrongCount, ""},
-        {"{}", JsonError::Kind::typeMismatch, wrongCount, ""},
+        {"{\"text\":" + text + ",\"shape\":{}}", JSONError::Kind::typeMismatch, wrongCount, ""},
+        {R"({"picture":{}})", JSONError::Kind::typeMismatch, wrongCount, ""},
+        {"{}", JSONError::Kind::typeMismatch, wrongCount, ""},
         {QByteArray(text).replace("\"regular\"", "\"heavy\"").prepend("{\"text\":").append("}"),
-         JsonError::Kind::dataCorrupted, "Cannot initialize FontWeightOption from invalid String value heavy",
+         JSONError::Kind::dataCorrupted, "Cannot initialize FontWeightOption from invalid String value heavy",
          "text._0.weight"},
-        {R"({"image":{"style":{}}})", JsonError::Kind::keyNotFound, "No value associated with key \"_0\".",
+        {R"({"image":{"style":{}}})", JSONError::Kind::keyNotFound, "No value associated with key \"_0\".",
          "image"},
-        {R"({"image":{"_0":{"assetID":"a/b","contentMode":"fit"}}})", JsonError::Kind::dataCorrupted,
+        {R"({"image":{"_0":{"assetID":"a/b","contentMode":"fit"}}})", JSONError::Kind::dataCorrupted,
          "\"a/b\" is not a valid asset id: an asset id must be a plain file name.", "image._0.assetID"},
         {R"({"shape":{"_0":{"kind":"line","fill":{"red":1},"strokeWidth":1,"cornerRadius":0}}})",
-         JsonError::Kind::keyNotFound, "No value associated with key \"green\".", "shape._0.fill"},
+         JSONError::Kind::keyNotFound, "No value associated with key \"green\".", "shape._0.fill"},
     };
     expectReadingErrors<LayerContent>(cases);
     // A member named after no case beside a valid one is ignored; so is an unknown payload member.
     const LayerContent read =
-        JsonReader::decode<LayerContent>("{\"text\":" + text + ",\"note\":1,\"extra\":{\"a\":2}}");
+        JSONReader::decode<LayerContent>("{\"text\":" + text + ",\"note\":1,\"extra\":{\"a\":2}}");
     EXPECT_EQ(read.asText()->text, QStringLiteral("a"));
 }
 
 TEST(DesignLayer, ReadingErrors) {
-    QJsonObject valid = JsonWriter::encode(DesignLayer::shape(ShapeKind::ellipse, {}));
+    QJsonObject valid = JSONWriter::encode(DesignLayer::shape(ShapeKind::ellipse, {}));
     const struct {
         const char* why;
         const char* key;
         QJsonValue value; // undefined removes the member
-        JsonError::Kind kind;
+        JSONError::Kind kind;
     } cases[] = {
-        {"isLocked missing", "isLocked", QJsonValue::Undefined, JsonError::Kind::keyNotFound},
+        {"isLocked missing", "isLocked", QJsonValue::Undefined, JSONError::Kind::keyNotFound},
         {"id with braces", "id", QStringLiteral("{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}"),
-         JsonError::Kind::dataCorrupted},
-        {"id not a UUID", "id", QStringLiteral("layer-1"), JsonError::Kind::dataCorrupted},
-        {"id a number", "id", 7, JsonError::Kind::typeMismatch},
-        {"frame null", "frame", QJsonValue::Null, JsonError::Kind::valueNotFound},
-        {"opacity a string", "opacity", QStringLiteral("1"), JsonError::Kind::typeMismatch},
+         JSONError::Kind::dataCorrupted},
+        {"id not a UUID", "id", QStringLiteral("layer-1"), JSONError::Kind::dataCorrupted},
+        {"id a number", "id", 7, JSONError::Kind::typeMismatch},
+        {"frame null", "frame", QJsonValue::Null, JSONError::Kind::valueNotFound},
+        {"opacity a string", "opacity", QStringLiteral("1"), JSONError::Kind::typeMismatch},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -147,24 +147,24 @@ TEST(DesignLayer, ReadingErrors) {
             broken.remove(QLatin1String(c.key));
         else
             broken.insert(QLatin1String(c.key), c.value);
-        const auto error = readError<DesignLayer>(JsonWriter::serialize(broken, JsonWriter::Format::compact));
+        const auto error = readError<DesignLayer>(JSONWriter::serialize(broken, JSONWriter::Format::compact));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), c.kind);
     }
     // Lower-case UUID text is still a UUID.
     valid.insert("id", QStringLiteral("e621e1f8-c36c-495a-93fc-0c247a3e6e5f"));
-    EXPECT_EQ(JsonReader::decode<DesignLayer>(JsonWriter::serialize(valid, JsonWriter::Format::compact)).id,
+    EXPECT_EQ(JSONReader::decode<DesignLayer>(JSONWriter::serialize(valid, JSONWriter::Format::compact)).id,
               QUuid::fromString(QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")));
 }
 
 template <class E> void expectRawValuesReadBack() {
-    SCOPED_TRACE(EnumTraits<E>::name);
+    SCOPED_TRACE(enumTable(E{}).name);
     QSet<QString> seen;
-    for (const E value : EnumTraits<E>::allCases) {
+    for (const E value : allCases<E>()) {
         EXPECT_EQ(enumFromRawValue<E>(rawValue(value)), value);
         seen.insert(rawValue(value));
     }
-    EXPECT_EQ(seen.size(), qsizetype(EnumTraits<E>::allCases.size()));
+    EXPECT_EQ(seen.size(), qsizetype(allCases<E>().size()));
 }
 
 TEST(Enumerations, EveryCaseReadsBackFromItsRawValue) {
@@ -191,8 +191,8 @@ TEST(Enumerations, TitlesAndRawValues) {
     EXPECT_EQ(title(HorizontalAlignmentOption::leading), QStringLiteral("Left"));
     EXPECT_EQ(title(HorizontalAlignmentOption::trailing), QStringLiteral("Right"));
     EXPECT_EQ(rawValue(ImageAlignment::bottomTrailing), QStringLiteral("bottomTrailing"));
-    EXPECT_EQ(EnumTraits<ImageAlignment>::allCases.size(), 9u);
-    EXPECT_EQ(EnumTraits<ImageAlignment>::allCases[3], ImageAlignment::leading);
+    EXPECT_EQ(allCases<ImageAlignment>().size(), 9u);
+    EXPECT_EQ(allCases<ImageAlignment>()[3], ImageAlignment::leading);
     EXPECT_EQ(rawValue(CompressionFormat::lzfse), QStringLiteral("ULFO"));
     EXPECT_EQ(title(CompressionFormat::bzip2), QStringLiteral("bzip2 (UDBZ)"));
     EXPECT_EQ(detail(CompressionFormat::zlib),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/JsonError.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONError.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,10 +13,10 @@
 namespace vantle::testing {
 
 // Decodes `json` as T and returns the error it throws, or none when it reads.
-template <class T> std::optional<JsonError> readError(const QByteArray& json) {
+template <class T> std::optional<JSONError> readError(const QByteArray& json) {
     try {
-        JsonReader::decode<T>(json);
-    } catch (const JsonError& error) {
+        JSONReader::decode<T>(json);
+    } catch (const JSONError& error) {
         return error;
     }
     return std::nullopt;
@@ -25,7 +25,7 @@ template <class T> std::optional<JsonError> readError(const QByteArray& json) {
 // One row of a reading-error table: the document, and the error it must end in.
 struct ReadingErrorCase {
     QByteArray json;
-    JsonError::Kind kind;
+    JSONError::Kind kind;
     const char* description;
     const char* path; // the coding path, "" for the top level
 };
@@ -34,7 +34,7 @@ struct ReadingErrorCase {
 template <class T, std::size_t N> void expectReadingErrors(const ReadingErrorCase (&cases)[N]) {
     for (const ReadingErrorCase& c : cases) {
         SCOPED_TRACE(c.json.constData());
-        const std::optional<JsonError> error = readError<T>(c.json);
+        const std::optional<JSONError> error = readError<T>(c.json);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), c.kind);
         EXPECT_EQ(error->description(), QString::fromUtf8(c.description));
@@ -44,14 +44,14 @@ template <class T, std::size_t N> void expectReadingErrors(const ReadingErrorCas
 
 // A value written and read back.
 template <class T> T roundTrip(const T& value) {
-    return JsonReader::decode<T>(JsonWriter::encodeDocument(value, JsonWriter::Format::compact));
+    return JSONReader::decode<T>(JSONWriter::encodeDocument(value, JSONWriter::Format::compact));
 }
 
 // The error writing `value` throws, or none.
-template <class T> std::optional<JsonError> writeError(const T& value) {
+template <class T> std::optional<JSONError> writeError(const T& value) {
     try {
-        JsonWriter::encode(value);
-    } catch (const JsonError& error) {
+        JSONWriter::encode(value);
+    } catch (const JSONError& error) {
         return error;
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
 #include "Persistence/AssetLibrary.h"
 
-#include "Models/JsonReader.h"
+#include "Models/JSONReader.h"
 #include "PersistenceTestSupport.h"
 #include "Platform/Images/SamplePictures.h"
 #include "Support/ScopedEnvironment.h"
@@ -33,7 +33,7 @@ protected:
         writeFile(path, bytes);
         return path;
     }
-    QList<LibraryAsset> indexed() const { return JsonReader::decodeList<LibraryAsset>(readFile(index)); }
+    QList<LibraryAsset> indexed() const { return JSONReader::decodeList<LibraryAsset>(readFile(index)); }
 };
 
 TEST_F(AssetLibraryTest, ImportCopiesPicturesAndNamesTheFailures) {

@@ -1,6 +1,6 @@
 #include "Persistence/PresetLibrary.h"
 
-#include "Models/JsonReader.h"
+#include "Models/JSONReader.h"
 #include "PersistenceTestSupport.h"
 
 #include <QSignalSpy>
@@ -25,7 +25,7 @@ protected:
     QTemporaryDir root;
     QString file = root.filePath(QStringLiteral("ExportPresets.json"));
 
-    QList<ExportPreset> stored() const { return JsonReader::decodeList<ExportPreset>(readFile(file)); }
+    QList<ExportPreset> stored() const { return JSONReader::decodeList<ExportPreset>(readFile(file)); }
 };
 
 TEST_F(PresetLibraryTest, AddRenameAndDeleteKeepMemoryAndFileAlike) {

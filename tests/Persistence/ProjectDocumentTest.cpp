@@ -1,7 +1,7 @@
 #include "Persistence/ProjectDocument.h"
 
-#include "Models/JsonError.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONError.h"
+#include "Models/JSONWriter.h"
 #include "Persistence/PackageFileError.h"
 #include "PersistenceTestSupport.h"
 #include "Platform/Images/SamplePictures.h"
@@ -24,7 +24,7 @@ using testing::writeFile;
 namespace samples = platform::images::samples;
 
 // The first bytes of a HEIC file: a box of type "ftyp" with the brand "heic".
-const QByteArray heicBytes = QByteArray::fromHex("0000001866747970686569630000000068656963");
+const QByteArray kHeicBytes = QByteArray::fromHex("0000001866747970686569630000000068656963");
 
 QImage previewPicture(const DMGProject&) {
     QImage picture(64, 40, QImage::Format_ARGB32_Premultiplied);
@@ -55,7 +55,7 @@ protected:
         project.layers.append(layer);
         project.assets.insert(QStringLiteral("app-icon"), samples::png(samples::twoColourImage(8, 8)));
         project.assets.insert(QStringLiteral("BG"), samples::jpeg(samples::twoColourImage(16, 10)));
-        project.assets.insert(QStringLiteral("LAYER"), heicBytes);
+        project.assets.insert(QStringLiteral("LAYER"), kHeicBytes);
         project.assets.insert(QStringLiteral("stale"), samples::png(samples::twoColourImage(4, 4)));
         return project;
     }
@@ -67,7 +67,7 @@ TEST_F(ProjectDocumentTest, RoundTripKeepsTheReferencedPicturesUnderTheirIds) {
 
     EXPECT_EQ(entries(package), (QStringList{"Assets", "preview.png", "project.json"}));
     EXPECT_EQ(entries(at("Assets")), (QStringList{"BG.jpg", "LAYER.png", "app-icon.png"}));
-    EXPECT_EQ(readFile(at("Assets/LAYER.png")), heicBytes); // HEIC bytes kept under a png name
+    EXPECT_EQ(readFile(at("Assets/LAYER.png")), kHeicBytes); // HEIC bytes kept under a png name
 
     DMGProject expected = project;
     expected.assets.remove(QStringLiteral("stale"));
@@ -142,28 +142,28 @@ TEST_P(DamagedPackageTest, IsRefusedWithTheRightError) {
     } catch (const ProjectDocument::FormatError& error) {
         ASSERT_TRUE(GetParam().formatError.has_value()) << error.what();
         EXPECT_EQ(error.kind(), *GetParam().formatError);
-    } catch (const JsonError& error) {
+    } catch (const JSONError& error) {
         EXPECT_TRUE(GetParam().jsonError) << error.what();
     }
 }
 
-const auto missingProject = ProjectDocument::FormatError::Kind::missingProject;
+const auto kMissingProject = ProjectDocument::FormatError::Kind::missingProject;
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, DamagedPackageTest,
     ::testing::Values(
-        DamagedPackageCase{"NotAFolder", [](const QString& p) { writeFile(p, "{}"); }, missingProject},
+        DamagedPackageCase{"NotAFolder", [](const QString& p) { writeFile(p, "{}"); }, kMissingProject},
         DamagedPackageCase{"NoProjectFile", [](const QString& p) { QDir().mkpath(p + "/Assets"); },
-                           missingProject},
+                           kMissingProject},
         DamagedPackageCase{"ProjectFileIsAFolder",
-                           [](const QString& p) { QDir().mkpath(p + "/project.json"); }, missingProject},
+                           [](const QString& p) { QDir().mkpath(p + "/project.json"); }, kMissingProject},
         DamagedPackageCase{"ProjectFileIsALinkOutOfThePackage",
                            [](const QString& p) {
                                writeFile(p + "/../outside.json", "{}");
                                QDir().mkpath(p);
                                QFile::link(p + "/../outside.json", p + "/project.json");
                            },
-                           missingProject},
+                           kMissingProject},
         DamagedPackageCase{"MalformedJson",
                            [](const QString& p) { writeFile(p + "/project.json", "{\"name\":"); },
                            std::nullopt, true},
@@ -196,7 +196,7 @@ TEST_F(ProjectDocumentTest, NewerFormatIsRefusedWithItsVersionInTheMessage) {
 
 TEST_F(ProjectDocumentTest, PartialProjectReadsWithNewProjectDefaultsAndVersionOne) {
     for (const QByteArray& json : {QByteArray("{}"), QByteArray(R"({"formatVersion":0,"layers":null})"),
-                                  QByteArray(R"({"formatVersion":-3})")}) {
+                                   QByteArray(R"({"formatVersion":-3})")}) {
         writeFile(at("project.json"), json);
         EXPECT_EQ(ProjectDocument::read(package), DMGProject()) << json.toStdString();
     }
@@ -271,7 +271,7 @@ TEST_F(ProjectDocumentTest, AFailedSaveLeavesThePreviousPackageAsItWas) {
 
     DMGProject unwritable;
     unwritable.window.width = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_THROW(ProjectDocument::save(unwritable, package, noPreview), JsonError);
+    EXPECT_THROW(ProjectDocument::save(unwritable, package, noPreview), JSONError);
 
     // A file system refusal half-way: the package file is written, then a picture fails.
     ProjectPackage failing = ProjectDocument::write(DMGProject(), noPreview);
@@ -300,7 +300,7 @@ TEST_F(ProjectDocumentTest, AssetIdsThatAreNoPlainFileNameAreRefusedOnWriting) {
     project.assets.insert(QStringLiteral("BG"), "bytes");
     project.background.image->assetID = QStringLiteral("../../escape");
     project.assets.insert(QStringLiteral("../../escape"), "bytes");
-    EXPECT_THROW(ProjectDocument::write(project, noPreview), JsonError);
+    EXPECT_THROW(ProjectDocument::write(project, noPreview), JSONError);
 }
 
 TEST_F(ProjectDocumentTest, SummaryShowsWhatTheRecentListNeeds) {

@@ -1,8 +1,8 @@
 #include "Persistence/TemplateLibrary.h"
 
 #include "Models/DMGProject.h"
-#include "Models/JsonReader.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONReader.h"
+#include "Models/JSONWriter.h"
 #include "PersistenceTestSupport.h"
 #include "Support/ScopedEnvironment.h"
 
@@ -24,7 +24,7 @@ DesignTemplate userTemplate(const QString& id, const QString& name, qint64 creat
 }
 
 QByteArray json(const DesignTemplate& designTemplate) {
-    return JsonWriter::encodeDocument(designTemplate, JsonWriter::Format::compact);
+    return JSONWriter::encodeDocument(designTemplate, JSONWriter::Format::compact);
 }
 
 QStringList ids(const QList<DesignTemplate>& templates) {
@@ -75,7 +75,7 @@ TEST_F(TemplateLibraryTest, SaveWritesAUserTemplateByItsIdAndListsItFirst) {
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(ids(library.userTemplates()), (QStringList{"B", "A"}));
     EXPECT_FALSE(library.userTemplates().first().isBuiltIn);
-    EXPECT_FALSE(JsonReader::decode<DesignTemplate>(readFile(file("B.dmgtemplate"))).isBuiltIn);
+    EXPECT_FALSE(JSONReader::decode<DesignTemplate>(readFile(file("B.dmgtemplate"))).isBuiltIn);
 
     // Sorted keys, not pretty-printed.
     EXPECT_FALSE(readFile(file("A.dmgtemplate")).contains('\n'));

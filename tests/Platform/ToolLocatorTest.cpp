@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace vantle::platform {
@@ -27,22 +26,24 @@ void makeProgram(const QString& path, bool executable = true) {
 TEST(ToolLocator, TheOverrideFolderWinsForTheToolsItHolds) {
     QTemporaryDir fakes;
     makeProgram(fakes.filePath(QStringLiteral("hdiutil")));
-    test::ScopedEnvironment overrideFolder(ToolLocator::overrideFolderVariable, fakes.path());
+    test::ScopedEnvironment overrideFolder(ToolLocator::kOverrideFolderVariable, fakes.path());
 
-    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/hdiutil")), fakes.filePath(QStringLiteral("hdiutil")));
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/hdiutil")),
+              fakes.filePath(QStringLiteral("hdiutil")));
 }
 
 TEST(ToolLocator, ANonExecutableFakeIsPassedOver) {
     QTemporaryDir fakes;
     makeProgram(fakes.filePath(QStringLiteral("spctl")), false);
-    test::ScopedEnvironment overrideFolder(ToolLocator::overrideFolderVariable, fakes.path());
+    test::ScopedEnvironment overrideFolder(ToolLocator::kOverrideFolderVariable, fakes.path());
 
     EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/sbin/spctl")), QStringLiteral("/usr/sbin/spctl"));
 }
 
 TEST(ToolLocator, OurOwnProgramBesideTheApplicationComesNext) {
     const QString bundled = ToolLocator::bundledToolsFolder();
-    EXPECT_EQ(bundled, QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/vantle")));
+    EXPECT_EQ(bundled,
+              QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/vantle")));
 
     // A name no real tool has, so the test owns the file it places there.
     const QString name = QStringLiteral("vantle-locator-probe-%1").arg(QCoreApplication::applicationPid());
@@ -50,13 +51,14 @@ TEST(ToolLocator, OurOwnProgramBesideTheApplicationComesNext) {
     EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/") + name), QDir(bundled).filePath(name));
 
     QTemporaryDir emptyFakes;
-    test::ScopedEnvironment overrideFolder(ToolLocator::overrideFolderVariable, emptyFakes.path());
+    test::ScopedEnvironment overrideFolder(ToolLocator::kOverrideFolderVariable, emptyFakes.path());
     EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/") + name), QDir(bundled).filePath(name));
     QFile::remove(QDir(bundled).filePath(name));
 }
 
 TEST(ToolLocator, AnUnknownToolKeepsItsMacPath) {
-    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/xcrun-not-here")), QStringLiteral("/usr/bin/xcrun-not-here"));
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/xcrun-not-here")),
+              QStringLiteral("/usr/bin/xcrun-not-here"));
 }
 
 } // namespace

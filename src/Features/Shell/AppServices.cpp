@@ -2,8 +2,8 @@
 
 #include "Models/AssetID.h"
 #include "Models/CompressionFormat.h"
-#include "Models/JsonError.h"
-#include "Models/JsonReader.h"
+#include "Models/JSONError.h"
+#include "Models/JSONReader.h"
 #include "Persistence/AppFolders.h"
 #include "Persistence/RegularFile.h"
 #include "Platform/UserDefaults.h"
@@ -19,12 +19,12 @@ std::optional<DesignTemplate> userTemplate(const QString& templatesFolder, const
     if (!AssetID::isValid(id))
         return std::nullopt;
     const std::optional<QByteArray> json = RegularFile::read(
-        templatesFolder + QLatin1Char('/') + id + QLatin1Char('.') + TemplateLibrary::fileExtension);
+        templatesFolder + QLatin1Char('/') + id + QLatin1Char('.') + TemplateLibrary::kFileExtension);
     if (!json)
         return std::nullopt;
     try {
-        return JsonReader::decode<DesignTemplate>(*json);
-    } catch (const JsonError&) {
+        return JSONReader::decode<DesignTemplate>(*json);
+    } catch (const JSONError&) {
         return std::nullopt;
     }
 }

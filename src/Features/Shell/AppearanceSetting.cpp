@@ -2,17 +2,8 @@
 
 namespace vantle {
 
-namespace {
-
-constexpr CaseTable<CaseText, 3> kSettings{{{{"system", "System"}, {"light", "Light"}, {"dark", "Dark"}}}};
-
-} // namespace
-
-QString rawValue(AppearanceSetting setting) {
-    return kSettings.rawValue(setting);
-}
-QString title(AppearanceSetting setting) {
-    return kSettings.title(setting);
+EnumTable enumTable(AppearanceSetting) {
+    return {"AppearanceSetting", {{"system", "System"}, {"light", "Light"}, {"dark", "Dark"}}};
 }
 
 } // namespace vantle

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Features/Shell/CaseTable.h"
 #include "Models/Enumeration.h"
 
 #include <QChar>
@@ -11,14 +10,15 @@ namespace vantle {
 // The canvas tools, in the order the editor toolbar shows them. The raw value is the case name.
 enum class CanvasTool { select, text, rectangle, ellipse, line, arrow, image };
 
-template <> struct EnumTraits<CanvasTool> {
-    static constexpr const char* name = "CanvasTool";
-    static constexpr auto allCases = casesThrough<CanvasTool, CanvasTool::image>();
+// A tool's stored text, its English title ("Select", "Text" …) and the lower-case key that
+// picks it on the canvas.
+struct CanvasToolCase {
+    const char* rawValue;
+    const char* title;
+    char16_t shortcut;
 };
+EnumTableOf<CanvasToolCase> enumTable(CanvasTool);
 
-QString rawValue(CanvasTool tool);
-// The localized title: "Select", "Text" …
-QString title(CanvasTool tool);
 // The lower-case key that picks the tool on the canvas: v, t, r, o, l, a, i.
 QChar shortcut(CanvasTool tool);
 

@@ -1,7 +1,7 @@
 #include "Features/Shell/Document.h"
 
 #include "Features/Shell/DocumentError.h"
-#include "Models/JsonError.h"
+#include "Models/JSONError.h"
 #include "Persistence/PackageFileError.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/Localization.h"
@@ -30,7 +30,7 @@ int takeUntitledNumber() {
 }
 
 QString withPackageExtension(const QString& path) {
-    const QString suffix = QLatin1Char('.') + ProjectDocument::fileExtension;
+    const QString suffix = QLatin1Char('.') + ProjectDocument::kFileExtension;
     return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
 }
 
@@ -64,7 +64,7 @@ std::unique_ptr<Document> Document::open(const QString& path) {
         return std::unique_ptr<Document>(new Document(ProjectDocument::read(absolute), absolute));
     } catch (const ProjectDocument::FormatError& error) {
         throw openFailure(error.message());
-    } catch (const JsonError& error) {
+    } catch (const JSONError& error) {
         throw openFailure(error.message());
     } catch (const PackageFileError& error) {
         throw openFailure(error.message());
@@ -115,7 +115,7 @@ void Document::writePackage(const QString& path) {
     const DMGProject saving = m_project;
     try {
         ProjectDocument::save(saving, path);
-    } catch (const JsonError& error) {
+    } catch (const JSONError& error) {
         throw saveFailure(error.message());
     } catch (const PackageFileError& error) {
         throw saveFailure(error.message());

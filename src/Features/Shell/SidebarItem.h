@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Features/Shell/CaseTable.h"
 #include "Features/Shell/SidebarSection.h"
 #include "Models/Enumeration.h"
 
@@ -21,18 +20,21 @@ enum class SidebarItem {
 };
 // clang-format on
 
-template <> struct EnumTraits<SidebarItem> {
-    static constexpr const char* name = "SidebarItem";
-    static constexpr auto allCases = casesThrough<SidebarItem, SidebarItem::help>();
+// A page's stored text, its localized page title (the sidebar rows and page headers), the short
+// title of the mode tabs (none: the title), the symbol drawn beside the title and its section.
+struct SidebarItemCase {
+    const char* rawValue;
+    const char* title;
+    const char* modeTitle;
+    const char* symbol;
+    SidebarSection section;
 };
+EnumTableOf<SidebarItemCase> enumTable(SidebarItem);
 
 // The pages of one open project, shown as mode tabs and as the menu items ⌘1 to ⌘4.
 inline constexpr std::array kProjectModes{SidebarItem::atelier, SidebarItem::export_, SidebarItem::signing,
                                           SidebarItem::validation};
 
-QString rawValue(SidebarItem item);
-// The localized page title of the sidebar rows and page headers.
-QString title(SidebarItem item);
 // The short title of the mode tabs and mode menu items: the project modes have their own,
 // every other page its title.
 QString modeTitle(SidebarItem item);

@@ -4,28 +4,18 @@
 
 namespace vantle {
 
-namespace {
-
-constexpr CaseTable<CaseText, 5> kSections{{{
-    {"workspace", "Workspace"},
-    {"create", "Create"},
-    {"distribution", "Distribution"},
-    {"library", "Library"},
-    {"system", "System"},
-}}};
-
-} // namespace
-
-QString rawValue(SidebarSection section) {
-    return kSections.rawValue(section);
-}
-QString title(SidebarSection section) {
-    return kSections.title(section);
+EnumTable enumTable(SidebarSection) {
+    return {"SidebarSection",
+            {{"workspace", "Workspace"},
+             {"create", "Create"},
+             {"distribution", "Distribution"},
+             {"library", "Library"},
+             {"system", "System"}}};
 }
 
 QList<SidebarItem> items(SidebarSection section) {
     QList<SidebarItem> result;
-    for (const SidebarItem item : EnumTraits<SidebarItem>::allCases) {
+    for (const SidebarItem item : allCases<SidebarItem>()) {
         if (vantle::section(item) == section)
             result.append(item);
     }

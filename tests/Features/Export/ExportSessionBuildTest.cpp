@@ -72,7 +72,7 @@ TEST_P(ExportSessionBuild, FinishesWithTheEnginesResult) {
 // Every compression of a compressed image, then the read-only and the read/write image.
 std::vector<Format> everyFormat() {
     std::vector<Format> formats;
-    for (const CompressionFormat compression : EnumTraits<CompressionFormat>::allCases)
+    for (const CompressionFormat compression : allCases<CompressionFormat>())
         formats.push_back({ImageFormatOption::compressed, compression});
     formats.push_back({ImageFormatOption::readOnly, CompressionFormat::zlib});
     formats.push_back({ImageFormatOption::readWrite, CompressionFormat::zlib});

@@ -1,7 +1,7 @@
 #include "Features/Shell/AppServices.h"
 
 #include "Features/Shell/AppearanceSetting.h"
-#include "Models/JsonWriter.h"
+#include "Models/JSONWriter.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/UserDefaults.h"
 #include "Support/ScopedEnvironment.h"
@@ -31,10 +31,10 @@ TEST(AppServicesTest, BuildsEveryLibraryOnTheApplicationFolders) {
 
     DesignTemplate made = DesignTemplate::fromProject(DMGProject(), QStringLiteral("Mine"), {});
     writeFile(support + QStringLiteral("/Templates/") + made.id + QStringLiteral(".dmgtemplate"),
-              JsonWriter::encodeDocument(made, JsonWriter::Format::compact));
+              JSONWriter::encodeDocument(made, JSONWriter::Format::compact));
     const ExportPreset preset = ExportPreset::named(QStringLiteral("Saved"), ExportSettings());
     writeFile(support + QStringLiteral("/ExportPresets.json"),
-              JsonWriter::encodeListDocument(QList<ExportPreset>{preset}, JsonWriter::Format::compact));
+              JSONWriter::encodeListDocument(QList<ExportPreset>{preset}, JSONWriter::Format::compact));
     writeFile(support + QStringLiteral("/Assets/index.json"),
               R"([{"id":"A","name":"Picture","fileName":"A.png","addedAt":"2025-03-01T10:00:00Z",)"
               R"("pixelWidth":4,"pixelHeight":3}])");
@@ -89,7 +89,7 @@ TEST_P(NewProjectTemplate, FollowsTheDefaultSettings) {
         DesignTemplate made = DesignTemplate::fromProject(DMGProject(), QStringLiteral("Mine"), {});
         made.id = id;
         made.window.width = kUserWidth;
-        writeFile(path, JsonWriter::encodeDocument(made, JsonWriter::Format::compact));
+        writeFile(path, JSONWriter::encodeDocument(made, JSONWriter::Format::compact));
     };
     writeTemplate(templates + QStringLiteral("/USER-1.dmgtemplate"), QStringLiteral("USER-1"));
     writeTemplate(templates + QStringLiteral("/builtin.dark.dmgtemplate"), QStringLiteral("builtin.dark"));
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppearanceSetting, RawValuesAndTitles) {
     QStringList rows;
-    for (const AppearanceSetting setting : EnumTraits<AppearanceSetting>::allCases)
+    for (const AppearanceSetting setting : allCases<AppearanceSetting>())
         rows << rawValue(setting) + QLatin1Char('|') + title(setting);
     EXPECT_EQ(rows, (QStringList{"system|System", "light|Light", "dark|Dark"}));
     EXPECT_FALSE(enumFromRawValue<AppearanceSetting>(QStringLiteral("auto")));

@@ -134,7 +134,7 @@ TEST(CanvasSelection, ComparesByCaseAndLayerID) {
 
 TEST(CanvasTool, RawValuesTitlesAndShortcuts) {
     QStringList rows;
-    for (const CanvasTool tool : EnumTraits<CanvasTool>::allCases)
+    for (const CanvasTool tool : allCases<CanvasTool>())
         rows << rawValue(tool) + QLatin1Char('|') + title(tool) + QLatin1Char('|') + shortcut(tool);
     EXPECT_EQ(rows, (QStringList{"select|Select|v", "text|Text|t", "rectangle|Rectangle|r",
                                  "ellipse|Ellipse|o", "line|Line|l", "arrow|Arrow|a", "image|Image|i"}));
@@ -144,7 +144,7 @@ TEST(CanvasTool, RawValuesTitlesAndShortcuts) {
 
 TEST(SidebarItem, RawValuesTitlesSymbolsAndSections) {
     QStringList rows;
-    for (const SidebarItem item : EnumTraits<SidebarItem>::allCases) {
+    for (const SidebarItem item : allCases<SidebarItem>()) {
         rows << QStringList{rawValue(item), title(item), modeTitle(item), symbol(item),
                             rawValue(section(item))}
                     .join(QLatin1Char('|'));
@@ -178,7 +178,7 @@ TEST(SidebarItem, ParsesOnlyTheThirteenRawValues) {
 
 TEST(SidebarSection, RawValuesTitlesAndItems) {
     QStringList rows;
-    for (const SidebarSection section : EnumTraits<SidebarSection>::allCases) {
+    for (const SidebarSection section : allCases<SidebarSection>()) {
         QStringList row{rawValue(section), title(section)};
         for (const SidebarItem item : items(section))
             row << rawValue(item);

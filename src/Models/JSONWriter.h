@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/JsonError.h"
+#include "Models/JSONError.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,17 +18,17 @@ namespace vantle {
 // Writing of one JSON object of the model. It refuses what could not be read back: a number that
 // is not finite (Qt would write it as null, and the file would not open again), an invalid date
 // and an asset id that is not a plain file name; the error names the member's path.
-// Each model type writes itself into one of these: `void toJson(JsonWriter&) const`.
-class JsonWriter {
+// Each model type writes itself into one of these: `void toJson(JSONWriter&) const`.
+class JSONWriter {
 public:
     enum class Format { compact, pretty };
 
-    explicit JsonWriter(QStringList codingPath = {}) : m_codingPath(std::move(codingPath)) {}
+    explicit JSONWriter(QStringList codingPath = {}) : m_codingPath(std::move(codingPath)) {}
 
     // A whole document of one model value, or of a list of them. QJsonObject keeps its members
     // sorted by name, so every document comes out with sorted keys.
     template <class T> static QJsonObject encode(const T& value) {
-        JsonWriter writer;
+        JSONWriter writer;
         value.toJson(writer);
         return writer.result();
     }
@@ -59,7 +59,7 @@ public:
     template <class E> void enumeration(const QString& key, E value) { string(key, rawValue(value)); }
 
     template <class T> void value(const QString& key, const T& value) {
-        JsonWriter child(pathTo(key));
+        JSONWriter child(pathTo(key));
         value.toJson(child);
         m_object.insert(key, child.result());
     }
@@ -74,8 +74,8 @@ public:
     }
 
     // A writer for a nested object built by hand, and its insertion once filled.
-    JsonWriter child(const QString& key) const { return JsonWriter(pathTo(key)); }
-    void set(const QString& key, const JsonWriter& child) { m_object.insert(key, child.result()); }
+    JSONWriter child(const QString& key) const { return JSONWriter(pathTo(key)); }
+    void set(const QString& key, const JSONWriter& child) { m_object.insert(key, child.result()); }
 
     QStringList pathTo(const QString& key) const { return m_codingPath + QStringList{key}; }
     const QJsonObject& result() const { return m_object; }
@@ -84,7 +84,7 @@ private:
     template <class T> static QJsonArray encodeList(const QList<T>& values, const QStringList& codingPath) {
         QJsonArray array;
         for (qsizetype index = 0; index < values.size(); ++index) {
-            JsonWriter element(codingPath + QStringList{QStringLiteral("[%1]").arg(index)});
+            JSONWriter element(codingPath + QStringList{QStringLiteral("[%1]").arg(index)});
             values.at(index).toJson(element);
             array.append(element.result());
         }

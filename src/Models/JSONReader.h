@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/Enumeration.h"
-#include "Models/JsonError.h"
+#include "Models/JSONError.h"
 #include "Platform/Localization.h"
 
 #include <QByteArray>
@@ -19,20 +19,20 @@
 namespace vantle {
 
 // Strict reading of one JSON object of the model. A required member that is missing, null or of
-// the wrong type throws JsonError with the path of the member; the optional forms take a
+// the wrong type throws JSONError with the path of the member; the optional forms take a
 // missing member and null alike as absent, but a present value must still be right.
-// Each model type reads itself from one of these: `static T fromJson(const JsonReader&)`.
-class JsonReader {
+// Each model type reads itself from one of these: `static T fromJson(const JSONReader&)`.
+class JSONReader {
 public:
     // Throws typeMismatch when the value is not an object.
-    explicit JsonReader(const QJsonValue& value, QStringList codingPath = {});
+    explicit JSONReader(const QJsonValue& value, QStringList codingPath = {});
 
     // Parses a whole document; malformed JSON throws dataCorrupted.
     static QJsonValue parse(const QByteArray& json);
 
     // A model value from a whole document, or a list of them from a document that is an array.
     template <class T> static T decode(const QByteArray& json) {
-        return T::fromJson(JsonReader(parse(json)));
+        return T::fromJson(JSONReader(parse(json)));
     }
     template <class T> static QList<T> decodeList(const QByteArray& json) {
         return readList<T>(parse(json), {});
@@ -57,7 +57,7 @@ public:
     // An object whose members are asset ids and whose values are Base64 bytes.
     QMap<QString, QByteArray> assetMap(const QString& key) const;
     // The reader of a nested object.
-    JsonReader nested(const QString& key) const;
+    JSONReader nested(const QString& key) const;
 
     std::optional<qint64> optionalInteger(const QString& key) const;
     std::optional<QString> optionalString(const QString& key) const;
@@ -67,9 +67,9 @@ public:
         const QString raw = string(key);
         if (const auto value = enumFromRawValue<E>(raw))
             return *value;
-        fail(JsonError::Kind::dataCorrupted, pathTo(key),
+        fail(JSONError::Kind::dataCorrupted, pathTo(key),
              localized("Cannot initialize %1 from invalid String value %2")
-                 .arg(QLatin1String(EnumTraits<E>::name), raw));
+                 .arg(QLatin1String(enumTable(E{}).name), raw));
     }
 
     template <class T> T value(const QString& key) const { return T::fromJson(nested(key)); }
@@ -84,10 +84,10 @@ public:
         return readList<T>(member(key), pathTo(key));
     }
 
-    [[noreturn]] void fail(JsonError::Kind kind, const QString& description) const {
+    [[noreturn]] void fail(JSONError::Kind kind, const QString& description) const {
         fail(kind, m_codingPath, description);
     }
-    [[noreturn]] static void fail(JsonError::Kind kind, const QStringList& codingPath,
+    [[noreturn]] static void fail(JSONError::Kind kind, const QStringList& codingPath,
                                   const QString& description);
 
 private:
@@ -102,7 +102,7 @@ private:
         result.reserve(array.size());
         for (qsizetype index = 0; index < array.size(); ++index) {
             result.append(T::fromJson(
-                JsonReader(array.at(index), codingPath + QStringList{QStringLiteral("[%1]").arg(index)})));
+                JSONReader(array.at(index), codingPath + QStringList{QStringLiteral("[%1]").arg(index)})));
         }
         return result;
     }

@@ -1,4 +1,4 @@
-#include "Models/JsonReader.h"
+#include "Models/JSONReader.h"
 
 #include "Models/AssetID.h"
 #include "Models/InternetDateTime.h"
@@ -52,133 +52,133 @@ bool isUuidText(const QString& text) {
 
 } // namespace
 
-JsonReader::JsonReader(const QJsonValue& value, QStringList codingPath)
+JSONReader::JSONReader(const QJsonValue& value, QStringList codingPath)
     : m_codingPath(std::move(codingPath)) {
     if (!value.isObject())
         mismatch(value, m_codingPath, "Dictionary<String, Any>");
     m_object = value.toObject();
 }
 
-QJsonValue JsonReader::parse(const QByteArray& json) {
+QJsonValue JSONReader::parse(const QByteArray& json) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || document.isNull())
-        fail(JsonError::Kind::dataCorrupted, {}, localized("The given data was not valid JSON."));
+        fail(JSONError::Kind::dataCorrupted, {}, localized("The given data was not valid JSON."));
     if (document.isArray())
         return document.array();
     return document.object();
 }
 
-void JsonReader::fail(JsonError::Kind kind, const QStringList& codingPath, const QString& description) {
-    throw JsonError(kind, codingPath, description);
+void JSONReader::fail(JSONError::Kind kind, const QStringList& codingPath, const QString& description) {
+    throw JSONError(kind, codingPath, description);
 }
 
-void JsonReader::mismatch(const QJsonValue& found, const QStringList& codingPath, const char* expected) {
+void JSONReader::mismatch(const QJsonValue& found, const QStringList& codingPath, const char* expected) {
     if (found.isNull() || found.isUndefined()) {
-        fail(JsonError::Kind::valueNotFound, codingPath,
+        fail(JSONError::Kind::valueNotFound, codingPath,
              localized("Expected %1 value but found null instead.").arg(QLatin1String(expected)));
     }
     fail(
-        JsonError::Kind::typeMismatch, codingPath,
+        JSONError::Kind::typeMismatch, codingPath,
         localized("Expected to decode %1 but found %2 instead.").arg(QLatin1String(expected), kindOf(found)));
 }
 
-bool JsonReader::contains(const QString& key) const {
+bool JSONReader::contains(const QString& key) const {
     const auto it = m_object.constFind(key);
     return it != m_object.constEnd() && !it->isNull();
 }
 
-QJsonValue JsonReader::member(const QString& key) const {
+QJsonValue JSONReader::member(const QString& key) const {
     const auto it = m_object.constFind(key);
     if (it == m_object.constEnd()) {
-        fail(JsonError::Kind::keyNotFound, m_codingPath,
+        fail(JSONError::Kind::keyNotFound, m_codingPath,
              localized("No value associated with key \"%1\".").arg(key));
     }
     return *it;
 }
 
-double JsonReader::number(const QString& key) const {
+double JSONReader::number(const QString& key) const {
     const QJsonValue value = member(key);
     if (!value.isDouble())
         mismatch(value, pathTo(key), "Double");
     return value.toDouble();
 }
 
-qint64 JsonReader::integer(const QString& key) const {
+qint64 JSONReader::integer(const QString& key) const {
     const QJsonValue value = member(key);
     if (!value.isDouble())
         mismatch(value, pathTo(key), "Int64");
     // isDouble() holds for 3 and 1.5 alike: only a whole number in range is an integer.
     const qint64 first = value.toInteger(0);
     if (first != value.toInteger(1)) {
-        fail(JsonError::Kind::dataCorrupted, pathTo(key),
+        fail(JSONError::Kind::dataCorrupted, pathTo(key),
              localized("Parsed JSON number <%1> does not fit in Int64.").arg(value.toDouble()));
     }
     return first;
 }
 
-bool JsonReader::boolean(const QString& key) const {
+bool JSONReader::boolean(const QString& key) const {
     const QJsonValue value = member(key);
     if (!value.isBool())
         mismatch(value, pathTo(key), "Bool");
     return value.toBool();
 }
 
-QString JsonReader::string(const QString& key) const {
+QString JSONReader::string(const QString& key) const {
     const QJsonValue value = member(key);
     if (!value.isString())
         mismatch(value, pathTo(key), "String");
     return value.toString();
 }
 
-QByteArray JsonReader::bytes(const QString& key) const {
+QByteArray JSONReader::bytes(const QString& key) const {
     const QJsonValue value = member(key);
     if (!value.isString())
         mismatch(value, pathTo(key), "Data");
     const auto decoded = strictBase64(value.toString());
     if (!decoded)
-        fail(JsonError::Kind::dataCorrupted, pathTo(key), localized("Encountered Data is not valid Base64."));
+        fail(JSONError::Kind::dataCorrupted, pathTo(key), localized("Encountered Data is not valid Base64."));
     return *decoded;
 }
 
-QDateTime JsonReader::date(const QString& key) const {
+QDateTime JSONReader::date(const QString& key) const {
     const QJsonValue value = member(key);
     if (!value.isString())
         mismatch(value, pathTo(key), "Date");
     const auto date = InternetDateTime::parse(value.toString());
     if (!date)
-        fail(JsonError::Kind::dataCorrupted, pathTo(key),
+        fail(JSONError::Kind::dataCorrupted, pathTo(key),
              localized("Expected date string to be ISO8601-formatted."));
     return *date;
 }
 
-QUuid JsonReader::uuid(const QString& key) const {
+QUuid JSONReader::uuid(const QString& key) const {
     const QJsonValue value = member(key);
     if (!value.isString())
         mismatch(value, pathTo(key), "UUID");
     // QUuid alone also takes braces and other forms that other readers of these files refuse.
     if (!isUuidText(value.toString())) {
-        fail(JsonError::Kind::dataCorrupted, pathTo(key),
+        fail(JSONError::Kind::dataCorrupted, pathTo(key),
              localized("Attempted to decode UUID from invalid UUID string."));
     }
     return QUuid::fromString(value.toString());
 }
 
-QString JsonReader::assetID(const QString& key) const {
+QString JSONReader::assetID(const QString& key) const {
     const QString id = string(key);
     if (!AssetID::isValid(id)) {
-        fail(JsonError::Kind::dataCorrupted, pathTo(key),
+        fail(JSONError::Kind::dataCorrupted, pathTo(key),
              localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.").arg(id));
     }
     return id;
 }
 
-QMap<QString, QByteArray> JsonReader::assetMap(const QString& key) const {
-    const JsonReader entries = nested(key);
+QMap<QString, QByteArray> JSONReader::assetMap(const QString& key) const {
+    const JSONReader entries = nested(key);
     QMap<QString, QByteArray> result;
     for (auto it = entries.object().constBegin(); it != entries.object().constEnd(); ++it) {
         if (!AssetID::isValid(it.key())) {
-            fail(JsonError::Kind::dataCorrupted, pathTo(key),
+            fail(JSONError::Kind::dataCorrupted, pathTo(key),
                  localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.")
                      .arg(it.key()));
         }
@@ -187,23 +187,23 @@ QMap<QString, QByteArray> JsonReader::assetMap(const QString& key) const {
     return result;
 }
 
-JsonReader JsonReader::nested(const QString& key) const {
-    return JsonReader(member(key), pathTo(key));
+JSONReader JSONReader::nested(const QString& key) const {
+    return JSONReader(member(key), pathTo(key));
 }
 
-std::optional<qint64> JsonReader::optionalInteger(const QString& key) const {
+std::optional<qint64> JSONReader::optionalInteger(const QString& key) const {
     if (!contains(key))
         return std::nullopt;
     return integer(key);
 }
 
-std::optional<QString> JsonReader::optionalString(const QString& key) const {
+std::optional<QString> JSONReader::optionalString(const QString& key) const {
     if (!contains(key))
         return std::nullopt;
     return string(key);
 }
 
-std::optional<QByteArray> JsonReader::optionalBytes(const QString& key) const {
+std::optional<QByteArray> JSONReader::optionalBytes(const QString& key) const {
     if (!contains(key))
         return std::nullopt;
     return bytes(key);

@@ -1,4 +1,4 @@
-#include "Models/JsonWriter.h"
+#include "Models/JSONWriter.h"
 
 #include "Models/AssetID.h"
 #include "Models/InternetDateTime.h"
@@ -11,25 +11,25 @@ namespace vantle {
 
 namespace {
 
-QJsonDocument::JsonFormat qtFormat(JsonWriter::Format format) {
-    return format == JsonWriter::Format::pretty ? QJsonDocument::Indented : QJsonDocument::Compact;
+QJsonDocument::JsonFormat qtFormat(JSONWriter::Format format) {
+    return format == JSONWriter::Format::pretty ? QJsonDocument::Indented : QJsonDocument::Compact;
 }
 
 [[noreturn]] void refuse(const QStringList& codingPath, const QString& description) {
-    throw JsonError(JsonError::Kind::invalidValue, codingPath, description);
+    throw JSONError(JSONError::Kind::invalidValue, codingPath, description);
 }
 
 } // namespace
 
-QByteArray JsonWriter::serialize(const QJsonObject& object, Format format) {
+QByteArray JSONWriter::serialize(const QJsonObject& object, Format format) {
     return QJsonDocument(object).toJson(qtFormat(format));
 }
 
-QByteArray JsonWriter::serialize(const QJsonArray& array, Format format) {
+QByteArray JSONWriter::serialize(const QJsonArray& array, Format format) {
     return QJsonDocument(array).toJson(qtFormat(format));
 }
 
-void JsonWriter::number(const QString& key, double value) {
+void JSONWriter::number(const QString& key, double value) {
     if (!std::isfinite(value)) {
         refuse(pathTo(key),
                localized("Unable to encode the number %1 in JSON: it is not finite.")
@@ -39,42 +39,42 @@ void JsonWriter::number(const QString& key, double value) {
     m_object.insert(key, value);
 }
 
-void JsonWriter::integer(const QString& key, qint64 value) {
+void JSONWriter::integer(const QString& key, qint64 value) {
     m_object.insert(key, value);
 }
 
-void JsonWriter::boolean(const QString& key, bool value) {
+void JSONWriter::boolean(const QString& key, bool value) {
     m_object.insert(key, value);
 }
 
-void JsonWriter::string(const QString& key, const QString& value) {
+void JSONWriter::string(const QString& key, const QString& value) {
     m_object.insert(key, value);
 }
 
-void JsonWriter::bytes(const QString& key, const QByteArray& value) {
+void JSONWriter::bytes(const QString& key, const QByteArray& value) {
     m_object.insert(key, QString::fromLatin1(value.toBase64()));
 }
 
-void JsonWriter::date(const QString& key, const QDateTime& value) {
+void JSONWriter::date(const QString& key, const QDateTime& value) {
     const auto text = InternetDateTime::format(value);
     if (!text)
         refuse(pathTo(key), localized("Unable to encode the date in JSON: it is invalid or out of range."));
     m_object.insert(key, *text);
 }
 
-void JsonWriter::uuid(const QString& key, const QUuid& value) {
+void JSONWriter::uuid(const QString& key, const QUuid& value) {
     m_object.insert(key, value.toString(QUuid::WithoutBraces).toUpper());
 }
 
-void JsonWriter::assetID(const QString& key, const QString& id) {
+void JSONWriter::assetID(const QString& key, const QString& id) {
     if (!AssetID::isValid(id))
         refuse(pathTo(key),
                localized("\"%1\" is not a valid asset id: an asset id must be a plain file name.").arg(id));
     m_object.insert(key, id);
 }
 
-void JsonWriter::assetMap(const QString& key, const QMap<QString, QByteArray>& assets) {
-    JsonWriter entries(pathTo(key));
+void JSONWriter::assetMap(const QString& key, const QMap<QString, QByteArray>& assets) {
+    JSONWriter entries(pathTo(key));
     for (auto it = assets.cbegin(); it != assets.cend(); ++it) {
         if (!AssetID::isValid(it.key())) {
             refuse(pathTo(key),
@@ -86,17 +86,17 @@ void JsonWriter::assetMap(const QString& key, const QMap<QString, QByteArray>& a
     m_object.insert(key, entries.result());
 }
 
-void JsonWriter::optionalInteger(const QString& key, const std::optional<qint64>& value) {
+void JSONWriter::optionalInteger(const QString& key, const std::optional<qint64>& value) {
     if (value)
         integer(key, *value);
 }
 
-void JsonWriter::optionalString(const QString& key, const std::optional<QString>& value) {
+void JSONWriter::optionalString(const QString& key, const std::optional<QString>& value) {
     if (value)
         string(key, *value);
 }
 
-void JsonWriter::optionalBytes(const QString& key, const std::optional<QByteArray>& value) {
+void JSONWriter::optionalBytes(const QString& key, const std::optional<QByteArray>& value) {
     if (value)
         bytes(key, *value);
 }

@@ -57,12 +57,12 @@ TEST(InternetDateTime, FormatsUtcWholeSeconds) {
 struct Holder {
     QByteArray data;
     QUuid id;
-    static Holder fromJson(const JsonReader& reader) {
+    static Holder fromJson(const JSONReader& reader) {
         return {reader.bytes(QStringLiteral("data")), reader.uuid(QStringLiteral("id"))};
     }
 };
 
-TEST(JsonReader, BytesAndIdsReadStrictly) {
+TEST(JSONReader, BytesAndIdsReadStrictly) {
     const struct {
         const char* data;
         const char* id;
@@ -85,12 +85,12 @@ TEST(JsonReader, BytesAndIdsReadStrictly) {
         const auto error = testing::readError<Holder>(json);
         EXPECT_EQ(!error, c.reads) << (error ? error->message().toStdString() : "");
         if (error) {
-            EXPECT_EQ(error->kind(), JsonError::Kind::dataCorrupted);
+            EXPECT_EQ(error->kind(), JSONError::Kind::dataCorrupted);
         }
     }
 }
 
-TEST(JsonReader, IntegersMustBeWholeAndInRange) {
+TEST(JSONReader, IntegersMustBeWholeAndInRange) {
     const struct {
         const char* number;
         std::optional<qint64> expected;
@@ -105,16 +105,16 @@ TEST(JsonReader, IntegersMustBeWholeAndInRange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
-        const QJsonValue document = JsonReader::parse(QByteArray("{\"n\":") + c.number + "}");
+        const QJsonValue document = JSONReader::parse(QByteArray("{\"n\":") + c.number + "}");
         try {
-            EXPECT_EQ(JsonReader(document).integer(QStringLiteral("n")), c.expected);
-        } catch (const JsonError& error) {
+            EXPECT_EQ(JSONReader(document).integer(QStringLiteral("n")), c.expected);
+        } catch (const JSONError& error) {
             EXPECT_FALSE(c.expected) << error.message().toStdString();
         }
     }
 }
 
-TEST(JsonError, MessageNamesThePath) {
+TEST(JSONError, MessageNamesThePath) {
     const auto error = testing::readError<DMGProject>(R"({"layers":[{"id":"x"}]})");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(),
@@ -168,7 +168,7 @@ TEST(CanonicalString, EquivalenceAndTrimming) {
 }
 
 // Python's json module reads what we write: sorted keys, no NaN, dates and ids in their forms.
-TEST(JsonWriter, DocumentsReadWithAnIndependentReader) {
+TEST(JSONWriter, DocumentsReadWithAnIndependentReader) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
         GTEST_SKIP() << "python3 is not installed";
@@ -183,9 +183,9 @@ TEST(JsonWriter, DocumentsReadWithAnIndependentReader) {
         const char* file;
         QByteArray bytes;
     } documents[] = {
-        {"project.json", JsonWriter::encodeDocument(project, JsonWriter::Format::pretty)},
+        {"project.json", JSONWriter::encodeDocument(project, JSONWriter::Format::pretty)},
         {"template.dmgtemplate",
-         JsonWriter::encodeDocument(DesignTemplate::developer(), JsonWriter::Format::compact)},
+         JSONWriter::encodeDocument(DesignTemplate::developer(), JSONWriter::Format::compact)},
     };
     for (const auto& document : documents) {
         QFile file(folder.filePath(QLatin1String(document.file)));

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "Platform/Error.h"
+
 #include <QString>
 #include <QStringList>
-#include <exception>
 
 namespace vantle {
 
 // Why a stored value could not be read or written, and where: the coding path names the
 // members from the top of the document down to the one at fault ("layers", "[2]", "content").
-class JsonError : public std::exception {
+// The message is the description and, below the top level, the path.
+class JSONError : public Error {
 public:
     enum class Kind {
         keyNotFound,   // a required member is missing
@@ -18,24 +20,22 @@ public:
         invalidValue,  // writing: the value cannot be stored (a number that is not finite)
     };
 
-    JsonError(Kind kind, QStringList codingPath, QString description);
+    JSONError(Kind kind, QStringList codingPath, QString description);
 
     Kind kind() const { return m_kind; }
     const QStringList& codingPath() const { return m_codingPath; }
     // What was wrong, without the path: "Invalid number of keys found, expected one."
     const QString& description() const { return m_description; }
     // The path as one text: "layers[2].content".
-    QString pathText() const;
-    // The user-facing message: the description and, below the top level, the path.
-    QString message() const;
-
-    const char* what() const noexcept override { return m_what.constData(); }
+    QString pathText() const { return pathTextOf(m_codingPath); }
 
 private:
+    static QString pathTextOf(const QStringList& codingPath);
+    static QString composedMessage(const QStringList& codingPath, const QString& description);
+
     Kind m_kind;
     QStringList m_codingPath;
     QString m_description;
-    QByteArray m_what;
 };
 
 } // namespace vantle
