@@ -1,6 +1,6 @@
 #include "Platform/Images/HEIFImage.h"
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 
 #include <libheif/heif.h>
 #include <vector>
@@ -71,8 +71,8 @@ QByteArray HEIFImage::exif() const {
     if (heif_image_handle_get_metadata(handle_, id, block.data()).code != heif_error_Ok)
         return {};
     // HEIF's Exif item starts with the big-endian offset of the TIFF header behind it.
-    const std::optional<quint32> offset = ByteReader(block).u32(0);
-    if (!offset || !ByteReader(block).contains(4 + qint64(*offset), 8))
+    const std::optional<quint32> offset = binary::ByteReader(block).u32(0);
+    if (!offset || !binary::ByteReader(block).contains(4 + qint64(*offset), 8))
         return {};
     return block.sliced(4 + qsizetype(*offset));
 }

@@ -1,8 +1,10 @@
 #include "Platform/Images/ICNSReader.h"
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Images/ImageFormat.h"
+#include "Platform/Images/JPEG2000Decoder.h"
+#include "Platform/Images/JPEG2000Structure.h"
 #include "Platform/Localization.h"
 
 #include <algorithm>
@@ -100,9 +102,11 @@ QImage decodeEntry(const ICNSReader::Entry& entry, const QList<ICNSReader::Entry
     const EntryKind* kind = kindOf(entry.type);
     if (!kind)
         return {};
-    // PNG data may stand in any picture entry; so may JPEG 2000, which is left out here.
+    // PNG or JPEG 2000 data may stand in any picture entry.
     if (detectImageFormat(entry.data) == ImageFormat::PNG)
         return ImageDecoder::decode(entry.data).image;
+    if (JPEG2000Structure::hasSignature(entry.data))
+        return JPEG2000Decoder::decode(entry.data).image;
 
     const int pixels = kind->pixels;
     const qsizetype count = qsizetype(pixels) * pixels;
@@ -131,7 +135,7 @@ QImage decodeEntry(const ICNSReader::Entry& entry, const QList<ICNSReader::Entry
 
 ICNSReader::Contents ICNSReader::read(const QByteArray& file) {
     Contents contents;
-    const ByteReader reader(file);
+    const binary::ByteReader reader(file);
     const std::optional<QByteArrayView> magic = reader.bytes(0, 4);
     const std::optional<quint32> declared = reader.u32(4);
     if (!magic || *magic != QByteArrayView("icns") || !declared || *declared < 8) {

@@ -1,11 +1,12 @@
 #include "Platform/Images/ImageDecoder.h"
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 #include "Platform/Images/HEIFImage.h"
 #include "Platform/Images/ImageFormat.h"
 #include "Platform/Images/ImageLimits.h"
 #include "Platform/Images/JPEGStructure.h"
 #include "Platform/Images/PNGStructure.h"
+#include "Platform/Images/PictureMessages.h"
 #include "Platform/Images/TIFFStructure.h"
 #include "Platform/Localization.h"
 
@@ -30,23 +31,6 @@ constexpr quint16 stripOffsets = 273, stripByteCounts = 279, tileOffsets = 324, 
 QString notAPicture() {
     return localized(
         "The file is not a picture Vantle can open. Use a PNG, JPEG, TIFF, HEIC or GIF picture.");
-}
-
-QString damaged(const QString& detail) {
-    QString message = localized("The picture is damaged or incomplete.");
-    if (!detail.isEmpty())
-        message += QLatin1Char(' ') + detail;
-    return message;
-}
-
-QString tooLarge(qint64 width, qint64 height) {
-    return localized(
-               "The picture is too large (%1 × %2 pixels). Vantle opens pictures of up to %3 megapixels "
-               "and %4 pixels on a side.")
-        .arg(width)
-        .arg(height)
-        .arg(ImageLimits::maxPixels / 1'000'000)
-        .arg(ImageLimits::maxSide);
 }
 
 QString fileTooLarge(qint64 bytes) {
@@ -94,7 +78,7 @@ bool tiffIsComplete(const QByteArray& bytes) {
             continue;
         for (qsizetype index = 0; index < offsets->size(); ++index) {
             const qint64 length = lengths && lengths->size() == offsets->size() ? lengths->at(index) : 1;
-            if (!ByteReader(bytes).contains(offsets->at(index), length))
+            if (!binary::ByteReader(bytes).contains(offsets->at(index), length))
                 return false;
         }
     }
@@ -105,7 +89,7 @@ bool tiffIsComplete(const QByteArray& bytes) {
 // and images, each followed by data sub-blocks) that ends with the trailer byte 0x3B; bytes after
 // the trailer do not matter.
 bool gifIsComplete(const QByteArray& bytes) {
-    const ByteReader reader(bytes);
+    const binary::ByteReader reader(bytes);
     const auto colourTableSize = [](quint8 flags) { return (flags & 0x80) ? 3 * (2 << (flags & 0x07)) : 0; };
     const std::optional<quint8> screenFlags = reader.u8(10);
     if (!screenFlags)
@@ -145,13 +129,13 @@ bool gifIsComplete(const QByteArray& bytes) {
 DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
     // libpng stops reading once the pixels are in, so a file cut in its last chunks still decodes.
     if (format == ImageFormat::PNG && !PNGStructure::parse(bytes).complete)
-        return {{}, damaged(localized("The PNG data ends early."))};
+        return {{}, damagedPictureMessage(localized("The PNG data ends early."))};
     if (format == ImageFormat::JPEG && !jpegIsComplete(bytes))
-        return {{}, damaged(localized("The JPEG data ends early."))};
+        return {{}, damagedPictureMessage(localized("The JPEG data ends early."))};
     if (format == ImageFormat::TIFF && !tiffIsComplete(bytes))
-        return {{}, damaged(localized("The TIFF data ends early."))};
+        return {{}, damagedPictureMessage(localized("The TIFF data ends early."))};
     if (format == ImageFormat::GIF && !gifIsComplete(bytes))
-        return {{}, damaged(localized("The GIF data ends early."))};
+        return {{}, damagedPictureMessage(localized("The GIF data ends early."))};
 
     QBuffer buffer;
     buffer.setData(bytes);
@@ -163,7 +147,7 @@ DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
     // (16-bit pictures decode to 8 bytes a pixel) so Qt never refuses silently below the cap.
     reader.setAllocationLimit(int(ImageLimits::maxPixels * 8 / (1024 * 1024) + 1));
     if (!reader.canRead())
-        return {{}, damaged(reader.errorString())};
+        return {{}, damagedPictureMessage(reader.errorString())};
 
     // Of several pages the widest is the picture (the first of equal widths). Sizes come from the
     // headers, so only the page that is kept gets decoded, unless it turns out to be broken.
@@ -178,7 +162,7 @@ DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
             break;
         const QSize size = reader.size();
         if (size.isValid() && !ImageLimits::allows(size.width(), size.height()))
-            return {{}, tooLarge(size.width(), size.height())};
+            return {{}, pictureTooLargeMessage(size.width(), size.height())};
         pages.append({index, size});
     }
     std::stable_sort(pages.begin(), pages.end(),
@@ -195,24 +179,24 @@ DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
             continue;
         }
         if (!ImageLimits::allows(image.width(), image.height()))
-            return {{}, tooLarge(image.width(), image.height())};
+            return {{}, pictureTooLargeMessage(image.width(), image.height())};
         return {image, {}};
     }
-    return {{}, damaged(error)};
+    return {{}, damagedPictureMessage(error)};
 }
 
 DecodedImage decodeHEIC(const QByteArray& bytes) {
     const HEIFImage file(bytes);
     if (!file.isOpen())
-        return {{}, damaged(file.error())};
+        return {{}, damagedPictureMessage(file.error())};
     if (!ImageLimits::allows(file.width(), file.height()))
-        return {{}, tooLarge(file.width(), file.height())};
+        return {{}, pictureTooLargeMessage(file.width(), file.height())};
 
     heif_image* decoded = nullptr;
     const heif_error status = heif_decode_image(file.handle(), &decoded, heif_colorspace_RGB,
                                                 heif_chroma_interleaved_RGBA, nullptr);
     if (status.code != heif_error_Ok)
-        return {{}, damaged(QString::fromUtf8(status.message))};
+        return {{}, damagedPictureMessage(QString::fromUtf8(status.message))};
     const std::unique_ptr<heif_image, decltype(&heif_image_release)> owner(decoded, heif_image_release);
 
     const int width = heif_image_get_width(decoded, heif_channel_interleaved);
@@ -220,14 +204,14 @@ DecodedImage decodeHEIC(const QByteArray& bytes) {
     int stride = 0;
     const uint8_t* pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     if (!pixels || !ImageLimits::allows(width, height) || stride < width * 4)
-        return {{}, damaged({})};
+        return {{}, damagedPictureMessage({})};
     const bool premultiplied = heif_image_is_premultiplied_alpha(decoded);
     // copy() detaches the picture from libheif's buffer, which is freed on return.
     QImage image = QImage(pixels, width, height, stride,
                           premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888)
                        .copy();
     if (image.isNull())
-        return {{}, damaged({})};
+        return {{}, damagedPictureMessage({})};
     return {image, {}};
 }
 

@@ -1,6 +1,6 @@
 #include "Platform/Images/ImageProperties.h"
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 #include "Platform/Images/HEIFImage.h"
 #include "Platform/Images/ImageFormat.h"
 #include "Platform/Images/JPEGStructure.h"
@@ -44,7 +44,7 @@ Resolution pngResolution(const QByteArray& bytes) {
         if (chunk.type == QByteArrayView("IDAT"))
             break;
         if (chunk.type == QByteArrayView("pHYs") && chunk.data.size() == 9) {
-            const ByteReader reader(chunk.data);
+            const binary::ByteReader reader(chunk.data);
             if (*reader.u8(8) != 1)
                 return {};
             return {dpiFromPixelsPerMetre(*reader.u32(0)), dpiFromPixelsPerMetre(*reader.u32(4))};
@@ -90,7 +90,7 @@ Resolution jpegResolution(const QByteArray& bytes) {
         const QByteArrayView payload = segment.payload;
         if (segment.marker == 0xE0 && payload.size() >= 12 &&
             payload.first(5) == QByteArrayView("JFIF\0", 5)) {
-            const ByteReader reader(payload);
+            const binary::ByteReader reader(payload);
             const quint8 unit = *reader.u8(7);
             const double perInch = unit == 1 ? 1 : unit == 2 ? centimetresPerInch : 0;
             if (perInch > 0)

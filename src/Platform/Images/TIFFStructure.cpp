@@ -35,12 +35,12 @@ constexpr quint32 maxEntryValues = 1u << 20;
 } // namespace
 
 std::optional<TIFFStructure> TIFFStructure::parse(QByteArrayView data) {
-    ByteReader reader(data);
+    binary::ByteReader reader(data);
     const std::optional<QByteArrayView> order = reader.bytes(0, 2);
     if (!order)
         return std::nullopt;
     if (*order == QByteArrayView("II"))
-        reader.setByteOrder(ByteReader::ByteOrder::LittleEndian);
+        reader.setByteOrder(binary::ByteOrder::LittleEndian);
     else if (*order != QByteArrayView("MM"))
         return std::nullopt;
     const std::optional<quint32> first = reader.u32(4);

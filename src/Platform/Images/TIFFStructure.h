@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -38,9 +38,9 @@ public:
     std::optional<QList<quint32>> values(const Entry& entry) const;
 
 private:
-    explicit TIFFStructure(ByteReader reader) : reader_(reader) {}
+    explicit TIFFStructure(binary::ByteReader reader) : reader_(reader) {}
 
-    ByteReader reader_;
+    binary::ByteReader reader_;
     quint32 firstDirectory_ = 0;
 };
 

@@ -151,6 +151,14 @@ QByteArray argbEntry(int pixels, int alpha) {
            pack(plane(pixels, 1)) + pack(plane(pixels, 2));
 }
 
+QByteArray mask(int pixels) {
+    return QByteArray(pixels * pixels, char(200));
+}
+
+QByteArray jpeg2000EntryData(int pixels) {
+    return samples::jpeg2000(samples::twoColourImage(pixels, pixels, 180));
+}
+
 const QByteArray jpeg2000Signature("\0\0\0\x0cjP  \r\n\x87\n", 12);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,7 +178,32 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"il32UncompressedWithoutMask",
                     [] { return container(entry("il32", rgbEntry(32, false))); }, 32, 255},
         PictureCase{"argb", [] { return container(entry("ic05", argbEntry(32, 90))); }, 32, 90},
-        PictureCase{"jpeg2000IsSkipped",
+        PictureCase{"jpeg2000IsTheLargestAmongEveryKind",
+                    [] {
+                        return container(entry("is32", rgbEntry(16, true)) + entry("s8mk", mask(16)) +
+                                         entry("il32", rgbEntry(32, true)) + entry("l8mk", mask(32)) +
+                                         entry("ih32", rgbEntry(48, true)) + entry("h8mk", mask(48)) +
+                                         entry("it32", QByteArray(4, '\0') + rgbEntry(128, true)) +
+                                         entry("t8mk", mask(128)) + entry("ic07", pngEntryData(128)) +
+                                         entry("ic08", jpeg2000EntryData(256)));
+                    },
+                    256, 180},
+        PictureCase{"codestreamJPEG2000",
+                    [] {
+                        return container(entry("ic09", samples::jpeg2000(samples::twoColourImage(512, 512), 3,
+                                                                         samples::JPEG2000Form::Codestream)) +
+                                         entry("ic07", pngEntryData(128)));
+                    },
+                    512, 255},
+        PictureCase{"damagedJPEG2000FallsBackToTheNextLargest",
+                    [] {
+                        const QByteArray jpeg2000 = jpeg2000EntryData(256);
+                        return container(entry("it32", QByteArray(4, '\0') + rgbEntry(128, true)) +
+                                         entry("t8mk", mask(128)) + entry("ic07", pngEntryData(128)) +
+                                         entry("ic08", jpeg2000.left(jpeg2000.size() / 2)));
+                    },
+                    128, 200},
+        PictureCase{"jpeg2000SignatureWithoutCodestreamIsSkipped",
                     [] {
                         return container(entry("ic10", jpeg2000Signature + QByteArray(200, 'x')) +
                                          entry("ic07", pngEntryData(128)));
