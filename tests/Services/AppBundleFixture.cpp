@@ -1,5 +1,7 @@
 #include "Services/AppBundleFixture.h"
 
+#include "Platform/Binary/ByteOrder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +46,53 @@ QByteArray plistBytes(const QVariantMap& entries, bool binary) {
     std::free(bytes);
     plist_free(dictionary);
     return result;
+}
+
+QByteArray binaryPlistOfStrings(const QList<std::pair<QString, QString>>& entries) {
+    // Objects: the dictionary, then its keys, then its values; references are one byte.
+    QList<QByteArray> objects;
+    const auto utf16 = [](const QString& text) {
+        QByteArray object;
+        const qsizetype units = text.size();
+        if (units < 15) {
+            object.append(char(0x60 | units));
+        } else {
+            object.append(char(0x6F));
+            object.append(char(0x11)); // a two-byte integer count follows
+            binary::appendBE16(object, quint16(units));
+        }
+        for (const QChar unit : text)
+            binary::appendBE16(object, unit.unicode());
+        return object;
+    };
+    QByteArray dictionary(1, char(0xD0 | entries.size()));
+    for (qsizetype index = 0; index < entries.size(); ++index)
+        dictionary.append(char(1 + index));
+    for (qsizetype index = 0; index < entries.size(); ++index)
+        dictionary.append(char(1 + entries.size() + index));
+    objects.append(dictionary);
+    for (const auto& entry : entries)
+        objects.append(utf16(entry.first));
+    for (const auto& entry : entries)
+        objects.append(utf16(entry.second));
+
+    QByteArray file("bplist00");
+    QList<quint16> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.append(quint16(file.size()));
+        file.append(object);
+    }
+    const quint64 tableOffset = quint64(file.size());
+    for (const quint16 offset : offsets)
+        binary::appendBE16(file, offset);
+    // Trailer: six unused bytes, offset size, reference size, object count, top object, table.
+    file.append(QByteArray(6, '\0'));
+    file.append(char(2));
+    file.append(char(1));
+    binary::appendBE64(file, quint64(objects.size()));
+    binary::appendBE64(file, 0);
+    binary::appendBE64(file, tableOffset);
+    return file;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {

@@ -45,6 +45,21 @@ TEST(InfoPlist, ParsesTheTopLevelStringsOfEveryFormatAndRefusesTheRest) {
     }
 }
 
+// libplist 2.2 asserts when it copies a key holding U+0000 (as iterating a dictionary does);
+// such a key must neither stop the process nor hide the keys around it.
+TEST(InfoPlist, AKeyHoldingANulCharacterLeavesTheOtherKeysReadable) {
+    const QByteArray bytes = test::binaryPlistOfStrings({
+        {QStringLiteral("CFBundleName"), QStringLiteral("Nul Key")},
+        {QStringLiteral("Evil") + QChar(0) + QStringLiteral("Key"), QStringLiteral("x")},
+        {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.nul")},
+        {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0")},
+    });
+    EXPECT_EQ(InfoPlist::parse(bytes),
+              (InfoPlist::Strings{{QStringLiteral("CFBundleName"), QStringLiteral("Nul Key")},
+                                  {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.nul")},
+                                  {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0")}}));
+}
+
 // A binary list written by another implementation, Python's plistlib.
 TEST(InfoPlist, ReadsABinaryListWrittenByPython) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));

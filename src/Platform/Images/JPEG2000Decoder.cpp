@@ -37,7 +37,8 @@ OPJ_SIZE_T readSource(void* buffer, OPJ_SIZE_T count, void* user) {
 
 OPJ_OFF_T skipSource(OPJ_OFF_T count, void* user) {
     auto* source = static_cast<MemorySource*>(user);
-    if (count < 0 ? OPJ_SIZE_T(-count) > source->position : OPJ_SIZE_T(count) > source->size - source->position) {
+    if (count < 0 ? OPJ_SIZE_T(-count) > source->position
+                  : OPJ_SIZE_T(count) > source->size - source->position) {
         source->position = source->size;
         return -1;
     }
@@ -115,7 +116,9 @@ DecodedImage toImage(const opj_image_t& decoded) {
         uchar* row = image.scanLine(int(y));
         for (OPJ_UINT32 x = 0; x < width; ++x) {
             const std::size_t at = std::size_t(y) * width + x;
-            const auto sample = [&](int index) { return eightBit(components[index].data[at], components[index]); };
+            const auto sample = [&](int index) {
+                return eightBit(components[index].data[at], components[index]);
+            };
             const int red = sample(0);
             row[4 * x + 0] = uchar(red);
             row[4 * x + 1] = uchar(colourCount == 3 ? sample(1) : red);
@@ -137,8 +140,8 @@ DecodedImage JPEG2000Decoder::decode(QByteArrayView bytes) {
     if (structure->tiles > kMaxTiles || structure->components > 4 || structure->precision > 16)
         return {{}, unsupported()};
 
-    const std::unique_ptr<opj_codec_t, CodecFree> codec(
-        opj_create_decompress(structure->form == JPEG2000Structure::Form::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    const std::unique_ptr<opj_codec_t, CodecFree> codec(opj_create_decompress(
+        structure->form == JPEG2000Structure::Form::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
     if (!codec)
         return {{}, damagedPictureMessage({})};
     QString error;
@@ -152,7 +155,8 @@ DecodedImage JPEG2000Decoder::decode(QByteArrayView bytes) {
         return {{}, damagedPictureMessage(error)};
 
     MemorySource source{reinterpret_cast<const unsigned char*>(bytes.data()), OPJ_SIZE_T(bytes.size()), 0};
-    const std::unique_ptr<opj_stream_t, StreamFree> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+    const std::unique_ptr<opj_stream_t, StreamFree> stream(
+        opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
     if (!stream)
         return {{}, damagedPictureMessage({})};
     opj_stream_set_user_data(stream.get(), &source, nullptr);
@@ -166,7 +170,8 @@ DecodedImage JPEG2000Decoder::decode(QByteArrayView bytes) {
     const std::unique_ptr<opj_image_t, ImageFree> decoded(header);
     if (!headerRead || !decoded)
         return {{}, damagedPictureMessage(error)};
-    if (!opj_decode(codec.get(), stream.get(), decoded.get()) || !opj_end_decompress(codec.get(), stream.get()))
+    if (!opj_decode(codec.get(), stream.get(), decoded.get()) ||
+        !opj_end_decompress(codec.get(), stream.get()))
         return {{}, damagedPictureMessage(error)};
     return toImage(*decoded);
 }

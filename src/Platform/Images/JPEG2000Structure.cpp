@@ -89,9 +89,10 @@ std::optional<JPEG2000Structure> JPEG2000Structure::parse(QByteArrayView bytes) 
     const qint64 columns = ceilingDivide(gridWidth - tileLeft, tileWidth);
     const qint64 rows = ceilingDivide(gridHeight - tileTop, tileHeight);
     structure.tiles = rows > std::numeric_limits<qint64>::max() / columns ? std::numeric_limits<qint64>::max()
-                                                                           : columns * rows;
+                                                                          : columns * rows;
     for (int component = 0; component < components; ++component)
-        structure.precision = std::max(structure.precision, (*reader.u8(siz + 38 + 3 * component) & 0x7F) + 1);
+        structure.precision =
+            std::max(structure.precision, (*reader.u8(siz + 38 + 3 * component) & 0x7F) + 1);
     return structure;
 }
 

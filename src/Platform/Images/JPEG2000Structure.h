@@ -14,7 +14,7 @@ struct JPEG2000Structure {
     enum class Form { JP2, Codestream };
 
     Form form = Form::Codestream;
-    qint64 width = 0;  // of the image area, without its offset on the reference grid
+    qint64 width = 0; // of the image area, without its offset on the reference grid
     qint64 height = 0;
     int components = 0;
     qint64 tiles = 0;

@@ -42,7 +42,7 @@ TEST(JPEG2000Decoder, DecodesEveryPixelOfEachLayoutAndForm) {
     const struct {
         int channels;
         JPEG2000Form form;
-    } cases[] = {{1, JPEG2000Form::JP2}, {2, JPEG2000Form::JP2}, {3, JPEG2000Form::JP2},
+    } cases[] = {{1, JPEG2000Form::JP2}, {2, JPEG2000Form::JP2},        {3, JPEG2000Form::JP2},
                  {4, JPEG2000Form::JP2}, {3, JPEG2000Form::Codestream}, {4, JPEG2000Form::Codestream}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " channels, form " << int(c.form));
@@ -50,7 +50,8 @@ TEST(JPEG2000Decoder, DecodesEveryPixelOfEachLayoutAndForm) {
         ASSERT_FALSE(bytes.isEmpty());
         const DecodedImage decoded = JPEG2000Decoder::decode(bytes);
         ASSERT_TRUE(decoded.succeeded()) << decoded.error.toStdString();
-        EXPECT_EQ(decoded.image.convertToFormat(QImage::Format_RGBA8888), expectedPicture(source, c.channels));
+        EXPECT_EQ(decoded.image.convertToFormat(QImage::Format_RGBA8888),
+                  expectedPicture(source, c.channels));
     }
 }
 

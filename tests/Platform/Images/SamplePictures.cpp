@@ -272,7 +272,8 @@ QByteArray jpeg2000(const QImage& image, int channels, JPEG2000Form form) {
         component.prec = 8;
     }
     const std::unique_ptr<opj_image_t, decltype(&opj_image_destroy)> picture(
-        opj_image_create(OPJ_UINT32(channels), parameters.data(), channels < 3 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB),
+        opj_image_create(OPJ_UINT32(channels), parameters.data(),
+                         channels < 3 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB),
         opj_image_destroy);
     picture->x1 = OPJ_UINT32(width);
     picture->y1 = OPJ_UINT32(height);
@@ -307,8 +308,8 @@ QByteArray jpeg2000(const QImage& image, int channels, JPEG2000Form form) {
     opj_stream_set_write_function(stream.get(), writeSink);
     opj_stream_set_skip_function(stream.get(), skipSink);
     opj_stream_set_seek_function(stream.get(), seekSink);
-    if (!opj_start_compress(codec.get(), picture.get(), stream.get()) || !opj_encode(codec.get(), stream.get()) ||
-        !opj_end_compress(codec.get(), stream.get()))
+    if (!opj_start_compress(codec.get(), picture.get(), stream.get()) ||
+        !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get()))
         return {};
     return sink.bytes;
 }
