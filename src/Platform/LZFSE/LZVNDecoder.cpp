@@ -120,13 +120,10 @@ QString decode(std::span<const std::uint8_t> payload, OutputWindow& output) {
 
         if (literals > payload.size() - at)
             return QStringLiteral("LZVN literals at byte %1 run past the end of the data").arg(at);
-        if (!output.copyLiterals(payload.data() + at, literals, payload.size() - at - literals))
-            return QStringLiteral("LZVN literals at byte %1 run past the block's size").arg(at);
+        if (const char* fault = output.copySequence(payload.data() + at, literals,
+                                                    payload.size() - at - literals, distance, length))
+            return QStringLiteral("LZVN opcode before byte %1 %2").arg(at).arg(QLatin1String(fault));
         at += literals;
-        if (length > 0 && (distance == 0 || distance > output.position))
-            return QStringLiteral("LZVN match before byte %1 reaches before the start of the output").arg(at);
-        if (!output.copyMatch(distance, length))
-            return QStringLiteral("LZVN match before byte %1 runs past the block's size").arg(at);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "TestStreams.h"
 
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/LZFSE/BlockFormat.h"
 #include "Platform/LZFSE/FiniteStateEntropy.h"
 
@@ -11,24 +12,12 @@ namespace {
 
 using namespace format;
 
-void appendLE32(QByteArray& bytes, quint32 value) {
-    const qsizetype at = bytes.size();
-    bytes.resize(at + 4);
-    qToLittleEndian(value, bytes.data() + at);
-}
-
-void appendLE64(QByteArray& bytes, quint64 value) {
-    const qsizetype at = bytes.size();
-    bytes.resize(at + 8);
-    qToLittleEndian(value, bytes.data() + at);
-}
-
-std::array<quint16, frequencyCount> uniformFrequencies(const UniformBlock& block) {
-    std::array<quint16, frequencyCount> frequencies{};
-    frequencies[1] = block.lFrequency;              // L = 1
-    frequencies[lSymbols + 15] = mStates;           // M = 15
-    frequencies[lSymbols + mSymbols + 1] = dStates; // D = 1
-    frequencies[lSymbols + mSymbols + dSymbols + quint8(block.literal)] = literalStates;
+std::array<quint16, kFrequencyCount> uniformFrequencies(const UniformBlock& block) {
+    std::array<quint16, kFrequencyCount> frequencies{};
+    frequencies[1] = block.lFrequency;                 // L = 1
+    frequencies[kLSymbols + 15] = kMStates;            // M = 15
+    frequencies[kLSymbols + kMSymbols + 1] = kDStates; // D = 1
+    frequencies[kLSymbols + kMSymbols + kDSymbols + quint8(block.literal)] = kLiteralStates;
     return frequencies;
 }
 
@@ -39,14 +28,14 @@ const QByteArray emptyMatchStream(8, '\0');
 
 QByteArray storedBlock(const QByteArray& raw) {
     QByteArray block = "bvx-";
-    appendLE32(block, quint32(raw.size()));
+    binary::appendLE32(block, quint32(raw.size()));
     return block + raw;
 }
 
 QByteArray lzvnBlock(quint32 rawBytes, const QByteArray& payload) {
     QByteArray block = "bvxn";
-    appendLE32(block, rawBytes);
-    appendLE32(block, quint32(payload.size()));
+    binary::appendLE32(block, rawBytes);
+    binary::appendLE32(block, quint32(payload.size()));
     return block + payload;
 }
 
@@ -92,23 +81,24 @@ QByteArray UniformBlock::v2() const {
         codes.push(code.bits, code.length);
     }
     codes.finishBytes();
-    const quint64 headerSize = quint64(qint64(v2FixedHeaderSize + codes.bytes.size()) + headerSizeAdjustment);
+    const quint64 headerSize =
+        quint64(qint64(kV2FixedHeaderSize + codes.bytes().size()) + headerSizeAdjustment);
     const quint64 literals = literalCount ? literalCount : matches;
 
     QByteArray block = "bvx2";
-    appendLE32(block, matches * 16);
+    binary::appendLE32(block, matches * 16);
     // No literal bits and no match bits: both bit counts are 0, stored as 0 + 7.
-    appendLE64(block, literals | quint64(0) << 20 | quint64(matches) << 40 | quint64(7) << 60);
-    appendLE64(block, quint64(emptyMatchStream.size()) << 40 | quint64(7) << 60);
-    appendLE64(block, headerSize | quint64(lState) << 32);
-    block.append(reinterpret_cast<const char*>(codes.bytes.data()), qsizetype(codes.bytes.size()));
+    binary::appendLE64(block, literals | quint64(0) << 20 | quint64(matches) << 40 | quint64(7) << 60);
+    binary::appendLE64(block, quint64(emptyMatchStream.size()) << 40 | quint64(7) << 60);
+    binary::appendLE64(block, headerSize | quint64(lState) << 32);
+    block.append(reinterpret_cast<const char*>(codes.bytes().data()), qsizetype(codes.bytes().size()));
     return block + emptyMatchStream;
 }
 
 QByteArray UniformBlock::v1() const {
-    QByteArray block(qsizetype(v1HeaderSize), '\0');
+    QByteArray block(qsizetype(kV1HeaderSize), '\0');
     char* p = block.data();
-    qToLittleEndian(compressedV1Magic, p);
+    qToLittleEndian(kCompressedV1Magic, p);
     qToLittleEndian(quint32(matches * 16), p + 4);
     qToLittleEndian(quint32(emptyMatchStream.size()), p + 8); // payload
     qToLittleEndian(quint32(literalCount ? literalCount : matches), p + 12);

@@ -1,27 +1,19 @@
 // libFuzzer entry for the volume reader: any bytes must end in a volume or an HFSPlusError,
 // never a crash, a hang or a write outside the destination.
+#include "MemoryFile.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 
-#include <QDir>
-#include <QString>
 #include <QTemporaryDir>
-#include <sys/mman.h>
-#include <unistd.h>
 
 using namespace vantle::platform::hfsplus;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const int fd = ::memfd_create("volume", 0);
-    if (fd < 0)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const vantle::fuzz::MemoryFile file(data, size);
+    if (!file.isOpen())
         return 0;
-    if (::write(fd, data, size) != ssize_t(size)) {
-        ::close(fd);
-        return 0;
-    }
-    const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
     try {
-        VolumeReader reader(path, 0);
+        VolumeReader reader(file.path(), 0);
         for (const VolumeItem& item : reader.items()) {
             reader.read(item, false, 1 << 20);
             reader.read(item, true, 1 << 20);
@@ -33,6 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const HFSPlusError&) {
     }
-    ::close(fd);
     return 0;
 }
