@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<char> buffer(64 * 1024);
         const std::uint64_t end = std::min<std::uint64_t>(reader.size(), 1 << 20);
         for (std::uint64_t offset = 0; offset < end; offset += buffer.size())
-            reader.read(offset, buffer.data(), std::size_t(std::min<std::uint64_t>(buffer.size(), end - offset)));
+            reader.read(offset, buffer.data(),
+                        std::size_t(std::min<std::uint64_t>(buffer.size(), end - offset)));
     } catch (const UDIFError&) {
     }
     return 0;

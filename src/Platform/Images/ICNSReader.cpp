@@ -22,7 +22,7 @@ struct EntryKind {
 };
 
 // Pixel sizes of the entry types that hold a picture of their own.
-constexpr std::array<EntryKind, 21> entryKinds{{
+constexpr std::array<EntryKind, 21> kEntryKinds{{
     {"is32", 16, "s8mk"}, {"il32", 32, "l8mk"}, {"ih32", 48, "h8mk"}, {"it32", 128, "t8mk"},
     {"ic04", 16, ""},     {"ic05", 32, ""},     {"icsb", 18, ""},     {"icsB", 36, ""},
     {"sb24", 24, ""},     {"SB24", 48, ""},     {"icp4", 16, ""},     {"icp5", 32, ""},
@@ -32,7 +32,7 @@ constexpr std::array<EntryKind, 21> entryKinds{{
 }};
 
 const EntryKind* kindOf(const QByteArray& type) {
-    for (const EntryKind& kind : entryKinds) {
+    for (const EntryKind& kind : kEntryKinds) {
         if (type == QByteArrayView(kind.type, 4))
             return &kind;
     }

@@ -23,10 +23,10 @@ namespace vantle::platform::images {
 namespace {
 
 // A TIFF may chain any number of directories; a picture has no use for more than a few.
-constexpr int maxTIFFImages = 64;
+constexpr int kMaxTIFFImages = 64;
 
 // Tags holding where each strip or tile of a TIFF page lies and how long it is.
-constexpr quint16 stripOffsets = 273, stripByteCounts = 279, tileOffsets = 324, tileByteCounts = 325;
+constexpr quint16 kStripOffsets = 273, kStripByteCounts = 279, kTileOffsets = 324, kTileByteCounts = 325;
 
 QString notAPicture() {
     return localized(
@@ -36,7 +36,7 @@ QString notAPicture() {
 QString fileTooLarge(qint64 bytes) {
     return localized("The picture file is too large (%1 MB). Vantle opens picture files of up to %2 MB.")
         .arg(std::ceil(double(bytes) / (1024.0 * 1024.0)))
-        .arg(ImageLimits::maxFileBytes / (1024 * 1024));
+        .arg(ImageLimits::kMaxFileBytes / (1024 * 1024));
 }
 
 // libjpeg quietly fills the missing rows of a truncated JPEG with grey and reports success.
@@ -53,7 +53,7 @@ bool tiffIsComplete(const QByteArray& bytes) {
     if (!structure)
         return true; // BigTIFF and the like: left to libtiff
     bool chainComplete = false;
-    const QList<quint32> directories = structure->directories(maxTIFFImages, &chainComplete);
+    const QList<quint32> directories = structure->directories(kMaxTIFFImages, &chainComplete);
     if (!chainComplete || directories.isEmpty())
         return false;
     for (quint32 directory : directories) {
@@ -64,8 +64,8 @@ bool tiffIsComplete(const QByteArray& bytes) {
         for (const TIFFStructure::Entry& entry : *entries) {
             if (!structure->valuesInside(entry))
                 return false;
-            const bool isOffsets = entry.tag == stripOffsets || entry.tag == tileOffsets;
-            if (!isOffsets && entry.tag != stripByteCounts && entry.tag != tileByteCounts)
+            const bool isOffsets = entry.tag == kStripOffsets || entry.tag == kTileOffsets;
+            if (!isOffsets && entry.tag != kStripByteCounts && entry.tag != kTileByteCounts)
                 continue;
             std::optional<QList<quint32>> values = structure->values(entry);
             if (!values) // the table itself lies outside the file
@@ -145,7 +145,7 @@ DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
     reader.setAutoTransform(false);
     // Our own pixel cap is checked from the header first; this limit only has to stay above it
     // (16-bit pictures decode to 8 bytes a pixel) so Qt never refuses silently below the cap.
-    reader.setAllocationLimit(int(ImageLimits::maxPixels * 8 / (1024 * 1024) + 1));
+    reader.setAllocationLimit(int(ImageLimits::kMaxPixels * 8 / (1024 * 1024) + 1));
     if (!reader.canRead())
         return {{}, damagedPictureMessage(reader.errorString())};
 
@@ -156,7 +156,7 @@ DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
         QSize size;
     };
     QList<Page> pages;
-    const int count = format == ImageFormat::TIFF ? std::clamp(reader.imageCount(), 1, maxTIFFImages) : 1;
+    const int count = format == ImageFormat::TIFF ? std::clamp(reader.imageCount(), 1, kMaxTIFFImages) : 1;
     for (int index = 0; index < count; ++index) {
         if (index > 0 && !reader.jumpToNextImage())
             break;
@@ -218,7 +218,7 @@ DecodedImage decodeHEIC(const QByteArray& bytes) {
 } // namespace
 
 DecodedImage ImageDecoder::decode(const QByteArray& bytes) {
-    if (bytes.size() > ImageLimits::maxFileBytes)
+    if (bytes.size() > ImageLimits::kMaxFileBytes)
         return {{}, fileTooLarge(bytes.size())};
     const ImageFormat format = detectImageFormat(bytes);
     switch (format) {
@@ -235,12 +235,12 @@ PictureFile ImageDecoder::readPictureFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, localized("The picture could not be read: %1").arg(file.errorString())};
-    if (file.size() > ImageLimits::maxFileBytes)
+    if (file.size() > ImageLimits::kMaxFileBytes)
         return {{}, fileTooLarge(file.size())};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {{}, localized("The picture could not be read: %1").arg(file.errorString())};
-    if (bytes.size() > ImageLimits::maxFileBytes) // it grew while it was read
+    if (bytes.size() > ImageLimits::kMaxFileBytes) // it grew while it was read
         return {{}, fileTooLarge(bytes.size())};
     if (detectImageFormat(bytes) == ImageFormat::Unknown)
         return {{}, notAPicture()};

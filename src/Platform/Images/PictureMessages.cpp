@@ -18,8 +18,8 @@ QString pictureTooLargeMessage(qint64 width, qint64 height) {
                "and %4 pixels on a side.")
         .arg(width)
         .arg(height)
-        .arg(ImageLimits::maxPixels / 1'000'000)
-        .arg(ImageLimits::maxSide);
+        .arg(ImageLimits::kMaxPixels / 1'000'000)
+        .arg(ImageLimits::kMaxSide);
 }
 
 } // namespace vantle::platform::images

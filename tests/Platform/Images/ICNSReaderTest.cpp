@@ -90,13 +90,13 @@ TEST_P(ICNSContainerTest, ChecksEveryLength) {
     EXPECT_TRUE(ICNSReader::largestImage(GetParam().file).isNull());
 }
 
-const QByteArray twoEntries = entry("TOC ", "abcd") + entry("icnV", "1234");
+const QByteArray kTwoEntries = entry("TOC ", "abcd") + entry("icnV", "1234");
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ICNSContainerTest,
     ::testing::Values(
         ContainerCase{"empty", container({}), 0, false},
-        ContainerCase{"entriesWithoutPictures", container(twoEntries), 2, false},
+        ContainerCase{"entriesWithoutPictures", container(kTwoEntries), 2, false},
         ContainerCase{"notAnIconFile", QByteArray("PK\3\4 not an icon"), 0, true},
         ContainerCase{"shortHeader", QByteArray("icns\0\0", 6), 0, true},
         ContainerCase{"declaredLengthBelowTheHeader", QByteArray("icns\0\0\0\4", 8), 0, true},
@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                       container(entry("TOC ", "abcd") + "ic07" + bigEndian(0xFFFFFFF0) + "x"), 1, true},
         ContainerCase{"entryHeaderCutShort", container(entry("TOC ", "abcd") + "ic0"), 1, true},
         // A file longer than it says: what lies past the declared end is not read.
-        ContainerCase{"trailingBytes", container(twoEntries) + "ignored", 2, false},
+        ContainerCase{"trailingBytes", container(kTwoEntries) + "ignored", 2, false},
         // A file shorter than it says: the entries that are there are read.
-        ContainerCase{"declaredLengthPastTheEnd", "icns" + bigEndian(4096) + twoEntries, 2, false}),
+        ContainerCase{"declaredLengthPastTheEnd", "icns" + bigEndian(4096) + kTwoEntries, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PictureCase {
@@ -159,7 +159,7 @@ QByteArray jpeg2000EntryData(int pixels) {
     return samples::jpeg2000(samples::twoColourImage(pixels, pixels, 180));
 }
 
-const QByteArray jpeg2000Signature("\0\0\0\x0cjP  \r\n\x87\n", 12);
+const QByteArray kJPEG2000Signature("\0\0\0\x0cjP  \r\n\x87\n", 12);
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, ICNSLargestImageTest,
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                     128, 200},
         PictureCase{"jpeg2000SignatureWithoutCodestreamIsSkipped",
                     [] {
-                        return container(entry("ic10", jpeg2000Signature + QByteArray(200, 'x')) +
+                        return container(entry("ic10", kJPEG2000Signature + QByteArray(200, 'x')) +
                                          entry("ic07", pngEntryData(128)));
                     },
                     128, 255},

@@ -22,7 +22,7 @@ std::array<quint16, kFrequencyCount> uniformFrequencies(const UniformBlock& bloc
 }
 
 // The match stream opens with 8 zero bytes; with no bits to carry, that is all of it.
-const QByteArray emptyMatchStream(8, '\0');
+const QByteArray kEmptyMatchStream(8, '\0');
 
 } // namespace
 
@@ -89,10 +89,10 @@ QByteArray UniformBlock::v2() const {
     binary::appendLE32(block, matches * 16);
     // No literal bits and no match bits: both bit counts are 0, stored as 0 + 7.
     binary::appendLE64(block, literals | quint64(0) << 20 | quint64(matches) << 40 | quint64(7) << 60);
-    binary::appendLE64(block, quint64(emptyMatchStream.size()) << 40 | quint64(7) << 60);
+    binary::appendLE64(block, quint64(kEmptyMatchStream.size()) << 40 | quint64(7) << 60);
     binary::appendLE64(block, headerSize | quint64(lState) << 32);
     block.append(reinterpret_cast<const char*>(codes.bytes().data()), qsizetype(codes.bytes().size()));
-    return block + emptyMatchStream;
+    return block + kEmptyMatchStream;
 }
 
 QByteArray UniformBlock::v1() const {
@@ -100,16 +100,16 @@ QByteArray UniformBlock::v1() const {
     char* p = block.data();
     qToLittleEndian(kCompressedV1Magic, p);
     qToLittleEndian(quint32(matches * 16), p + 4);
-    qToLittleEndian(quint32(emptyMatchStream.size()), p + 8); // payload
+    qToLittleEndian(quint32(kEmptyMatchStream.size()), p + 8); // payload
     qToLittleEndian(quint32(literalCount ? literalCount : matches), p + 12);
     qToLittleEndian(matches, p + 16);
-    qToLittleEndian(quint32(0), p + 20);                       // literal payload
-    qToLittleEndian(quint32(emptyMatchStream.size()), p + 24); // match payload
+    qToLittleEndian(quint32(0), p + 20);                        // literal payload
+    qToLittleEndian(quint32(kEmptyMatchStream.size()), p + 24); // match payload
     qToLittleEndian(quint16(lState), p + 44);
     const auto frequencies = uniformFrequencies(*this);
     for (std::size_t i = 0; i < frequencies.size(); ++i)
         qToLittleEndian(frequencies[i], p + 50 + 2 * i);
-    return block + emptyMatchStream;
+    return block + kEmptyMatchStream;
 }
 
 } // namespace vantle::platform::lzfse::testing
