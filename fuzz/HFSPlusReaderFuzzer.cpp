@@ -9,21 +9,20 @@
 using namespace vantle::platform::hfsplus;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const vantle::fuzz::MemoryFile file(data, size);
-    if (!file.isOpen())
-        return 0;
-    try {
-        VolumeReader reader(file.path(), 0);
-        for (const VolumeItem& item : reader.items()) {
-            reader.read(item, false, 1 << 20);
-            reader.read(item, true, 1 << 20);
-            reader.attributes(item);
+    vantle::fuzz::readAsFile(data, size, [](const QString& path) {
+        try {
+            VolumeReader reader(path, 0);
+            for (const VolumeItem& item : reader.items()) {
+                reader.read(item, false, 1 << 20);
+                reader.read(item, true, 1 << 20);
+                reader.attributes(item);
+            }
+            if (reader.items().size() < 64) {
+                QTemporaryDir destination;
+                reader.extract(destination.path());
+            }
+        } catch (const HFSPlusError&) {
         }
-        if (reader.items().size() < 64) {
-            QTemporaryDir destination;
-            reader.extract(destination.path());
-        }
-    } catch (const HFSPlusError&) {
-    }
+    });
     return 0;
 }

@@ -10,19 +10,18 @@
 using namespace vantle::platform::udif;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const vantle::fuzz::MemoryFile file(data, size);
-    if (!file.isOpen())
-        return 0;
-    try {
-        UDIFReader reader(file.path());
-        reader.verify();
-        // The disk front to back in pieces, as far as a megabyte: every chunk kind gets expanded.
-        std::vector<char> buffer(64 * 1024);
-        const std::uint64_t end = std::min<std::uint64_t>(reader.size(), 1 << 20);
-        for (std::uint64_t offset = 0; offset < end; offset += buffer.size())
-            reader.read(offset, buffer.data(),
-                        std::size_t(std::min<std::uint64_t>(buffer.size(), end - offset)));
-    } catch (const UDIFError&) {
-    }
+    vantle::fuzz::readAsFile(data, size, [](const QString& path) {
+        try {
+            UDIFReader reader(path);
+            reader.verify();
+            // The disk front to back in pieces, up to a megabyte: every kind of chunk gets expanded.
+            std::vector<char> buffer(64 * 1024);
+            const std::uint64_t end = std::min<std::uint64_t>(reader.size(), 1 << 20);
+            for (std::uint64_t offset = 0; offset < end; offset += buffer.size())
+                reader.read(offset, buffer.data(),
+                            std::size_t(std::min<std::uint64_t>(buffer.size(), end - offset)));
+        } catch (const UDIFError&) {
+        }
+    });
     return 0;
 }

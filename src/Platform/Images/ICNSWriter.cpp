@@ -76,10 +76,7 @@ EncodedData ICNSWriter::encode(const QList<Image>& images) {
 }
 
 QString ICNSWriter::writeFile(const QString& path, const QList<Image>& images) {
-    const EncodedData encoded = encode(images);
-    if (!encoded.succeeded())
-        return encoded.error;
-    return writeFileAtomically(path, encoded.bytes);
+    return writeFileAtomically(path, encode(images));
 }
 
 } // namespace vantle::platform::images

@@ -71,44 +71,38 @@ struct FrequencyCode {
 };
 constexpr int kMaxFrequencyValue = 24 + (1 << 10) - 1;
 
+// The codes of the values 0 to 7, which encoder and decoder share.
+constexpr FrequencyCode kSmallFrequencyCodes[8] = {{0b00, 2},    {0b10, 2},    {0b001, 3},   {0b101, 3},
+                                                   {0b00011, 5}, {0b01011, 5}, {0b10011, 5}, {0b11011, 5}};
+
 constexpr FrequencyCode frequencyCodeOf(int value) {
-    constexpr FrequencyCode small[8] = {{0b00, 2},    {0b10, 2},    {0b001, 3},   {0b101, 3},
-                                        {0b00011, 5}, {0b01011, 5}, {0b10011, 5}, {0b11011, 5}};
     if (value < 8)
-        return small[value];
+        return kSmallFrequencyCodes[value];
     if (value < 24)
         return {std::uint32_t((value - 8) << 4 | 0b0111), 8};
     return {std::uint32_t((value - 24) << 4 | 0b1111), 14};
 }
 
-// Reads one frequency from the low bits of `bits`; `length` tells how many bits it used.
+// Reads one frequency from the low bits of `bits`; `length` tells how many bits it used. The
+// codes are prefix-free from the low bits up, so at most one of them matches.
 constexpr int frequencyFromBits(std::uint32_t bits, int& length) {
-    if ((bits & 0b11) == 0b00) {
-        length = 2;
-        return 0;
-    }
-    if ((bits & 0b11) == 0b10) {
-        length = 2;
-        return 1;
-    }
-    if ((bits & 0b111) == 0b001) {
-        length = 3;
-        return 2;
-    }
-    if ((bits & 0b111) == 0b101) {
-        length = 3;
-        return 3;
-    }
-    if ((bits & 0b111) == 0b011) {
-        length = 5;
-        return 4 + int((bits >> 3) & 0b11);
-    }
     if ((bits & 0b1111) == 0b0111) {
         length = 8;
         return 8 + int((bits >> 4) & 0xF);
     }
-    length = 14;
-    return 24 + int((bits >> 4) & 0x3FF);
+    if ((bits & 0b1111) == 0b1111) {
+        length = 14;
+        return 24 + int((bits >> 4) & 0x3FF);
+    }
+    for (int value = 0; value < 8; ++value) {
+        const FrequencyCode code = kSmallFrequencyCodes[value];
+        if ((bits & ((1u << code.length) - 1)) == code.bits) {
+            length = code.length;
+            return value;
+        }
+    }
+    length = 0; // unreachable: every pattern of four low bits starts one of the codes above
+    return 0;
 }
 
 } // namespace vantle::platform::lzfse::format

@@ -20,12 +20,11 @@ const QString kHeaderPastTheEnd = QStringLiteral("header runs past the end of th
 // The fields of a v1 or v2 block header once unpacked.
 struct CompressedBlockHeader {
     std::uint32_t rawBytes = 0;
-    std::uint32_t literalCount = 0;
-    std::uint32_t matchCount = 0;
-    std::uint32_t literalPayloadBytes = 0;
-    std::uint32_t lmdPayloadBytes = 0;
-    std::int32_t literalBits = 0;
-    std::int32_t lmdBits = 0;
+    // The literal stream and the L, M, D stream: symbol counts, payload sizes, and the unused
+    // bits of each payload's last byte (0 … -7).
+    std::uint32_t literalCount = 0, matchCount = 0;
+    std::uint32_t literalPayloadBytes = 0, lmdPayloadBytes = 0;
+    std::int32_t literalBits = 0, lmdBits = 0;
     std::array<std::uint32_t, 4> literalStates{};
     std::uint32_t lState = 0, mState = 0, dState = 0;
     std::size_t headerSize = 0;
