@@ -1,11 +1,12 @@
 #include "Services/AppBundleFixture.h"
 
 #include "Platform/Binary/ByteOrder.h"
+#include "Platform/PropertyListData.h"
+#include "Platform/PropertyListTree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdlib>
 #include <plist/plist.h>
 
 namespace vantle::test {
@@ -33,19 +34,11 @@ plist_t node(const QVariant& value) {
 } // namespace
 
 QByteArray plistBytes(const QVariantMap& entries, bool binary) {
-    plist_t dictionary = plist_new_dict();
+    const platform::PropertyListTree dictionary(plist_new_dict());
     for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry)
-        plist_dict_set_item(dictionary, entry.key().toUtf8().constData(), node(entry.value()));
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    if (binary)
-        plist_to_bin(dictionary, &bytes, &length);
-    else
-        plist_to_xml(dictionary, &bytes, &length);
-    const QByteArray result(bytes, qsizetype(length));
-    std::free(bytes);
-    plist_free(dictionary);
-    return result;
+        plist_dict_set_item(dictionary.get(), entry.key().toUtf8().constData(), node(entry.value()));
+    return binary ? platform::PropertyListData::binary(dictionary.get())
+                  : platform::PropertyListData::xml(dictionary.get());
 }
 
 QByteArray binaryPlistOfStrings(const QList<std::pair<QString, QString>>& entries) {
