@@ -17,6 +17,10 @@ namespace {
 // Real icons are one tile; a header that cuts its picture into more than this many asks
 // OpenJPEG for a table entry per tile before a single pixel is read.
 constexpr qint64 kMaxTiles = 4096;
+// OpenJPEG holds every sample as a 32-bit integer, a whole plane per component, besides the
+// picture it hands back: four times a 32-bit picture's size for RGBA. This keeps one decode
+// within the 400 MB that ImageLimits grants a picture.
+constexpr qint64 kMaxSampleBytes = 400ll * 1024 * 1024;
 
 // OpenJPEG reads through these callbacks from the bytes in memory.
 struct MemorySource {
@@ -135,7 +139,9 @@ DecodedImage JPEG2000Decoder::decode(QByteArrayView bytes) {
     const std::optional<JPEG2000Structure> structure = JPEG2000Structure::parse(bytes);
     if (!structure)
         return {{}, damagedPictureMessage(localized("The JPEG 2000 header is missing or incomplete."))};
-    if (!ImageLimits::allows(structure->width, structure->height))
+    if (!ImageLimits::allows(structure->width, structure->height) ||
+        structure->width * structure->height * structure->components * qint64(sizeof(OPJ_INT32)) >
+            kMaxSampleBytes)
         return {{}, pictureTooLargeMessage(structure->width, structure->height)};
     if (structure->tiles > kMaxTiles || structure->components > 4 || structure->precision > 16)
         return {{}, unsupported()};

@@ -74,6 +74,9 @@ TEST(JPEG2000Decoder, RefusesHeadersBeyondTheLimitsBeforeDecoding) {
     } cases[] = {
         {"too many pixels", claimingSize(codestream, 40000, 40000, 40000, 40000),
          pictureTooLargeMessage(40000, 40000)},
+        // Within the pixel cap, but OpenJPEG's 32-bit samples of three planes would take 1.2 GB.
+        {"too many samples", claimingSize(codestream, 10000, 10000, 10000, 10000),
+         pictureTooLargeMessage(10000, 10000)},
         {"too many tiles", claimingSize(codestream, 30000, 30000, 16, 16), {}},
     };
     for (const auto& c : cases) {
