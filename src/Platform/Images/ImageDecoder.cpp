@@ -87,9 +87,18 @@ bool tiffIsComplete(const QByteArray& bytes) {
 
 // Qt shows a GIF cut short as far as it got. A complete GIF is a chain of blocks (extensions
 // and images, each followed by data sub-blocks) that ends with the trailer byte 0x3B; bytes after
-// the trailer do not matter.
-bool gifIsComplete(const QByteArray& bytes) {
-    const binary::ByteReader reader(bytes);
+// the trailer do not matter. `canvas` receives the largest width and height of the logical screen
+// and of every frame: Qt's reader draws the frames on a canvas of the screen's size, which its
+// size() does not report, so the pixel cap must be checked against these.
+bool gifIsComplete(const QByteArray& bytes, QSize* canvas) {
+    binary::ByteReader reader(bytes);
+    reader.setByteOrder(binary::ByteOrder::LittleEndian);
+    const auto grow = [&](qint64 sizeOffset) {
+        const std::optional<quint16> width = reader.u16(sizeOffset), height = reader.u16(sizeOffset + 2);
+        if (width && height)
+            *canvas = canvas->expandedTo(QSize(*width, *height));
+    };
+    grow(6);
     const auto colourTableSize = [](quint8 flags) { return (flags & 0x80) ? 3 * (2 << (flags & 0x07)) : 0; };
     const std::optional<quint8> screenFlags = reader.u8(10);
     if (!screenFlags)
@@ -114,6 +123,7 @@ bool gifIsComplete(const QByteArray& bytes) {
         if (*introducer == 0x21) { // extension: label, then data
             offset += 2;
         } else if (*introducer == 0x2C) { // image: descriptor, local colours, code size, then data
+            grow(offset + 5);
             const std::optional<quint8> flags = reader.u8(offset + 9);
             if (!flags)
                 return false;
@@ -134,8 +144,13 @@ DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
         return {{}, damagedPictureMessage(localized("The JPEG data ends early."))};
     if (format == ImageFormat::TIFF && !tiffIsComplete(bytes))
         return {{}, damagedPictureMessage(localized("The TIFF data ends early."))};
-    if (format == ImageFormat::GIF && !gifIsComplete(bytes))
-        return {{}, damagedPictureMessage(localized("The GIF data ends early."))};
+    if (format == ImageFormat::GIF) {
+        QSize canvas(0, 0);
+        if (!gifIsComplete(bytes, &canvas))
+            return {{}, damagedPictureMessage(localized("The GIF data ends early."))};
+        if (!canvas.isEmpty() && !ImageLimits::allows(canvas.width(), canvas.height()))
+            return {{}, pictureTooLargeMessage(canvas.width(), canvas.height())};
+    }
 
     QBuffer buffer;
     buffer.setData(bytes);

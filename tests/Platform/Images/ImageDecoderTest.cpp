@@ -94,6 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return pngClaimingSize(png(twoColourImage(4, 4)), 40000, 10); },
                    {},
                    kTooLarge},
+        // A small frame on a logical screen beyond the cap: Qt would draw it on a screen-sized canvas.
+        DecodeCase{"gifScreenTooLarge",
+                   [] {
+                       QByteArray bytes = gif(20, 10);
+                       bytes.replace(6, 4, QByteArray::fromHex("30753075")); // 30000 × 30000
+                       return bytes;
+                   },
+                   {},
+                   kTooLarge},
         DecodeCase{"jpegClaimingTooManyPixels",
                    [] { return jpegClaimingSize(jpeg(twoColourImage(16, 16)), 60000, 60000); },
                    {},
