@@ -13,8 +13,7 @@ bash "$root/scripts/build.sh" hfsplus_bench
 fuzz="$root/build-fuzz"
 if [ ! -f "$fuzz/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTLE_HFSPLUS_FUZZER=ON -DVANTLE_BUILD_BENCHMARKS=OFF \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
+    -DVANTLE_FUZZERS=ON -DVANTLE_BUILD_TESTS=OFF -DVANTLE_BUILD_BENCHMARKS=OFF
 fi
 cmake --build "$fuzz" --target hfsplus_reader_fuzzer
 corpus="$fuzz/hfsplus-corpus"
@@ -45,4 +44,4 @@ PY
   fi
   rm -rf "$seed"
 fi
-"$fuzz/bin/hfsplus_reader_fuzzer" -max_total_time="$seconds" -max_len=2097152 -rss_limit_mb=2048 "$corpus"
+"$fuzz/fuzz/hfsplus_reader_fuzzer" -max_total_time="$seconds" -max_len=2097152 -rss_limit_mb=2048 "$corpus"

@@ -19,7 +19,7 @@ namespace {
 
 using namespace vantle::platform;
 
-constexpr qsizetype chunkSize = 1 << 20;
+constexpr qsizetype kChunkSize = 1 << 20;
 
 // Appends files under `root` whose names pass `wanted` until `budget` bytes are taken.
 void collect(QByteArray& corpus, const QString& root, qsizetype budget,
@@ -94,8 +94,8 @@ const QByteArray& corpus() {
 
 QList<QByteArray> chunks() {
     QList<QByteArray> list;
-    for (qsizetype at = 0; at < corpus().size(); at += chunkSize)
-        list.append(corpus().mid(at, chunkSize));
+    for (qsizetype at = 0; at < corpus().size(); at += kChunkSize)
+        list.append(corpus().mid(at, kChunkSize));
     return list;
 }
 

@@ -23,7 +23,7 @@ namespace {
 using platform::images::ImageLimits;
 
 // 72 dpi in the pixels per metre a QImage records: a point of text is then one pixel.
-constexpr int dotsPerMetreAt72DPI = 2835;
+constexpr int kDotsPerMetreAt72DPI = 2835;
 
 // Components are sRGB from 0 to 1; anything else (out of range, not a number) is clamped so Qt
 // never receives an invalid colour.
@@ -150,8 +150,8 @@ std::optional<QImage> render(const DMGProject& project, const Options& options) 
     if (image.isNull())
         return std::nullopt;
     image.fill(Qt::transparent);
-    image.setDotsPerMeterX(dotsPerMetreAt72DPI);
-    image.setDotsPerMeterY(dotsPerMetreAt72DPI);
+    image.setDotsPerMeterX(kDotsPerMetreAt72DPI);
+    image.setDotsPerMeterY(kDotsPerMetreAt72DPI);
 
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |

@@ -18,7 +18,7 @@ QFont resized(const QFont& font, int dpi) {
 } // namespace
 
 bool isDrawable(double pointSize) {
-    return std::isfinite(pointSize) && pointSize > 0 && pointSize <= maxPixelSize;
+    return std::isfinite(pointSize) && pointSize > 0 && pointSize <= kMaxPixelSize;
 }
 
 QFont adapted(const QFont& font, const QPaintDevice* device) {

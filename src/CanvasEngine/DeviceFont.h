@@ -13,7 +13,7 @@ namespace DeviceFont {
 
 // The largest text size drawn, in device pixels: beyond it glyphs would be larger than any
 // window and only cost memory.
-constexpr double maxPixelSize = 16384;
+constexpr double kMaxPixelSize = 16384;
 
 // Whether text of `pointSize` can be drawn at all: finite, positive and below the cap.
 bool isDrawable(double pointSize);

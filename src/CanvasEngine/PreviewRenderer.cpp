@@ -17,13 +17,13 @@ namespace WorkspaceIcons = platform::images::WorkspaceIcons;
 
 // Icons are drawn at their pixel size up to this side, then scaled: Finder's largest icon is 512
 // points, and a larger request must not become an allocation of gigabytes.
-constexpr int maxIconPixels = 2048;
+constexpr int kMaxIconPixels = 2048;
 
 // The pixel side an icon is rasterised at for a box of `side` pixels; 0 when nothing is drawn.
 int iconPixels(double side) {
     if (!std::isfinite(side) || side < 0.5)
         return 0;
-    return int(std::min<double>(std::ceil(side), maxIconPixels));
+    return int(std::min<double>(std::ceil(side), kMaxIconPixels));
 }
 
 // A picture scaled to the icon's pixel size first: Qt's smooth scaling averages all pixels,

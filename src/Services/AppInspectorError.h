@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QByteArray>
+#include "Platform/Error.h"
+
 #include <QString>
-#include <exception>
 
 namespace vantle {
 
-// Why a chosen item could not be taken as an app. Carries the item's file name as chosen.
-class AppInspectorError : public std::exception {
+// Why a chosen item could not be taken as an app. Carries the item's file name as chosen; the
+// message names it in curly quotes.
+class AppInspectorError : public Error {
 public:
     enum class Kind {
         notAnApp,   // something exists there, but no app bundle
@@ -19,9 +20,6 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString& name() const { return m_name; }
-    // The user-facing message, naming the item in curly quotes.
-    QString errorDescription() const;
-    const char* what() const noexcept override { return m_what.constData(); }
 
     friend bool operator==(const AppInspectorError& a, const AppInspectorError& b) {
         return a.m_kind == b.m_kind && a.m_name == b.m_name;
@@ -30,7 +28,6 @@ public:
 private:
     Kind m_kind;
     QString m_name;
-    QByteArray m_what;
 };
 
 } // namespace vantle

@@ -1,11 +1,10 @@
 #include "Services/InfoPlist.h"
 
+#include "Platform/PropertyListTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdlib>
-#include <memory>
-#include <plist/plist.h>
 
 namespace vantle::InfoPlist {
 
@@ -14,44 +13,38 @@ namespace {
 // Real information lists hold a few kilobytes; anything this large is not one.
 constexpr qint64 kLargestInfoPlist = 16 * 1024 * 1024;
 
-struct PlistFree {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using PlistHandle = std::unique_ptr<void, PlistFree>;
-
 } // namespace
+
+const QStringList& knownKeys() {
+    static const QStringList kKeys{
+        QStringLiteral("CFBundleDisplayName"), QStringLiteral("CFBundleName"),
+        QStringLiteral("CFBundleIdentifier"),  QStringLiteral("CFBundleShortVersionString"),
+        QStringLiteral("CFBundleVersion"),     QStringLiteral("LSMinimumSystemVersion"),
+        QStringLiteral("CFBundleIconFile"),
+    };
+    return kKeys;
+}
 
 std::optional<Strings> parse(const QByteArray& bytes) {
     if (bytes.isEmpty() || bytes.size() > kLargestInfoPlist)
         return std::nullopt;
-    plist_t parsed = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &parsed);
-    const PlistHandle root(parsed);
+    const platform::PropertyListTree root =
+        platform::parsePropertyList(bytes.constData(), std::size_t(bytes.size()));
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
         return std::nullopt;
 
+    // A lookup by key compares the stored keys in place; iterating the dictionary would copy
+    // every key, which is where libplist asserts on a key with U+0000 inside.
     Strings strings;
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(root.get(), &iterator);
-    if (!iterator)
-        return strings;
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(root.get(), iterator, &key, &value);
-        if (!value) {
-            std::free(key);
-            break;
-        }
-        if (key && plist_get_node_type(value) == PLIST_STRING) {
-            uint64_t length = 0;
-            const char* text = plist_get_string_ptr(value, &length);
-            if (text)
-                strings.insert(QString::fromUtf8(key), QString::fromUtf8(text, qsizetype(length)));
-        }
-        std::free(key);
+    for (const QString& key : knownKeys()) {
+        const plist_t value = plist_dict_get_item(root.get(), key.toUtf8().constData());
+        if (!value || plist_get_node_type(value) != PLIST_STRING)
+            continue;
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(value, &length);
+        if (text)
+            strings.insert(key, QString::fromUtf8(text, qsizetype(length)));
     }
-    std::free(iterator);
     return strings;
 }
 

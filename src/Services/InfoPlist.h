@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The information property list of an app bundle ("Contents/Info.plist"), XML or binary.
@@ -10,9 +11,14 @@ namespace vantle::InfoPlist {
 
 using Strings = QHash<QString, QString>;
 
-// The string values of the top-level dictionary. Values of any other type are left out: every
-// key the system reads holds a string, and a value of another type counts as missing. None when
-// the bytes are no property list or their top level is not a dictionary.
+// The keys of the top-level dictionary the system reads; every one holds a string.
+const QStringList& knownKeys();
+
+// The string values of the known keys in the top-level dictionary. A key that is absent or holds
+// another type is left out. None when the bytes are no property list or their top level is not a
+// dictionary. Only the known keys are looked up: the other keys are never copied out, so a
+// hostile key (UTF-16 holding U+0000, on which libplist 2.2 asserts when it copies a key) cannot
+// stop the application.
 std::optional<Strings> parse(const QByteArray& bytes);
 
 // parse() of the bundle's "Contents/Info.plist". None when it is missing, is not a regular file

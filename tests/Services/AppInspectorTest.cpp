@@ -76,6 +76,17 @@ TEST(AppInspector, InspectsBundlesOrSaysWhyNot) {
          [&](const QString& p) { makeAppBundle(p, full, true); },
          {},
          fullReference},
+        {"binary list with a key holding U+0000",
+         "Nul.app",
+         [&](const QString& p) {
+             writeFile(
+                 p + "/Contents/Info.plist",
+                 test::binaryPlistOfStrings({{QStringLiteral("A") + QChar(0) + QStringLiteral("B"), "x"},
+                                             {QStringLiteral("CFBundleName"), QStringLiteral("Nul")},
+                                             {QStringLiteral("CFBundleVersion"), QStringLiteral("9")}}));
+         },
+         {},
+         named("Nul", QStringLiteral("9"))},
         {"extension in capitals",
          "Loud.APP",
          [](const QString& p) {
@@ -173,7 +184,7 @@ TEST(AppInspector, ErrorMessagesNameTheItem) {
         {Kind::unreadable, "“Tool.app” could not be read. Its Info.plist is missing or damaged."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AppInspectorError(c.kind, QStringLiteral("Tool.app")).errorDescription(),
+        EXPECT_EQ(AppInspectorError(c.kind, QStringLiteral("Tool.app")).message(),
                   QString::fromUtf8(c.message));
 }
 

@@ -11,26 +11,26 @@ namespace {
 
 using test::plistBytes;
 
-const QVariantMap sampleEntries{
+const QVariantMap kSampleEntries{
     {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Café")},
     {QStringLiteral("CFBundleVersion"), QStringLiteral("42")},
     {QStringLiteral("LSRequiresNativeExecution"), true},
     {QStringLiteral("NSHighResolutionCapable"), 1},
     {QStringLiteral("CFBundleDocumentTypes"), QStringList{QStringLiteral("a")}},
 };
-const InfoPlist::Strings sampleStrings{
+const InfoPlist::Strings kSampleStrings{
     {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Café")},
     {QStringLiteral("CFBundleVersion"), QStringLiteral("42")}};
 
 TEST(InfoPlist, ParsesTheTopLevelStringsOfEveryFormatAndRefusesTheRest) {
-    const QByteArray binary = plistBytes(sampleEntries, true);
+    const QByteArray binary = plistBytes(kSampleEntries, true);
     const struct {
         const char* label;
         QByteArray bytes;
         std::optional<InfoPlist::Strings> expected;
     } cases[] = {
-        {"xml", plistBytes(sampleEntries, false), sampleStrings},
-        {"binary", binary, sampleStrings},
+        {"xml", plistBytes(kSampleEntries, false), kSampleStrings},
+        {"binary", binary, kSampleStrings},
         {"empty dictionary", plistBytes({}, true), InfoPlist::Strings{}},
         {"top level is an array",
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>",
@@ -43,6 +43,21 @@ TEST(InfoPlist, ParsesTheTopLevelStringsOfEveryFormatAndRefusesTheRest) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(InfoPlist::parse(c.bytes), c.expected);
     }
+}
+
+// libplist 2.2 asserts when it copies a key holding U+0000 (as iterating a dictionary does);
+// such a key must neither stop the process nor hide the keys around it.
+TEST(InfoPlist, AKeyHoldingANulCharacterLeavesTheOtherKeysReadable) {
+    const QByteArray bytes = test::binaryPlistOfStrings({
+        {QStringLiteral("CFBundleName"), QStringLiteral("Nul Key")},
+        {QStringLiteral("Evil") + QChar(0) + QStringLiteral("Key"), QStringLiteral("x")},
+        {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.nul")},
+        {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0")},
+    });
+    EXPECT_EQ(InfoPlist::parse(bytes),
+              (InfoPlist::Strings{{QStringLiteral("CFBundleName"), QStringLiteral("Nul Key")},
+                                  {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.nul")},
+                                  {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0")}}));
 }
 
 // A binary list written by another implementation, Python's plistlib.

@@ -15,4 +15,8 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
+QString writeFileAtomically(const QString& path, const EncodedData& encoded) {
+    return encoded.succeeded() ? writeFileAtomically(path, encoded.bytes) : encoded.error;
+}
+
 } // namespace vantle::platform::images

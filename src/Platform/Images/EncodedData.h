@@ -17,4 +17,7 @@ struct EncodedData {
 // was. Returns the error, empty on success.
 QString writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// The encoded bytes written atomically to `path`, or the encoder's error when there are none.
+QString writeFileAtomically(const QString& path, const EncodedData& encoded);
+
 } // namespace vantle::platform::images

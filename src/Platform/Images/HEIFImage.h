@@ -18,9 +18,9 @@ public:
     HEIFImage(const HEIFImage&) = delete;
     HEIFImage& operator=(const HEIFImage&) = delete;
 
-    bool isOpen() const { return handle_ != nullptr; }
-    QString error() const { return error_; }
-    heif_image_handle* handle() const { return handle_; }
+    bool isOpen() const { return m_handle != nullptr; }
+    QString error() const { return m_error; }
+    heif_image_handle* handle() const { return m_handle; }
     int width() const;
     int height() const;
 
@@ -28,9 +28,9 @@ public:
     QByteArray exif() const;
 
 private:
-    heif_context* context_ = nullptr;
-    heif_image_handle* handle_ = nullptr;
-    QString error_;
+    heif_context* m_context = nullptr;
+    heif_image_handle* m_handle = nullptr;
+    QString m_error;
 };
 
 } // namespace vantle::platform::images

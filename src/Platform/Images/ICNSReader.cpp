@@ -1,8 +1,10 @@
 #include "Platform/Images/ICNSReader.h"
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Images/ImageFormat.h"
+#include "Platform/Images/JPEG2000Decoder.h"
+#include "Platform/Images/JPEG2000Structure.h"
 #include "Platform/Localization.h"
 
 #include <algorithm>
@@ -20,7 +22,7 @@ struct EntryKind {
 };
 
 // Pixel sizes of the entry types that hold a picture of their own.
-constexpr std::array<EntryKind, 21> entryKinds{{
+constexpr std::array<EntryKind, 21> kEntryKinds{{
     {"is32", 16, "s8mk"}, {"il32", 32, "l8mk"}, {"ih32", 48, "h8mk"}, {"it32", 128, "t8mk"},
     {"ic04", 16, ""},     {"ic05", 32, ""},     {"icsb", 18, ""},     {"icsB", 36, ""},
     {"sb24", 24, ""},     {"SB24", 48, ""},     {"icp4", 16, ""},     {"icp5", 32, ""},
@@ -30,7 +32,7 @@ constexpr std::array<EntryKind, 21> entryKinds{{
 }};
 
 const EntryKind* kindOf(const QByteArray& type) {
-    for (const EntryKind& kind : entryKinds) {
+    for (const EntryKind& kind : kEntryKinds) {
         if (type == QByteArrayView(kind.type, 4))
             return &kind;
     }
@@ -100,9 +102,11 @@ QImage decodeEntry(const ICNSReader::Entry& entry, const QList<ICNSReader::Entry
     const EntryKind* kind = kindOf(entry.type);
     if (!kind)
         return {};
-    // PNG data may stand in any picture entry; so may JPEG 2000, which is left out here.
+    // PNG or JPEG 2000 data may stand in any picture entry.
     if (detectImageFormat(entry.data) == ImageFormat::PNG)
         return ImageDecoder::decode(entry.data).image;
+    if (JPEG2000Structure::hasSignature(entry.data))
+        return JPEG2000Decoder::decode(entry.data).image;
 
     const int pixels = kind->pixels;
     const qsizetype count = qsizetype(pixels) * pixels;
@@ -131,7 +135,7 @@ QImage decodeEntry(const ICNSReader::Entry& entry, const QList<ICNSReader::Entry
 
 ICNSReader::Contents ICNSReader::read(const QByteArray& file) {
     Contents contents;
-    const ByteReader reader(file);
+    const binary::ByteReader reader(file);
     const std::optional<QByteArrayView> magic = reader.bytes(0, 4);
     const std::optional<quint32> declared = reader.u32(4);
     if (!magic || *magic != QByteArrayView("icns") || !declared || *declared < 8) {

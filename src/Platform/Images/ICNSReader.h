@@ -7,9 +7,9 @@
 
 namespace vantle::platform::images {
 
-// Reads Apple icon files (.icns) as real apps ship them: PNG entries, the older 24-bit entries
-// with their 8-bit masks ("is32"/"s8mk" … "it32"/"t8mk") and ARGB entries ("ic04", "ic05"…).
-// JPEG 2000 entries are skipped: no decoder for them is at hand.
+// Reads Apple icon files (.icns) as real apps ship them: PNG entries, JPEG 2000 entries (the
+// largest renditions of icons made before PNG entries), the older 24-bit entries with their 8-bit
+// masks ("is32"/"s8mk" … "it32"/"t8mk") and ARGB entries ("ic04", "ic05"…).
 namespace ICNSReader {
 
 struct Entry {

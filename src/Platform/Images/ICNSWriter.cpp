@@ -18,7 +18,7 @@ struct EntryKind {
 
 // The PNG entry types of icon files since Mac OS X 10.7; the 2× types hold twice the pixels of
 // the size they stand for (ic10 is the 512-point icon at 1024 pixels).
-constexpr std::array<EntryKind, 11> entryKinds{{
+constexpr std::array<EntryKind, 11> kEntryKinds{{
     {"icp4", 16, 72},
     {"icp5", 32, 72},
     {"icp6", 64, 72},
@@ -41,7 +41,7 @@ void appendBigEndian(QByteArray& bytes, quint32 value) {
 } // namespace
 
 QByteArray ICNSWriter::entryType(int pixels, int dpi) {
-    for (const EntryKind& kind : entryKinds) {
+    for (const EntryKind& kind : kEntryKinds) {
         if (kind.pixels == pixels && kind.dpi == dpi)
             return QByteArray(kind.type, 4);
     }
@@ -76,10 +76,7 @@ EncodedData ICNSWriter::encode(const QList<Image>& images) {
 }
 
 QString ICNSWriter::writeFile(const QString& path, const QList<Image>& images) {
-    const EncodedData encoded = encode(images);
-    if (!encoded.succeeded())
-        return encoded.error;
-    return writeFileAtomically(path, encoded.bytes);
+    return writeFileAtomically(path, encode(images));
 }
 
 } // namespace vantle::platform::images

@@ -1,11 +1,12 @@
 #include "Platform/Images/ImageDecoder.h"
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 #include "Platform/Images/HEIFImage.h"
 #include "Platform/Images/ImageFormat.h"
 #include "Platform/Images/ImageLimits.h"
 #include "Platform/Images/JPEGStructure.h"
 #include "Platform/Images/PNGStructure.h"
+#include "Platform/Images/PictureMessages.h"
 #include "Platform/Images/TIFFStructure.h"
 #include "Platform/Localization.h"
 
@@ -22,37 +23,20 @@ namespace vantle::platform::images {
 namespace {
 
 // A TIFF may chain any number of directories; a picture has no use for more than a few.
-constexpr int maxTIFFImages = 64;
+constexpr int kMaxTIFFImages = 64;
 
 // Tags holding where each strip or tile of a TIFF page lies and how long it is.
-constexpr quint16 stripOffsets = 273, stripByteCounts = 279, tileOffsets = 324, tileByteCounts = 325;
+constexpr quint16 kStripOffsets = 273, kStripByteCounts = 279, kTileOffsets = 324, kTileByteCounts = 325;
 
 QString notAPicture() {
     return localized(
         "The file is not a picture Vantle can open. Use a PNG, JPEG, TIFF, HEIC or GIF picture.");
 }
 
-QString damaged(const QString& detail) {
-    QString message = localized("The picture is damaged or incomplete.");
-    if (!detail.isEmpty())
-        message += QLatin1Char(' ') + detail;
-    return message;
-}
-
-QString tooLarge(qint64 width, qint64 height) {
-    return localized(
-               "The picture is too large (%1 × %2 pixels). Vantle opens pictures of up to %3 megapixels "
-               "and %4 pixels on a side.")
-        .arg(width)
-        .arg(height)
-        .arg(ImageLimits::maxPixels / 1'000'000)
-        .arg(ImageLimits::maxSide);
-}
-
 QString fileTooLarge(qint64 bytes) {
     return localized("The picture file is too large (%1 MB). Vantle opens picture files of up to %2 MB.")
         .arg(std::ceil(double(bytes) / (1024.0 * 1024.0)))
-        .arg(ImageLimits::maxFileBytes / (1024 * 1024));
+        .arg(ImageLimits::kMaxFileBytes / (1024 * 1024));
 }
 
 // libjpeg quietly fills the missing rows of a truncated JPEG with grey and reports success.
@@ -69,7 +53,7 @@ bool tiffIsComplete(const QByteArray& bytes) {
     if (!structure)
         return true; // BigTIFF and the like: left to libtiff
     bool chainComplete = false;
-    const QList<quint32> directories = structure->directories(maxTIFFImages, &chainComplete);
+    const QList<quint32> directories = structure->directories(kMaxTIFFImages, &chainComplete);
     if (!chainComplete || directories.isEmpty())
         return false;
     for (quint32 directory : directories) {
@@ -80,8 +64,8 @@ bool tiffIsComplete(const QByteArray& bytes) {
         for (const TIFFStructure::Entry& entry : *entries) {
             if (!structure->valuesInside(entry))
                 return false;
-            const bool isOffsets = entry.tag == stripOffsets || entry.tag == tileOffsets;
-            if (!isOffsets && entry.tag != stripByteCounts && entry.tag != tileByteCounts)
+            const bool isOffsets = entry.tag == kStripOffsets || entry.tag == kTileOffsets;
+            if (!isOffsets && entry.tag != kStripByteCounts && entry.tag != kTileByteCounts)
                 continue;
             std::optional<QList<quint32>> values = structure->values(entry);
             if (!values) // the table itself lies outside the file
@@ -94,7 +78,7 @@ bool tiffIsComplete(const QByteArray& bytes) {
             continue;
         for (qsizetype index = 0; index < offsets->size(); ++index) {
             const qint64 length = lengths && lengths->size() == offsets->size() ? lengths->at(index) : 1;
-            if (!ByteReader(bytes).contains(offsets->at(index), length))
+            if (!binary::ByteReader(bytes).contains(offsets->at(index), length))
                 return false;
         }
     }
@@ -103,9 +87,18 @@ bool tiffIsComplete(const QByteArray& bytes) {
 
 // Qt shows a GIF cut short as far as it got. A complete GIF is a chain of blocks (extensions
 // and images, each followed by data sub-blocks) that ends with the trailer byte 0x3B; bytes after
-// the trailer do not matter.
-bool gifIsComplete(const QByteArray& bytes) {
-    const ByteReader reader(bytes);
+// the trailer do not matter. `canvas` receives the largest width and height of the logical screen
+// and of every frame: Qt's reader draws the frames on a canvas of the screen's size, which its
+// size() does not report, so the pixel cap must be checked against these.
+bool gifIsComplete(const QByteArray& bytes, QSize* canvas) {
+    binary::ByteReader reader(bytes);
+    reader.setByteOrder(binary::ByteOrder::LittleEndian);
+    const auto grow = [&](qint64 sizeOffset) {
+        const std::optional<quint16> width = reader.u16(sizeOffset), height = reader.u16(sizeOffset + 2);
+        if (width && height)
+            *canvas = canvas->expandedTo(QSize(*width, *height));
+    };
+    grow(6);
     const auto colourTableSize = [](quint8 flags) { return (flags & 0x80) ? 3 * (2 << (flags & 0x07)) : 0; };
     const std::optional<quint8> screenFlags = reader.u8(10);
     if (!screenFlags)
@@ -130,6 +123,7 @@ bool gifIsComplete(const QByteArray& bytes) {
         if (*introducer == 0x21) { // extension: label, then data
             offset += 2;
         } else if (*introducer == 0x2C) { // image: descriptor, local colours, code size, then data
+            grow(offset + 5);
             const std::optional<quint8> flags = reader.u8(offset + 9);
             if (!flags)
                 return false;
@@ -145,13 +139,18 @@ bool gifIsComplete(const QByteArray& bytes) {
 DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
     // libpng stops reading once the pixels are in, so a file cut in its last chunks still decodes.
     if (format == ImageFormat::PNG && !PNGStructure::parse(bytes).complete)
-        return {{}, damaged(localized("The PNG data ends early."))};
+        return {{}, damagedPictureMessage(localized("The PNG data ends early."))};
     if (format == ImageFormat::JPEG && !jpegIsComplete(bytes))
-        return {{}, damaged(localized("The JPEG data ends early."))};
+        return {{}, damagedPictureMessage(localized("The JPEG data ends early."))};
     if (format == ImageFormat::TIFF && !tiffIsComplete(bytes))
-        return {{}, damaged(localized("The TIFF data ends early."))};
-    if (format == ImageFormat::GIF && !gifIsComplete(bytes))
-        return {{}, damaged(localized("The GIF data ends early."))};
+        return {{}, damagedPictureMessage(localized("The TIFF data ends early."))};
+    if (format == ImageFormat::GIF) {
+        QSize canvas(0, 0);
+        if (!gifIsComplete(bytes, &canvas))
+            return {{}, damagedPictureMessage(localized("The GIF data ends early."))};
+        if (!canvas.isEmpty() && !ImageLimits::allows(canvas.width(), canvas.height()))
+            return {{}, pictureTooLargeMessage(canvas.width(), canvas.height())};
+    }
 
     QBuffer buffer;
     buffer.setData(bytes);
@@ -161,9 +160,9 @@ DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
     reader.setAutoTransform(false);
     // Our own pixel cap is checked from the header first; this limit only has to stay above it
     // (16-bit pictures decode to 8 bytes a pixel) so Qt never refuses silently below the cap.
-    reader.setAllocationLimit(int(ImageLimits::maxPixels * 8 / (1024 * 1024) + 1));
+    reader.setAllocationLimit(int(ImageLimits::kMaxPixels * 8 / (1024 * 1024) + 1));
     if (!reader.canRead())
-        return {{}, damaged(reader.errorString())};
+        return {{}, damagedPictureMessage(reader.errorString())};
 
     // Of several pages the widest is the picture (the first of equal widths). Sizes come from the
     // headers, so only the page that is kept gets decoded, unless it turns out to be broken.
@@ -172,13 +171,13 @@ DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
         QSize size;
     };
     QList<Page> pages;
-    const int count = format == ImageFormat::TIFF ? std::clamp(reader.imageCount(), 1, maxTIFFImages) : 1;
+    const int count = format == ImageFormat::TIFF ? std::clamp(reader.imageCount(), 1, kMaxTIFFImages) : 1;
     for (int index = 0; index < count; ++index) {
         if (index > 0 && !reader.jumpToNextImage())
             break;
         const QSize size = reader.size();
         if (size.isValid() && !ImageLimits::allows(size.width(), size.height()))
-            return {{}, tooLarge(size.width(), size.height())};
+            return {{}, pictureTooLargeMessage(size.width(), size.height())};
         pages.append({index, size});
     }
     std::stable_sort(pages.begin(), pages.end(),
@@ -195,24 +194,24 @@ DecodedImage decodeWithQt(const QByteArray& bytes, ImageFormat format) {
             continue;
         }
         if (!ImageLimits::allows(image.width(), image.height()))
-            return {{}, tooLarge(image.width(), image.height())};
+            return {{}, pictureTooLargeMessage(image.width(), image.height())};
         return {image, {}};
     }
-    return {{}, damaged(error)};
+    return {{}, damagedPictureMessage(error)};
 }
 
 DecodedImage decodeHEIC(const QByteArray& bytes) {
     const HEIFImage file(bytes);
     if (!file.isOpen())
-        return {{}, damaged(file.error())};
+        return {{}, damagedPictureMessage(file.error())};
     if (!ImageLimits::allows(file.width(), file.height()))
-        return {{}, tooLarge(file.width(), file.height())};
+        return {{}, pictureTooLargeMessage(file.width(), file.height())};
 
     heif_image* decoded = nullptr;
     const heif_error status = heif_decode_image(file.handle(), &decoded, heif_colorspace_RGB,
                                                 heif_chroma_interleaved_RGBA, nullptr);
     if (status.code != heif_error_Ok)
-        return {{}, damaged(QString::fromUtf8(status.message))};
+        return {{}, damagedPictureMessage(QString::fromUtf8(status.message))};
     const std::unique_ptr<heif_image, decltype(&heif_image_release)> owner(decoded, heif_image_release);
 
     const int width = heif_image_get_width(decoded, heif_channel_interleaved);
@@ -220,21 +219,21 @@ DecodedImage decodeHEIC(const QByteArray& bytes) {
     int stride = 0;
     const uint8_t* pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     if (!pixels || !ImageLimits::allows(width, height) || stride < width * 4)
-        return {{}, damaged({})};
+        return {{}, damagedPictureMessage({})};
     const bool premultiplied = heif_image_is_premultiplied_alpha(decoded);
     // copy() detaches the picture from libheif's buffer, which is freed on return.
     QImage image = QImage(pixels, width, height, stride,
                           premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888)
                        .copy();
     if (image.isNull())
-        return {{}, damaged({})};
+        return {{}, damagedPictureMessage({})};
     return {image, {}};
 }
 
 } // namespace
 
 DecodedImage ImageDecoder::decode(const QByteArray& bytes) {
-    if (bytes.size() > ImageLimits::maxFileBytes)
+    if (bytes.size() > ImageLimits::kMaxFileBytes)
         return {{}, fileTooLarge(bytes.size())};
     const ImageFormat format = detectImageFormat(bytes);
     switch (format) {
@@ -251,12 +250,12 @@ PictureFile ImageDecoder::readPictureFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, localized("The picture could not be read: %1").arg(file.errorString())};
-    if (file.size() > ImageLimits::maxFileBytes)
+    if (file.size() > ImageLimits::kMaxFileBytes)
         return {{}, fileTooLarge(file.size())};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {{}, localized("The picture could not be read: %1").arg(file.errorString())};
-    if (bytes.size() > ImageLimits::maxFileBytes) // it grew while it was read
+    if (bytes.size() > ImageLimits::kMaxFileBytes) // it grew while it was read
         return {{}, fileTooLarge(bytes.size())};
     if (detectImageFormat(bytes) == ImageFormat::Unknown)
         return {{}, notAPicture()};

@@ -14,10 +14,10 @@ bool startsWith(QByteArrayView bytes, QByteArrayView prefix) {
 bool isHEIC(QByteArrayView bytes) {
     if (bytes.size() < 12 || bytes.sliced(4, 4) != QByteArrayView("ftyp"))
         return false;
-    static constexpr std::array<const char*, 8> brands{"heic", "heix", "heim", "heis",
-                                                       "hevc", "hevx", "mif1", "msf1"};
+    static constexpr std::array<const char*, 8> kBrands{"heic", "heix", "heim", "heis",
+                                                        "hevc", "hevx", "mif1", "msf1"};
     const QByteArrayView brand = bytes.sliced(8, 4);
-    for (const char* known : brands) {
+    for (const char* known : kBrands) {
         if (brand == QByteArrayView(known, 4))
             return true;
     }

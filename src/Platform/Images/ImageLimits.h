@@ -9,13 +9,13 @@ namespace vantle::platform::images {
 // 100 megapixels covers the largest camera photographs; a 32-bit copy of such a picture
 // already takes 400 MB, which is as much as one decode should claim.
 struct ImageLimits {
-    static constexpr qint64 maxFileBytes = 256ll * 1024 * 1024;
-    static constexpr qint64 maxPixels = 100'000'000;
-    static constexpr int maxSide = 32768;
+    static constexpr qint64 kMaxFileBytes = 256ll * 1024 * 1024;
+    static constexpr qint64 kMaxPixels = 100'000'000;
+    static constexpr int kMaxSide = 32768;
 
     static bool allows(qint64 width, qint64 height) {
-        return width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
-               width * height <= maxPixels;
+        return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+               width * height <= kMaxPixels;
     }
 };
 

@@ -1,6 +1,6 @@
 #include "Platform/Images/ImageProperties.h"
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 #include "Platform/Images/HEIFImage.h"
 #include "Platform/Images/ImageFormat.h"
 #include "Platform/Images/JPEGStructure.h"
@@ -15,8 +15,8 @@ namespace vantle::platform::images {
 
 namespace {
 
-constexpr double centimetresPerInch = 2.54;
-constexpr double metresPerInch = 0.0254;
+constexpr double kCentimetresPerInch = 2.54;
+constexpr double kMetresPerInch = 0.0254;
 
 struct Resolution {
     std::optional<double> x;
@@ -32,9 +32,9 @@ std::optional<double> plausible(double dpi) {
 // Whole pixels per metre cannot say 72 or 144 dpi exactly (2835 and 5669 are 72.009 and 143.99);
 // a value within that rounding of a whole dpi is taken as the whole dpi it stands for.
 std::optional<double> dpiFromPixelsPerMetre(quint32 pixelsPerMetre) {
-    const double dpi = pixelsPerMetre * metresPerInch;
+    const double dpi = pixelsPerMetre * kMetresPerInch;
     const double whole = std::round(dpi);
-    return plausible(std::abs(dpi - whole) <= 0.5 * metresPerInch ? whole : dpi);
+    return plausible(std::abs(dpi - whole) <= 0.5 * kMetresPerInch ? whole : dpi);
 }
 
 // PNG: the pHYs chunk, pixels per metre when its unit is 1 (unit 0 gives an aspect ratio only).
@@ -44,7 +44,7 @@ Resolution pngResolution(const QByteArray& bytes) {
         if (chunk.type == QByteArrayView("IDAT"))
             break;
         if (chunk.type == QByteArrayView("pHYs") && chunk.data.size() == 9) {
-            const ByteReader reader(chunk.data);
+            const binary::ByteReader reader(chunk.data);
             if (*reader.u8(8) != 1)
                 return {};
             return {dpiFromPixelsPerMetre(*reader.u32(0)), dpiFromPixelsPerMetre(*reader.u32(4))};
@@ -77,7 +77,7 @@ Resolution tiffResolution(QByteArrayView tiff) {
     }
     double perInch = 1;
     if (unit == 3)
-        perInch = centimetresPerInch;
+        perInch = kCentimetresPerInch;
     else if (unit != 2)
         return {};
     return {x ? plausible(*x * perInch) : std::nullopt, y ? plausible(*y * perInch) : std::nullopt};
@@ -90,9 +90,9 @@ Resolution jpegResolution(const QByteArray& bytes) {
         const QByteArrayView payload = segment.payload;
         if (segment.marker == 0xE0 && payload.size() >= 12 &&
             payload.first(5) == QByteArrayView("JFIF\0", 5)) {
-            const ByteReader reader(payload);
+            const binary::ByteReader reader(payload);
             const quint8 unit = *reader.u8(7);
-            const double perInch = unit == 1 ? 1 : unit == 2 ? centimetresPerInch : 0;
+            const double perInch = unit == 1 ? 1 : unit == 2 ? kCentimetresPerInch : 0;
             if (perInch > 0)
                 jfif = {plausible(*reader.u16(8) * perInch), plausible(*reader.u16(10) * perInch)};
         } else if (segment.marker == 0xE1 && payload.size() > 6 &&

@@ -1,12 +1,12 @@
 #include "Platform/Images/JPEGStructure.h"
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 
 namespace vantle::platform::images {
 
 JPEGStructure JPEGStructure::parse(QByteArrayView bytes) {
     JPEGStructure structure;
-    const ByteReader reader(bytes);
+    const binary::ByteReader reader(bytes);
     qint64 offset = 2; // after the start-of-image marker
     while (true) {
         const std::optional<quint8> prefix = reader.u8(offset);

@@ -1,12 +1,12 @@
 #include "Platform/Images/PNGStructure.h"
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 
 namespace vantle::platform::images {
 
 PNGStructure PNGStructure::parse(QByteArrayView bytes) {
     PNGStructure structure;
-    const ByteReader reader(bytes);
+    const binary::ByteReader reader(bytes);
     qint64 offset = 8; // after the signature
     while (true) {
         // Length, type, data, CRC.

@@ -32,10 +32,7 @@ EncodedData PNGWriter::encode(const QImage& image, double dpi) {
 }
 
 QString PNGWriter::writeFile(const QString& path, const QImage& image, double dpi) {
-    const EncodedData encoded = encode(image, dpi);
-    if (!encoded.succeeded())
-        return encoded.error;
-    return writeFileAtomically(path, encoded.bytes);
+    return writeFileAtomically(path, encode(image, dpi));
 }
 
 } // namespace vantle::platform::images

@@ -30,34 +30,34 @@ int typeSize(quint16 type) {
 }
 
 // Entry lists can be enormous in a crafted file; no real directory comes near this.
-constexpr quint32 maxEntryValues = 1u << 20;
+constexpr quint32 kMaxEntryValues = 1u << 20;
 
 } // namespace
 
 std::optional<TIFFStructure> TIFFStructure::parse(QByteArrayView data) {
-    ByteReader reader(data);
+    binary::ByteReader reader(data);
     const std::optional<QByteArrayView> order = reader.bytes(0, 2);
     if (!order)
         return std::nullopt;
     if (*order == QByteArrayView("II"))
-        reader.setByteOrder(ByteReader::ByteOrder::LittleEndian);
+        reader.setByteOrder(binary::ByteOrder::LittleEndian);
     else if (*order != QByteArrayView("MM"))
         return std::nullopt;
     const std::optional<quint32> first = reader.u32(4);
     if (reader.u16(2) != 42 || !first)
         return std::nullopt;
     TIFFStructure structure(reader);
-    structure.firstDirectory_ = *first;
+    structure.m_firstDirectory = *first;
     return structure;
 }
 
 QList<quint32> TIFFStructure::directories(int limit, bool* complete) const {
     QList<quint32> offsets;
-    quint32 next = firstDirectory_;
+    quint32 next = m_firstDirectory;
     while (next != 0 && offsets.size() < limit && !offsets.contains(next)) {
-        const std::optional<quint16> count = reader_.u16(next);
+        const std::optional<quint16> count = m_reader.u16(next);
         const std::optional<quint32> following =
-            count ? reader_.u32(qint64(next) + 2 + 12 * qint64(*count)) : std::nullopt;
+            count ? m_reader.u32(qint64(next) + 2 + 12 * qint64(*count)) : std::nullopt;
         if (!following)
             break;
         offsets.append(next);
@@ -69,14 +69,14 @@ QList<quint32> TIFFStructure::directories(int limit, bool* complete) const {
 }
 
 std::optional<QList<TIFFStructure::Entry>> TIFFStructure::entries(quint32 directory) const {
-    const std::optional<quint16> count = reader_.u16(directory);
-    if (!count || !reader_.contains(qint64(directory) + 2, 12 * qint64(*count)))
+    const std::optional<quint16> count = m_reader.u16(directory);
+    if (!count || !m_reader.contains(qint64(directory) + 2, 12 * qint64(*count)))
         return std::nullopt;
     QList<Entry> result;
     result.reserve(*count);
     for (quint16 index = 0; index < *count; ++index) {
         const qint64 at = qint64(directory) + 2 + 12 * qint64(index);
-        result.append({*reader_.u16(at), *reader_.u16(at + 2), *reader_.u32(at + 4), at + 8});
+        result.append({*m_reader.u16(at), *m_reader.u16(at + 2), *m_reader.u32(at + 4), at + 8});
     }
     return result;
 }
@@ -85,39 +85,39 @@ bool TIFFStructure::valuesInside(const Entry& entry) const {
     const qint64 length = qint64(typeSize(entry.type)) * entry.count;
     if (length <= 4)
         return true;
-    const std::optional<quint32> offset = reader_.u32(entry.position);
-    return offset && reader_.contains(*offset, length);
+    const std::optional<quint32> offset = m_reader.u32(entry.position);
+    return offset && m_reader.contains(*offset, length);
 }
 
 std::optional<QList<quint32>> TIFFStructure::values(const Entry& entry) const {
     const int size = typeSize(entry.type);
-    if (size == 0 || entry.count > maxEntryValues)
+    if (size == 0 || entry.count > kMaxEntryValues)
         return std::nullopt;
     const qint64 length = qint64(size) * entry.count;
     qint64 at = entry.position;
     if (length > 4) { // values that do not fit the entry lie at an offset
-        const std::optional<quint32> offset = reader_.u32(entry.position);
+        const std::optional<quint32> offset = m_reader.u32(entry.position);
         if (!offset)
             return std::nullopt;
         at = *offset;
     }
-    if (!reader_.contains(at, length))
+    if (!m_reader.contains(at, length))
         return std::nullopt;
     QList<quint32> values;
     for (quint32 index = 0; index < entry.count; ++index) {
         switch (entry.type) {
         case 1:
-            values.append(*reader_.u8(at + index));
+            values.append(*m_reader.u8(at + index));
             break;
         case 3:
-            values.append(*reader_.u16(at + 2 * qint64(index)));
+            values.append(*m_reader.u16(at + 2 * qint64(index)));
             break;
         case 4:
-            values.append(*reader_.u32(at + 4 * qint64(index)));
+            values.append(*m_reader.u32(at + 4 * qint64(index)));
             break;
         case 5:
-            values.append(*reader_.u32(at + 8 * qint64(index)));
-            values.append(*reader_.u32(at + 8 * qint64(index) + 4));
+            values.append(*m_reader.u32(at + 8 * qint64(index)));
+            values.append(*m_reader.u32(at + 8 * qint64(index) + 4));
             break;
         default:
             return std::nullopt;

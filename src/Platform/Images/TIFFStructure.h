@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Images/ByteReader.h"
+#include "Platform/Binary/ByteReader.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -38,10 +38,10 @@ public:
     std::optional<QList<quint32>> values(const Entry& entry) const;
 
 private:
-    explicit TIFFStructure(ByteReader reader) : reader_(reader) {}
+    explicit TIFFStructure(binary::ByteReader reader) : m_reader(reader) {}
 
-    ByteReader reader_;
-    quint32 firstDirectory_ = 0;
+    binary::ByteReader m_reader;
+    quint32 m_firstDirectory = 0;
 };
 
 } // namespace vantle::platform::images

@@ -171,10 +171,7 @@ EncodedData TIFFWriter::encode(const QList<Page>& pages) {
 }
 
 QString TIFFWriter::writeFile(const QString& path, const QList<Page>& pages) {
-    const EncodedData encoded = encode(pages);
-    if (!encoded.succeeded())
-        return encoded.error;
-    return writeFileAtomically(path, encoded.bytes);
+    return writeFileAtomically(path, encode(pages));
 }
 
 } // namespace vantle::platform::images

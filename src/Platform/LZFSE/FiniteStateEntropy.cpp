@@ -4,14 +4,12 @@
 #include <bit>
 
 namespace vantle::platform::lzfse::fse {
-namespace {
-
-// The shift that brings a frequency into [stateCount, 2 × stateCount).
-int shiftOf(int stateCount, int frequency) {
-    return std::countl_zero(std::uint32_t(frequency)) - std::countl_zero(std::uint32_t(stateCount));
+SymbolRun symbolRunOf(int stateCount, int frequency) {
+    // The shift brings the frequency into [stateCount, 2 × stateCount).
+    const int shift =
+        std::countl_zero(std::uint32_t(frequency)) - std::countl_zero(std::uint32_t(stateCount));
+    return {shift, ((2 * stateCount) >> shift) - frequency};
 }
-
-} // namespace
 
 bool buildDecoderTable(int stateCount, std::span<const std::uint16_t> frequencies,
                        std::span<const std::uint8_t> extraBits, std::span<const std::int32_t> baseValues,
@@ -28,8 +26,7 @@ bool buildDecoderTable(int stateCount, std::span<const std::uint16_t> frequencie
         const int frequency = frequencies[symbol];
         if (frequency == 0)
             continue;
-        const int shift = shiftOf(stateCount, frequency);
-        const int shortRunStart = ((2 * stateCount) >> shift) - frequency;
+        const auto [shift, shortRunStart] = symbolRunOf(stateCount, frequency);
         for (int j = 0; j < frequency; ++j) {
             DecoderEntry& entry = table[next++];
             entry.symbol = std::uint8_t(symbol);
@@ -58,13 +55,13 @@ std::vector<EncoderEntry> buildEncoderTable(int stateCount, std::span<const std:
         const int frequency = frequencies[symbol];
         if (frequency == 0)
             continue;
-        const int shift = shiftOf(stateCount, frequency);
+        const SymbolRun run = symbolRunOf(stateCount, frequency);
         EncoderEntry& entry = table[symbol];
         entry.firstState = firstState;
         entry.frequency = frequency;
-        entry.bits = shift;
-        entry.shortRunStart = ((2 * stateCount) >> shift) - frequency;
-        entry.lowerBound = (frequency << shift) - stateCount;
+        entry.bits = run.shift;
+        entry.shortRunStart = run.shortRunStart;
+        entry.lowerBound = (frequency << run.shift) - stateCount;
         firstState += frequency;
     }
     return table;
@@ -112,31 +109,31 @@ void normalize(std::span<const std::uint32_t> counts, int stateCount, std::span<
 
 int BitWriter::finish() {
     int headerBits = 0;
-    if (pending > 0) {
-        bytes.push_back(std::uint8_t(accumulator));
-        headerBits = pending - 8;
-        accumulator = 0;
-        pending = 0;
+    if (m_pending > 0) {
+        m_bytes.push_back(std::uint8_t(m_accumulator));
+        headerBits = m_pending - 8;
+        m_accumulator = 0;
+        m_pending = 0;
     }
     return headerBits;
 }
 
-bool BackwardBitReader::start(const std::uint8_t* floor_, const std::uint8_t* end, int headerBits) {
+bool BackwardBitReader::start(const std::uint8_t* floor, const std::uint8_t* end, int headerBits) {
     if (headerBits < -7 || headerBits > 0)
         return false;
     const int loaded = headerBits == 0 ? 7 : 8;
-    if (end - floor_ < loaded)
+    if (end - floor < loaded)
         return false;
-    floor = floor_;
-    position = end - loaded;
-    accumulator = 0;
+    m_floor = floor;
+    m_position = end - loaded;
+    m_accumulator = 0;
     for (int i = 1; i <= loaded; ++i)
-        accumulator = accumulator << 8 | end[-i];
-    available = loaded * 8 + (headerBits == 0 ? 0 : headerBits);
+        m_accumulator = m_accumulator << 8 | end[-i];
+    m_available = loaded * 8 + (headerBits == 0 ? 0 : headerBits);
     // The unused top bits of the last byte are zero in a well-formed stream.
-    if (available < 64 && (accumulator >> available) != 0)
+    if (m_available < 64 && (m_accumulator >> m_available) != 0)
         return false;
-    failed = false;
+    m_failed = false;
     return true;
 }
 

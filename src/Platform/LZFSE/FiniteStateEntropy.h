@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Binary/ByteOrder.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,15 @@
 // Finite-state entropy coding as LZFSE uses it: tables built from normalised symbol frequencies,
 // and the bit streams the coded symbols travel in.
 namespace vantle::platform::lzfse::fse {
+
+// How a symbol of `frequency` owns its states in a table of `stateCount`: its first
+// `shortRunStart` states read `shift` bits, the rest one bit less, so that together they reach
+// every next state exactly once. Decoder and encoder tables are both built from it.
+struct SymbolRun {
+    int shift = 0;
+    int shortRunStart = 0;
+};
+SymbolRun symbolRunOf(int stateCount, int frequency);
 
 // One decoder state: reading `bits` bits b moves to state `delta + b` after emitting `symbol`.
 // For L, M and D the state also reads `valueBits` extra bits added to `valueBase`.
@@ -48,12 +59,12 @@ void normalize(std::span<const std::uint32_t> counts, int stateCount, std::span<
 class BitWriter {
 public:
     void push(std::uint64_t value, int count) {
-        accumulator |= value << pending;
-        pending += count;
-        while (pending >= 8) {
-            bytes.push_back(std::uint8_t(accumulator));
-            accumulator >>= 8;
-            pending -= 8;
+        m_accumulator |= value << m_pending;
+        m_pending += count;
+        while (m_pending >= 8) {
+            m_bytes.push_back(std::uint8_t(m_accumulator));
+            m_accumulator >>= 8;
+            m_pending -= 8;
         }
     }
     // Ends the stream; returns the bit count the header records for it (0 or -1 … -7, the unused
@@ -61,25 +72,21 @@ public:
     int finish();
     // Ends plain forward bits (the header's frequency codes): the last byte is zero-filled.
     void finishBytes() {
-        if (pending > 0)
-            bytes.push_back(std::uint8_t(accumulator));
-        accumulator = 0;
-        pending = 0;
+        if (m_pending > 0)
+            m_bytes.push_back(std::uint8_t(m_accumulator));
+        m_accumulator = 0;
+        m_pending = 0;
     }
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t>& bytes() { return m_bytes; }
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
 
 private:
-    std::uint64_t accumulator = 0;
-    int pending = 0;
+    std::vector<std::uint8_t> m_bytes;
+    std::uint64_t m_accumulator = 0;
+    int m_pending = 0;
 };
 
 class BackwardBitReader {
-    static std::uint64_t littleEndianToHost(std::uint64_t word) {
-        if constexpr (std::endian::native == std::endian::big)
-            return __builtin_bswap64(word);
-        return word;
-    }
-
 public:
     // `end` is where the stream ends; the reader never goes below `floor` (a decoder may look at
     // bytes before the stream's own start, which a valid stream never uses).
@@ -87,39 +94,39 @@ public:
     // Tops the accumulator up to at least 56 bits with whole bytes, eight at a time where the
     // stream allows.
     void refill() {
-        const int wanted = (63 - available) >> 3;
-        if (wanted > 0 && position - floor >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, position - 8, 8);
-            word = littleEndianToHost(word);
-            accumulator = accumulator << (8 * wanted) | word >> (64 - 8 * wanted);
-            available += 8 * wanted;
-            position -= wanted;
+        const int wanted = (63 - m_available) >> 3;
+        if (wanted > 0 && m_position - m_floor >= 8) {
+            const std::uint64_t word = binary::loadLE64(m_position - 8);
+            m_accumulator = m_accumulator << (8 * wanted) | word >> (64 - 8 * wanted);
+            m_available += 8 * wanted;
+            m_position -= wanted;
             return;
         }
-        while (available <= 55 && position > floor) {
-            accumulator = accumulator << 8 | *--position;
-            available += 8;
+        while (m_available <= 55 && m_position > m_floor) {
+            m_accumulator = m_accumulator << 8 | *--m_position;
+            m_available += 8;
         }
     }
     // Takes `count` bits; sets the failure flag instead of reading past the stream.
     std::uint64_t pull(int count) {
-        if (count > available) {
-            failed = true;
+        if (count > m_available) {
+            m_failed = true;
             return 0;
         }
-        available -= count;
-        const std::uint64_t result = accumulator >> available;
-        accumulator &= (std::uint64_t(1) << available) - 1;
+        m_available -= count;
+        const std::uint64_t result = m_accumulator >> m_available;
+        m_accumulator &= (std::uint64_t(1) << m_available) - 1;
         return result;
     }
-    bool failed = false;
+    // Whether a pull() asked for more bits than the stream held.
+    bool failed() const { return m_failed; }
 
 private:
-    const std::uint8_t* floor = nullptr;
-    const std::uint8_t* position = nullptr;
-    std::uint64_t accumulator = 0;
-    int available = 0;
+    bool m_failed = false;
+    const std::uint8_t* m_floor = nullptr;
+    const std::uint8_t* m_position = nullptr;
+    std::uint64_t m_accumulator = 0;
+    int m_available = 0;
 };
 
 [[gnu::always_inline]] inline std::uint8_t decodeSymbol(const std::vector<DecoderEntry>& table,

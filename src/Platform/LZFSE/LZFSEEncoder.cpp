@@ -1,5 +1,6 @@
 #include "Platform/LZFSE/LZFSEEncoder.h"
 
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/LZFSE/BlockFormat.h"
 #include "Platform/LZFSE/FiniteStateEntropy.h"
 
@@ -16,15 +17,15 @@ using namespace format;
 
 // Match search: a hash of the next four bytes leads to a chain of earlier positions with the
 // same hash, newest first, as far back as the longest distance a block can code.
-constexpr int hashBits = 17;
-constexpr std::size_t windowSize = std::size_t(1) << 18; // at least maxDValue + 1
-constexpr std::size_t minimumMatch = 4;
+constexpr int kHashBits = 17;
+constexpr std::size_t kWindowSize = std::size_t(1) << 18; // at least kMaxDValue + 1
+constexpr std::size_t kMinimumMatch = 4;
 // Twice as deep a search gains executables about 0.4% for half again the time.
-constexpr int maxChainDepth = 64;
-constexpr std::size_t goodEnoughLength = 160;
+constexpr int kMaxChainDepth = 64;
+constexpr std::size_t kGoodEnoughLength = 160;
 // After every 2^6 positions without a match the search steps one byte further: random data
 // compresses 6 times faster for a fraction of a percent on compressed artwork.
-constexpr int missesPerStep = 6;
+constexpr int kMissesPerStep = 6;
 
 // One step of the parse: a run of literals, then a copy (length 0 at the very end).
 struct Sequence {
@@ -34,7 +35,7 @@ struct Sequence {
 };
 
 // Costs and savings in sixteenths of a bit.
-constexpr int bitScale = 16;
+constexpr int kBitScale = 16;
 
 struct Match {
     std::uint32_t length = 0;
@@ -61,30 +62,30 @@ int literalCostOf(const std::uint8_t* data, std::size_t size) {
         if (count > 0)
             bits -= double(count) * std::log2(double(count) / double(size));
     const double perLiteral = size > 0 ? bits / double(size) : 8.0;
-    return std::clamp(int(perLiteral * bitScale), 2 * bitScale, 8 * bitScale);
+    return std::clamp(int(perLiteral * kBitScale), 2 * kBitScale, 8 * kBitScale);
 }
 
 class MatchFinder {
 public:
     MatchFinder(const std::uint8_t* data, std::size_t size)
-        : data(data), size(size), literalCost(literalCostOf(data, size)),
-          head(std::size_t(1) << hashBits, -1), chain(std::min(windowSize, std::bit_ceil(size)), -1),
-          chainMask(chain.size() - 1) {}
+        : m_data(data), m_size(size), m_literalCost(literalCostOf(data, size)),
+          m_head(std::size_t(1) << kHashBits, -1), m_chain(std::min(kWindowSize, std::bit_ceil(size)), -1),
+          m_chainMask(m_chain.size() - 1) {}
 
     // Bits saved by coding `length` bytes as a copy rather than as literals: a triple costs
     // about 12 bits plus the distance, which is nearly free when it repeats the last one.
     int scoreOf(std::uint32_t length, std::uint32_t distance, bool repeatsDistance) const {
-        const int distanceCost = repeatsDistance ? 1 : 3 + dExtraBits[std::size_t(dSymbolOf(distance))];
-        return int(length) * literalCost - (12 + distanceCost) * bitScale;
+        const int distanceCost = repeatsDistance ? 1 : 3 + kDExtraBits[std::size_t(dSymbolOf(distance))];
+        return int(length) * m_literalCost - (12 + distanceCost) * kBitScale;
     }
 
     // The most worthwhile earlier copy of the bytes at `position`; positions before it are
-    // indexed first.
+    // m_indexed first.
     Match find(std::size_t position, std::uint32_t repeatDistance) {
         index(position);
         Match best;
-        const std::size_t available = size - position;
-        if (available < minimumMatch)
+        const std::size_t available = m_size - position;
+        if (available < kMinimumMatch)
             return best;
         const std::size_t limit = available;
 
@@ -94,24 +95,24 @@ public:
             if (length >= 3)
                 best = {length, repeatDistance, scoreOf(length, repeatDistance, true)};
         }
-        std::int64_t candidate = best.length < limit ? head[hashAt(position)] : -1;
-        for (int depth = 0; candidate >= 0 && depth < maxChainDepth; ++depth) {
+        std::int64_t candidate = best.length < limit ? m_head[hashAt(position)] : -1;
+        for (int depth = 0; candidate >= 0 && depth < kMaxChainDepth; ++depth) {
             const std::size_t distance = position - std::size_t(candidate);
-            if (distance > std::size_t(maxDValue))
+            if (distance > std::size_t(kMaxDValue))
                 break;
-            if (data[std::size_t(candidate) + best.length] == data[position + best.length] ||
+            if (m_data[std::size_t(candidate) + best.length] == m_data[position + best.length] ||
                 best.length == 0) {
                 const std::uint32_t length = matchLength(position, std::size_t(candidate), limit);
-                if (length >= minimumMatch && length > best.length) {
+                if (length >= kMinimumMatch && length > best.length) {
                     const int score = scoreOf(length, std::uint32_t(distance), distance == repeatDistance);
                     if (score > best.score) {
                         best = {length, std::uint32_t(distance), score};
-                        if (length >= goodEnoughLength || length == limit)
+                        if (length >= kGoodEnoughLength || length == limit)
                             break;
                     }
                 }
             }
-            const std::int32_t next = chain[std::size_t(candidate) & chainMask];
+            const std::int32_t next = m_chain[std::size_t(candidate) & m_chainMask];
             if (next >= candidate)
                 break;
             candidate = next;
@@ -122,17 +123,17 @@ public:
 private:
     std::uint32_t hashAt(std::size_t position) const {
         std::uint32_t word;
-        std::memcpy(&word, data + position, 4);
-        return (word * 2654435761u) >> (32 - hashBits);
+        std::memcpy(&word, m_data + position, 4);
+        return (word * 2654435761u) >> (32 - kHashBits);
     }
 
     void index(std::size_t position) {
-        for (; indexed < position; ++indexed) {
-            if (size - indexed < minimumMatch)
+        for (; m_indexed < position; ++m_indexed) {
+            if (m_size - m_indexed < kMinimumMatch)
                 continue;
-            const std::uint32_t hash = hashAt(indexed);
-            chain[indexed & chainMask] = head[hash];
-            head[hash] = std::int32_t(indexed);
+            const std::uint32_t hash = hashAt(m_indexed);
+            m_chain[m_indexed & m_chainMask] = m_head[hash];
+            m_head[hash] = std::int32_t(m_indexed);
         }
     }
 
@@ -140,24 +141,24 @@ private:
         std::size_t length = 0;
         while (length + 8 <= limit) {
             std::uint64_t a, b;
-            std::memcpy(&a, data + position + length, 8);
-            std::memcpy(&b, data + earlier + length, 8);
+            std::memcpy(&a, m_data + position + length, 8);
+            std::memcpy(&b, m_data + earlier + length, 8);
             if (a != b)
                 return std::uint32_t(length + std::size_t(std::countr_zero(a ^ b) / 8));
             length += 8;
         }
-        while (length < limit && data[position + length] == data[earlier + length])
+        while (length < limit && m_data[position + length] == m_data[earlier + length])
             ++length;
         return std::uint32_t(length);
     }
 
-    const std::uint8_t* data;
-    std::size_t size;
-    int literalCost;
-    std::vector<std::int32_t> head;
-    std::vector<std::int32_t> chain;
-    std::size_t chainMask;
-    std::size_t indexed = 0;
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    int m_literalCost;
+    std::vector<std::int32_t> m_head;
+    std::vector<std::int32_t> m_chain;
+    std::size_t m_chainMask;
+    std::size_t m_indexed = 0;
 };
 
 // Lazy parse: a match is taken unless the next position offers a better one.
@@ -172,7 +173,7 @@ void parseSegment(const std::uint8_t* data, std::size_t size, std::vector<Sequen
         if (current.score <= 0) {
             // Where nothing has matched for a while (compressed artwork, encrypted data) the
             // search steps further ahead, so incompressible stretches cost little time.
-            position += 1 + (++misses >> missesPerStep);
+            position += 1 + (++misses >> kMissesPerStep);
             current = position < size ? finder.find(position, lastDistance) : Match{};
             continue;
         }
@@ -198,26 +199,26 @@ void parseSegment(const std::uint8_t* data, std::size_t size, std::vector<Sequen
 // Large inputs are parsed in segments that match only within themselves, which keeps positions
 // in 32 bits and the search tables small; disk-image chunks are far smaller.
 std::vector<Sequence> parse(const std::uint8_t* data, std::size_t size) {
-    constexpr std::size_t segmentSize = std::size_t(64) << 20;
+    constexpr std::size_t kSegmentSize = std::size_t(64) << 20;
     std::vector<Sequence> sequences;
-    for (std::size_t start = 0; start < size; start += segmentSize)
-        parseSegment(data + start, std::min(segmentSize, size - start), sequences);
+    for (std::size_t start = 0; start < size; start += kSegmentSize)
+        parseSegment(data + start, std::min(kSegmentSize, size - start), sequences);
     return sequences;
 }
 
 int lSymbolOf(std::uint32_t value) {
     if (value < 16)
         return int(value);
-    return int(std::upper_bound(lBaseValue.begin(), lBaseValue.end(), std::int32_t(value)) -
-               lBaseValue.begin()) -
+    return int(std::upper_bound(kLBaseValue.begin(), kLBaseValue.end(), std::int32_t(value)) -
+               kLBaseValue.begin()) -
            1;
 }
 
 int mSymbolOf(std::uint32_t value) {
     if (value < 16)
         return int(value);
-    return int(std::upper_bound(mBaseValue.begin(), mBaseValue.end(), std::int32_t(value)) -
-               mBaseValue.begin()) -
+    return int(std::upper_bound(kMBaseValue.begin(), kMBaseValue.end(), std::int32_t(value)) -
+               kMBaseValue.begin()) -
            1;
 }
 
@@ -245,10 +246,10 @@ void writeBlock(const std::vector<LMD>& lmds, std::vector<std::uint8_t> literals
     while (literals.size() % 4 != 0)
         literals.push_back(literals.empty() ? 0 : literals.back());
 
-    std::array<std::uint32_t, lSymbols> lCounts{};
-    std::array<std::uint32_t, mSymbols> mCounts{};
-    std::array<std::uint32_t, dSymbols> dCounts{};
-    std::array<std::uint32_t, literalSymbols> literalCounts{};
+    std::array<std::uint32_t, kLSymbols> lCounts{};
+    std::array<std::uint32_t, kMSymbols> mCounts{};
+    std::array<std::uint32_t, kDSymbols> dCounts{};
+    std::array<std::uint32_t, kLiteralSymbols> literalCounts{};
     std::vector<std::array<std::uint8_t, 3>> symbols(lmds.size());
     for (std::size_t i = 0; i < lmds.size(); ++i) {
         symbols[i] = {std::uint8_t(lSymbolOf(lmds[i].literals)), std::uint8_t(mSymbolOf(lmds[i].length)),
@@ -260,42 +261,43 @@ void writeBlock(const std::vector<LMD>& lmds, std::vector<std::uint8_t> literals
     for (const std::uint8_t literal : literals)
         ++literalCounts[literal];
 
-    std::array<std::uint16_t, frequencyCount> frequencies{};
+    std::array<std::uint16_t, kFrequencyCount> frequencies{};
     const std::span<std::uint16_t> all(frequencies);
-    const auto lFrequencies = all.subspan(0, lSymbols);
-    const auto mFrequencies = all.subspan(lSymbols, mSymbols);
-    const auto dFrequencies = all.subspan(lSymbols + mSymbols, dSymbols);
-    const auto literalFrequencies = all.subspan(lSymbols + mSymbols + dSymbols, literalSymbols);
-    fse::normalize(lCounts, lStates, lFrequencies);
-    fse::normalize(mCounts, mStates, mFrequencies);
-    fse::normalize(dCounts, dStates, dFrequencies);
-    fse::normalize(literalCounts, literalStates, literalFrequencies);
+    const auto lFrequencies = all.subspan(0, kLSymbols);
+    const auto mFrequencies = all.subspan(kLSymbols, kMSymbols);
+    const auto dFrequencies = all.subspan(kLSymbols + kMSymbols, kDSymbols);
+    const auto literalFrequencies = all.subspan(kLSymbols + kMSymbols + kDSymbols, kLiteralSymbols);
+    fse::normalize(lCounts, kLStates, lFrequencies);
+    fse::normalize(mCounts, kMStates, mFrequencies);
+    fse::normalize(dCounts, kDStates, dFrequencies);
+    fse::normalize(literalCounts, kLiteralStates, literalFrequencies);
 
     // Symbols are coded last to first so the decoder, reading the bits backwards, meets them
     // first to last.
-    const auto literalTable = fse::buildEncoderTable(literalStates, literalFrequencies);
+    const auto literalTable = fse::buildEncoderTable(kLiteralStates, literalFrequencies);
     fse::BitWriter literalWriter;
     std::array<std::int32_t, 4> literalState{};
     for (std::size_t group = literals.size(); group > 0; group -= 4)
         for (std::size_t lane = 4; lane-- > 0;)
-            fse::encodeSymbol(literalTable, literalStates, literalState[lane], literals[group - 4 + lane],
+            fse::encodeSymbol(literalTable, kLiteralStates, literalState[lane], literals[group - 4 + lane],
                               literalWriter);
     const int literalBits = literalWriter.finish();
 
-    const auto lTable = fse::buildEncoderTable(lStates, lFrequencies);
-    const auto mTable = fse::buildEncoderTable(mStates, mFrequencies);
-    const auto dTable = fse::buildEncoderTable(dStates, dFrequencies);
+    const auto lTable = fse::buildEncoderTable(kLStates, lFrequencies);
+    const auto mTable = fse::buildEncoderTable(kMStates, mFrequencies);
+    const auto dTable = fse::buildEncoderTable(kDStates, dFrequencies);
     // Decoders load the last 8 bytes of the match stream without looking below its start, and
     // 7-Zip expects the stream to open with 8 zero bytes; the literal stream, which a decoder may
     // start reading inside the header, ends exactly with its bits.
     fse::BitWriter lmdWriter;
-    lmdWriter.bytes.assign(8, 0);
+    lmdWriter.bytes().assign(8, 0);
     std::int32_t lState = 0, mState = 0, dState = 0;
     for (std::size_t i = lmds.size(); i-- > 0;) {
-        pushValue(dTable, dStates, dState, symbols[i][2], lmds[i].distance, dBaseValue, dExtraBits,
+        pushValue(dTable, kDStates, dState, symbols[i][2], lmds[i].distance, kDBaseValue, kDExtraBits,
                   lmdWriter);
-        pushValue(mTable, mStates, mState, symbols[i][1], lmds[i].length, mBaseValue, mExtraBits, lmdWriter);
-        pushValue(lTable, lStates, lState, symbols[i][0], lmds[i].literals, lBaseValue, lExtraBits,
+        pushValue(mTable, kMStates, mState, symbols[i][1], lmds[i].length, kMBaseValue, kMExtraBits,
+                  lmdWriter);
+        pushValue(lTable, kLStates, lState, symbols[i][0], lmds[i].literals, kLBaseValue, kLExtraBits,
                   lmdWriter);
     }
     const int lmdBits = lmdWriter.finish();
@@ -306,26 +308,26 @@ void writeBlock(const std::vector<LMD>& lmds, std::vector<std::uint8_t> literals
         frequencyWriter.push(code.bits, code.length);
     }
     frequencyWriter.finishBytes();
-    const std::vector<std::uint8_t>& frequencyBytes = frequencyWriter.bytes;
+    const std::vector<std::uint8_t>& frequencyBytes = frequencyWriter.bytes();
 
-    const std::uint64_t headerSize = v2FixedHeaderSize + frequencyBytes.size();
-    std::array<std::uint8_t, v2FixedHeaderSize> header{};
-    writeLE32(header.data(), compressedV2Magic);
-    writeLE32(header.data() + 4, rawBytes);
-    writeLE64(header.data() + 8, std::uint64_t(literals.size()) |
-                                     std::uint64_t(literalWriter.bytes.size()) << 20 |
-                                     std::uint64_t(lmds.size()) << 40 | std::uint64_t(literalBits + 7) << 60);
-    writeLE64(header.data() + 16,
-              std::uint64_t(literalState[0]) | std::uint64_t(literalState[1]) << 10 |
-                  std::uint64_t(literalState[2]) << 20 | std::uint64_t(literalState[3]) << 30 |
-                  std::uint64_t(lmdWriter.bytes.size()) << 40 | std::uint64_t(lmdBits + 7) << 60);
-    writeLE64(header.data() + 24, headerSize | std::uint64_t(lState) << 32 | std::uint64_t(mState) << 42 |
-                                      std::uint64_t(dState) << 52);
+    const std::uint64_t headerSize = kV2FixedHeaderSize + frequencyBytes.size();
+    std::array<std::uint8_t, kV2FixedHeaderSize> header{};
+    binary::storeLE32(header.data(), kCompressedV2Magic);
+    binary::storeLE32(header.data() + 4, rawBytes);
+    binary::storeLE64(header.data() + 8,
+                      std::uint64_t(literals.size()) | std::uint64_t(literalWriter.bytes().size()) << 20 |
+                          std::uint64_t(lmds.size()) << 40 | std::uint64_t(literalBits + 7) << 60);
+    binary::storeLE64(header.data() + 16,
+                      std::uint64_t(literalState[0]) | std::uint64_t(literalState[1]) << 10 |
+                          std::uint64_t(literalState[2]) << 20 | std::uint64_t(literalState[3]) << 30 |
+                          std::uint64_t(lmdWriter.bytes().size()) << 40 | std::uint64_t(lmdBits + 7) << 60);
+    binary::storeLE64(header.data() + 24, headerSize | std::uint64_t(lState) << 32 |
+                                              std::uint64_t(mState) << 42 | std::uint64_t(dState) << 52);
     out.append(reinterpret_cast<const char*>(header.data()), qsizetype(header.size()));
     out.append(reinterpret_cast<const char*>(frequencyBytes.data()), qsizetype(frequencyBytes.size()));
-    out.append(reinterpret_cast<const char*>(literalWriter.bytes.data()),
-               qsizetype(literalWriter.bytes.size()));
-    out.append(reinterpret_cast<const char*>(lmdWriter.bytes.data()), qsizetype(lmdWriter.bytes.size()));
+    out.append(reinterpret_cast<const char*>(literalWriter.bytes().data()),
+               qsizetype(literalWriter.bytes().size()));
+    out.append(reinterpret_cast<const char*>(lmdWriter.bytes().data()), qsizetype(lmdWriter.bytes().size()));
 }
 
 // Cuts the parse into blocks no decoder's buffers overflow on, splitting literal runs and
@@ -334,7 +336,7 @@ void writeBlocks(const std::uint8_t* data, const std::vector<Sequence>& sequence
     std::vector<LMD> lmds;
     std::vector<std::uint8_t> literals;
     std::uint32_t blockDistance = 0; // what D 0 means to the decoder within this block
-    constexpr std::size_t literalLimit = maxLiteralsPerBlock - 4;
+    constexpr std::size_t kLiteralLimit = kMaxLiteralsPerBlock - 4;
 
     const auto flush = [&] {
         if (lmds.empty())
@@ -346,7 +348,7 @@ void writeBlocks(const std::uint8_t* data, const std::vector<Sequence>& sequence
     };
     const auto add = [&](std::uint32_t literalCount, const std::uint8_t* literalBytes, std::uint32_t length,
                          std::uint32_t distance) {
-        if (lmds.size() == maxMatchesPerBlock || literals.size() + literalCount > literalLimit)
+        if (lmds.size() == kMaxMatchesPerBlock || literals.size() + literalCount > kLiteralLimit)
             flush();
         LMD lmd{literalCount, length, distance};
         if (length == 0) {
@@ -365,8 +367,8 @@ void writeBlocks(const std::uint8_t* data, const std::vector<Sequence>& sequence
     std::size_t position = 0;
     for (const Sequence& sequence : sequences) {
         std::uint32_t literalCount = sequence.literals;
-        while (literalCount > std::uint32_t(maxLValue) || (sequence.length == 0 && literalCount > 0)) {
-            const std::uint32_t run = std::min(literalCount, std::uint32_t(maxLValue));
+        while (literalCount > std::uint32_t(kMaxLValue) || (sequence.length == 0 && literalCount > 0)) {
+            const std::uint32_t run = std::min(literalCount, std::uint32_t(kMaxLValue));
             add(run, data + position, 0, 0);
             position += run;
             literalCount -= run;
@@ -374,12 +376,12 @@ void writeBlocks(const std::uint8_t* data, const std::vector<Sequence>& sequence
         std::uint32_t length = sequence.length;
         if (length == 0)
             continue;
-        std::uint32_t first = std::min(length, std::uint32_t(maxMValue));
+        std::uint32_t first = std::min(length, std::uint32_t(kMaxMValue));
         add(literalCount, data + position, first, sequence.distance);
         position += literalCount + first;
         length -= first;
         while (length > 0) {
-            const std::uint32_t piece = std::min(length, std::uint32_t(maxMValue));
+            const std::uint32_t piece = std::min(length, std::uint32_t(kMaxMValue));
             add(0, nullptr, piece, sequence.distance);
             position += piece;
             length -= piece;
@@ -398,7 +400,7 @@ std::optional<QByteArray> encode(std::span<const std::byte> input) {
     out.reserve(qsizetype(input.size() / 2 + 1024));
     writeBlocks(data, parse(data, input.size()), out);
     std::array<std::uint8_t, 4> end{};
-    writeLE32(end.data(), endOfStreamMagic);
+    binary::storeLE32(end.data(), kEndOfStreamMagic);
     out.append(reinterpret_cast<const char*>(end.data()), 4);
     if (std::size_t(out.size()) >= input.size())
         return std::nullopt;

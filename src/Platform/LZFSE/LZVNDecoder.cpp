@@ -85,23 +85,20 @@ QString decode(std::span<const std::uint8_t> payload, OutputWindow& output) {
                 .arg(op[0], 2, 16, QLatin1Char('0'))
                 .arg(at);
         case Opcode::smallDistance:
+        case Opcode::largeDistance:
+        case Opcode::previousDistance:
+            // LLMMM…: two bits of literal count and three of match length, then the distance.
             literals = op[0] >> 6;
             length = ((op[0] >> 3) & 7) + 3;
-            distance = std::size_t(op[0] & 7) << 8 | op[1];
+            if (opcode == Opcode::smallDistance)
+                distance = std::size_t(op[0] & 7) << 8 | op[1];
+            else if (opcode == Opcode::largeDistance)
+                distance = std::size_t(op[1]) | std::size_t(op[2]) << 8;
             break;
         case Opcode::mediumDistance:
             literals = (op[0] >> 3) & 3;
             length = (std::size_t(op[0] & 7) << 2 | (op[1] & 3)) + 3;
             distance = std::size_t(op[1] >> 2) | std::size_t(op[2]) << 6;
-            break;
-        case Opcode::largeDistance:
-            literals = op[0] >> 6;
-            length = ((op[0] >> 3) & 7) + 3;
-            distance = std::size_t(op[1]) | std::size_t(op[2]) << 8;
-            break;
-        case Opcode::previousDistance:
-            literals = op[0] >> 6;
-            length = ((op[0] >> 3) & 7) + 3;
             break;
         case Opcode::smallLiteral:
             literals = op[0] & 0xF;
@@ -120,13 +117,10 @@ QString decode(std::span<const std::uint8_t> payload, OutputWindow& output) {
 
         if (literals > payload.size() - at)
             return QStringLiteral("LZVN literals at byte %1 run past the end of the data").arg(at);
-        if (!output.copyLiterals(payload.data() + at, literals, payload.size() - at - literals))
-            return QStringLiteral("LZVN literals at byte %1 run past the block's size").arg(at);
+        if (const char* fault = output.copySequence(payload.data() + at, literals,
+                                                    payload.size() - at - literals, distance, length))
+            return QStringLiteral("LZVN opcode before byte %1 %2").arg(at).arg(QLatin1String(fault));
         at += literals;
-        if (length > 0 && (distance == 0 || distance > output.position))
-            return QStringLiteral("LZVN match before byte %1 reaches before the start of the output").arg(at);
-        if (!output.copyMatch(distance, length))
-            return QStringLiteral("LZVN match before byte %1 runs past the block's size").arg(at);
     }
 }
 

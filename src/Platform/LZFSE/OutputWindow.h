@@ -28,6 +28,19 @@ struct OutputWindow {
         return true;
     }
 
+    // One coded sequence: `literalCount` bytes from `source`, then `length` bytes from `distance`
+    // back. Nothing when both fit; else what was wrong, for the caller's message.
+    const char* copySequence(const std::uint8_t* source, std::size_t literalCount, std::size_t sourceSlack,
+                             std::size_t distance, std::size_t length) {
+        if (!copyLiterals(source, literalCount, sourceSlack))
+            return "writes past the block's size";
+        if (length > 0 && (distance == 0 || distance > position))
+            return "reaches before the start of the output";
+        if (!copyMatch(distance, length))
+            return "writes past the block's size";
+        return nullptr;
+    }
+
     // Copies `length` bytes from `distance` back; the ranges overlap when the distance is
     // shorter than the length, which repeats the last `distance` bytes.
     bool copyMatch(std::size_t distance, std::size_t length) {

@@ -90,13 +90,13 @@ TEST_P(ICNSContainerTest, ChecksEveryLength) {
     EXPECT_TRUE(ICNSReader::largestImage(GetParam().file).isNull());
 }
 
-const QByteArray twoEntries = entry("TOC ", "abcd") + entry("icnV", "1234");
+const QByteArray kTwoEntries = entry("TOC ", "abcd") + entry("icnV", "1234");
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ICNSContainerTest,
     ::testing::Values(
         ContainerCase{"empty", container({}), 0, false},
-        ContainerCase{"entriesWithoutPictures", container(twoEntries), 2, false},
+        ContainerCase{"entriesWithoutPictures", container(kTwoEntries), 2, false},
         ContainerCase{"notAnIconFile", QByteArray("PK\3\4 not an icon"), 0, true},
         ContainerCase{"shortHeader", QByteArray("icns\0\0", 6), 0, true},
         ContainerCase{"declaredLengthBelowTheHeader", QByteArray("icns\0\0\0\4", 8), 0, true},
@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                       container(entry("TOC ", "abcd") + "ic07" + bigEndian(0xFFFFFFF0) + "x"), 1, true},
         ContainerCase{"entryHeaderCutShort", container(entry("TOC ", "abcd") + "ic0"), 1, true},
         // A file longer than it says: what lies past the declared end is not read.
-        ContainerCase{"trailingBytes", container(twoEntries) + "ignored", 2, false},
+        ContainerCase{"trailingBytes", container(kTwoEntries) + "ignored", 2, false},
         // A file shorter than it says: the entries that are there are read.
-        ContainerCase{"declaredLengthPastTheEnd", "icns" + bigEndian(4096) + twoEntries, 2, false}),
+        ContainerCase{"declaredLengthPastTheEnd", "icns" + bigEndian(4096) + kTwoEntries, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PictureCase {
@@ -151,7 +151,15 @@ QByteArray argbEntry(int pixels, int alpha) {
            pack(plane(pixels, 1)) + pack(plane(pixels, 2));
 }
 
-const QByteArray jpeg2000Signature("\0\0\0\x0cjP  \r\n\x87\n", 12);
+QByteArray mask(int pixels) {
+    return QByteArray(pixels * pixels, char(200));
+}
+
+QByteArray jpeg2000EntryData(int pixels) {
+    return samples::jpeg2000(samples::twoColourImage(pixels, pixels, 180));
+}
+
+const QByteArray kJPEG2000Signature("\0\0\0\x0cjP  \r\n\x87\n", 12);
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, ICNSLargestImageTest,
@@ -170,9 +178,34 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"il32UncompressedWithoutMask",
                     [] { return container(entry("il32", rgbEntry(32, false))); }, 32, 255},
         PictureCase{"argb", [] { return container(entry("ic05", argbEntry(32, 90))); }, 32, 90},
-        PictureCase{"jpeg2000IsSkipped",
+        PictureCase{"jpeg2000IsTheLargestAmongEveryKind",
                     [] {
-                        return container(entry("ic10", jpeg2000Signature + QByteArray(200, 'x')) +
+                        return container(entry("is32", rgbEntry(16, true)) + entry("s8mk", mask(16)) +
+                                         entry("il32", rgbEntry(32, true)) + entry("l8mk", mask(32)) +
+                                         entry("ih32", rgbEntry(48, true)) + entry("h8mk", mask(48)) +
+                                         entry("it32", QByteArray(4, '\0') + rgbEntry(128, true)) +
+                                         entry("t8mk", mask(128)) + entry("ic07", pngEntryData(128)) +
+                                         entry("ic08", jpeg2000EntryData(256)));
+                    },
+                    256, 180},
+        PictureCase{"codestreamJPEG2000",
+                    [] {
+                        return container(entry("ic09", samples::jpeg2000(samples::twoColourImage(512, 512), 3,
+                                                                         samples::JPEG2000Form::Codestream)) +
+                                         entry("ic07", pngEntryData(128)));
+                    },
+                    512, 255},
+        PictureCase{"damagedJPEG2000FallsBackToTheNextLargest",
+                    [] {
+                        const QByteArray jpeg2000 = jpeg2000EntryData(256);
+                        return container(entry("it32", QByteArray(4, '\0') + rgbEntry(128, true)) +
+                                         entry("t8mk", mask(128)) + entry("ic07", pngEntryData(128)) +
+                                         entry("ic08", jpeg2000.left(jpeg2000.size() / 2)));
+                    },
+                    128, 200},
+        PictureCase{"jpeg2000SignatureWithoutCodestreamIsSkipped",
+                    [] {
+                        return container(entry("ic10", kJPEG2000Signature + QByteArray(200, 'x')) +
                                          entry("ic07", pngEntryData(128)));
                     },
                     128, 255},

@@ -73,9 +73,9 @@ QByteArray cut(const QByteArray& bytes, double fraction) {
     return bytes.left(qsizetype(bytes.size() * fraction));
 }
 
-const char* const tooLarge = "too large";
-const char* const damaged = "damaged or incomplete";
-const char* const notAPicture = "not a picture";
+const char* const kTooLarge = "too large";
+const char* const kDamaged = "damaged or incomplete";
+const char* const kNotAPicture = "not a picture";
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, ImageDecoderTest,
@@ -89,38 +89,47 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"pngClaimingTooManyPixels",
                    [] { return pngClaimingSize(png(twoColourImage(4, 4)), 12000, 12000); },
                    {},
-                   tooLarge},
+                   kTooLarge},
         DecodeCase{"pngClaimingTooWide",
                    [] { return pngClaimingSize(png(twoColourImage(4, 4)), 40000, 10); },
                    {},
-                   tooLarge},
+                   kTooLarge},
+        // A small frame on a logical screen beyond the cap: Qt would draw it on a screen-sized canvas.
+        DecodeCase{"gifScreenTooLarge",
+                   [] {
+                       QByteArray bytes = gif(20, 10);
+                       bytes.replace(6, 4, QByteArray::fromHex("30753075")); // 30000 × 30000
+                       return bytes;
+                   },
+                   {},
+                   kTooLarge},
         DecodeCase{"jpegClaimingTooManyPixels",
                    [] { return jpegClaimingSize(jpeg(twoColourImage(16, 16)), 60000, 60000); },
                    {},
-                   tooLarge},
-        DecodeCase{"truncatedPNG", [] { return cut(png(twoColourImage(200, 100)), 0.6); }, {}, damaged},
-        DecodeCase{"truncatedJPEG", [] { return cut(jpeg(twoColourImage(200, 100)), 0.6); }, {}, damaged},
-        DecodeCase{"truncatedTIFF", [] { return cut(twoPageTIFF(), 0.3); }, {}, damaged},
+                   kTooLarge},
+        DecodeCase{"truncatedPNG", [] { return cut(png(twoColourImage(200, 100)), 0.6); }, {}, kDamaged},
+        DecodeCase{"truncatedJPEG", [] { return cut(jpeg(twoColourImage(200, 100)), 0.6); }, {}, kDamaged},
+        DecodeCase{"truncatedTIFF", [] { return cut(twoPageTIFF(), 0.3); }, {}, kDamaged},
         // Cut inside the second page: libtiff alone would hand out the intact first page.
-        DecodeCase{"tiffCutInItsLastPage", [] { return cut(twoPageTIFF(), 0.9); }, {}, damaged},
-        DecodeCase{"tiffDirectoryLoop", tiffWithDirectoryLoop, {}, damaged},
-        DecodeCase{"truncatedGIF", [] { return cut(gif(40, 40), 0.6); }, {}, damaged},
-        DecodeCase{"gifWithoutItsTrailer", [] { return gif(40, 40).chopped(1); }, {}, damaged},
+        DecodeCase{"tiffCutInItsLastPage", [] { return cut(twoPageTIFF(), 0.9); }, {}, kDamaged},
+        DecodeCase{"tiffDirectoryLoop", tiffWithDirectoryLoop, {}, kDamaged},
+        DecodeCase{"truncatedGIF", [] { return cut(gif(40, 40), 0.6); }, {}, kDamaged},
+        DecodeCase{"gifWithoutItsTrailer", [] { return gif(40, 40).chopped(1); }, {}, kDamaged},
         DecodeCase{"gifWithBytesAfterItsTrailer",
                    []() -> QByteArray { return gif(7, 5) + "appended"; },
                    {7, 5},
                    nullptr},
-        DecodeCase{"heicTruncated", [] { return cut(heic(twoColourImage(64, 32)), 0.5); }, {}, damaged},
-        DecodeCase{"signatureOnly", [] { return QByteArray("\x89PNG\r\n\x1a\n", 8); }, {}, damaged},
-        DecodeCase{"bmpIsNotAccepted", [] { return bmp(twoColourImage(8, 8)); }, {}, notAPicture},
-        DecodeCase{"text", [] { return QByteArray("just some text, not a picture"); }, {}, notAPicture},
-        DecodeCase{"empty", [] { return QByteArray(); }, {}, notAPicture}),
+        DecodeCase{"heicTruncated", [] { return cut(heic(twoColourImage(64, 32)), 0.5); }, {}, kDamaged},
+        DecodeCase{"signatureOnly", [] { return QByteArray("\x89PNG\r\n\x1a\n", 8); }, {}, kDamaged},
+        DecodeCase{"bmpIsNotAccepted", [] { return bmp(twoColourImage(8, 8)); }, {}, kNotAPicture},
+        DecodeCase{"text", [] { return QByteArray("just some text, not a picture"); }, {}, kNotAPicture},
+        DecodeCase{"empty", [] { return QByteArray(); }, {}, kNotAPicture}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImageLimitsTest, CapsPixelsAndSides) {
     EXPECT_TRUE(ImageLimits::allows(10000, 10000));
-    EXPECT_TRUE(ImageLimits::allows(ImageLimits::maxSide, 3000));
-    EXPECT_FALSE(ImageLimits::allows(ImageLimits::maxSide + 1, 1));
+    EXPECT_TRUE(ImageLimits::allows(ImageLimits::kMaxSide, 3000));
+    EXPECT_FALSE(ImageLimits::allows(ImageLimits::kMaxSide + 1, 1));
     EXPECT_FALSE(ImageLimits::allows(10001, 10000));
     EXPECT_FALSE(ImageLimits::allows(0, 10));
 }
@@ -145,7 +154,7 @@ TEST(ImageDecoderFileTest, RefusesFilesThatAreNotPicturesOrTooLargeBeforeDecodin
     QFile huge(folder.filePath(QStringLiteral("huge.png")));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     huge.write(picture);
-    ASSERT_TRUE(huge.resize(ImageLimits::maxFileBytes + 1));
+    ASSERT_TRUE(huge.resize(ImageLimits::kMaxFileBytes + 1));
     huge.close();
     const PictureFile refused = ImageDecoder::readPictureFile(huge.fileName());
     EXPECT_TRUE(refused.error.contains(QStringLiteral("too large"))) << refused.error.toStdString();

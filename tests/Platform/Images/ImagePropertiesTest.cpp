@@ -42,52 +42,53 @@ TEST_P(ImagePropertiesTest, ReadsTheResolutionTheFileRecords) {
     EXPECT_NEAR(points->height(), GetParam().points.height(), 0.01);
 }
 
-const QImage picture = twoColourImage(400, 200);
+const QImage kPicture = twoColourImage(400, 200);
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ImagePropertiesTest,
     ::testing::Values(
         // A PNG without pHYs has no resolution: one point per pixel (Qt would claim 96 dpi).
         PropertiesCase{
-            "pngWithoutResolution", [] { return png(picture); }, {400, 200}, std::nullopt, {400, 200}},
+            "pngWithoutResolution", [] { return png(kPicture); }, {400, 200}, std::nullopt, {400, 200}},
         PropertiesCase{
-            "pngAt144", [] { return PNGWriter::encode(picture, 144).bytes; }, {400, 200}, 144, {200, 100}},
+            "pngAt144", [] { return PNGWriter::encode(kPicture, 144).bytes; }, {400, 200}, 144, {200, 100}},
         PropertiesCase{
-            "pngAt36KeepsAPointPerPixel", [] { return png(picture, 36); }, {400, 200}, 36, {400, 200}},
+            "pngAt36KeepsAPointPerPixel", [] { return png(kPicture, 36); }, {400, 200}, 36, {400, 200}},
         PropertiesCase{
-            "jpegWithoutDensityUnit", [] { return jpeg(picture); }, {400, 200}, std::nullopt, {400, 200}},
+            "jpegWithoutDensityUnit", [] { return jpeg(kPicture); }, {400, 200}, std::nullopt, {400, 200}},
         PropertiesCase{"jpegJFIF144",
-                       [] { return jpegWithDensity(picture, 144, std::nullopt); },
+                       [] { return jpegWithDensity(kPicture, 144, std::nullopt); },
                        {400, 200},
                        144,
                        {200, 100}},
         PropertiesCase{"jpegJFIFBeforeExif",
-                       [] { return jpegWithDensity(picture, 144, 300.0); },
+                       [] { return jpegWithDensity(kPicture, 144, 300.0); },
                        {400, 200},
                        144,
                        {200, 100}},
         PropertiesCase{"jpegExifInches",
-                       [] { return jpegWithDensity(picture, std::nullopt, 288.0); },
+                       [] { return jpegWithDensity(kPicture, std::nullopt, 288.0); },
                        {400, 200},
                        288,
                        {100, 50}},
         PropertiesCase{"jpegExifCentimetresLittleEndian",
-                       [] { return jpegWithDensity(picture, std::nullopt, 144 / 2.54, 3, true); },
+                       [] { return jpegWithDensity(kPicture, std::nullopt, 144 / 2.54, 3, true); },
                        {400, 200},
                        144,
                        {200, 100}},
         PropertiesCase{"jpegExifWithoutUnit",
-                       [] { return jpegWithDensity(picture, std::nullopt, 300.0, 1); },
+                       [] { return jpegWithDensity(kPicture, std::nullopt, 300.0, 1); },
                        {400, 200},
                        std::nullopt,
                        {400, 200}},
-        PropertiesCase{"tiffFirstPageDecides",
-                       [] {
-                           return TIFFWriter::encode({{picture, 144}, {twoColourImage(800, 400), 288}}).bytes;
-                       },
-                       {400, 200},
-                       144,
-                       {200, 100}},
+        PropertiesCase{
+            "tiffFirstPageDecides",
+            [] {
+                return TIFFWriter::encode({{kPicture, 144}, {twoColourImage(800, 400), 288}}).bytes;
+            },
+            {400, 200},
+            144,
+            {200, 100}},
         PropertiesCase{"gifHasNoResolution", [] { return gif(40, 30); }, {40, 30}, std::nullopt, {40, 30}},
         PropertiesCase{"heicWithExif",
                        [] { return heic(twoColourImage(64, 32), exifBlock(144, 2, false)); },

@@ -1,3 +1,4 @@
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/Images/ICNSReader.h"
 #include "Platform/Images/ICNSWriter.h"
 #include "Platform/Images/ImageDecoder.h"
@@ -86,7 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
             "icns",
             [] {
                 return ICNSWriter::encode({{twoColourImage(16, 16), 72}, {twoColourImage(32, 32), 72}}).bytes;
-            }}),
+            }},
+        SampleCase{"icnsWithJPEG2000",
+                   [] {
+                       const QByteArray data = jpeg2000(twoColourImage(64, 64, 200));
+                       QByteArray file("icns");
+                       binary::appendBE32(file, quint32(16 + data.size()));
+                       file.append("ic08");
+                       binary::appendBE32(file, quint32(8 + data.size()));
+                       file.append(data);
+                       return file;
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

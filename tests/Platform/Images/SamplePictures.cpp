@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <libheif/heif.h>
+#include <memory>
+#include <openjpeg.h>
 #include <vector>
 #include <zlib.h>
 
@@ -40,6 +42,34 @@ template <typename T> void append(QByteArray& bytes, T value, bool littleEndian)
     else
         qToBigEndian(value, buffer);
     bytes.append(buffer, sizeof(T));
+}
+
+// OpenJPEG writes through these callbacks into a growing buffer.
+struct MemorySink {
+    QByteArray bytes;
+    qsizetype position = 0;
+};
+
+OPJ_SIZE_T writeSink(void* buffer, OPJ_SIZE_T count, void* user) {
+    auto* sink = static_cast<MemorySink*>(user);
+    if (sink->position + qsizetype(count) > sink->bytes.size())
+        sink->bytes.resize(sink->position + qsizetype(count));
+    std::memcpy(sink->bytes.data() + sink->position, buffer, count);
+    sink->position += qsizetype(count);
+    return count;
+}
+
+OPJ_OFF_T skipSink(OPJ_OFF_T count, void* user) {
+    auto* sink = static_cast<MemorySink*>(user);
+    sink->position += qsizetype(count);
+    if (sink->position > sink->bytes.size())
+        sink->bytes.resize(sink->position);
+    return count;
+}
+
+OPJ_BOOL seekSink(OPJ_OFF_T offset, void* user) {
+    static_cast<MemorySink*>(user)->position = qsizetype(offset);
+    return OPJ_TRUE;
 }
 
 } // namespace
@@ -224,6 +254,64 @@ QByteArray jpegClaimingSize(const QByteArray& jpeg, quint16 width, quint16 heigh
     putU16(bytes, frame + 5, height);
     putU16(bytes, frame + 7, width);
     return bytes;
+}
+
+} // namespace vantle::platform::images::samples
+
+namespace vantle::platform::images::samples {
+
+QByteArray jpeg2000(const QImage& image, int channels, JPEG2000Form form) {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const int width = rgba.width(), height = rgba.height();
+    std::vector<opj_image_cmptparm_t> parameters(static_cast<std::size_t>(channels));
+    for (opj_image_cmptparm_t& component : parameters) {
+        component = {};
+        component.dx = component.dy = 1;
+        component.w = OPJ_UINT32(width);
+        component.h = OPJ_UINT32(height);
+        component.prec = 8;
+    }
+    const std::unique_ptr<opj_image_t, decltype(&opj_image_destroy)> picture(
+        opj_image_create(OPJ_UINT32(channels), parameters.data(),
+                         channels < 3 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB),
+        opj_image_destroy);
+    picture->x1 = OPJ_UINT32(width);
+    picture->y1 = OPJ_UINT32(height);
+    const int colours = channels % 2 == 0 ? channels - 1 : channels;
+    if (colours != channels)
+        picture->comps[channels - 1].alpha = 1;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = rgba.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = std::size_t(y) * width + x;
+            for (int colour = 0; colour < colours; ++colour)
+                picture->comps[colour].data[at] = row[4 * x + (colours == 1 ? 0 : colour)];
+            if (colours != channels)
+                picture->comps[channels - 1].data[at] = row[4 * x + 3];
+        }
+    }
+
+    opj_cparameters_t settings;
+    opj_set_default_encoder_parameters(&settings);
+    settings.tcp_numlayers = 1;
+    settings.tcp_rates[0] = 0; // lossless
+    settings.cp_disto_alloc = 1;
+    settings.numresolution = std::max(1, std::min(6, int(std::log2(std::min(width, height))) + 1));
+    const std::unique_ptr<opj_codec_t, decltype(&opj_destroy_codec)> codec(
+        opj_create_compress(form == JPEG2000Form::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K), opj_destroy_codec);
+    if (!opj_setup_encoder(codec.get(), &settings, picture.get()))
+        return {};
+    MemorySink sink;
+    const std::unique_ptr<opj_stream_t, decltype(&opj_stream_destroy)> stream(
+        opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE), opj_stream_destroy);
+    opj_stream_set_user_data(stream.get(), &sink, nullptr);
+    opj_stream_set_write_function(stream.get(), writeSink);
+    opj_stream_set_skip_function(stream.get(), skipSink);
+    opj_stream_set_seek_function(stream.get(), seekSink);
+    if (!opj_start_compress(codec.get(), picture.get(), stream.get()) ||
+        !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get()))
+        return {};
+    return sink.bytes;
 }
 
 } // namespace vantle::platform::images::samples

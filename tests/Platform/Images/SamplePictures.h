@@ -27,6 +27,11 @@ QByteArray exifBlock(double resolution, int unit, bool littleEndian);
 // encoder is installed.
 QByteArray heic(const QImage& image, const QByteArray& exif = {});
 
+// A lossless JPEG 2000 picture through OpenJPEG's encoder with `channels` components (1 gray,
+// 2 gray and alpha, 3 RGB, 4 RGBA) of the image: a JP2 file, or a bare codestream.
+enum class JPEG2000Form { JP2, Codestream };
+QByteArray jpeg2000(const QImage& image, int channels = 4, JPEG2000Form form = JPEG2000Form::JP2);
+
 // The PNG with its header changed to claim another size (the header checksum is redone).
 QByteArray pngClaimingSize(const QByteArray& png, quint32 width, quint32 height);
 // The JPEG with its frame header changed to claim another size.

@@ -2,7 +2,6 @@
 
 #include "Platform/Images/ImageDecoder.h"
 #include "SamplePictures.h"
-
 #include "Support/TiffInfo.h"
 
 #include <QBuffer>

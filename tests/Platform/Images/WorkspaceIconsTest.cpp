@@ -1,8 +1,7 @@
 #include "Platform/Images/WorkspaceIcons.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vantle::platform::images {
 namespace {

@@ -38,23 +38,23 @@ QByteArray pngPicture() {
 }
 
 QByteArray resourceText(qsizetype size) {
-    static const char* const words[] = {"CFBundleIdentifier",
-                                        "<key>",
-                                        "</key>",
-                                        "<string>",
-                                        "</string>",
-                                        "NSHighResolutionCapable",
-                                        "true",
-                                        "com.example.app",
-                                        "1.0.3",
-                                        "LSMinimumSystemVersion",
-                                        "\n\t",
-                                        "Localizable",
-                                        "Window"};
+    static const char* const kWords[] = {"CFBundleIdentifier",
+                                         "<key>",
+                                         "</key>",
+                                         "<string>",
+                                         "</string>",
+                                         "NSHighResolutionCapable",
+                                         "true",
+                                         "com.example.app",
+                                         "1.0.3",
+                                         "LSMinimumSystemVersion",
+                                         "\n\t",
+                                         "Localizable",
+                                         "Window"};
     std::mt19937 random(7);
     QByteArray text;
     while (text.size() < size)
-        text += words[random() % std::size(words)];
+        text += kWords[random() % std::size(kWords)];
     text.truncate(size);
     return text;
 }

@@ -19,7 +19,7 @@ namespace {
 
 using namespace testing;
 
-constexpr qsizetype chunkSize = 1 << 20;
+constexpr qsizetype kChunkSize = 1 << 20;
 
 class SevenZip : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ protected:
     // `7zz t` has checked its checksums.
     QByteArray extract(const QString& name, const QByteArray& data, const ChunkCompressor& compress) {
         const QString image = folder.filePath(name + QStringLiteral(".dmg"));
-        if (!writeUDIFImage(image, data, chunkSize, compress)) {
+        if (!writeUDIFImage(image, data, kChunkSize, compress)) {
             ADD_FAILURE() << "cannot write " << image.toStdString();
             return {};
         }
@@ -87,7 +87,7 @@ TEST_F(SevenZip, ReadsWhatOurEncoderWrites) {
         {"resources", resourceText(1500000) + png + resourceText(300000)},
         {"zeros and pattern", QByteArray(700000, '\0') + QByteArray("0123456789").repeated(100000)},
         // Incompressible chunks stay raw beside compressed ones.
-        {"mixed", randomBytes(chunkSize + 4096, 9) + resourceText(chunkSize)},
+        {"mixed", randomBytes(kChunkSize + 4096, 9) + resourceText(kChunkSize)},
         {"one sector", QByteArray("tiny").repeated(128)},
     };
     for (const auto& c : cases) {

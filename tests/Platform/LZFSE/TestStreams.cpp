@@ -1,5 +1,6 @@
 #include "TestStreams.h"
 
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/LZFSE/BlockFormat.h"
 #include "Platform/LZFSE/FiniteStateEntropy.h"
 
@@ -11,42 +12,30 @@ namespace {
 
 using namespace format;
 
-void appendLE32(QByteArray& bytes, quint32 value) {
-    const qsizetype at = bytes.size();
-    bytes.resize(at + 4);
-    qToLittleEndian(value, bytes.data() + at);
-}
-
-void appendLE64(QByteArray& bytes, quint64 value) {
-    const qsizetype at = bytes.size();
-    bytes.resize(at + 8);
-    qToLittleEndian(value, bytes.data() + at);
-}
-
-std::array<quint16, frequencyCount> uniformFrequencies(const UniformBlock& block) {
-    std::array<quint16, frequencyCount> frequencies{};
-    frequencies[1] = block.lFrequency;              // L = 1
-    frequencies[lSymbols + 15] = mStates;           // M = 15
-    frequencies[lSymbols + mSymbols + 1] = dStates; // D = 1
-    frequencies[lSymbols + mSymbols + dSymbols + quint8(block.literal)] = literalStates;
+std::array<quint16, kFrequencyCount> uniformFrequencies(const UniformBlock& block) {
+    std::array<quint16, kFrequencyCount> frequencies{};
+    frequencies[1] = block.lFrequency;                 // L = 1
+    frequencies[kLSymbols + 15] = kMStates;            // M = 15
+    frequencies[kLSymbols + kMSymbols + 1] = kDStates; // D = 1
+    frequencies[kLSymbols + kMSymbols + kDSymbols + quint8(block.literal)] = kLiteralStates;
     return frequencies;
 }
 
 // The match stream opens with 8 zero bytes; with no bits to carry, that is all of it.
-const QByteArray emptyMatchStream(8, '\0');
+const QByteArray kEmptyMatchStream(8, '\0');
 
 } // namespace
 
 QByteArray storedBlock(const QByteArray& raw) {
     QByteArray block = "bvx-";
-    appendLE32(block, quint32(raw.size()));
+    binary::appendLE32(block, quint32(raw.size()));
     return block + raw;
 }
 
 QByteArray lzvnBlock(quint32 rawBytes, const QByteArray& payload) {
     QByteArray block = "bvxn";
-    appendLE32(block, rawBytes);
-    appendLE32(block, quint32(payload.size()));
+    binary::appendLE32(block, rawBytes);
+    binary::appendLE32(block, quint32(payload.size()));
     return block + payload;
 }
 
@@ -92,34 +81,35 @@ QByteArray UniformBlock::v2() const {
         codes.push(code.bits, code.length);
     }
     codes.finishBytes();
-    const quint64 headerSize = quint64(qint64(v2FixedHeaderSize + codes.bytes.size()) + headerSizeAdjustment);
+    const quint64 headerSize =
+        quint64(qint64(kV2FixedHeaderSize + codes.bytes().size()) + headerSizeAdjustment);
     const quint64 literals = literalCount ? literalCount : matches;
 
     QByteArray block = "bvx2";
-    appendLE32(block, matches * 16);
+    binary::appendLE32(block, matches * 16);
     // No literal bits and no match bits: both bit counts are 0, stored as 0 + 7.
-    appendLE64(block, literals | quint64(0) << 20 | quint64(matches) << 40 | quint64(7) << 60);
-    appendLE64(block, quint64(emptyMatchStream.size()) << 40 | quint64(7) << 60);
-    appendLE64(block, headerSize | quint64(lState) << 32);
-    block.append(reinterpret_cast<const char*>(codes.bytes.data()), qsizetype(codes.bytes.size()));
-    return block + emptyMatchStream;
+    binary::appendLE64(block, literals | quint64(0) << 20 | quint64(matches) << 40 | quint64(7) << 60);
+    binary::appendLE64(block, quint64(kEmptyMatchStream.size()) << 40 | quint64(7) << 60);
+    binary::appendLE64(block, headerSize | quint64(lState) << 32);
+    block.append(reinterpret_cast<const char*>(codes.bytes().data()), qsizetype(codes.bytes().size()));
+    return block + kEmptyMatchStream;
 }
 
 QByteArray UniformBlock::v1() const {
-    QByteArray block(qsizetype(v1HeaderSize), '\0');
+    QByteArray block(qsizetype(kV1HeaderSize), '\0');
     char* p = block.data();
-    qToLittleEndian(compressedV1Magic, p);
+    qToLittleEndian(kCompressedV1Magic, p);
     qToLittleEndian(quint32(matches * 16), p + 4);
-    qToLittleEndian(quint32(emptyMatchStream.size()), p + 8); // payload
+    qToLittleEndian(quint32(kEmptyMatchStream.size()), p + 8); // payload
     qToLittleEndian(quint32(literalCount ? literalCount : matches), p + 12);
     qToLittleEndian(matches, p + 16);
-    qToLittleEndian(quint32(0), p + 20);                       // literal payload
-    qToLittleEndian(quint32(emptyMatchStream.size()), p + 24); // match payload
+    qToLittleEndian(quint32(0), p + 20);                        // literal payload
+    qToLittleEndian(quint32(kEmptyMatchStream.size()), p + 24); // match payload
     qToLittleEndian(quint16(lState), p + 44);
     const auto frequencies = uniformFrequencies(*this);
     for (std::size_t i = 0; i < frequencies.size(); ++i)
         qToLittleEndian(frequencies[i], p + 50 + 2 * i);
-    return block + emptyMatchStream;
+    return block + kEmptyMatchStream;
 }
 
 } // namespace vantle::platform::lzfse::testing

@@ -7,11 +7,11 @@
 namespace vantle::platform::lzfse::testing {
 namespace {
 
-constexpr qsizetype sectorSize = 512;
-constexpr quint32 rawChunk = 0x00000001;
-constexpr quint32 lzfseChunk = 0x80000007;
-constexpr quint32 lastChunk = 0xFFFFFFFF;
-constexpr quint32 crc32Checksum = 2;
+constexpr qsizetype kSectorSize = 512;
+constexpr quint32 kRawChunk = 0x00000001;
+constexpr quint32 kLZFSEChunk = 0x80000007;
+constexpr quint32 kLastChunk = 0xFFFFFFFF;
+constexpr quint32 kCRC32Checksum = 2;
 
 void putBE32(QByteArray& bytes, qsizetype at, quint32 value) {
     qToBigEndian(value, bytes.data() + at);
@@ -29,9 +29,9 @@ quint32 crc32Of(const QByteArray& bytes) {
 bool writeUDIFImage(const QString& path, const QByteArray& data, qsizetype chunkSize,
                     const ChunkCompressor& compress) {
     QByteArray disk = data;
-    if (disk.size() % sectorSize != 0)
-        disk.append(QByteArray(sectorSize - disk.size() % sectorSize, '\0'));
-    const quint64 sectors = quint64(disk.size() / sectorSize);
+    if (disk.size() % kSectorSize != 0)
+        disk.append(QByteArray(kSectorSize - disk.size() % kSectorSize, '\0'));
+    const quint64 sectors = quint64(disk.size() / kSectorSize);
 
     QByteArray dataFork;
     struct Entry {
@@ -43,20 +43,20 @@ bool writeUDIFImage(const QString& path, const QByteArray& data, qsizetype chunk
         const QByteArray chunk = disk.mid(at, chunkSize);
         const std::optional<QByteArray> compressed = compress(chunk);
         const QByteArray& stored = compressed ? *compressed : chunk;
-        entries.append({compressed ? lzfseChunk : rawChunk, quint64(at / sectorSize),
-                        quint64(chunk.size() / sectorSize), quint64(dataFork.size()),
+        entries.append({compressed ? kLZFSEChunk : kRawChunk, quint64(at / kSectorSize),
+                        quint64(chunk.size() / kSectorSize), quint64(dataFork.size()),
                         quint64(stored.size())});
         dataFork.append(stored);
     }
-    entries.append({lastChunk, sectors, 0, quint64(dataFork.size()), 0});
+    entries.append({kLastChunk, sectors, 0, quint64(dataFork.size()), 0});
 
     // The partition's "mish" table: big-endian, 204 bytes of header, then 40 bytes per chunk.
     QByteArray mish(204 + 40 * entries.size(), '\0');
     mish.replace(0, 4, "mish");
     putBE32(mish, 4, 1);
     putBE64(mish, 16, sectors);
-    putBE32(mish, 32, quint32(chunkSize / sectorSize + 8));
-    putBE32(mish, 64, crc32Checksum);
+    putBE32(mish, 32, quint32(chunkSize / kSectorSize + 8));
+    putBE32(mish, 64, kCRC32Checksum);
     putBE32(mish, 68, 32);
     putBE32(mish, 72, crc32Of(disk));
     putBE32(mish, 200, quint32(entries.size()));
@@ -96,12 +96,12 @@ bool writeUDIFImage(const QString& path, const QByteArray& data, qsizetype chunk
     putBE64(koly, 32, quint64(dataFork.size()));
     putBE32(koly, 56, 1);
     putBE32(koly, 60, 1);
-    putBE32(koly, 80, crc32Checksum);
+    putBE32(koly, 80, kCRC32Checksum);
     putBE32(koly, 84, 32);
     putBE32(koly, 88, crc32Of(dataFork));
     putBE64(koly, 216, quint64(dataFork.size()));
     putBE64(koly, 224, quint64(plist.size()));
-    putBE32(koly, 352, crc32Checksum);
+    putBE32(koly, 352, kCRC32Checksum);
     putBE32(koly, 356, 32);
     putBE32(koly, 360, crc32Of(blkxChecksum));
     putBE32(koly, 488, 1);
