@@ -45,7 +45,6 @@ AppDropZone::AppDropZone(const QString& title, const QString& subtitle, bool com
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(compact ? 8 : 12);
-    column->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_symbol, 0, Qt::AlignHCenter);
 
     auto* texts = new QVBoxLayout;

@@ -26,11 +26,9 @@ namespace vantle {
 
 namespace {
 
+// The actions besides "Done": the secondary style, the bordered button of this design.
 QPushButton* plainButton(const QString& label) {
-    auto* button = new QPushButton(mnemonicFree(label));
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
+    return secondaryButton(label);
 }
 
 // Whether the widget takes typed text: a panel appearing must not take the focus from it.
@@ -178,6 +176,7 @@ void BuildResultPanel::buildSuccess(const BuildResult& result) {
         value->setMiddleElision(2);
         value->setSelectable(true);
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(value, row, 1, Qt::AlignTop);
         ++row;
     }

@@ -58,7 +58,6 @@ SaveTemplateSheet::SaveTemplateSheet(const DMGProject& project, TemplateLibrary&
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(16);
-    column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(new DSLabel(localized("Save Design as Template"), DS::FontToken::title,
                                   DS::ColorToken::primaryText));
 

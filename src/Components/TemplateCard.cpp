@@ -97,9 +97,7 @@ void TemplateCard::paintEvent(QPaintEvent*) {
     if (!hasFocus())
         return;
     QPainter painter(this);
-    QColor ring = DS::Palette::accent();
-    ring.setAlphaF(0.6f);
-    DS::strokeInside(painter, rect(), 10, ring, 2);
+    DS::strokeFocusRing(painter, rect(), 10);
 }
 
 } // namespace vantle

@@ -38,7 +38,8 @@ int DSButton::horizontalPadding() const {
 }
 
 QSize DSButton::sizeHint() const {
-    const int width = fontMetrics().horizontalAdvance(m_label) + 2 * horizontalPadding();
+    // A little slack: advances are rounded, and a label must never be cut by a pixel.
+    const int width = fontMetrics().horizontalAdvance(m_label) + 2 * horizontalPadding() + 4;
     return {qMax(width, kHeight), kHeight};
 }
 
@@ -64,15 +65,15 @@ void DSButton::paintEvent(QPaintEvent*) {
         textColor = DS::Palette::primaryText();
     }
     if (hasFocus()) {
-        QColor ring = DS::Palette::accent();
-        ring.setAlphaF(0.6f);
-        DS::strokeInside(painter, area, kRadius, ring, 2);
+        DS::strokeFocusRing(painter, area, kRadius);
     }
     painter.setPen(textColor);
     painter.setFont(font());
-    const QRectF textArea = area.adjusted(horizontalPadding(), 0, -horizontalPadding(), 0);
-    painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(m_label, Qt::ElideRight, int(textArea.width())));
+    const QRectF textArea = area.adjusted(horizontalPadding() - 1, 0, -horizontalPadding() + 1, 0);
+    // Shortened only when the button was really made narrower than its label needs.
+    const bool fits = fontMetrics().horizontalAdvance(m_label) <= textArea.width() + 4;
+    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine,
+                     fits ? m_label : fontMetrics().elidedText(m_label, Qt::ElideRight, int(textArea.width())));
 }
 
 } // namespace vantle

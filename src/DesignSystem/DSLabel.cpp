@@ -159,6 +159,10 @@ void DSLabel::relayout() {
         QLabel::setText(shown);
         updateGeometry();
     }
+    // Every shown line keeps its full height, descenders included, however tight the layout.
+    const int lines = int(shown.count(QLatin1Char('\n'))) + 1;
+    setMinimumHeight(QFontMetrics(font()).lineSpacing() * lines + contentsMargins().top() +
+                     contentsMargins().bottom());
     setToolTip(shown.contains(QStringLiteral("…")) && !m_fullText.contains(QStringLiteral("…")) ? m_fullText
                                                                                                  : QString());
 }

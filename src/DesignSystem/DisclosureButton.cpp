@@ -61,9 +61,7 @@ void DisclosureButton::paintEvent(QPaintEvent*) {
     if (!hasFocus())
         return;
     QPainter painter(this);
-    QColor ring = DS::Palette::accent();
-    ring.setAlphaF(0.6f);
-    DS::strokeInside(painter, rect(), 4, ring, 2);
+    DS::strokeFocusRing(painter, rect(), 4);
 }
 
 } // namespace vantle

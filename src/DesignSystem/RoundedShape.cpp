@@ -1,5 +1,7 @@
 #include "DesignSystem/RoundedShape.h"
 
+#include "DesignSystem/Palette.h"
+
 #include <QPainter>
 
 namespace vantle::DS {
@@ -32,6 +34,12 @@ void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QCo
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(roundedPath(rect.adjusted(half, half, -half, -half), qMax<qreal>(0, radius - half)));
     painter.restore();
+}
+
+void strokeFocusRing(QPainter& painter, const QRectF& rect, qreal radius) {
+    QColor ring = Palette::accent();
+    ring.setAlphaF(0.6f);
+    strokeInside(painter, rect, radius, ring, 2);
 }
 
 } // namespace vantle::DS

@@ -18,4 +18,7 @@ void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QCol
 // line width), so a border never spills over the neighbour or gets clipped at the widget's edge.
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width);
 
+// The keyboard-focus ring of a control: the accent colour at 0.6, 2 points inside its edge.
+void strokeFocusRing(QPainter& painter, const QRectF& rect, qreal radius);
+
 } // namespace vantle::DS
