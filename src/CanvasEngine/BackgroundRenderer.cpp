@@ -244,7 +244,9 @@ QFont font(const TextStyle& style) {
     switch (style.design) {
     case FontDesignOption::system:
     case FontDesignOption::rounded:
-        result.setFamilies({QStringLiteral("Sans Serif")});
+        // Inter has every weight the user can pick (DejaVu has no medium or semibold) and is the
+        // face of the application itself.
+        result.setFamilies({QStringLiteral("Inter"), QStringLiteral("Sans Serif")});
         result.setStyleHint(QFont::SansSerif);
         break;
     case FontDesignOption::serif:

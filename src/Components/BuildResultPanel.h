@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Components/ExportSessionSource.h"
+#include "DesignSystem/DSContainer.h"
+
+#include <QPointer>
+#include <functional>
+
+class QGridLayout;
+
+namespace vantle {
+
+class DSButton;
+class LogDisclosure;
+class PanelKeys;
+
+// The card that replaces the progress panel once an export has ended: on success the file's
+// facts and the actions on the new DMG, on failure the message and what became of the work
+// folder, on cancellation what was cleaned up; below, the run's log behind a disclosure. Return
+// presses "Done" on success, and only while the focus is inside the panel.
+class BuildResultPanel : public DSContainer {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        bool validate = false; // offer "Validate"
+        bool another = false;  // offer "Create Another"
+    };
+    // Opens a window with the DMG selected, or opens the DMG; replaceable so tests open nothing.
+    using FileAction = std::function<void(const QString& path)>;
+
+    BuildResultPanel(ExportSessionSource* session, Actions actions, QWidget* parent = nullptr);
+
+    void setRevealer(FileAction revealer) { m_reveal = std::move(revealer); }
+    void setOpener(FileAction opener) { m_open = std::move(opener); }
+
+    // One fact row of the success block.
+    struct Fact {
+        QString label;
+        QString value;
+        friend bool operator==(const Fact&, const Fact&) = default;
+    };
+    // The facts of a result, in order; the mount-test row only with a mount-test report.
+    static QList<Fact> facts(const BuildResult& result);
+    // The sentence under a failure's message: where the work folder was kept, or that nothing was
+    // left behind.
+    static QString failureNote(const std::optional<QString>& keptWorkFolder);
+
+    // The labels of the action row and of the other buttons now shown, in order (tests).
+    QStringList buttonLabels() const;
+    DSButton* doneButton() const { return m_done; }
+    LogDisclosure* log() const { return m_log; }
+    // The texts now shown, in order (tests and the gallery).
+    QStringList shownTexts() const;
+
+    // Opens a file manager window with the file selected (the freedesktop file manager's
+    // ShowItems), else the folder that holds it.
+    static void revealInFileManager(const QString& path);
+
+Q_SIGNALS:
+    void validateRequested(const QString& dmgPath);
+    void doneRequested();
+    void anotherRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void clearBlock();
+    void buildSuccess(const BuildResult& result);
+    void buildFailure(const QString& message, const std::optional<QString>& keptWorkFolder);
+    void buildCancelled();
+    QWidget* okRow();
+
+    QPointer<ExportSessionSource> m_session;
+    Actions m_actions;
+    FileAction m_reveal;
+    FileAction m_open;
+    QWidget* m_block;
+    LogDisclosure* m_log;
+    PanelKeys* m_keys;
+    DSButton* m_done = nullptr;
+    std::optional<ExportSessionState::Phase> m_shownPhase;
+};
+
+} // namespace vantle

@@ -1,0 +1,88 @@
+#include "Components/ChecklistView.h"
+
+#include "DesignSystem/DSLabel.h"
+#include "DesignSystem/SymbolView.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+namespace {
+constexpr int kSymbolFrame = 16;
+constexpr qreal kAdviceOpacity = 0.8;
+} // namespace
+
+ChecklistView::StatusLook ChecklistView::look(CheckStatus status) {
+    using DS::ColorToken;
+    switch (status) {
+    case CheckStatus::pass:
+        return {QStringLiteral("checkmark.circle.fill"), ColorToken::success};
+    case CheckStatus::warning:
+        return {QStringLiteral("exclamationmark.triangle.fill"), ColorToken::warning};
+    case CheckStatus::fail:
+        return {QStringLiteral("xmark.octagon.fill"), ColorToken::danger};
+    case CheckStatus::info:
+        return {QStringLiteral("info.circle.fill"), ColorToken::info};
+    case CheckStatus::skipped:
+        return {QStringLiteral("minus.circle"), ColorToken::tertiaryText};
+    }
+    return {QString(), ColorToken::tertiaryText};
+}
+
+ChecklistView::ChecklistView(const QList<CheckItem>& items, QWidget* parent)
+    : QWidget(parent), m_rows(new QVBoxLayout(this)) {
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(8);
+    m_rows->setAlignment(Qt::AlignTop);
+    setItems(items);
+}
+
+QWidget* ChecklistView::row(int index) const {
+    QLayoutItem* item = m_rows->itemAt(index);
+    return item ? item->widget() : nullptr;
+}
+
+void ChecklistView::setItems(const QList<CheckItem>& items) {
+    m_items = items;
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const CheckItem& item : items) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        const StatusLook statusLook = look(item.status);
+        auto* symbol = new SymbolView(statusLook.symbol, 13, statusLook.color);
+        symbol->setFrameWidth(kSymbolFrame);
+        symbol->setAccessibleName(rawValue(item.status));
+        // The symbol's box is the height of the title's first line, so it sits beside it.
+        symbol->setFixedHeight(16);
+        line->addWidget(symbol, 0, Qt::AlignTop);
+
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* title = new DSLabel(item.title, DS::FontToken::callout, DS::ColorToken::primaryText);
+        title->setMinimumHeight(16);
+        texts->addWidget(title);
+        auto* detail = new DSLabel(item.detail, DS::FontToken::caption, DS::ColorToken::secondaryText);
+        detail->setWordWrap(true);
+        detail->setSelectable(true);
+        detail->setObjectName(QStringLiteral("detail"));
+        texts->addWidget(detail);
+        if (item.advice) {
+            auto* advice = new DSLabel(*item.advice, DS::FontToken::caption, DS::ColorToken::primaryText);
+            advice->setColorOpacity(kAdviceOpacity);
+            advice->setWordWrap(true);
+            advice->setObjectName(QStringLiteral("advice"));
+            texts->addWidget(advice);
+        }
+        line->addLayout(texts, 1);
+        row->setAccessibleName(item.title);
+        m_rows->addWidget(row);
+    }
+}
+
+} // namespace vantle

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+namespace vantle {
+
+// A slim progress bar: determinate with a fraction from 0 to 1, or indeterminate (none) with a
+// segment sweeping across. Its accessible value is the fraction as a whole percentage.
+class LinearProgress : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LinearProgress(QWidget* parent = nullptr);
+
+    // None makes the bar indeterminate; values outside 0…1 are drawn clamped.
+    void setFraction(std::optional<double> fraction);
+    std::optional<double> fraction() const { return m_fraction; }
+    bool isIndeterminate() const { return !m_fraction.has_value(); }
+
+    QSize sizeHint() const override { return {200, 6}; }
+    QSize minimumSizeHint() const override { return {20, 6}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void updateTimer();
+
+    std::optional<double> m_fraction;
+    int m_phase = 0;
+    QTimer m_timer;
+};
+
+} // namespace vantle

@@ -1,0 +1,124 @@
+#include "DesignSystem/Symbols.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+#include <utility>
+
+namespace vantle::Symbols {
+namespace {
+
+// Symbol name → icon of the freedesktop theme. The icons are copied from the breeze theme into
+// the resource ":/symbols/<icon>.svg" by the build (src/DesignSystem/CMakeLists.txt lists them).
+const std::pair<const char*, const char*> kTable[] = {
+    {"checkmark.circle.fill", "vcs-normal"},
+    {"circle", "draw-circle"},
+    {"xmark.octagon.fill", "window-close"},
+    {"exclamationmark.triangle.fill", "emblem-warning"},
+    {"exclamationmark.triangle", "emblem-warning"},
+    {"info.circle.fill", "help-about"},
+    {"minus.circle", "process-stop"},
+    {"stop.circle", "dialog-cancel"},
+    {"xmark.seal", "security-low"},
+    {"checkmark.seal", "security-medium"},
+    {"checkmark.seal.fill", "security-high"},
+    {"app.dashed", "application-x-executable"},
+    {"chevron.right", "arrow-right"},
+    {"arrow.left.and.right", "transform-move-horizontal"},
+};
+
+QByteArray iconSource(const QString& icon) {
+    static QHash<QString, QByteArray> cache;
+    auto found = cache.constFind(icon);
+    if (found != cache.constEnd())
+        return *found;
+    QFile file(QStringLiteral(":/symbols/") + icon + QStringLiteral(".svg"));
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    cache.insert(icon, bytes);
+    return bytes;
+}
+
+} // namespace
+
+QString iconName(const QString& symbol) {
+    for (const auto& [name, icon] : kTable) {
+        if (symbol == QLatin1String(name))
+            return QString::fromLatin1(icon);
+    }
+    return {};
+}
+
+QStringList knownSymbols() {
+    QStringList result;
+    for (const auto& entry : kTable)
+        result << QString::fromLatin1(entry.first);
+    return result;
+}
+
+QPixmap pixmap(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
+    const QString icon = iconName(symbol);
+    if (icon.isEmpty() || size <= 0 || !color.isValid())
+        return {};
+    const QString key = QStringLiteral("vantle-symbol:%1:%2:%3:%4")
+                            .arg(icon)
+                            .arg(size)
+                            .arg(color.rgba(), 8, 16)
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+
+    // The theme's monochrome icons paint their foreground with currentColor; giving that the
+    // token's colour tints the icon while white cut-outs (the check in a filled circle) stay.
+    QByteArray source = iconSource(icon);
+    if (source.isEmpty())
+        return {};
+    source.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+    QSvgRenderer renderer(source);
+    if (!renderer.isValid())
+        return {};
+    const int pixels = qMax(1, qRound(size * devicePixelRatio));
+    QPixmap result(pixels, pixels);
+    result.fill(Qt::transparent);
+    {
+        QPainter painter(&result);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(color.alphaF());
+        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    }
+    result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+QPixmap genericAppIcon(int size, qreal devicePixelRatio) {
+    const int pixels = qMax(1, qRound(size * devicePixelRatio));
+    QSvgRenderer renderer(QStringLiteral(":/symbols/generic-app.svg"));
+    QPixmap result(pixels, pixels);
+    result.fill(Qt::transparent);
+    if (renderer.isValid()) {
+        QPainter painter(&result);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    }
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}
+
+void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color) {
+    const qreal side = qMin(rect.width(), rect.height());
+    if (side <= 0)
+        return;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QPixmap image = pixmap(symbol, qCeil(side), color, ratio);
+    if (image.isNull())
+        return;
+    const QRectF target(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    painter.drawPixmap(target, image, QRectF(0, 0, image.width(), image.height()));
+}
+
+} // namespace vantle::Symbols

@@ -1,0 +1,245 @@
+#include "Components/BuildProgressPanel.h"
+#include "Components/BuildResultPanel.h"
+#include "Components/DurationText.h"
+#include "Components/LogDisclosure.h"
+#include "Components/LogView.h"
+#include "DesignSystem/DSButton.h"
+#include "DesignSystem/LinearProgress.h"
+#include "ScriptedExportSession.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace vantle;
+using vantle::testing::ScriptedExportSession;
+
+namespace {
+
+const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+
+QList<BuildStep> allSteps() {
+    return QList<BuildStep>(kAllBuildSteps.begin(), kAllBuildSteps.end());
+}
+
+ExportSessionState started() {
+    ExportSessionState state;
+    state.fileName = "Example 1.0.dmg";
+    state.startedAt = kStart;
+    state.plannedSteps = allSteps();
+    return state;
+}
+
+BuildResult result(std::optional<MountTestReport> mountTest = std::nullopt) {
+    BuildResult r;
+    r.outputURL = "/tmp/out/Example.dmg";
+    r.byteSize = 12'300'000;
+    r.mountTest = mountTest;
+    r.duration = 75;
+    return r;
+}
+
+MountTestReport passing() {
+    return MountTestReport{true, true, true, true, true, true, std::nullopt};
+}
+
+} // namespace
+
+TEST(DurationText, SecondsBelowAMinuteThenMinutesAndSeconds) {
+    const std::pair<double, const char*> table[] = {
+        {0, "0s"}, {-5, "0s"}, {59.4, "59s"}, {59.5, "1m"}, {60, "1m"}, {65, "1m 5s"}, {4500, "75m"}, {4501, "75m 1s"},
+    };
+    for (const auto& [seconds, text] : table)
+        EXPECT_EQ(DurationText::abbreviated(seconds), text) << seconds;
+}
+
+TEST(ExportSessionState, OverallFractionFollowsThePlannedSteps) {
+    ExportSessionState state = started();
+    state.step = BuildStep::createImage;
+    state.progress = 0.5;
+    EXPECT_NEAR(*state.overallFraction(), 3.5 / 11, 1e-12);
+    state.plannedSteps.removeAll(BuildStep::createImage);
+    EXPECT_FALSE(state.overallFraction());
+    state = started();
+    state.phase = ExportSessionState::Phase::succeeded;
+    state.step = BuildStep::finish;
+    EXPECT_EQ(state.overallFraction(), 1.0);
+}
+
+TEST(BuildProgressPanel, ShowsARunFromItsFirstStepToAReportedProgress) {
+    ScriptedExportSession session;
+    session.current = started();
+    BuildProgressPanel panel(&session);
+    QDateTime now = kStart.addSecs(3);
+    panel.setClock([&] { return now; });
+
+    EXPECT_EQ(panel.titleText(), "Creating Example 1.0.dmg");
+    EXPECT_EQ(panel.stepText(), "Preparing work folder…");
+    EXPECT_EQ(panel.elapsedText(), "3s");
+    ASSERT_EQ(panel.stepRowCount(), 11);
+    EXPECT_EQ(panel.rowState(0), BuildProgressPanel::RowState::current);
+    EXPECT_EQ(panel.rowState(1), BuildProgressPanel::RowState::pending);
+    EXPECT_TRUE(panel.progressBar()->isIndeterminate());
+
+    session.current.completed = {BuildStep::prepare, BuildStep::copyApp, BuildStep::background};
+    session.current.step = BuildStep::createImage;
+    session.current.progress = 0.5;
+    session.publish();
+    EXPECT_NEAR(*panel.progressBar()->fraction(), 3.5 / 11, 1e-12);
+    EXPECT_EQ(panel.rowState(2), BuildProgressPanel::RowState::completed);
+    EXPECT_EQ(panel.rowState(3), BuildProgressPanel::RowState::current);
+    EXPECT_EQ(panel.rowPercent(3), "50%");
+
+    session.current.step = BuildStep::mount;
+    session.current.progress.reset();
+    session.publish();
+    EXPECT_TRUE(panel.progressBar()->isIndeterminate());
+    EXPECT_EQ(panel.rowPercent(3), "");
+
+    now = kStart.addSecs(59);
+    session.publish();
+    EXPECT_EQ(panel.elapsedText(), "59s");
+    now = kStart.addSecs(60);
+    session.publish();
+    EXPECT_EQ(panel.elapsedText(), "1m");
+}
+
+TEST(BuildProgressPanel, ListsOnlyPlannedStepsAndNamesAFinderPreview) {
+    ScriptedExportSession session;
+    session.current = started();
+    session.current.purpose = ExportSessionState::Purpose::finderPreview;
+    session.current.plannedSteps.removeAll(BuildStep::verify);
+    session.current.plannedSteps.removeAll(BuildStep::mountTest);
+    BuildProgressPanel panel(&session);
+    EXPECT_EQ(panel.stepRowCount(), 9);
+    EXPECT_EQ(panel.titleText(), "Building Finder preview");
+}
+
+TEST(BuildProgressPanel, CancelAndEscapeCancelTheSession) {
+    ScriptedExportSession session;
+    session.current = started();
+    BuildProgressPanel panel(&session);
+    panel.cancelButton()->click();
+    EXPECT_EQ(session.cancels, 1);
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_EQ(session.cancels, 2);
+}
+
+TEST(BuildProgressPanel, ALogThatGrowsStaysScrolledToItsNewestLine) {
+    ScriptedExportSession session;
+    session.current = started();
+    BuildProgressPanel panel(&session);
+    panel.resize(500, 500);
+    panel.show();
+    panel.log()->setOpen(true);
+    for (int i = 0; i < 60; ++i)
+        session.current.log << QStringLiteral("line %1").arg(i);
+    session.publish();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel.log()->logView()->isScrolledToEnd());
+}
+
+TEST(BuildResultPanel, FactsOfAResult) {
+    using Fact = BuildResultPanel::Fact;
+    EXPECT_EQ(BuildResultPanel::facts(result()),
+              (QList<Fact>{{"File", "Example.dmg"}, {"Size", "12.3 MB"}, {"Location", "/tmp/out"},
+                           {"Checksum", "Not checked"}}));
+    BuildResult verified = result(passing());
+    verified.checksumVerified = true;
+    const QList<Fact> facts = BuildResultPanel::facts(verified);
+    ASSERT_EQ(facts.size(), 5);
+    EXPECT_EQ(facts[3].value, "Verified");
+    EXPECT_EQ(facts[4].value, "Passed — app, Applications link, background and icon positions found");
+
+    MountTestReport failedCheck = passing();
+    failedCheck.layoutPresent = false;
+    MountTestReport badSignature = passing();
+    badSignature.appSignatureValid = false;
+    for (const MountTestReport& report : {failedCheck, badSignature})
+        EXPECT_EQ(BuildResultPanel::facts(result(report))[4].value, "Problems found — run Validate for details");
+}
+
+TEST(BuildResultPanel, ActionsFollowTheCallbacksAndReturnPressesDoneOnlyOnSuccess) {
+    ScriptedExportSession session;
+    session.current = started();
+    session.current.phase = ExportSessionState::Phase::succeeded;
+    session.current.result = result();
+    session.current.log = {"done"};
+    BuildResultPanel panel(&session, {});
+    QSignalSpy done(&panel, &BuildResultPanel::doneRequested);
+    EXPECT_EQ(panel.buttonLabels(), (QStringList{"Reveal in Finder", "Open DMG", "Done"}));
+    QTest::keyClick(&panel, Qt::Key_Return);
+    EXPECT_EQ(done.count(), 1);
+
+    BuildResultPanel everything(&session, {true, true});
+    EXPECT_EQ(everything.buttonLabels(),
+              (QStringList{"Reveal in Finder", "Open DMG", "Validate", "Create Another", "Done"}));
+
+    session.current.phase = ExportSessionState::Phase::failed;
+    session.current.failureMessage = "hdiutil failed (exit code 1).";
+    session.current.result.reset();
+    session.publish();
+    EXPECT_EQ(panel.buttonLabels(), QStringList{"OK"});
+    QTest::keyClick(&panel, Qt::Key_Return);
+    EXPECT_EQ(done.count(), 1);
+
+    session.current.phase = ExportSessionState::Phase::cancelled;
+    session.publish();
+    QTest::keyClick(&panel, Qt::Key_Return);
+    EXPECT_EQ(done.count(), 1);
+}
+
+TEST(BuildResultPanel, ReturnInATextFieldOutsideThePanelIsNotTaken) {
+    ScriptedExportSession session;
+    session.current = started();
+    session.current.phase = ExportSessionState::Phase::succeeded;
+    session.current.result = result();
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* field = new QLineEdit;
+    layout->addWidget(field);
+    auto* panel = new BuildResultPanel(&session, {});
+    layout->addWidget(panel);
+    QSignalSpy done(panel, &BuildResultPanel::doneRequested);
+    page.show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(done.count(), 0);
+}
+
+TEST(BuildResultPanel, AFailureSaysWhereAKeptWorkFolderIs) {
+    EXPECT_TRUE(BuildResultPanel::failureNote(std::nullopt).startsWith("Nothing was left behind"));
+    const QString kept = BuildResultPanel::failureNote(QString("/tmp/Vantle-1234"));
+    EXPECT_FALSE(kept.contains("Nothing was left behind"));
+    EXPECT_TRUE(kept.contains("/tmp/Vantle-1234"));
+
+    ScriptedExportSession session;
+    session.current = started();
+    session.current.phase = ExportSessionState::Phase::failed;
+    session.current.failureMessage = "The app could not be copied.";
+    session.current.keptWorkFolder = "/tmp/Vantle-1234";
+    BuildResultPanel panel(&session, {});
+    EXPECT_TRUE(panel.shownTexts().contains(kept));
+    EXPECT_TRUE(panel.log()->isHidden()); // an empty log has no disclosure
+}
+
+TEST(BuildResultPanel, RevealAndOpenGoThroughTheInjectedActions) {
+    ScriptedExportSession session;
+    session.current = started();
+    session.current.phase = ExportSessionState::Phase::succeeded;
+    session.current.result = result();
+    BuildResultPanel panel(&session, {true, false});
+    QStringList calls;
+    panel.setRevealer([&](const QString& path) { calls << "reveal " + path; });
+    panel.setOpener([&](const QString& path) { calls << "open " + path; });
+    QSignalSpy validate(&panel, &BuildResultPanel::validateRequested);
+    for (QPushButton* button : panel.findChildren<QPushButton*>()) {
+        if (button->text() != "Done")
+            button->click();
+    }
+    EXPECT_EQ(calls, (QStringList{"reveal /tmp/out/Example.dmg", "open /tmp/out/Example.dmg"}));
+    ASSERT_EQ(validate.count(), 1);
+    EXPECT_EQ(validate.at(0).at(0).toString(), "/tmp/out/Example.dmg");
+}

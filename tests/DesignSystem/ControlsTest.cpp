@@ -1,0 +1,71 @@
+#include "DesignSystem/DSButton.h"
+#include "DesignSystem/DSLabel.h"
+#include "DesignSystem/HoverHighlight.h"
+#include "DesignSystem/PanelKeys.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace vantle;
+
+TEST(DSButton, ShowsAmpersandsAsTextAndIs28High) {
+    DSButton button(DSButton::Kind::secondary, "Tom & Jerry");
+    EXPECT_EQ(button.label(), "Tom & Jerry");
+    EXPECT_EQ(button.text(), "Tom && Jerry"); // not a mnemonic
+    EXPECT_EQ(button.sizeHint().height(), 28);
+}
+
+TEST(DSLabel, ShowsOutsideTextAsPlainText) {
+    DSLabel label("<img src=\"/etc/passwd\"><b>App</b>", DS::FontToken::body, DS::ColorToken::primaryText);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(label.text(), "<img src=\"/etc/passwd\"><b>App</b>");
+}
+
+TEST(HoverHighlight, FollowsThePointerInAndOut) {
+    QWidget tile;
+    HoverHighlight* highlight = HoverHighlight::install(&tile, 10);
+    EXPECT_FALSE(highlight->hovering());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&tile, &enter);
+    EXPECT_TRUE(highlight->hovering());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&tile, &leave);
+    EXPECT_FALSE(highlight->hovering());
+}
+
+TEST(PanelKeys, ActOnlyOnKeysThatReachThePanel) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* outsideField = new QLineEdit;
+    auto* panel = new QWidget;
+    auto* panelLayout = new QVBoxLayout(panel);
+    auto* insideButton = new QPushButton("x");
+    auto* insideText = new QLineEdit;
+    panelLayout->addWidget(insideButton);
+    panelLayout->addWidget(insideText);
+    layout->addWidget(outsideField);
+    layout->addWidget(panel);
+    int returns = 0;
+    int escapes = 0;
+    PanelKeys keys(panel);
+    keys.setReturnAction([&] { ++returns; });
+    keys.setEscapeAction([&] { ++escapes; });
+    window.show();
+
+    QTest::keyClick(outsideField, Qt::Key_Return);
+    QTest::keyClick(outsideField, Qt::Key_Escape);
+    EXPECT_EQ(returns, 0);
+    EXPECT_EQ(escapes, 0);
+
+    QTest::keyClick(panel, Qt::Key_Return);
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(escapes, 1);
+
+    // A modified key is no panel key.
+    QTest::keyClick(panel, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(returns, 1);
+}
