@@ -4,14 +4,14 @@
 #include "Platform/LZFSE/LZFSEEncoder.h"
 #include "Platform/Localization.h"
 #include "Platform/UDIF/AppleDataCompression.h"
-
-#include <bzlib.h>
-#include <lzma.h>
-#include <zlib.h>
+#include "Platform/UDIF/CodecMemory.h"
 
 #include <algorithm>
 #include <array>
+#include <bzlib.h>
 #include <limits>
+#include <lzma.h>
+#include <zlib.h>
 
 namespace vantle::platform::udif {
 
@@ -42,22 +42,67 @@ bool zlibDecompress(const char* input, size_t inputSize, char* output, size_t ou
     return whole;
 }
 
+void* bzip2Allocate(void*, int count, int size) {
+    if (count < 0 || size < 0)
+        return nullptr;
+    return CodecMemory::allocate(size_t(count) * size_t(size));
+}
+
+void bzip2Release(void*, void* block) {
+    CodecMemory::release(block);
+}
+
+bz_stream bzip2Stream() {
+    bz_stream stream{};
+    stream.bzalloc = bzip2Allocate;
+    stream.bzfree = bzip2Release;
+    return stream;
+}
+
+// bzip2's level is only its block size, in 100 000-byte steps, and sets how much memory both
+// the encoder and every decoder reserve. The smallest block that holds the whole chunk gives
+// the same single block, and so the same bits, as level 9 would, for a third of the memory
+// at 256 KiB chunks. (A block holds 19 bytes fewer than its nominal size.)
+int bzip2BlockSize(size_t inputSize) {
+    return int(std::clamp<size_t>((inputSize + 19 + 99999) / 100000, 1, 9));
+}
+
 bool bzip2Compress(const char* input, size_t inputSize, int, QByteArray& output) {
+    if (inputSize > std::numeric_limits<unsigned>::max() / 2)
+        return false;
     // bzip2 never grows data by more than 1% plus 600 bytes.
-    unsigned int size = unsigned(inputSize + inputSize / 100 + 600);
-    output.resize(qsizetype(size));
-    const int status = BZ2_bzBuffToBuffCompress(output.data(), &size, const_cast<char*>(input),
-                                                unsigned(inputSize), 9, 0, 0);
-    output.resize(qsizetype(size));
-    return status == BZ_OK;
+    output.resize(qsizetype(inputSize + inputSize / 100 + 600));
+    bz_stream stream = bzip2Stream();
+    if (BZ2_bzCompressInit(&stream, bzip2BlockSize(inputSize), 0, 0) != BZ_OK)
+        return false;
+    stream.next_in = const_cast<char*>(input);
+    stream.avail_in = unsigned(inputSize);
+    stream.next_out = output.data();
+    stream.avail_out = unsigned(output.size());
+    const int status = BZ2_bzCompress(&stream, BZ_FINISH);
+    const unsigned written = stream.total_out_lo32;
+    BZ2_bzCompressEnd(&stream);
+    output.resize(qsizetype(written));
+    return status == BZ_STREAM_END;
 }
 
 bool bzip2Decompress(const char* input, size_t inputSize, char* output, size_t outputSize) {
     if (inputSize > std::numeric_limits<unsigned>::max() || outputSize > std::numeric_limits<unsigned>::max())
         return false;
-    unsigned int size = unsigned(outputSize);
-    const int status = BZ2_bzBuffToBuffDecompress(output, &size, const_cast<char*>(input), unsigned(inputSize), 0, 0);
-    return status == BZ_OK && size == outputSize;
+    bz_stream stream = bzip2Stream();
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK)
+        return false;
+    stream.next_in = const_cast<char*>(input);
+    stream.avail_in = unsigned(inputSize);
+    stream.next_out = output;
+    stream.avail_out = unsigned(outputSize);
+    // One call runs until the stream ends, the input runs out or the output is full; only
+    // an end with every expected byte written is a whole chunk.
+    const int status = BZ2_bzDecompress(&stream);
+    const bool whole =
+        status == BZ_STREAM_END && stream.total_out_hi32 == 0 && stream.total_out_lo32 == outputSize;
+    BZ2_bzDecompressEnd(&stream);
+    return whole;
 }
 
 // The Mac's LZMA chunks are complete .xz streams holding one LZMA2 filter.
@@ -82,9 +127,9 @@ bool lzmaDecompress(const char* input, size_t inputSize, char* output, size_t ou
     uint64_t memoryLimit = 256u << 20; // refuses streams that would need an absurd dictionary
     size_t read = 0;
     size_t written = 0;
-    const lzma_ret status = lzma_stream_buffer_decode(
-        &memoryLimit, 0, nullptr, reinterpret_cast<const uint8_t*>(input), &read, inputSize,
-        reinterpret_cast<uint8_t*>(output), &written, outputSize);
+    const lzma_ret status =
+        lzma_stream_buffer_decode(&memoryLimit, 0, nullptr, reinterpret_cast<const uint8_t*>(input), &read,
+                                  inputSize, reinterpret_cast<uint8_t*>(output), &written, outputSize);
     return status == LZMA_OK && written == outputSize;
 }
 
@@ -131,7 +176,8 @@ const ChunkCodec* find(ChunkType type) {
 }
 
 QString unavailableMessage(const ChunkCodec& codec) {
-    return localized("%1 compression is not available in this build yet.").arg(QString::fromLatin1(codec.name));
+    return localized("%1 compression is not available in this build yet.")
+        .arg(QString::fromLatin1(codec.name));
 }
 
 } // namespace ChunkCodecs
