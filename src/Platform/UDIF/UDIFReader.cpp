@@ -2,7 +2,6 @@
 
 #include "Platform/Localization.h"
 #include "Platform/UDIF/BigEndian.h"
-#include "Platform/UDIF/ChunkCodec.h"
 #include "Platform/UDIF/UDIFError.h"
 
 #include <QFile>
@@ -129,7 +128,7 @@ void UDIFReader::index() {
             throw damaged(localized("a block table has an impossible length."));
         end = std::max(end, table.firstSector + table.sectorCount);
         for (const Chunk& chunk : table.chunks) {
-            Located located{chunk.type, table.firstSector + chunk.firstSector, chunk.sectorCount, 0, chunk.dataLength};
+            ChunkLocation located{chunk.type, table.firstSector + chunk.firstSector, chunk.sectorCount, 0, chunk.dataLength};
             if (!isZeroKind(chunk.type)) {
                 const uint64_t offset = m_trailer.dataForkOffset + table.dataOffset + chunk.dataOffset;
                 if (offset < m_trailer.dataForkOffset || offset > dataEnd || chunk.dataLength > dataEnd - offset)
@@ -145,7 +144,7 @@ void UDIFReader::index() {
         }
     }
     std::sort(m_chunks.begin(), m_chunks.end(),
-              [](const Located& a, const Located& b) { return a.firstSector < b.firstSector; });
+              [](const ChunkLocation& a, const ChunkLocation& b) { return a.firstSector < b.firstSector; });
     for (size_t i = 1; i < m_chunks.size(); ++i)
         if (m_chunks[i - 1].firstSector + m_chunks[i - 1].sectorCount > m_chunks[i].firstSector)
             throw damaged(localized("two block tables claim the same sectors."));
@@ -157,7 +156,7 @@ void UDIFReader::index() {
 }
 
 ImageFormat UDIFReader::detectFormat() const {
-    for (const Located& chunk : m_chunks) {
+    for (const ChunkLocation& chunk : m_chunks) {
         switch (chunk.type) {
         case ChunkType::Zlib:
         case ChunkType::ADC:
@@ -182,7 +181,7 @@ std::optional<uint64_t> UDIFReader::inPlaceOffset() const {
         m_trailer.masterChecksumType != ImageTrailer::checksumNone)
         return std::nullopt;
     uint64_t next = 0;
-    for (const Located& chunk : m_chunks) {
+    for (const ChunkLocation& chunk : m_chunks) {
         if (chunk.type != ChunkType::Raw || chunk.firstSector != next ||
             chunk.fileOffset != m_trailer.dataForkOffset + chunk.firstSector * BlockTable::sectorSize)
             return std::nullopt;
@@ -216,27 +215,6 @@ std::vector<PartitionEntry> UDIFReader::coveringLayout() const {
     return layout;
 }
 
-const QByteArray& UDIFReader::expanded(size_t index) {
-    if (m_cachedChunk == index)
-        return m_cache;
-    const Located& chunk = m_chunks[index];
-    const ChunkCodec* codec = ChunkCodecs::find(chunk.type);
-    if (!codec)
-        throw damaged(localized("a chunk has a kind that cannot be expanded."));
-    if (!codec->decompress)
-        throw UDIFError(ChunkCodecs::unavailableMessage(*codec));
-    m_cachedChunk.reset();
-    m_packed.resize(qsizetype(chunk.length));
-    m_file.read(chunk.fileOffset, m_packed.data(), size_t(chunk.length));
-    m_cache.resize(qsizetype(chunk.sectorCount * BlockTable::sectorSize));
-    if (!codec->decompress(m_packed.constData(), size_t(m_packed.size()), m_cache.data(), size_t(m_cache.size())))
-        throw damaged(localized("the %1 chunk at sector %2 cannot be expanded.")
-                          .arg(QString::fromLatin1(codec->name))
-                          .arg(chunk.firstSector));
-    m_cachedChunk = index;
-    return m_cache;
-}
-
 void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
     if (offset > size() || length > size() - offset)
         throw UDIFError(localized("A read past the end of the disk image was asked for."));
@@ -245,7 +223,7 @@ void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
         const uint64_t sector = offset / sectorSize;
         // The first chunk that ends after this sector.
         auto it = std::upper_bound(m_chunks.begin(), m_chunks.end(), sector,
-                                   [](uint64_t s, const Located& c) { return s < c.firstSector + c.sectorCount; });
+                                   [](uint64_t s, const ChunkLocation& c) { return s < c.firstSector + c.sectorCount; });
         size_t step = 0;
         if (it == m_chunks.end() || it->firstSector > sector) {
             // Sectors no table describes read as zeros, like "ignore" chunks.
@@ -261,7 +239,7 @@ void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
             else if (it->type == ChunkType::Raw)
                 m_file.read(it->fileOffset + within, buffer, step);
             else
-                memcpy(buffer, expanded(size_t(it - m_chunks.begin())).constData() + within, step);
+                memcpy(buffer, m_readAhead.expanded(size_t(it - m_chunks.begin())).constData() + within, step);
         }
         buffer += step;
         offset += step;

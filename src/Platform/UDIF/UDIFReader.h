@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/UDIF/BlockTable.h"
+#include "Platform/UDIF/ChunkLocation.h"
+#include "Platform/UDIF/ChunkReadAhead.h"
 #include "Platform/UDIF/ImageFormat.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "Platform/UDIF/PartitionEntry.h"
@@ -17,7 +19,8 @@
 namespace vantle::platform::udif {
 
 // Reads a UDIF image as the disk it holds. Only the trailer and the block tables are kept in
-// memory; chunks are read and expanded when their sectors are asked for, one at a time.
+// memory; chunks are read and expanded when their sectors are asked for, and those that
+// follow on every core while the disk is read in order.
 class UDIFReader : public SectorSource {
 public:
     // Throws UDIFError when the file is no UDIF image or its tables are damaged.
@@ -45,29 +48,18 @@ public:
     std::optional<uint64_t> inPlaceOffset() const;
 
 private:
-    struct Located {
-        ChunkType type;
-        uint64_t firstSector; // absolute
-        uint64_t sectorCount;
-        uint64_t fileOffset;
-        uint64_t length;
-    };
-
     void readTables(const QByteArray& propertyList);
     void index();
     ImageFormat detectFormat() const;
-    const QByteArray& expanded(size_t chunk);
 
     RawFile m_file;
     ImageTrailer m_trailer;
     std::vector<PartitionEntry> m_partitions;
     std::vector<BlockTable> m_tables;
-    std::vector<Located> m_chunks; // sorted by firstSector, not overlapping
+    std::vector<ChunkLocation> m_chunks; // sorted by firstSector, not overlapping
     uint64_t m_sectorCount = 0;
     ImageFormat m_format = ImageFormat::UDRO;
-    std::optional<size_t> m_cachedChunk;
-    QByteArray m_cache;
-    QByteArray m_packed;
+    ChunkReadAhead m_readAhead{m_file, m_chunks};
 };
 
 } // namespace vantle::platform::udif
