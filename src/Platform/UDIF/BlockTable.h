@@ -3,7 +3,6 @@
 #include "Platform/UDIF/ChunkType.h"
 
 #include <QByteArray>
-
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +22,7 @@ struct Chunk {
 // A "mish" block table: how one partition's sectors are stored, with the CRC32 of the
 // partition's expanded bytes. One table per entry of the property list's "blkx" array.
 struct BlockTable {
-    static constexpr uint64_t sectorSize = 512;
+    static constexpr uint64_t kSectorSize = 512;
 
     uint64_t firstSector = 0;
     uint64_t sectorCount = 0;

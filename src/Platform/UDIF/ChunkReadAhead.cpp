@@ -24,7 +24,7 @@ UDIFError damaged(const QString& why) {
 }
 
 uint64_t expandedSize(const ChunkLocation& chunk) {
-    return chunk.sectorCount * BlockTable::sectorSize;
+    return chunk.sectorCount * BlockTable::kSectorSize;
 }
 
 // Reads one chunk's stored bytes and expands them into `bytes`, whose memory is reused when

@@ -1,9 +1,9 @@
 #include "Platform/UDIF/GUIDPartitionLayout.h"
 
+#include "Platform/UDIF/CRC32.h"
+
 #include <QUuid>
 #include <QtEndian>
-
-#include <zlib.h>
 
 namespace vantle::platform::udif {
 
@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint64_t kEntryCount = 128;
 constexpr uint64_t kEntrySize = 128;
-constexpr uint64_t kTableSectors = kEntryCount * kEntrySize / GUIDPartitionLayout::sectorSize; // 32
+constexpr uint64_t kTableSectors = kEntryCount * kEntrySize / GUIDPartitionLayout::kSectorSize; // 32
 
 // GUIDs are stored with their first three fields little-endian.
 QByteArray guidBytes(const QUuid& uuid) {
@@ -30,23 +30,22 @@ template <typename T> void put(QByteArray& bytes, qsizetype at, T value) {
 }
 
 uint32_t crcOf(const QByteArray& bytes) {
-    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+    return CRC32::update(0, bytes.constData(), size_t(bytes.size()));
 }
 
 } // namespace
 
 GUIDPartitionLayout::GUIDPartitionLayout(uint64_t volumeBytes)
     : m_volumeSectors((volumeBytes + 4095) / 4096 * 8),
-      m_diskSectors(partitionFirstSector + m_volumeSectors + kTableSectors + 1),
-      m_diskGuid(guidBytes(QUuid::createUuid())),
-      m_partitionGuid(guidBytes(QUuid::createUuid())) {}
+      m_diskSectors(kPartitionFirstSector + m_volumeSectors + kTableSectors + 1),
+      m_diskGuid(guidBytes(QUuid::createUuid())), m_partitionGuid(guidBytes(QUuid::createUuid())) {}
 
 QByteArray GUIDPartitionLayout::table() const {
     QByteArray entries(qsizetype(kEntryCount * kEntrySize), '\0');
     entries.replace(0, 16, guidBytes(kAppleHFS));
     entries.replace(16, 16, m_partitionGuid);
-    put<uint64_t>(entries, 32, partitionFirstSector);
-    put<uint64_t>(entries, 40, partitionFirstSector + m_volumeSectors - 1);
+    put<uint64_t>(entries, 32, kPartitionFirstSector);
+    put<uint64_t>(entries, 40, kPartitionFirstSector + m_volumeSectors - 1);
     const QString name = QStringLiteral("disk image");
     for (int i = 0; i < name.size(); ++i)
         put<uint16_t>(entries, 56 + 2 * i, name.at(i).unicode());
@@ -55,7 +54,7 @@ QByteArray GUIDPartitionLayout::table() const {
 
 QByteArray GUIDPartitionLayout::header(bool primary, uint32_t tableCrc) const {
     const uint64_t last = m_diskSectors - 1;
-    QByteArray sector(qsizetype(sectorSize), '\0');
+    QByteArray sector(qsizetype(kSectorSize), '\0');
     sector.replace(0, 8, "EFI PART");
     put<uint32_t>(sector, 8, 0x00010000);
     put<uint32_t>(sector, 12, 92);
@@ -73,7 +72,7 @@ QByteArray GUIDPartitionLayout::header(bool primary, uint32_t tableCrc) const {
 }
 
 QByteArray GUIDPartitionLayout::head() const {
-    QByteArray bytes(qsizetype(partitionFirstSector * sectorSize), '\0');
+    QByteArray bytes(qsizetype(kPartitionFirstSector * kSectorSize), '\0');
     // The protective MBR: one partition of type 0xEE over the whole disk, so tools that know
     // only MBR leave the disk alone.
     bytes[446 + 4] = char(0xEE);
@@ -87,8 +86,8 @@ QByteArray GUIDPartitionLayout::head() const {
     bytes[510] = 0x55;
     bytes[511] = char(0xAA);
     const QByteArray entries = table();
-    bytes.replace(qsizetype(sectorSize), qsizetype(sectorSize), header(true, crcOf(entries)));
-    bytes.replace(qsizetype(2 * sectorSize), entries.size(), entries);
+    bytes.replace(qsizetype(kSectorSize), qsizetype(kSectorSize), header(true, crcOf(entries)));
+    bytes.replace(qsizetype(2 * kSectorSize), entries.size(), entries);
     return bytes;
 }
 
@@ -98,13 +97,14 @@ QByteArray GUIDPartitionLayout::tail() const {
 }
 
 std::vector<PartitionEntry> GUIDPartitionLayout::entries() const {
-    const uint64_t afterVolume = partitionFirstSector + m_volumeSectors;
+    const uint64_t afterVolume = kPartitionFirstSector + m_volumeSectors;
     return {
         {QStringLiteral("Protective Master Boot Record (MBR : 0)"), -1, 0x50, 0, 1},
         {QStringLiteral("GPT Header (Primary GPT Header : 1)"), 0, 0x50, 1, 1},
         {QStringLiteral("GPT Partition Data (Primary GPT Table : 2)"), 1, 0x50, 2, kTableSectors},
-        {QStringLiteral(" (Apple_Free : 3)"), 2, 0x50, 2 + kTableSectors, partitionFirstSector - 2 - kTableSectors},
-        {QStringLiteral("disk image (Apple_HFS : 4)"), 3, 0x50, partitionFirstSector, m_volumeSectors},
+        {QStringLiteral(" (Apple_Free : 3)"), 2, 0x50, 2 + kTableSectors,
+         kPartitionFirstSector - 2 - kTableSectors},
+        {QStringLiteral("disk image (Apple_HFS : 4)"), 3, 0x50, kPartitionFirstSector, m_volumeSectors},
         {QStringLiteral("GPT Partition Data (Backup GPT Table : 5)"), 4, 0x50, afterVolume, kTableSectors},
         {QStringLiteral("GPT Header (Backup GPT Header : 6)"), 5, 0x50, afterVolume + kTableSectors, 1},
     };

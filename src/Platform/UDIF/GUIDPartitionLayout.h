@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -15,20 +14,20 @@ namespace vantle::platform::udif {
 // 4 KiB boundary, backup table and header at the end). Macs mount it, and 7-Zip parses it.
 class GUIDPartitionLayout {
 public:
-    static constexpr uint64_t sectorSize = 512;
-    static constexpr uint64_t partitionFirstSector = 40;
+    static constexpr uint64_t kSectorSize = 512;
+    static constexpr uint64_t kPartitionFirstSector = 40;
 
     // `volumeBytes` is rounded up to whole 4 KiB blocks.
     explicit GUIDPartitionLayout(uint64_t volumeBytes);
 
-    uint64_t diskBytes() const { return m_diskSectors * sectorSize; }
-    uint64_t volumeOffset() const { return partitionFirstSector * sectorSize; }
-    uint64_t volumeBytes() const { return m_volumeSectors * sectorSize; }
+    uint64_t diskBytes() const { return m_diskSectors * kSectorSize; }
+    uint64_t volumeOffset() const { return kPartitionFirstSector * kSectorSize; }
+    uint64_t volumeBytes() const { return m_volumeSectors * kSectorSize; }
 
     // The bytes of the map: the first 40 sectors and the last 33 of the disk.
     QByteArray head() const;
     QByteArray tail() const;
-    uint64_t tailOffset() const { return (m_diskSectors - 33) * sectorSize; }
+    uint64_t tailOffset() const { return (m_diskSectors - 33) * kSectorSize; }
 
     // The "blkx" entries, one per region of the map, with hdiutil's names.
     std::vector<PartitionEntry> entries() const;

@@ -12,13 +12,15 @@ struct FormatName {
     const char* description;
 };
 
-constexpr std::array<FormatName, 6> kFormats{{
+constexpr std::array<FormatName, 8> kFormats{{
     {ImageFormat::UDRW, "UDRW", "UDIF read/write"},
     {ImageFormat::UDRO, "UDRO", "UDIF read-only"},
+    {ImageFormat::UDCO, "UDCO", "UDIF ADC-compressed"},
     {ImageFormat::UDZO, "UDZO", "UDIF zlib-compressed"},
     {ImageFormat::UDBZ, "UDBZ", "UDIF bzip2-compressed"},
     {ImageFormat::ULFO, "ULFO", "UDIF lzfse-compressed"},
     {ImageFormat::ULMO, "ULMO", "UDIF lzma-compressed"},
+    {ImageFormat::RAW, "RAW*", "raw read-only"},
 }};
 
 } // namespace

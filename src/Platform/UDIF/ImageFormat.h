@@ -1,19 +1,20 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 namespace vantle::platform::udif {
 
-// The UDIF variants, named by hdiutil's format codes.
+// The image formats, named by hdiutil's format codes.
 enum class ImageFormat {
     UDRW, // read/write: the raw disk, updated in place
     UDRO, // read-only, uncompressed
+    UDCO, // ADC, from early Mac OS X; read only, never written
     UDZO, // zlib
     UDBZ, // bzip2
     ULFO, // LZFSE
     ULMO, // LZMA
+    RAW,  // a raw disk without a UDIF trailer, which the Mac opens read-only; code "RAW*"
 };
 
 QString formatCode(ImageFormat format);

@@ -1,7 +1,7 @@
 #include "Platform/UDIF/ImageTrailer.h"
 
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/Localization.h"
-#include "Platform/UDIF/BigEndian.h"
 #include "Platform/UDIF/UDIFError.h"
 
 namespace vantle::platform::udif {
@@ -16,60 +16,60 @@ constexpr uint32_t kCurrentVersion = 4;
 
 // A checksum field: type, width in bits, then 128 bytes of which CRC32 uses the first four.
 void writeChecksum(unsigned char* p, uint32_t type, uint32_t value) {
-    BigEndian::write32(p, type);
-    BigEndian::write32(p + 4, type == ImageTrailer::checksumNone ? 0 : 32);
-    BigEndian::write32(p + 8, value);
+    binary::storeBE32(p, type);
+    binary::storeBE32(p + 4, type == ImageTrailer::kChecksumNone ? 0 : 32);
+    binary::storeBE32(p + 8, value);
 }
 } // namespace
 
 QByteArray ImageTrailer::encode() const {
-    QByteArray bytes(size, '\0');
+    QByteArray bytes(kSize, '\0');
     auto* p = reinterpret_cast<unsigned char*>(bytes.data());
     memcpy(p, "koly", 4);
-    BigEndian::write32(p + kVersion, kCurrentVersion);
-    BigEndian::write32(p + kHeaderSize, size);
-    BigEndian::write32(p + kFlags, flags);
-    BigEndian::write64(p + kDataForkOffset, dataForkOffset);
-    BigEndian::write64(p + kDataForkLength, dataForkLength);
-    BigEndian::write64(p + kResourceForkOffset, resourceForkOffset);
-    BigEndian::write64(p + kResourceForkLength, resourceForkLength);
-    BigEndian::write32(p + kSegmentNumber, 1);
-    BigEndian::write32(p + kSegmentCount, 1);
+    binary::storeBE32(p + kVersion, kCurrentVersion);
+    binary::storeBE32(p + kHeaderSize, kSize);
+    binary::storeBE32(p + kFlags, flags);
+    binary::storeBE64(p + kDataForkOffset, dataForkOffset);
+    binary::storeBE64(p + kDataForkLength, dataForkLength);
+    binary::storeBE64(p + kResourceForkOffset, resourceForkOffset);
+    binary::storeBE64(p + kResourceForkLength, resourceForkLength);
+    binary::storeBE32(p + kSegmentNumber, 1);
+    binary::storeBE32(p + kSegmentCount, 1);
     const QByteArray id = segmentID.toRfc4122();
     memcpy(p + kSegmentID, id.constData(), 16);
     writeChecksum(p + kDataChecksum, dataChecksumType, dataChecksum);
-    BigEndian::write64(p + kPropertyListOffset, propertyListOffset);
-    BigEndian::write64(p + kPropertyListLength, propertyListLength);
+    binary::storeBE64(p + kPropertyListOffset, propertyListOffset);
+    binary::storeBE64(p + kPropertyListLength, propertyListLength);
     writeChecksum(p + kMasterChecksum, masterChecksumType, masterChecksum);
-    BigEndian::write32(p + kImageVariant, imageVariant);
-    BigEndian::write64(p + kSectorCount, sectorCount);
+    binary::storeBE32(p + kImageVariant, imageVariant);
+    binary::storeBE64(p + kSectorCount, sectorCount);
     return bytes;
 }
 
 ImageTrailer ImageTrailer::decode(const QByteArray& bytes) {
-    if (bytes.size() != size || !bytes.startsWith("koly"))
+    if (bytes.size() != kSize || !bytes.startsWith("koly"))
         throw UDIFError(localized("The file is not a UDIF disk image (no \"koly\" trailer at its end)."));
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    if (BigEndian::read32(p + kVersion) != kCurrentVersion || BigEndian::read32(p + kHeaderSize) != size)
+    if (binary::loadBE32(p + kVersion) != kCurrentVersion || binary::loadBE32(p + kHeaderSize) != kSize)
         throw UDIFError(localized("The disk image's trailer has version %1, which this reader does not know.")
-                            .arg(BigEndian::read32(p + kVersion)));
-    if (BigEndian::read32(p + kSegmentCount) > 1)
+                            .arg(binary::loadBE32(p + kVersion)));
+    if (binary::loadBE32(p + kSegmentCount) > 1)
         throw UDIFError(localized("Segmented disk images are not supported."));
     ImageTrailer trailer;
-    trailer.flags = BigEndian::read32(p + kFlags);
-    trailer.dataForkOffset = BigEndian::read64(p + kDataForkOffset);
-    trailer.dataForkLength = BigEndian::read64(p + kDataForkLength);
-    trailer.resourceForkOffset = BigEndian::read64(p + kResourceForkOffset);
-    trailer.resourceForkLength = BigEndian::read64(p + kResourceForkLength);
+    trailer.flags = binary::loadBE32(p + kFlags);
+    trailer.dataForkOffset = binary::loadBE64(p + kDataForkOffset);
+    trailer.dataForkLength = binary::loadBE64(p + kDataForkLength);
+    trailer.resourceForkOffset = binary::loadBE64(p + kResourceForkOffset);
+    trailer.resourceForkLength = binary::loadBE64(p + kResourceForkLength);
     trailer.segmentID = QUuid::fromRfc4122(QByteArrayView(bytes.constData() + kSegmentID, 16));
-    trailer.dataChecksumType = BigEndian::read32(p + kDataChecksum);
-    trailer.dataChecksum = BigEndian::read32(p + kDataChecksum + 8);
-    trailer.propertyListOffset = BigEndian::read64(p + kPropertyListOffset);
-    trailer.propertyListLength = BigEndian::read64(p + kPropertyListLength);
-    trailer.masterChecksumType = BigEndian::read32(p + kMasterChecksum);
-    trailer.masterChecksum = BigEndian::read32(p + kMasterChecksum + 8);
-    trailer.imageVariant = BigEndian::read32(p + kImageVariant);
-    trailer.sectorCount = BigEndian::read64(p + kSectorCount);
+    trailer.dataChecksumType = binary::loadBE32(p + kDataChecksum);
+    trailer.dataChecksum = binary::loadBE32(p + kDataChecksum + 8);
+    trailer.propertyListOffset = binary::loadBE64(p + kPropertyListOffset);
+    trailer.propertyListLength = binary::loadBE64(p + kPropertyListLength);
+    trailer.masterChecksumType = binary::loadBE32(p + kMasterChecksum);
+    trailer.masterChecksum = binary::loadBE32(p + kMasterChecksum + 8);
+    trailer.imageVariant = binary::loadBE32(p + kImageVariant);
+    trailer.sectorCount = binary::loadBE64(p + kSectorCount);
     return trailer;
 }
 

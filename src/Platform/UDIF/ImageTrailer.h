@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QUuid>
-
 #include <cstdint>
 
 namespace vantle::platform::udif {
@@ -10,9 +9,9 @@ namespace vantle::platform::udif {
 // The 512-byte "koly" trailer at the very end of a UDIF image: where the data fork and the
 // XML property list lie, and the checksums of the data fork and of all block tables.
 struct ImageTrailer {
-    static constexpr int size = 512;
-    static constexpr uint32_t checksumNone = 0;
-    static constexpr uint32_t checksumCRC32 = 2;
+    static constexpr int kSize = 512;
+    static constexpr uint32_t kChecksumNone = 0;
+    static constexpr uint32_t kChecksumCRC32 = 2;
 
     uint32_t flags = 1; // flattened: data fork, property list and trailer in one file
     uint64_t dataForkOffset = 0;
@@ -20,11 +19,11 @@ struct ImageTrailer {
     uint64_t resourceForkOffset = 0;
     uint64_t resourceForkLength = 0;
     QUuid segmentID;
-    uint32_t dataChecksumType = checksumNone;
+    uint32_t dataChecksumType = kChecksumNone;
     uint32_t dataChecksum = 0;
     uint64_t propertyListOffset = 0;
     uint64_t propertyListLength = 0;
-    uint32_t masterChecksumType = checksumNone;
+    uint32_t masterChecksumType = kChecksumNone;
     uint32_t masterChecksum = 0;
     uint32_t imageVariant = 1;
     uint64_t sectorCount = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 
 namespace vantle::platform::udif {
@@ -10,7 +9,7 @@ namespace vantle::platform::udif {
 // "disk image (Apple_HFS : 4)". The entries of an image cover its sectors in order.
 struct PartitionEntry {
     QString name;
-    int id = 0;               // -1 for the protective MBR or the driver map before the partition map
+    int id = 0; // -1 for the protective MBR or the driver map before the partition map
     uint32_t attributes = 0x50;
     uint64_t firstSector = 0;
     uint64_t sectorCount = 0;

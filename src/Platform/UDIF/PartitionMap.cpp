@@ -1,6 +1,6 @@
 #include "Platform/UDIF/PartitionMap.h"
 
-#include "Platform/UDIF/BigEndian.h"
+#include "Platform/Binary/ByteOrder.h"
 
 #include <QByteArray>
 #include <QUuid>
@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint64_t kSector = 512;
 const QUuid kAppleHFS(QStringLiteral("48465300-0000-11AA-AA11-00306543ECAC"));
+const QUuid kAppleAPFS(QStringLiteral("7C3457EF-0000-11AA-AA11-00306543ECAC"));
 
 QByteArray readBytes(SectorSource& disk, uint64_t offset, uint64_t length) {
     if (offset > disk.size() || length > disk.size() - offset)
@@ -32,6 +33,11 @@ QUuid guidFrom(const char* p) {
 bool isHFSVolume(SectorSource& disk, uint64_t offset) {
     const QByteArray signature = readBytes(disk, offset + 1024, 2);
     return signature == "H+" || signature == "HX";
+}
+
+// An APFS container starts with its superblock, whose magic follows the 32-byte block header.
+bool isAPFSContainer(SectorSource& disk, uint64_t offset) {
+    return readBytes(disk, offset + 32, 4) == "NXSB";
 }
 
 std::vector<DiskPartition> readGUID(SectorSource& disk) {
@@ -62,8 +68,10 @@ std::vector<DiskPartition> readGUID(SectorSource& disk) {
                 break;
             name.append(QChar(unit));
         }
-        partitions.push_back({type == kAppleHFS ? QStringLiteral("Apple_HFS") : type.toString(QUuid::WithoutBraces).toUpper(),
-                              name, first * kSector, (last - first + 1) * kSector});
+        const QString typeName = type == kAppleHFS    ? QStringLiteral("Apple_HFS")
+                                 : type == kAppleAPFS ? QStringLiteral("Apple_APFS")
+                                                      : type.toString(QUuid::WithoutBraces).toUpper();
+        partitions.push_back({typeName, name, first * kSector, (last - first + 1) * kSector});
     }
     return partitions;
 }
@@ -84,14 +92,15 @@ std::vector<DiskPartition> readApple(SectorSource& disk) {
         if (!entry.startsWith("PM"))
             break;
         const auto* p = reinterpret_cast<const unsigned char*>(entry.constData());
-        entries = BigEndian::read32(p + 4);
-        const uint64_t start = uint64_t(BigEndian::read32(p + 8)) * blockSize;
-        const uint64_t length = uint64_t(BigEndian::read32(p + 12)) * blockSize;
+        entries = binary::loadBE32(p + 4);
+        const uint64_t start = uint64_t(binary::loadBE32(p + 8)) * blockSize;
+        const uint64_t length = uint64_t(binary::loadBE32(p + 12)) * blockSize;
         if (start > disk.size() || length > disk.size() - start)
             continue;
         const QString name = QString::fromLatin1(entry.constData() + 16, 32).section(QChar(0), 0, 0);
         const QString type = QString::fromLatin1(entry.constData() + 48, 32).section(QChar(0), 0, 0);
-        partitions.push_back({type == QLatin1String("Apple_HFSX") ? QStringLiteral("Apple_HFS") : type, name, start, length});
+        partitions.push_back(
+            {type == QLatin1String("Apple_HFSX") ? QStringLiteral("Apple_HFS") : type, name, start, length});
     }
     return partitions;
 }
@@ -105,6 +114,8 @@ std::vector<DiskPartition> read(SectorSource& disk) {
         return apple;
     if (isHFSVolume(disk, 0))
         return {{QStringLiteral("Apple_HFS"), QString(), 0, disk.size()}};
+    if (isAPFSContainer(disk, 0))
+        return {{QStringLiteral("Apple_APFS"), QString(), 0, disk.size()}};
     return {};
 }
 
@@ -113,6 +124,13 @@ std::optional<DiskPartition> hfsVolume(SectorSource& disk) {
         if (partition.type == QLatin1String("Apple_HFS") && isHFSVolume(disk, partition.offset))
             return partition;
     return std::nullopt;
+}
+
+bool holdsAPFS(SectorSource& disk) {
+    for (const DiskPartition& partition : read(disk))
+        if (partition.type == QLatin1String("Apple_APFS") || isAPFSContainer(disk, partition.offset))
+            return true;
+    return false;
 }
 
 } // namespace vantle::platform::udif::PartitionMap

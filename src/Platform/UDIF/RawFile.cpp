@@ -4,7 +4,6 @@
 #include "Platform/UDIF/UDIFError.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

@@ -1,29 +1,32 @@
 #pragma once
 
+#include "Platform/Progress.h"
 #include "Platform/UDIF/BlockTable.h"
 #include "Platform/UDIF/ChunkLocation.h"
 #include "Platform/UDIF/ChunkReadAhead.h"
 #include "Platform/UDIF/ImageFormat.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "Platform/UDIF/PartitionEntry.h"
-#include "Platform/Progress.h"
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/SectorSource.h"
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
 namespace vantle::platform::udif {
 
-// Reads a UDIF image as the disk it holds. Only the trailer and the block tables are kept in
-// memory; chunks are read and expanded when their sectors are asked for, and those that
-// follow on every core while the disk is read in order.
+// Reads a disk image as the disk it holds: a UDIF image, or, as the Mac does, a raw disk with
+// no trailer (a bare HFS+ volume, or a disk with a GUID or Apple partition map), which is read
+// only. Only the trailer and the block tables are kept in memory; chunks are read and expanded
+// when their sectors are asked for, and those that follow on every core while the disk is
+// read in order.
 class UDIFReader : public SectorSource {
 public:
-    // Throws UDIFError when the file is no UDIF image or its tables are damaged.
+    // Throws UDIFError when the file is no disk image this reader can open (an encrypted image,
+    // neither a UDIF image nor a raw disk) or its tables are damaged or claim more than the
+    // file could hold.
     explicit UDIFReader(const QString& path);
 
     const ImageTrailer& trailer() const { return m_trailer; }
@@ -33,24 +36,33 @@ public:
     std::vector<PartitionEntry> coveringLayout() const;
     const std::vector<BlockTable>& tables() const { return m_tables; }
     ImageFormat format() const { return m_format; }
+    // A raw disk: no trailer, no tables, no checksums.
+    bool isRaw() const { return m_format == ImageFormat::RAW; }
 
-    uint64_t size() const override { return m_sectorCount * BlockTable::sectorSize; }
+    uint64_t size() const override { return m_sectorCount * BlockTable::kSectorSize; }
     void read(uint64_t offset, char* buffer, size_t length) override;
 
     // Writes the whole disk into a new raw file at `rawPath` (runs of zeros left as holes).
     void expandTo(const QString& rawPath, const Progress& progress = {});
     // Checks the data fork's checksum, every block table's checksum of its expanded sectors
     // and the master checksum over the tables; throws UDIFError naming the first that fails.
+    // A table's checksum follows the Mac's rule: zero-fill sectors count as zeros, the sectors
+    // of "ignore" chunks are left out.
     void verify(const Progress& progress = {});
 
     // Where the disk's first byte lies in the image file when the image stores the disk
-    // verbatim (a read/write image), so the volume can be updated in place.
+    // verbatim (a read/write image or a raw disk), so the volume can be read from the file.
+    std::optional<uint64_t> verbatimOffset() const;
+    // The same, only for images that may take changes in place (read/write UDIF images).
     std::optional<uint64_t> inPlaceOffset() const;
 
 private:
+    void openUDIF(uint64_t fileSize, const QByteArray& trailer);
+    void openRawDisk(uint64_t fileSize);
     void readTables(const QByteArray& propertyList);
-    void index();
+    void index(uint64_t fileSize);
     ImageFormat detectFormat() const;
+    uint32_t tableChecksum(const BlockTable& table, const Progress& progress, double& done, double total);
 
     RawFile m_file;
     ImageTrailer m_trailer;

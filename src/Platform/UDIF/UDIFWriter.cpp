@@ -1,9 +1,11 @@
 #include "Platform/UDIF/UDIFWriter.h"
 
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/Localization.h"
 #include "Platform/PropertyListData.h"
-#include "Platform/UDIF/BigEndian.h"
+#include "Platform/PropertyListTree.h"
 #include "Platform/UDIF/BlockTable.h"
+#include "Platform/UDIF/CRC32.h"
 #include "Platform/UDIF/ChunkCodec.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "Platform/UDIF/RawFile.h"
@@ -17,22 +19,19 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <plist/plist.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <plist/plist.h>
 
 namespace vantle::platform::udif {
 
 namespace {
 
-constexpr uint64_t kSectorSize = BlockTable::sectorSize;
+constexpr uint64_t kSectorSize = BlockTable::kSectorSize;
 // hdiutil's tables ask for one chunk of buffer and eight sectors of slack (0x208).
-constexpr uint32_t kBuffersNeeded = uint32_t(UDIFWriter::chunkSectors + 8);
+constexpr uint32_t kBuffersNeeded = uint32_t(UDIFWriter::kChunkSectors + 8);
 
 struct PackedChunk {
     ChunkType type = ChunkType::Raw;
@@ -45,7 +44,7 @@ bool allZero(const QByteArray& bytes) {
 }
 
 uint32_t crcOf(const QByteArray& bytes, uint32_t crc = 0) {
-    return uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+    return CRC32::update(crc, bytes.constData(), size_t(bytes.size()));
 }
 
 // Runs on a worker: one chunk in, its stored form out. A chunk the codec cannot shrink is
@@ -81,8 +80,11 @@ const ChunkCodec* codecFor(ImageFormat format) {
         return ChunkCodecs::find(ChunkType::LZFSE);
     case ImageFormat::ULMO:
         return ChunkCodecs::find(ChunkType::LZMA);
+    case ImageFormat::UDCO:
+        return ChunkCodecs::find(ChunkType::ADC);
     case ImageFormat::UDRW:
     case ImageFormat::UDRO:
+    case ImageFormat::RAW:
         return nullptr;
     }
     return nullptr;
@@ -102,27 +104,28 @@ void checkLayout(const std::vector<PartitionEntry>& layout, uint64_t sectors) {
 }
 
 QByteArray propertyList(const std::vector<PartitionEntry>& layout, const std::vector<BlockTable>& tables) {
+    const PropertyListTree root(plist_new_dict());
+    plist_t fork = plist_new_dict();
+    plist_dict_set_item(root.get(), "resource-fork", fork);
     plist_t blkx = plist_new_array();
+    plist_dict_set_item(fork, "blkx", blkx);
     for (size_t i = 0; i < layout.size(); ++i) {
         const PartitionEntry& entry = layout[i];
         const QByteArray name = entry.name.toUtf8();
         const QByteArray table = tables[i].encode();
         plist_t dict = plist_new_dict();
         plist_dict_set_item(dict, "Attributes",
-                            plist_new_string(QStringLiteral("0x%1").arg(entry.attributes, 4, 16, QLatin1Char('0')).toLatin1().constData()));
+                            plist_new_string(QStringLiteral("0x%1")
+                                                 .arg(entry.attributes, 4, 16, QLatin1Char('0'))
+                                                 .toLatin1()
+                                                 .constData()));
         plist_dict_set_item(dict, "CFName", plist_new_string(name.constData()));
         plist_dict_set_item(dict, "Data", plist_new_data(table.constData(), uint64_t(table.size())));
         plist_dict_set_item(dict, "ID", plist_new_string(QByteArray::number(entry.id).constData()));
         plist_dict_set_item(dict, "Name", plist_new_string(name.constData()));
         plist_array_append_item(blkx, dict);
     }
-    plist_t fork = plist_new_dict();
-    plist_dict_set_item(fork, "blkx", blkx);
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "resource-fork", fork);
-    const QByteArray bytes = PropertyListData::xml(root);
-    plist_free(root);
-    return bytes;
+    return PropertyListData::xml(root.get());
 }
 
 // The output grows in a hidden sibling and replaces `outputPath` only when complete.
@@ -134,7 +137,8 @@ public:
                       QFileInfo(m_outputPath).fileName() + QStringLiteral(".XXXXXX")) {
         if (!m_temporary.open())
             throw UDIFError(localized("Cannot create \"%1\": %2").arg(outputPath, m_temporary.errorString()));
-        m_temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        m_temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                   QFile::ReadOther);
         m_file = std::make_unique<RawFile>(m_temporary.fileName(), RawFile::Mode::ReadWrite);
     }
     RawFile& file() { return *m_file; }
@@ -164,6 +168,8 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
         throw UDIFError(localized("The disk is not a whole number of 512-byte sectors."));
     const uint64_t sectors = diskBytes / kSectorSize;
     checkLayout(layout, sectors);
+    if (options.format == ImageFormat::RAW)
+        throw UDIFError(localized("Raw disk images are read here, never written."));
     const ChunkCodec* codec = codecFor(options.format);
     if (codec && !codec->compress)
         throw UDIFError(ChunkCodecs::unavailableMessage(*codec));
@@ -204,7 +210,7 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
             chunk.dataLength = 0;
         }
         table.chunks.push_back(chunk);
-        table.checksum = uint32_t(crc32_combine(table.checksum, packed.crc, z_off_t(job.sectorCount * kSectorSize)));
+        table.checksum = CRC32::combine(table.checksum, packed.crc, job.sectorCount * kSectorSize);
         sectorsDone += job.sectorCount;
         progress.report(double(sectorsDone) / double(std::max<uint64_t>(sectors, 1)));
     };
@@ -223,11 +229,11 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
             table.sectorCount = layout[t].sectorCount;
             table.buffersNeeded = kBuffersNeeded;
             table.blockDescriptor = uint32_t(layout[t].id);
-            table.checksumType = checksummed ? ImageTrailer::checksumCRC32 : ImageTrailer::checksumNone;
-            for (uint64_t at = 0; at < table.sectorCount; at += chunkSectors) {
+            table.checksumType = checksummed ? ImageTrailer::kChecksumCRC32 : ImageTrailer::kChecksumNone;
+            for (uint64_t at = 0; at < table.sectorCount; at += kChunkSectors) {
                 if (progress.shouldStop())
                     throw CancellationError();
-                const uint64_t count = std::min(chunkSectors, table.sectorCount - at);
+                const uint64_t count = std::min(kChunkSectors, table.sectorCount - at);
                 const uint64_t diskOffset = (table.firstSector + at) * kSectorSize;
                 expanded.resize(qsizetype(count * kSectorSize));
                 source.read(diskOffset, expanded.data(), size_t(expanded.size()));
@@ -242,10 +248,10 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
                     continue;
                 }
                 const int level = options.zlibLevel;
-                inFlight.push_back({t, at, count,
-                                    QtConcurrent::run(&pool, [data = expanded, codec, level]() mutable {
-                                        return pack(std::move(data), codec, level);
-                                    })});
+                inFlight.push_back(
+                    {t, at, count, QtConcurrent::run(&pool, [data = expanded, codec, level]() mutable {
+                         return pack(std::move(data), codec, level);
+                     })});
                 expanded = QByteArray();
                 while (inFlight.size() >= window) {
                     store(inFlight.front());
@@ -268,14 +274,11 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
         out.resize(diskBytes);
     } else {
         QByteArray master;
-        for (const BlockTable& table : tables) {
-            unsigned char value[4];
-            BigEndian::write32(value, table.checksum);
-            master.append(reinterpret_cast<const char*>(value), 4);
-        }
-        trailer.dataChecksumType = ImageTrailer::checksumCRC32;
+        for (const BlockTable& table : tables)
+            binary::appendBE32(master, table.checksum);
+        trailer.dataChecksumType = ImageTrailer::kChecksumCRC32;
         trailer.dataChecksum = dataCrc;
-        trailer.masterChecksumType = ImageTrailer::checksumCRC32;
+        trailer.masterChecksumType = ImageTrailer::kChecksumCRC32;
         trailer.masterChecksum = crcOf(master);
     }
     const QByteArray xml = propertyList(layout, tables);

@@ -1,22 +1,21 @@
 #pragma once
 
+#include "Platform/Progress.h"
 #include "Platform/UDIF/ImageFormat.h"
 #include "Platform/UDIF/PartitionEntry.h"
-#include "Platform/Progress.h"
 #include "Platform/UDIF/SectorSource.h"
 
 #include <QString>
-
 #include <vector>
 
 namespace vantle::platform::udif {
 
 struct WriteOptions {
     // hdiutil compresses at zlib level 1 unless "-imagekey zlib-level=N" says otherwise.
-    static constexpr int defaultZlibLevel = 1;
+    static constexpr int kDefaultZlibLevel = 1;
 
     ImageFormat format = ImageFormat::UDZO;
-    int zlibLevel = defaultZlibLevel;
+    int zlibLevel = kDefaultZlibLevel;
     int threads = 0; // 0: one per core
 
     bool operator==(const WriteOptions&) const = default;
@@ -26,7 +25,7 @@ namespace UDIFWriter {
 
 // The sectors of one chunk: 256 KiB of disk, the size hdiutil has long used and every Mac
 // mounts; small enough to keep every core busy with a few chunks each in bounded memory.
-inline constexpr uint64_t chunkSectors = 0x200;
+inline constexpr uint64_t kChunkSectors = 0x200;
 
 // Writes the disk read from `source` as a UDIF image at `outputPath`, one block table per
 // entry of `layout` (which must cover the disk's sectors in order). Chunks are compressed on

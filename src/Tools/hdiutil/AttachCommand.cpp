@@ -1,10 +1,10 @@
-#include "Tools/hdiutil/Commands.h"
-
 #include "Platform/Localization.h"
 #include "Platform/PropertyListData.h"
+#include "Platform/PropertyListTree.h"
 #include "Platform/UDIF/PartitionMap.h"
 #include "Platform/UDIF/UDIFReader.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
+#include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/MountFolder.h"
 #include "Tools/hdiutil/ToolOutput.h"
 #include "Tools/hdiutil/VolumeBackend.h"
@@ -14,9 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
 #include <plist/plist.h>
-
 #include <unistd.h>
 
 namespace vantle::hdiutil::Commands {
@@ -33,11 +31,9 @@ QByteArray entitiesPlist(const QString& mountPoint) {
     plist_dict_set_item(entity, "volume-kind", plist_new_string("hfs"));
     plist_t entities = plist_new_array();
     plist_array_append_item(entities, entity);
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "system-entities", entities);
-    const QByteArray bytes = platform::PropertyListData::xml(root);
-    plist_free(root);
-    return bytes;
+    const platform::PropertyListTree root(plist_new_dict());
+    plist_dict_set_item(root.get(), "system-entities", entities);
+    return platform::PropertyListData::xml(root.get());
 }
 
 } // namespace
@@ -47,7 +43,8 @@ int attach(const AttachArguments& arguments) {
         throw CommandError(localized("No such file: \"%1\".").arg(arguments.image));
     const bool chosenHere = arguments.mountPoint.isEmpty();
     if (!chosenHere && !QFileInfo(arguments.mountPoint).isDir())
-        throw CommandError(localized("The mount point \"%1\" is not an existing folder.").arg(arguments.mountPoint));
+        throw CommandError(
+            localized("The mount point \"%1\" is not an existing folder.").arg(arguments.mountPoint));
     if (!chosenHere && !MountFolder::isEmpty(arguments.mountPoint))
         throw CommandError(localized("The mount point \"%1\" is not empty.").arg(arguments.mountPoint));
 
@@ -57,17 +54,23 @@ int attach(const AttachArguments& arguments) {
     if (arguments.verify)
         reader.verify(progress.part(0, 0.3));
     const auto volume = PartitionMap::hfsVolume(reader);
+    if (!volume && PartitionMap::holdsAPFS(reader))
+        throw CommandError(
+            localized("\"%1\" holds an APFS volume; APFS volumes cannot be read here.").arg(arguments.image));
     if (!volume)
         throw CommandError(localized("\"%1\" holds no HFS+ volume.").arg(arguments.image));
-    // Only an image that stores its disk verbatim can take changes; others attach read-only.
-    const auto inPlace = reader.inPlaceOffset();
-    const bool readOnly = arguments.readOnly || !inPlace;
+    // Only a read/write image, which stores its disk verbatim, can take changes; others (a
+    // compressed image, a raw disk) attach read-only, as the Mac attaches them.
+    const bool readOnly = arguments.readOnly || !reader.inPlaceOffset();
+    const auto verbatim = reader.verbatimOffset();
     // Detach replaces the image with its written-back copy, which the folder's permissions
     // allow even for a file its owner locked: refuse here, as writing it in place would.
     if (!readOnly && ::access(QFile::encodeName(arguments.image).constData(), W_OK) != 0)
-        throw CommandError(localized("\"%1\" cannot be written; attach it with -readonly.").arg(arguments.image));
+        throw CommandError(
+            localized("\"%1\" cannot be written; attach it with -readonly.").arg(arguments.image));
 
-    const QString mountPoint = chosenHere ? MountFolder::create() : AttachmentRegistry::canonical(arguments.mountPoint);
+    const QString mountPoint =
+        chosenHere ? MountFolder::create() : AttachmentRegistry::canonical(arguments.mountPoint);
     AttachmentRegistry registry;
     Attachment attachment;
     attachment.image = arguments.image;
@@ -82,17 +85,20 @@ int attach(const AttachArguments& arguments) {
         throw;
     }
     try {
-        if (inPlace) {
-            volumeBackend().extract({QFileInfo(arguments.image).absoluteFilePath(), *inPlace + volume->offset, volume->length},
-                                    mountPoint, progress.part(0.3, 1));
+        if (verbatim) {
+            volumeBackend().extract(
+                {QFileInfo(arguments.image).absoluteFilePath(), *verbatim + volume->offset, volume->length},
+                mountPoint, progress.part(0.3, 1));
         } else {
             // A compressed image is expanded once into a temporary disk the volume reader can seek in.
             QTemporaryFile expanded(QDir::tempPath() + QStringLiteral("/vantle-attach-XXXXXX.raw"));
             if (!expanded.open())
-                throw CommandError(localized("Cannot create a temporary file in \"%1\".").arg(QDir::tempPath()));
+                throw CommandError(
+                    localized("Cannot create a temporary file in \"%1\".").arg(QDir::tempPath()));
             expanded.close();
             reader.expandTo(expanded.fileName(), progress.part(0.3, 0.6));
-            volumeBackend().extract({expanded.fileName(), volume->offset, volume->length}, mountPoint, progress.part(0.6, 1));
+            volumeBackend().extract({expanded.fileName(), volume->offset, volume->length}, mountPoint,
+                                    progress.part(0.6, 1));
         }
         registry.markAttached(mountPoint);
     } catch (...) {

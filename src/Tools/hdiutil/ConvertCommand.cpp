@@ -31,7 +31,7 @@ int convert(const ConvertArguments& arguments) {
     UDIFReader reader(arguments.input);
     WriteOptions options;
     options.format = *format;
-    options.zlibLevel = arguments.zlibLevel.value_or(WriteOptions::defaultZlibLevel);
+    options.zlibLevel = arguments.zlibLevel.value_or(WriteOptions::kDefaultZlibLevel);
     ToolOutput out(arguments.puppetStrings);
     out.percent(0);
     UDIFWriter::write(reader, reader.coveringLayout(), arguments.output, options, out.progress());

@@ -1,12 +1,11 @@
-#include "Tools/hdiutil/Commands.h"
-
 #include "Platform/Localization.h"
 #include "Platform/PropertyListData.h"
+#include "Platform/PropertyListTree.h"
 #include "Platform/UDIF/UDIFReader.h"
+#include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
 #include <QFileInfo>
-
 #include <plist/plist.h>
 
 namespace vantle::hdiutil::Commands {
@@ -20,7 +19,7 @@ plist_t text(const QString& value) {
 }
 
 QString checksumText(uint32_t type, uint32_t value) {
-    if (type != ImageTrailer::checksumCRC32)
+    if (type != ImageTrailer::kChecksumCRC32)
         return {};
     return QLatin1Char('$') + QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
 }
@@ -32,15 +31,18 @@ int imageInfo(const ImageInfoArguments& arguments) {
         throw CommandError(localized("No such file: \"%1\".").arg(arguments.image));
     UDIFReader reader(arguments.image);
     const ImageTrailer& trailer = reader.trailer();
-    const bool checksummed = trailer.masterChecksumType == ImageTrailer::checksumCRC32;
+    const bool checksummed = trailer.masterChecksumType == ImageTrailer::kChecksumCRC32;
     ToolOutput out(false);
 
-    plist_t root = plist_new_dict();
+    const platform::PropertyListTree tree(plist_new_dict());
+    plist_t root = tree.get();
     plist_dict_set_item(root, "Format", text(formatCode(reader.format())));
     plist_dict_set_item(root, "Format Description", text(formatDescription(reader.format())));
-    plist_dict_set_item(root, "Checksum Type", text(checksummed ? QStringLiteral("CRC32") : QStringLiteral("none")));
+    plist_dict_set_item(root, "Checksum Type",
+                        text(checksummed ? QStringLiteral("CRC32") : QStringLiteral("none")));
     if (checksummed)
-        plist_dict_set_item(root, "Checksum Value", text(checksumText(trailer.masterChecksumType, trailer.masterChecksum)));
+        plist_dict_set_item(root, "Checksum Value",
+                            text(checksumText(trailer.masterChecksumType, trailer.masterChecksum)));
     plist_t size = plist_new_dict();
     plist_dict_set_item(size, "Total Bytes", plist_new_uint(reader.size()));
     plist_dict_set_item(size, "Sector Count", plist_new_uint(reader.size() / 512));
@@ -65,10 +67,10 @@ int imageInfo(const ImageInfoArguments& arguments) {
         out.line(QStringLiteral("Format: ") + formatCode(reader.format()));
         out.line(QStringLiteral("Format Description: ") + formatDescription(reader.format()));
         if (checksummed)
-            out.line(QStringLiteral("Checksum Value: ") + checksumText(trailer.masterChecksumType, trailer.masterChecksum));
+            out.line(QStringLiteral("Checksum Value: ") +
+                     checksumText(trailer.masterChecksumType, trailer.masterChecksum));
         out.line(QStringLiteral("Total Bytes: ") + QString::number(reader.size()));
     }
-    plist_free(root);
     return 0;
 }
 

@@ -1,22 +1,22 @@
 // The reader on images from elsewhere (chunk kinds our writer never uses) and on damage.
 
-#include "TestDisk.h"
-
-#include "Platform/LZFSE/LZFSEEncoder.h"
-#include "Platform/PropertyListData.h"
-#include "Platform/UDIF/BigEndian.h"
-#include "Platform/UDIF/BlockTable.h"
-#include "Platform/UDIF/ImageTrailer.h"
-#include "Platform/UDIF/UDIFError.h"
 #include "Platform/UDIF/UDIFReader.h"
 
+#include "HandMadeImage.h"
+#include "Platform/Binary/ByteOrder.h"
+#include "Platform/LZFSE/LZFSEEncoder.h"
+#include "Platform/PropertyListData.h"
+#include "Platform/UDIF/BlockTable.h"
+#include "Platform/UDIF/CRC32.h"
+#include "Platform/UDIF/ChunkCodec.h"
+#include "Platform/UDIF/ImageTrailer.h"
+#include "Platform/UDIF/UDIFError.h"
+#include "TestDisk.h"
+
 #include <QTemporaryDir>
-
-#include <plist/plist.h>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
+#include <plist/plist.h>
 
 namespace vantle::platform::udif {
 namespace {
@@ -78,15 +78,15 @@ TEST(UDIFReader, ExpandsEveryChunkKindMacsWrite) {
     QByteArray encoded = table.encode();
     // A comment chunk before the terminator must be passed over.
     QByteArray comment(40, '\0');
-    BigEndian::write32(reinterpret_cast<unsigned char*>(comment.data()), uint32_t(ChunkType::Comment));
+    binary::storeBE32(comment.data(), uint32_t(ChunkType::Comment));
     encoded.insert(204 + 4 * 40, comment);
-    BigEndian::write32(reinterpret_cast<unsigned char*>(encoded.data()) + 200, 6);
+    binary::storeBE32(encoded.data() + 200, 6);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("old.dmg"));
     writeFile(path, assemble(raw + adc, xmlWithTables({encoded}), 5));
     UDIFReader reader(path);
-    EXPECT_EQ(reader.format(), ImageFormat::UDZO);
+    EXPECT_EQ(reader.format(), ImageFormat::UDCO);
     QByteArray disk(5 * 512, 'x');
     reader.read(0, disk.data(), size_t(disk.size()));
     EXPECT_EQ(disk.mid(0, 1024), QByteArray(1024, '\0'));
@@ -200,7 +200,7 @@ TEST_F(Damage, DamagedStructuresAreRefusedWithAMessage) {
     const qsizetype koly = good.size() - 512;
     const auto patched64 = [&](qsizetype at, uint64_t value) {
         QByteArray bytes = good;
-        BigEndian::write64(reinterpret_cast<unsigned char*>(bytes.data()) + at, value);
+        binary::storeBE64(bytes.data() + at, value);
         return bytes;
     };
     const ImageTrailer trailer = ImageTrailer::decode(good.right(512));
@@ -247,6 +247,96 @@ TEST(UDIFReader, ANulInsideANameIsNoCrash) {
     UDIFReader reader(image);
     EXPECT_NO_THROW(reader.verify());
     EXPECT_EQ(reader.partitions().size(), disk.layout.size());
+}
+
+} // namespace
+} // namespace vantle::platform::udif
+
+namespace vantle::platform::udif {
+namespace {
+
+TEST(CRC32, RunsOfZerosMatchTheirBytesWithoutBeingProduced) {
+    for (const uint64_t count :
+         {uint64_t(0), uint64_t(1), uint64_t(511), uint64_t(512), uint64_t(65536), uint64_t((1 << 20) + 3)}) {
+        SCOPED_TRACE(count);
+        const QByteArray zeros(qsizetype(count), '\0');
+        const uint32_t prefix = CRC32::update(0, "Vantle", 6);
+        EXPECT_EQ(CRC32::appendZeros(prefix, count), CRC32::update(prefix, zeros.constData(), zeros.size()));
+    }
+}
+
+// The Mac's partition checksum leaves ignore chunks out and counts zero fill as zeros, so a
+// free-space partition of one ignore chunk stores 0; both must verify.
+TEST(UDIFReader, IgnoreChunksAreLeftOutOfTheChecksumAndZeroFillCountsAsZeros) {
+    const QByteArray data = QByteArray("Mac data").repeated(64);
+    const std::vector<test::HandMadeTable> tables = {
+        {QStringLiteral(" (Apple_Free : 3)"), {{ChunkType::Ignore, 6}}},
+        {QStringLiteral("disk image (Apple_HFS : 4)"),
+         {{ChunkType::Raw, data, data},
+          {ChunkType::Ignore, 3},
+          {ChunkType::ZeroFill, 2},
+          {ChunkType::Raw, data, data}}},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("mac.dmg"));
+    writeFile(path, test::handMadeImage(tables));
+    UDIFReader reader(path);
+    EXPECT_EQ(reader.tables()[0].checksum, 0u);
+    EXPECT_NO_THROW(reader.verify());
+
+    // Counting the ignored sectors as zeros, as a reader without the Mac's rule would, fails.
+    std::vector<test::HandMadeTable> wrong = tables;
+    const QByteArray asZeros = data + QByteArray(5 * 512, '\0') + data;
+    wrong[1].checksumOverride = CRC32::update(0, asZeros.constData(), size_t(asZeros.size()));
+    writeFile(path, test::handMadeImage(wrong));
+    UDIFReader counted(path);
+    EXPECT_THROW(counted.verify(), UDIFError);
+}
+
+// Tables a fuzzer found: a few hundred bytes that once kept verify busy without end.
+TEST(UDIFReader, HostileTablesEndQuicklyWithAResultInProportionToTheFile) {
+    const uint64_t hugeSectors = uint64_t(1) << 40;
+    test::HandMadeTable huge{QStringLiteral("huge (Apple_HFS : 1)"), {{ChunkType::ZeroFill, hugeSectors}}};
+    huge.checksumOverride = CRC32::appendZeros(0, hugeSectors * 512);
+    test::HandMadeTable hugeWrong = huge;
+    hugeWrong.checksumOverride = 1;
+
+    const QByteArray zeros(64 << 20, '\0');
+    QByteArray stream;
+    ASSERT_TRUE(
+        ChunkCodecs::find(ChunkType::Bzip2)->compress(zeros.constData(), size_t(zeros.size()), 9, stream));
+    test::HandMadeTable shared{QStringLiteral("shared (Apple_HFS : 1)"), {}};
+    test::HandMadeTable copies = shared;
+    for (int i = 0; i < 30; ++i) {
+        shared.chunks.push_back({ChunkType::Bzip2, stream, zeros, i == 0 ? -1 : 0});
+        copies.chunks.push_back({ChunkType::Bzip2, stream, zeros});
+    }
+    const struct {
+        const char* what;
+        test::HandMadeTable table;
+        const char* error; // null: verifies
+    } cases[] = {
+        {"2^40 sectors of zero fill", huge, nullptr},
+        {"2^40 sectors of zero fill, wrong checksum", hugeWrong, "does not match"},
+        {"thirty chunks sharing one bzip2 stream", shared, "share the same stored bytes"},
+        {"thirty copies of a bzip2 stream of 64 MiB", copies, "more than a file"},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QStringLiteral("hostile.dmg"));
+        const QByteArray bytes = test::handMadeImage({c.table});
+        EXPECT_LT(bytes.size(), 64 * 1024);
+        writeFile(path, bytes);
+        try {
+            UDIFReader reader(path);
+            reader.verify();
+            EXPECT_EQ(c.error, nullptr);
+        } catch (const UDIFError& error) {
+            ASSERT_NE(c.error, nullptr) << error.what();
+            EXPECT_TRUE(error.message().contains(QLatin1String(c.error))) << error.what();
+        }
+    }
 }
 
 } // namespace
