@@ -312,14 +312,19 @@ void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
     }
 }
 
-void UDIFReader::expandTo(const QString& rawPath, const Progress& progress) {
+void UDIFReader::expandTo(const QString& rawPath, const Progress& progress, bool verifying) {
     QFile created(rawPath);
     if (!created.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw UDIFError(localized("Cannot create \"%1\": %2").arg(rawPath, created.errorString()));
     created.close();
     RawFile output(rawPath, RawFile::Mode::ReadWrite);
-    QByteArray block(qsizetype(kStreamBlock), '\0');
     const uint64_t total = size();
+    if (verifying && !isRaw()) {
+        check(progress, &output);
+        output.resize(total);
+        return;
+    }
+    QByteArray block(qsizetype(kStreamBlock), '\0');
     // Only sectors that hold stored bytes are read: zero fill, ignore chunks and sectors no
     // table names stay holes without being produced.
     for (const ChunkLocation& chunk : m_chunks) {
@@ -341,11 +346,10 @@ void UDIFReader::expandTo(const QString& rawPath, const Progress& progress) {
         }
     }
     output.resize(total);
-    output.flush();
 }
 
 uint32_t UDIFReader::tableChecksum(const BlockTable& table, const Progress& progress, double& done,
-                                   double total) {
+                                   double total, RawFile* copy) {
     uint32_t crc = 0;
     QByteArray block;
     uint64_t next = 0; // relative to the table
@@ -374,6 +378,8 @@ uint32_t UDIFReader::tableChecksum(const BlockTable& table, const Progress& prog
             const size_t step = size_t(std::min<uint64_t>(kStreamBlock, length - at));
             read(begin + at, block.data(), step);
             crc = CRC32::update(crc, block.constData(), step);
+            if (copy && !std::all_of(block.constData(), block.constData() + step, [](char c) { return c == 0; }))
+                copy->write(begin + at, block.constData(), step);
             at += step;
             progress.report((done + double(at)) / total);
         }
@@ -383,6 +389,11 @@ uint32_t UDIFReader::tableChecksum(const BlockTable& table, const Progress& prog
 }
 
 void UDIFReader::verify(const Progress& progress) {
+    check(progress, nullptr);
+}
+
+// Verifies, and with `copy` also writes every stored sector that is not all zeros to it.
+void UDIFReader::check(const Progress& progress, RawFile* copy) {
     const auto knownChecksum = [](uint32_t type) {
         return type == ImageTrailer::kChecksumNone || type == ImageTrailer::kChecksumCRC32;
     };
@@ -414,7 +425,7 @@ void UDIFReader::verify(const Progress& progress) {
         const BlockTable& table = m_tables[i];
         if (!knownChecksum(table.checksumType))
             throw UDIFError(localized("The disk image uses a checksum kind this tool cannot check."));
-        const uint32_t crc = tableChecksum(table, progress, done, total);
+        const uint32_t crc = tableChecksum(table, progress, done, total, copy);
         if (table.checksumType == ImageTrailer::kChecksumCRC32) {
             if (crc != table.checksum)
                 throw UDIFError(localized("The checksum of \"%1\" does not match: the image is damaged.")

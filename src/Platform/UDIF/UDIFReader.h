@@ -42,8 +42,10 @@ public:
     uint64_t size() const override { return m_sectorCount * BlockTable::kSectorSize; }
     void read(uint64_t offset, char* buffer, size_t length) override;
 
-    // Writes the whole disk into a new raw file at `rawPath` (runs of zeros left as holes).
-    void expandTo(const QString& rawPath, const Progress& progress = {});
+    // Writes the whole disk into a new raw file at `rawPath` (runs of zeros left as holes),
+    // a scratch copy that is not forced to the disk. With `verifying`, the checksums are
+    // checked as verify() checks them in the same pass, so each chunk is expanded only once.
+    void expandTo(const QString& rawPath, const Progress& progress = {}, bool verifying = false);
     // Checks the data fork's checksum, every block table's checksum of its expanded sectors
     // and the master checksum over the tables; throws UDIFError naming the first that fails.
     // A table's checksum follows the Mac's rule: zero-fill sectors count as zeros, the sectors
@@ -62,7 +64,9 @@ private:
     void readTables(const QByteArray& propertyList);
     void index(uint64_t fileSize);
     ImageFormat detectFormat() const;
-    uint32_t tableChecksum(const BlockTable& table, const Progress& progress, double& done, double total);
+    void check(const Progress& progress, RawFile* copy);
+    uint32_t tableChecksum(const BlockTable& table, const Progress& progress, double& done, double total,
+                           RawFile* copy);
 
     RawFile m_file;
     ImageTrailer m_trailer;
