@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
-  libtiff-dev libheif-dev libplist-dev zlib1g-dev libbz2-dev liblzma-dev
+  libtiff-dev libheif-dev libplist-dev zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # running without a display, and the fonts the renderers are checked with
   xvfb xauth fonts-dejavu-core

@@ -9,37 +9,58 @@
 #include <algorithm>
 #include <array>
 #include <bzlib.h>
+#include <libdeflate.h>
 #include <limits>
 #include <lzma.h>
-#include <zlib.h>
 
 namespace vantle::platform::udif {
 
 namespace {
 
+// Deflate through libdeflate, which writes the same zlib streams every reader takes, at the
+// same levels: on 256 KiB chunks its level 9 came out smaller than zlib's and four times as
+// fast, and it expands twice as fast. Its state is set up once per thread and level: level 9's
+// is large, and fresh memory per chunk cost page faults on every core.
+struct DeflateCompressors {
+    std::array<libdeflate_compressor*, 13> byLevel{};
+    ~DeflateCompressors() {
+        for (libdeflate_compressor* compressor : byLevel)
+            libdeflate_free_compressor(compressor);
+    }
+};
+
+struct DeflateDecompressor {
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    ~DeflateDecompressor() { libdeflate_free_decompressor(decompressor); }
+};
+
 bool zlibCompress(const char* input, size_t inputSize, int level, QByteArray& output) {
-    uLongf size = compressBound(uLong(inputSize));
-    output.resize(qsizetype(size));
-    const int status = compress2(reinterpret_cast<Bytef*>(output.data()), &size,
-                                 reinterpret_cast<const Bytef*>(input), uLong(inputSize), level);
-    output.resize(qsizetype(size));
-    return status == Z_OK;
+    thread_local DeflateCompressors compressors;
+    if (level < 0 || size_t(level) >= compressors.byLevel.size())
+        return false;
+    libdeflate_compressor*& compressor = compressors.byLevel[size_t(level)];
+    if (!compressor)
+        compressor = libdeflate_alloc_compressor(level);
+    if (!compressor)
+        return false;
+    output.resize(qsizetype(libdeflate_zlib_compress_bound(compressor, inputSize)));
+    const size_t written =
+        libdeflate_zlib_compress(compressor, input, inputSize, output.data(), size_t(output.size()));
+    output.resize(qsizetype(written));
+    return written > 0;
 }
 
 bool zlibDecompress(const char* input, size_t inputSize, char* output, size_t outputSize) {
-    if (inputSize > std::numeric_limits<uInt>::max() || outputSize > std::numeric_limits<uInt>::max())
+    thread_local DeflateDecompressor state;
+    if (!state.decompressor)
         return false;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return false;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
-    stream.avail_in = uInt(inputSize);
-    stream.next_out = reinterpret_cast<Bytef*>(output);
-    stream.avail_out = uInt(outputSize);
-    const int status = inflate(&stream, Z_FINISH);
-    const bool whole = status == Z_STREAM_END && stream.total_out == outputSize;
-    inflateEnd(&stream);
-    return whole;
+    // Bytes after the stream's end are left alone, as inflate leaves them; a stream that
+    // yields more or fewer bytes than the chunk's sectors is damaged.
+    size_t read = 0;
+    size_t written = 0;
+    return libdeflate_zlib_decompress_ex(state.decompressor, input, inputSize, output, outputSize, &read,
+                                         &written) == LIBDEFLATE_SUCCESS &&
+           written == outputSize;
 }
 
 void* bzip2Allocate(void*, int count, int size) {
