@@ -5,16 +5,10 @@
 # the cores left free by the rest of the machine. Not part of CI.
 #   bench/hdiutil/attach.sh [MiB, default 380] [format, default UDZO]
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 mib="${1:-380}"
 format="${2:-UDZO}"
-bash "$root/scripts/build.sh" hdiutil >/dev/null
-hdiutil="${VANTLE_BUILD_DIR:-$root/build}/libexec/vantle/hdiutil"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR" "$work/tree/Bench.app/Contents/Frameworks" "$work/mount"
+source "$(dirname "${BASH_SOURCE[0]}")/workspace.sh"
+mkdir -p "$work/tree/Bench.app/Contents/Frameworks" "$work/mount"
 
 # Program files until the tree holds the asked size, as an app bundle's frameworks would.
 left=$((mib * 1048576))
