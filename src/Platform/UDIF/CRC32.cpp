@@ -14,7 +14,7 @@ constexpr int kLargestPower = 62;
 // The checksum of 2^k zero bytes for every k, each from the one before: doubling a run is
 // combining it with itself.
 const std::array<uint32_t, kLargestPower + 1>& zeroRunChecksums() {
-    static const auto table = [] {
+    static const auto kTable = [] {
         std::array<uint32_t, kLargestPower + 1> powers{};
         const Bytef zero = 0;
         powers[0] = uint32_t(crc32(0, &zero, 1));
@@ -22,7 +22,7 @@ const std::array<uint32_t, kLargestPower + 1>& zeroRunChecksums() {
             powers[k] = uint32_t(crc32_combine64(powers[k - 1], powers[k - 1], z_off64_t(1) << (k - 1)));
         return powers;
     }();
-    return table;
+    return kTable;
 }
 
 } // namespace

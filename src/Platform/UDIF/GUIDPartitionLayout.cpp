@@ -1,9 +1,9 @@
 #include "Platform/UDIF/GUIDPartitionLayout.h"
 
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/UDIF/CRC32.h"
 
 #include <QUuid>
-#include <QtEndian>
 
 namespace vantle::platform::udif {
 
@@ -25,10 +25,6 @@ QByteArray guidBytes(const QUuid& uuid) {
 // The partition type the Mac gives an HFS+ volume.
 const QUuid kAppleHFS(QStringLiteral("48465300-0000-11AA-AA11-00306543ECAC"));
 
-template <typename T> void put(QByteArray& bytes, qsizetype at, T value) {
-    qToLittleEndian(value, bytes.data() + at);
-}
-
 uint32_t crcOf(const QByteArray& bytes) {
     return CRC32::update(0, bytes.constData(), size_t(bytes.size()));
 }
@@ -44,11 +40,11 @@ QByteArray GUIDPartitionLayout::table() const {
     QByteArray entries(qsizetype(kEntryCount * kEntrySize), '\0');
     entries.replace(0, 16, guidBytes(kAppleHFS));
     entries.replace(16, 16, m_partitionGuid);
-    put<uint64_t>(entries, 32, kPartitionFirstSector);
-    put<uint64_t>(entries, 40, kPartitionFirstSector + m_volumeSectors - 1);
+    binary::storeLE64(entries.data() + 32, kPartitionFirstSector);
+    binary::storeLE64(entries.data() + 40, kPartitionFirstSector + m_volumeSectors - 1);
     const QString name = QStringLiteral("disk image");
     for (int i = 0; i < name.size(); ++i)
-        put<uint16_t>(entries, 56 + 2 * i, name.at(i).unicode());
+        binary::storeLE16(entries.data() + 56 + 2 * i, name.at(i).unicode());
     return entries;
 }
 
@@ -56,18 +52,18 @@ QByteArray GUIDPartitionLayout::header(bool primary, uint32_t tableCrc) const {
     const uint64_t last = m_diskSectors - 1;
     QByteArray sector(qsizetype(kSectorSize), '\0');
     sector.replace(0, 8, "EFI PART");
-    put<uint32_t>(sector, 8, 0x00010000);
-    put<uint32_t>(sector, 12, 92);
-    put<uint64_t>(sector, 24, primary ? 1 : last);
-    put<uint64_t>(sector, 32, primary ? last : 1);
-    put<uint64_t>(sector, 40, 2 + kTableSectors);
-    put<uint64_t>(sector, 48, last - kTableSectors - 1);
+    binary::storeLE32(sector.data() + 8, 0x00010000);
+    binary::storeLE32(sector.data() + 12, 92);
+    binary::storeLE64(sector.data() + 24, primary ? 1 : last);
+    binary::storeLE64(sector.data() + 32, primary ? last : 1);
+    binary::storeLE64(sector.data() + 40, 2 + kTableSectors);
+    binary::storeLE64(sector.data() + 48, last - kTableSectors - 1);
     sector.replace(56, 16, m_diskGuid);
-    put<uint64_t>(sector, 72, primary ? 2 : last - kTableSectors);
-    put<uint32_t>(sector, 80, uint32_t(kEntryCount));
-    put<uint32_t>(sector, 84, uint32_t(kEntrySize));
-    put<uint32_t>(sector, 88, tableCrc);
-    put<uint32_t>(sector, 16, crcOf(sector.left(92)));
+    binary::storeLE64(sector.data() + 72, primary ? 2 : last - kTableSectors);
+    binary::storeLE32(sector.data() + 80, uint32_t(kEntryCount));
+    binary::storeLE32(sector.data() + 84, uint32_t(kEntrySize));
+    binary::storeLE32(sector.data() + 88, tableCrc);
+    binary::storeLE32(sector.data() + 16, crcOf(sector.left(92)));
     return sector;
 }
 
@@ -81,8 +77,8 @@ QByteArray GUIDPartitionLayout::head() const {
     bytes[446 + 5] = char(0xFF);
     bytes[446 + 6] = char(0xFF);
     bytes[446 + 7] = char(0xFF);
-    put<uint32_t>(bytes, 446 + 8, 1);
-    put<uint32_t>(bytes, 446 + 12, uint32_t(std::min<uint64_t>(m_diskSectors - 1, 0xffffffffu)));
+    binary::storeLE32(bytes.data() + 446 + 8, 1);
+    binary::storeLE32(bytes.data() + 446 + 12, uint32_t(std::min<uint64_t>(m_diskSectors - 1, 0xffffffffu)));
     bytes[510] = 0x55;
     bytes[511] = char(0xAA);
     const QByteArray entries = table();

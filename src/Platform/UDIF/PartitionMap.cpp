@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QUuid>
-#include <QtEndian>
 
 namespace vantle::platform::udif::PartitionMap {
 
@@ -45,9 +44,9 @@ std::vector<DiskPartition> readGUID(SectorSource& disk) {
     if (!header.startsWith("EFI PART"))
         return {};
     const auto* h = header.constData();
-    const uint64_t tableSector = qFromLittleEndian<uint64_t>(h + 72);
-    const uint32_t count = qFromLittleEndian<uint32_t>(h + 80);
-    const uint32_t entrySize = qFromLittleEndian<uint32_t>(h + 84);
+    const uint64_t tableSector = binary::loadLE64(h + 72);
+    const uint32_t count = binary::loadLE32(h + 80);
+    const uint32_t entrySize = binary::loadLE32(h + 84);
     if (entrySize < 128 || entrySize > 4096 || count > 4096 || tableSector > disk.size() / kSector)
         return {};
     const QByteArray table = readBytes(disk, tableSector * kSector, uint64_t(count) * entrySize);
@@ -57,13 +56,13 @@ std::vector<DiskPartition> readGUID(SectorSource& disk) {
         const QUuid type = guidFrom(e);
         if (type.isNull())
             continue;
-        const uint64_t first = qFromLittleEndian<uint64_t>(e + 32);
-        const uint64_t last = qFromLittleEndian<uint64_t>(e + 40);
+        const uint64_t first = binary::loadLE64(e + 32);
+        const uint64_t last = binary::loadLE64(e + 40);
         if (last < first || last >= disk.size() / kSector)
             continue;
         QString name;
         for (int c = 0; c < 36; ++c) {
-            const char16_t unit = qFromLittleEndian<uint16_t>(e + 56 + 2 * c);
+            const char16_t unit = binary::loadLE16(e + 56 + 2 * c);
             if (unit == 0)
                 break;
             name.append(QChar(unit));

@@ -20,32 +20,24 @@ QString systemError() {
 
 RawFile::RawFile(const QString& path, Mode mode) : m_path(path) {
     const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    m_fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (m_fd < 0)
+    m_fd.reset(::open(QFile::encodeName(path).constData(), flags));
+    if (!m_fd.isOpen())
         throw UDIFError(localized("Cannot open \"%1\": %2").arg(path, systemError()));
     struct stat info {};
-    if (fstat(m_fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (fstat(m_fd.get(), &info) == 0 && S_ISDIR(info.st_mode))
         throw UDIFError(localized("\"%1\" is a folder, not a disk image.").arg(path));
-    }
-}
-
-RawFile::~RawFile() {
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 uint64_t RawFile::size() const {
     struct stat info {};
-    if (fstat(m_fd, &info) != 0)
+    if (fstat(m_fd.get(), &info) != 0)
         throw UDIFError(localized("Cannot read \"%1\": %2").arg(m_path, systemError()));
     return uint64_t(info.st_size);
 }
 
 void RawFile::read(uint64_t offset, char* buffer, size_t length) {
     while (length > 0) {
-        const ssize_t got = ::pread(m_fd, buffer, length, off_t(offset));
+        const ssize_t got = ::pread(m_fd.get(), buffer, length, off_t(offset));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -60,7 +52,7 @@ void RawFile::read(uint64_t offset, char* buffer, size_t length) {
 
 void RawFile::write(uint64_t offset, const char* buffer, size_t length) {
     while (length > 0) {
-        const ssize_t put = ::pwrite(m_fd, buffer, length, off_t(offset));
+        const ssize_t put = ::pwrite(m_fd.get(), buffer, length, off_t(offset));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
@@ -72,12 +64,12 @@ void RawFile::write(uint64_t offset, const char* buffer, size_t length) {
 }
 
 void RawFile::resize(uint64_t size) {
-    if (::ftruncate(m_fd, off_t(size)) != 0)
+    if (::ftruncate(m_fd.get(), off_t(size)) != 0)
         throw UDIFError(localized("Cannot write \"%1\": %2").arg(m_path, systemError()));
 }
 
 void RawFile::flush() {
-    if (::fsync(m_fd) != 0)
+    if (::fsync(m_fd.get()) != 0)
         throw UDIFError(localized("Cannot write \"%1\": %2").arg(m_path, systemError()));
 }
 

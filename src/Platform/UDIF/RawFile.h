@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FileDescriptor.h"
 #include "Platform/UDIF/SectorSource.h"
 
 #include <QString>
@@ -11,9 +12,6 @@ class RawFile : public SectorSource {
 public:
     enum class Mode { Read, ReadWrite };
     RawFile(const QString& path, Mode mode = Mode::Read);
-    ~RawFile() override;
-    RawFile(const RawFile&) = delete;
-    RawFile& operator=(const RawFile&) = delete;
 
     uint64_t size() const override;
     void read(uint64_t offset, char* buffer, size_t length) override;
@@ -21,11 +19,11 @@ public:
     void resize(uint64_t size);
     void flush();
     const QString& path() const { return m_path; }
-    int descriptor() const { return m_fd; }
+    int descriptor() const { return m_fd.get(); }
 
 private:
     QString m_path;
-    int m_fd = -1;
+    FileDescriptor m_fd;
 };
 
 } // namespace vantle::platform::udif

@@ -42,9 +42,10 @@ Scanned scan(const QString& verb, const QStringList& arguments, const Grammar& g
         }
     }
     if (scanned.positionals.size() != grammar.positionals)
-        throw UsageError(scanned.positionals.size() < grammar.positionals
-                             ? localized("%1: an image or path argument is missing.").arg(verb)
-                             : localized("%1: unexpected argument \"%2\".").arg(verb, scanned.positionals.last()));
+        throw UsageError(
+            scanned.positionals.size() < grammar.positionals
+                ? localized("%1: an image or path argument is missing.").arg(verb)
+                : localized("%1: unexpected argument \"%2\".").arg(verb, scanned.positionals.last()));
     for (const QString& positional : scanned.positionals)
         if (positional.isEmpty())
             throw UsageError(localized("%1: an empty path was given.").arg(verb));
@@ -60,15 +61,19 @@ QString required(const QString& verb, const Scanned& scanned, const QString& opt
 
 // hdiutil's sizes: a number with a unit letter (b for 512-byte sectors, k, m, g, t).
 quint64 parseSize(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]+)([bkmgt])$"), QRegularExpression::CaseInsensitiveOption);
-    const auto match = pattern.match(text);
+    static const QRegularExpression kPattern(QStringLiteral("^([0-9]+)([bkmgt])$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const auto match = kPattern.match(text);
     bool ok = false;
     const quint64 number = match.hasMatch() ? match.captured(1).toULongLong(&ok) : 0;
     if (!ok || number == 0)
         throw UsageError(localized("create: invalid size \"%1\".").arg(text));
     const QChar unit = match.captured(2).at(0).toLower();
-    const int shift = unit == QLatin1Char('b') ? 9 : unit == QLatin1Char('k') ? 10 : unit == QLatin1Char('m') ? 20
-                                                 : unit == QLatin1Char('g')   ? 30 : 40;
+    const int shift = unit == QLatin1Char('b')   ? 9
+                      : unit == QLatin1Char('k') ? 10
+                      : unit == QLatin1Char('m') ? 20
+                      : unit == QLatin1Char('g') ? 30
+                                                 : 40;
     if (number > (quint64(1) << (63 - shift)))
         throw UsageError(localized("create: invalid size \"%1\".").arg(text));
     return number << shift;
@@ -85,7 +90,8 @@ CreateArguments parseCreate(const QStringList& arguments) {
     create.volumeName = required(verb, s, QStringLiteral("-volname"));
     create.fileSystem = s.options.value(QStringLiteral("-fs"), QStringLiteral("HFS+"));
     if (create.fileSystem != QLatin1String("HFS+"))
-        throw UsageError(localized("create: the file system \"%1\" is not supported; use HFS+.").arg(create.fileSystem));
+        throw UsageError(
+            localized("create: the file system \"%1\" is not supported; use HFS+.").arg(create.fileSystem));
     create.format = s.options.value(QStringLiteral("-format"), QStringLiteral("UDRW"));
     create.sizeBytes = parseSize(required(verb, s, QStringLiteral("-size")));
     create.overwrite = s.flags.contains(QStringLiteral("-ov"));
@@ -96,17 +102,19 @@ CreateArguments parseCreate(const QStringList& arguments) {
 
 AttachArguments parseAttach(const QStringList& arguments) {
     const QString verb = QStringLiteral("attach");
-    const Scanned s = scan(verb, arguments,
-                           {{QStringLiteral("-nobrowse"), QStringLiteral("-noautoopen"), QStringLiteral("-noverify"),
-                             QStringLiteral("-verify"), QStringLiteral("-readwrite"), QStringLiteral("-readonly"),
-                             QStringLiteral("-plist"), QStringLiteral("-puppetstrings")},
-                            {QStringLiteral("-mountpoint"), QStringLiteral("-owners")}});
+    const Scanned s =
+        scan(verb, arguments,
+             {{QStringLiteral("-nobrowse"), QStringLiteral("-noautoopen"), QStringLiteral("-noverify"),
+               QStringLiteral("-verify"), QStringLiteral("-readwrite"), QStringLiteral("-readonly"),
+               QStringLiteral("-plist"), QStringLiteral("-puppetstrings")},
+              {QStringLiteral("-mountpoint"), QStringLiteral("-owners")}});
     if (s.flags.contains(QStringLiteral("-readwrite")) && s.flags.contains(QStringLiteral("-readonly")))
         throw UsageError(localized("attach: -readwrite and -readonly exclude each other."));
     const QString owners = s.options.value(QStringLiteral("-owners"), QStringLiteral("on"));
     if (owners != QLatin1String("on") && owners != QLatin1String("off"))
         throw UsageError(localized("attach: -owners takes on or off."));
-    if (s.options.contains(QStringLiteral("-mountpoint")) && s.options.value(QStringLiteral("-mountpoint")).isEmpty())
+    if (s.options.contains(QStringLiteral("-mountpoint")) &&
+        s.options.value(QStringLiteral("-mountpoint")).isEmpty())
         throw UsageError(localized("attach: an empty mount point was given."));
     AttachArguments attach;
     attach.image = s.positionals.first();
@@ -122,7 +130,8 @@ AttachArguments parseAttach(const QStringList& arguments) {
 }
 
 DetachArguments parseDetach(const QStringList& arguments) {
-    const Scanned s = scan(QStringLiteral("detach"), arguments, {{QStringLiteral("-force"), QStringLiteral("-quiet")}, {}});
+    const Scanned s =
+        scan(QStringLiteral("detach"), arguments, {{QStringLiteral("-force"), QStringLiteral("-quiet")}, {}});
     return {s.positionals.first(), s.flags.contains(QStringLiteral("-force"))};
 }
 
@@ -138,8 +147,8 @@ ConvertArguments parseConvert(const QStringList& arguments) {
     convert.puppetStrings = s.flags.contains(QStringLiteral("-puppetstrings"));
     convert.overwrite = s.flags.contains(QStringLiteral("-ov"));
     if (s.options.contains(QStringLiteral("-imagekey"))) {
-        static const QRegularExpression key(QStringLiteral("^zlib-level=([0-9])$"));
-        const auto match = key.match(s.options.value(QStringLiteral("-imagekey")));
+        static const QRegularExpression kImageKey(QStringLiteral("^zlib-level=([0-9])$"));
+        const auto match = kImageKey.match(s.options.value(QStringLiteral("-imagekey")));
         if (!match.hasMatch())
             throw UsageError(localized("convert: unsupported image key \"%1\"; only zlib-level=0…9 is known.")
                                  .arg(s.options.value(QStringLiteral("-imagekey"))));
@@ -164,18 +173,22 @@ Command parse(const QStringList& arguments) {
     if (verb == QLatin1String("convert"))
         return parseConvert(rest);
     if (verb == QLatin1String("verify")) {
-        const Scanned s = scan(verb, rest, {{QStringLiteral("-puppetstrings"), QStringLiteral("-quiet")}, {}});
+        const Scanned s =
+            scan(verb, rest, {{QStringLiteral("-puppetstrings"), QStringLiteral("-quiet")}, {}});
         return VerifyArguments{s.positionals.first(), s.flags.contains(QStringLiteral("-puppetstrings"))};
     }
     if (verb == QLatin1String("imageinfo")) {
         const Scanned s = scan(verb, rest, {{QStringLiteral("-plist")}, {}});
         return ImageInfoArguments{s.positionals.first(), s.flags.contains(QStringLiteral("-plist"))};
     }
-    throw UsageError(localized("unknown verb \"%1\"; the verbs are create, attach, detach, convert, verify and imageinfo.").arg(verb));
+    throw UsageError(
+        localized("unknown verb \"%1\"; the verbs are create, attach, detach, convert, verify and imageinfo.")
+            .arg(verb));
 }
 
 QString usage() {
-    return localized("Usage: hdiutil <verb> <options>, where the verb is create, attach, detach, convert, verify or imageinfo.");
+    return localized("Usage: hdiutil <verb> <options>, where the verb is create, attach, detach, convert, "
+                     "verify or imageinfo.");
 }
 
 } // namespace vantle::hdiutil::CommandLine

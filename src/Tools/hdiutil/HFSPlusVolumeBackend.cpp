@@ -1,5 +1,6 @@
 #include "Tools/hdiutil/HFSPlusVolumeBackend.h"
 
+#include "Platform/FileDescriptor.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/VolumeReader.h"
@@ -53,11 +54,10 @@ void copyRange(udif::RawFile& source, udif::RawFile& target, uint64_t from, uint
 }
 
 void syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const FileDescriptor fd(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isOpen())
+        ::fsync(fd.get());
 }
 
 } // namespace
@@ -68,8 +68,7 @@ void HFSPlusVolumeBackend::create(const QString& folder, const QString& volumeNa
     options.name = volumeName;
     options.size = region.length;
     options.created = QDateTime::currentDateTimeUtc();
-    translated(
-        [&] { hfsplus::VolumeWriter::write(folder, region.file, region.offset, options, progress); });
+    translated([&] { hfsplus::VolumeWriter::write(folder, region.file, region.offset, options, progress); });
 }
 
 void HFSPlusVolumeBackend::extract(const VolumeRegion& region, const QString& folder,
@@ -123,8 +122,7 @@ void HFSPlusVolumeBackend::update(const QString& folder, const VolumeRegion& reg
         copyRange(source, target, region.offset + region.length, size);
     }
     translated([&] {
-        hfsplus::VolumeWriter::writeBack(folder, sibling.fileName(), region.offset,
-                                         progress.part(0, 0.95));
+        hfsplus::VolumeWriter::writeBack(folder, sibling.fileName(), region.offset, progress.part(0, 0.95));
     });
     {
         udif::RawFile target(sibling.fileName(), udif::RawFile::Mode::ReadWrite);

@@ -1,5 +1,6 @@
 #include "HandMadeImage.h"
 
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/PropertyListData.h"
 #include "Platform/PropertyListTree.h"
 #include "Platform/UDIF/BlockTable.h"
@@ -52,11 +53,8 @@ QByteArray handMadeImage(const std::vector<HandMadeTable>& tables) {
         sector += table.sectorCount;
         table.checksumType = hand.checksummed ? ImageTrailer::kChecksumCRC32 : ImageTrailer::kChecksumNone;
         table.checksum = hand.checksumOverride >= 0 ? uint32_t(hand.checksumOverride) : crc;
-        if (hand.checksummed) {
-            char value[4];
-            qToBigEndian(table.checksum, value);
-            master.append(value, 4);
-        }
+        if (hand.checksummed)
+            binary::appendBE32(master, table.checksum);
         const QByteArray encoded = table.encode();
         const QByteArray name = hand.name.toUtf8();
         plist_t entry = plist_new_dict();

@@ -6,6 +6,7 @@
 #include "Platform/Binary/ByteOrder.h"
 #include "Platform/LZFSE/LZFSEEncoder.h"
 #include "Platform/PropertyListData.h"
+#include "Platform/PropertyListTree.h"
 #include "Platform/UDIF/BlockTable.h"
 #include "Platform/UDIF/CRC32.h"
 #include "Platform/UDIF/ChunkCodec.h"
@@ -35,11 +36,9 @@ QByteArray xmlWithTables(const std::vector<QByteArray>& tables) {
     }
     plist_t fork = plist_new_dict();
     plist_dict_set_item(fork, "blkx", blkx);
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "resource-fork", fork);
-    const QByteArray bytes = PropertyListData::xml(root);
-    plist_free(root);
-    return bytes;
+    const PropertyListTree root(plist_new_dict());
+    plist_dict_set_item(root.get(), "resource-fork", fork);
+    return PropertyListData::xml(root.get());
 }
 
 QByteArray assemble(const QByteArray& dataFork, const QByteArray& xml, uint64_t sectors) {

@@ -13,7 +13,6 @@
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace vantle::hdiutil {
 namespace {
@@ -28,12 +27,9 @@ test::ProcessResult hdiutil(const QStringList& arguments) {
     return test::run(test::toolPath(QStringLiteral("hdiutil")), arguments);
 }
 
-QByteArray zlibStream(const QByteArray& bytes) {
-    uLongf size = compressBound(uLong(bytes.size()));
-    QByteArray out(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
-              uLong(bytes.size()), 6);
-    out.resize(qsizetype(size));
+QByteArray packed(ChunkType type, const QByteArray& bytes) {
+    QByteArray out;
+    EXPECT_TRUE(ChunkCodecs::find(type)->compress(bytes.constData(), size_t(bytes.size()), 6, out));
     return out;
 }
 
@@ -82,7 +78,7 @@ protected:
 
 TEST_F(MacImages, VerifyImageinfoAndAttachGiveTheMacsResults) {
     const QByteArray raw = readFile(disk.rawPath);
-    const auto zlib = [](const QByteArray& b) { return zlibStream(b); };
+    const auto zlib = [](const QByteArray& b) { return packed(ChunkType::Zlib, b); };
     QByteArray bareAPFS(1 << 20, '\0');
     bareAPFS.replace(32, 4, "NXSB");
     const uint64_t hugeSectors = uint64_t(1) << 40;
