@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 
 namespace vantle::platform::udif {
@@ -127,6 +128,17 @@ bool bzip2Decompress(const char* input, size_t inputSize, char* output, size_t o
     return whole;
 }
 
+// liblzma sets up its match finder and dictionary per chunk, megabytes each time: kept per thread.
+void* lzmaAllocate(void*, size_t count, size_t size) {
+    return size != 0 && count > SIZE_MAX / size ? nullptr : CodecMemory::allocate(count * size);
+}
+
+void lzmaRelease(void*, void* block) {
+    CodecMemory::release(block);
+}
+
+const lzma_allocator kLZMAAllocator{lzmaAllocate, lzmaRelease, nullptr};
+
 // The Mac's LZMA chunks are complete .xz streams holding one LZMA2 filter.
 bool lzmaCompress(const char* input, size_t inputSize, int, QByteArray& output) {
     lzma_options_lzma options;
@@ -139,7 +151,7 @@ bool lzmaCompress(const char* input, size_t inputSize, int, QByteArray& output) 
     output.resize(qsizetype(lzma_stream_buffer_bound(inputSize)));
     size_t written = 0;
     const lzma_ret status = lzma_stream_buffer_encode(
-        filters, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t*>(input), inputSize,
+        filters, LZMA_CHECK_CRC64, &kLZMAAllocator, reinterpret_cast<const uint8_t*>(input), inputSize,
         reinterpret_cast<uint8_t*>(output.data()), &written, size_t(output.size()));
     output.resize(qsizetype(written));
     return status == LZMA_OK;
@@ -150,7 +162,7 @@ bool lzmaDecompress(const char* input, size_t inputSize, char* output, size_t ou
     size_t read = 0;
     size_t written = 0;
     const lzma_ret status = lzma_stream_buffer_decode(
-        &memoryLimit, 0, nullptr, reinterpret_cast<const uint8_t*>(input), &read, inputSize,
+        &memoryLimit, 0, &kLZMAAllocator, reinterpret_cast<const uint8_t*>(input), &read, inputSize,
         reinterpret_cast<uint8_t*>(output), &written, outputSize);
     return status == LZMA_OK && written == outputSize;
 }
