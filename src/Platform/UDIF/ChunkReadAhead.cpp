@@ -74,7 +74,9 @@ const QByteArray& ChunkReadAhead::expanded(size_t index) {
     while (!m_ahead.empty() && m_ahead.front()->index < index) {
         std::unique_lock lock(m_mutex);
         m_finished.wait(lock, [&] { return m_ahead.front()->done; });
+        lock.unlock();
         m_aheadBytes -= expandedSize(m_chunks[m_ahead.front()->index]);
+        recycle(std::move(m_ahead.front()->bytes));
         m_ahead.pop_front();
     }
     if (!m_ahead.empty() && m_ahead.front()->index == index) {
