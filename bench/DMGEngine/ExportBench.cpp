@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -122,10 +123,14 @@ int main(int argc, char** argv) {
     std::printf("export to UDZO, end to end:     %7.2f s  (%.2fx gzip -9), %.1f MiB image, mount test %s\n",
                 exportSeconds, exportSeconds / gzipSeconds, double(result.byteSize) / double(1 << 20),
                 result.mountTest && result.mountTest->passed() ? "passed" : "found problems");
+    // The result's duration ends with the finishing step; removing the work folder comes after.
+    const qint64 finished = std::min(end, qint64(exportSeconds * 1e9));
     for (qsizetype i = 0; i < starts.size(); ++i) {
-        const qint64 stop = i + 1 < starts.size() ? starts[i + 1].second : end;
+        const qint64 stop = i + 1 < starts.size() ? starts[i + 1].second : finished;
         std::printf("  %-24s %7.2f s\n", qPrintable(title(starts[i].first)),
                     double(stop - starts[i].second) / 1e9);
     }
+    std::printf("  %-24s %7.2f s  (after the result, not in the end-to-end time)\n", "Removing the work folder",
+                double(end - finished) / 1e9);
     return 0;
 }

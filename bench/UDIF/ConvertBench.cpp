@@ -1,7 +1,7 @@
 // Converts a read/write image of real program bytes to UDZO (zlib level 9) with our hdiutil,
 // chunks compressed on every core, and times it beside single-core gzip -9 on the same raw
-// disk in the same run. Also times the other compressed formats, and the writer with one
-// worker against one per core.
+// disk in the same run; UDBZ's CPU time is shown beside single-core bzip2 -9's. Also times the
+// other compressed formats, and the writer with one worker against one per core.
 
 #include "Platform/UDIF/GUIDPartitionLayout.h"
 #include "Platform/UDIF/ImageFormat.h"
@@ -99,6 +99,14 @@ int main(int argc, char** argv) {
     std::printf("gzip -9 (one core):           %7.2f s  %7.1f MiB/s  %6.1f MiB out\n", gzip, mib / gzip,
                 double(gzipSize) / double(1 << 20));
 
+    // UDBZ's reference: bzip2 -9 on one core over the same bytes, by the CPU time each spends.
+    double bzip2Cores = 0;
+    const double bzip2 = timed(QStringLiteral("bzip2"), {QStringLiteral("-9"), QStringLiteral("-c"), raw},
+                               folder.filePath(QStringLiteral("disk.bz2")), &bzip2Cores);
+    std::printf("bzip2 -9 (one core):          %7.2f s  %7.1f MiB/s  %6.1f MiB out  (%.1f s of CPU)\n", bzip2,
+                mib / bzip2, double(QFileInfo(folder.filePath(QStringLiteral("disk.bz2"))).size()) / double(1 << 20),
+                bzip2 * bzip2Cores);
+
     const struct {
         const char* format;
         QStringList extra;
@@ -117,9 +125,10 @@ int main(int argc, char** argv) {
         arguments += {QStringLiteral("-o"), out};
         double cores = 0;
         const double seconds = timed(hdiutil, arguments, {}, &cores);
-        std::printf("hdiutil convert %s %-18s %7.2f s  %7.1f MiB/s  %6.1f MiB out  (%.1fx gzip -9, %.1f cores busy)\n",
+        std::printf("hdiutil convert %s %-18s %7.2f s  %7.1f MiB/s  %6.1f MiB out  (%.1fx gzip -9, %.1f cores busy, "
+                    "%.1f s of CPU)\n",
                     run.format, qPrintable(run.extra.join(QLatin1Char(' '))), seconds, mib / seconds,
-                    double(QFileInfo(out).size()) / double(1 << 20), gzip / seconds, cores);
+                    double(QFileInfo(out).size()) / double(1 << 20), gzip / seconds, cores, cores * seconds);
     }
     // The same conversion in-process with one worker and with one per core: how far the
     // chunks' compression scales on this machine, whatever else it is running.

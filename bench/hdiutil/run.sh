@@ -4,16 +4,9 @@
 # copy of the same tree. Not part of CI.
 #   bench/hdiutil/run.sh [MiB, default 500]
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 mib="${1:-500}"
-bash "$root/scripts/build.sh" hdiutil >/dev/null
-hdiutil="${VANTLE_BUILD_DIR:-$root/build}/libexec/vantle/hdiutil"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-# The registry and chosen mount points stay inside the work folder, away from the real home.
-export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR" "$work/tree/Demo.app/Contents/MacOS" "$work/tree/Demo.app/Contents/Resources" \
+source "$(dirname "${BASH_SOURCE[0]}")/workspace.sh"
+mkdir -p "$work/tree/Demo.app/Contents/MacOS" "$work/tree/Demo.app/Contents/Resources" \
   "$work/tree/.background" "$work/mount" "$work/check"
 ln -s /Applications "$work/tree/Applications"
 # Half noise (a signed binary compresses little), half text-like data, and many small files.

@@ -4,7 +4,6 @@
 #include "Platform/Localization.h"
 #include "Platform/PropertyListTree.h"
 #include "Platform/UDIF/CRC32.h"
-#include "Platform/UDIF/ChunkCodec.h"
 #include "Platform/UDIF/PartitionMap.h"
 #include "Platform/UDIF/UDIFError.h"
 
@@ -161,7 +160,7 @@ void UDIFReader::index(uint64_t fileSize) {
             throw damaged(localized("a block table has an impossible length."));
         end = std::max(end, table.firstSector + table.sectorCount);
         for (const Chunk& chunk : table.chunks) {
-            Located located{chunk.type, table.firstSector + chunk.firstSector, chunk.sectorCount, 0,
+            ChunkLocation located{chunk.type, table.firstSector + chunk.firstSector, chunk.sectorCount, 0,
                             chunk.dataLength};
             if (!isZeroKind(chunk.type)) {
                 const uint64_t offset = m_trailer.dataForkOffset + table.dataOffset + chunk.dataOffset;
@@ -183,12 +182,12 @@ void UDIFReader::index(uint64_t fileSize) {
     }
     // Each stored byte belongs to one chunk: chunks sharing their bytes would let a small file
     // expand the same stream again and again.
-    std::vector<const Located*> stored;
-    for (const Located& chunk : m_chunks)
+    std::vector<const ChunkLocation*> stored;
+    for (const ChunkLocation& chunk : m_chunks)
         if (!isZeroKind(chunk.type) && chunk.length > 0)
             stored.push_back(&chunk);
     std::sort(stored.begin(), stored.end(),
-              [](const Located* a, const Located* b) { return a->fileOffset < b->fileOffset; });
+              [](const ChunkLocation* a, const ChunkLocation* b) { return a->fileOffset < b->fileOffset; });
     for (size_t i = 1; i < stored.size(); ++i)
         if (stored[i - 1]->fileOffset + stored[i - 1]->length > stored[i]->fileOffset)
             throw damaged(localized("two chunks share the same stored bytes."));
@@ -199,7 +198,7 @@ void UDIFReader::index(uint64_t fileSize) {
                 .arg(fileSize));
 
     std::sort(m_chunks.begin(), m_chunks.end(),
-              [](const Located& a, const Located& b) { return a.firstSector < b.firstSector; });
+              [](const ChunkLocation& a, const ChunkLocation& b) { return a.firstSector < b.firstSector; });
     for (size_t i = 1; i < m_chunks.size(); ++i)
         if (m_chunks[i - 1].firstSector + m_chunks[i - 1].sectorCount > m_chunks[i].firstSector)
             throw damaged(localized("two block tables claim the same sectors."));
@@ -212,7 +211,7 @@ void UDIFReader::index(uint64_t fileSize) {
 }
 
 ImageFormat UDIFReader::detectFormat() const {
-    for (const Located& chunk : m_chunks) {
+    for (const ChunkLocation& chunk : m_chunks) {
         switch (chunk.type) {
         case ChunkType::Zlib:
             return ImageFormat::UDZO;
@@ -245,7 +244,7 @@ std::optional<uint64_t> UDIFReader::inPlaceOffset() const {
         m_trailer.masterChecksumType != ImageTrailer::kChecksumNone)
         return std::nullopt;
     uint64_t next = 0;
-    for (const Located& chunk : m_chunks) {
+    for (const ChunkLocation& chunk : m_chunks) {
         if (chunk.type != ChunkType::Raw || chunk.firstSector != next ||
             chunk.fileOffset != m_trailer.dataForkOffset + chunk.firstSector * kSectorSize)
             return std::nullopt;
@@ -281,28 +280,6 @@ std::vector<PartitionEntry> UDIFReader::coveringLayout() const {
     return layout;
 }
 
-const QByteArray& UDIFReader::expanded(size_t index) {
-    if (m_cachedChunk == index)
-        return m_cache;
-    const Located& chunk = m_chunks[index];
-    const ChunkCodec* codec = ChunkCodecs::find(chunk.type);
-    if (!codec)
-        throw damaged(localized("a chunk has a kind that cannot be expanded."));
-    if (!codec->decompress)
-        throw UDIFError(ChunkCodecs::unavailableMessage(*codec));
-    m_cachedChunk.reset();
-    m_packed.resize(qsizetype(chunk.length));
-    m_file.read(chunk.fileOffset, m_packed.data(), size_t(chunk.length));
-    m_cache.resize(qsizetype(chunk.sectorCount * kSectorSize));
-    if (!codec->decompress(m_packed.constData(), size_t(m_packed.size()), m_cache.data(),
-                           size_t(m_cache.size())))
-        throw damaged(localized("the %1 chunk at sector %2 cannot be expanded.")
-                          .arg(QString::fromLatin1(codec->name))
-                          .arg(chunk.firstSector));
-    m_cachedChunk = index;
-    return m_cache;
-}
-
 void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
     if (offset > size() || length > size() - offset)
         throw UDIFError(localized("A read past the end of the disk image was asked for."));
@@ -311,7 +288,7 @@ void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
         // The first chunk that ends after this sector.
         auto it =
             std::upper_bound(m_chunks.begin(), m_chunks.end(), sector,
-                             [](uint64_t s, const Located& c) { return s < c.firstSector + c.sectorCount; });
+                             [](uint64_t s, const ChunkLocation& c) { return s < c.firstSector + c.sectorCount; });
         size_t step = 0;
         if (it == m_chunks.end() || it->firstSector > sector) {
             // Sectors no table describes read as zeros, like "ignore" chunks.
@@ -327,7 +304,7 @@ void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
             else if (it->type == ChunkType::Raw)
                 m_file.read(it->fileOffset + within, buffer, step);
             else
-                memcpy(buffer, expanded(size_t(it - m_chunks.begin())).constData() + within, step);
+                memcpy(buffer, m_readAhead.expanded(size_t(it - m_chunks.begin())).constData() + within, step);
         }
         buffer += step;
         offset += step;
@@ -335,17 +312,22 @@ void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
     }
 }
 
-void UDIFReader::expandTo(const QString& rawPath, const Progress& progress) {
+void UDIFReader::expandTo(const QString& rawPath, const Progress& progress, bool verifying) {
     QFile created(rawPath);
     if (!created.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw UDIFError(localized("Cannot create \"%1\": %2").arg(rawPath, created.errorString()));
     created.close();
     RawFile output(rawPath, RawFile::Mode::ReadWrite);
-    QByteArray block(qsizetype(kStreamBlock), '\0');
     const uint64_t total = size();
+    if (verifying && !isRaw()) {
+        check(progress, &output);
+        output.resize(total);
+        return;
+    }
+    QByteArray block(qsizetype(kStreamBlock), '\0');
     // Only sectors that hold stored bytes are read: zero fill, ignore chunks and sectors no
     // table names stay holes without being produced.
-    for (const Located& chunk : m_chunks) {
+    for (const ChunkLocation& chunk : m_chunks) {
         if (isZeroKind(chunk.type))
             continue;
         const uint64_t begin = chunk.firstSector * kSectorSize;
@@ -364,11 +346,10 @@ void UDIFReader::expandTo(const QString& rawPath, const Progress& progress) {
         }
     }
     output.resize(total);
-    output.flush();
 }
 
 uint32_t UDIFReader::tableChecksum(const BlockTable& table, const Progress& progress, double& done,
-                                   double total) {
+                                   double total, RawFile* copy) {
     uint32_t crc = 0;
     QByteArray block;
     uint64_t next = 0; // relative to the table
@@ -397,6 +378,8 @@ uint32_t UDIFReader::tableChecksum(const BlockTable& table, const Progress& prog
             const size_t step = size_t(std::min<uint64_t>(kStreamBlock, length - at));
             read(begin + at, block.data(), step);
             crc = CRC32::update(crc, block.constData(), step);
+            if (copy && !std::all_of(block.constData(), block.constData() + step, [](char c) { return c == 0; }))
+                copy->write(begin + at, block.constData(), step);
             at += step;
             progress.report((done + double(at)) / total);
         }
@@ -406,6 +389,11 @@ uint32_t UDIFReader::tableChecksum(const BlockTable& table, const Progress& prog
 }
 
 void UDIFReader::verify(const Progress& progress) {
+    check(progress, nullptr);
+}
+
+// Verifies, and with `copy` also writes every stored sector that is not all zeros to it.
+void UDIFReader::check(const Progress& progress, RawFile* copy) {
     const auto knownChecksum = [](uint32_t type) {
         return type == ImageTrailer::kChecksumNone || type == ImageTrailer::kChecksumCRC32;
     };
@@ -437,7 +425,7 @@ void UDIFReader::verify(const Progress& progress) {
         const BlockTable& table = m_tables[i];
         if (!knownChecksum(table.checksumType))
             throw UDIFError(localized("The disk image uses a checksum kind this tool cannot check."));
-        const uint32_t crc = tableChecksum(table, progress, done, total);
+        const uint32_t crc = tableChecksum(table, progress, done, total, copy);
         if (table.checksumType == ImageTrailer::kChecksumCRC32) {
             if (crc != table.checksum)
                 throw UDIFError(localized("The checksum of \"%1\" does not match: the image is damaged.")

@@ -2,6 +2,8 @@
 
 #include "Platform/Progress.h"
 #include "Platform/UDIF/BlockTable.h"
+#include "Platform/UDIF/ChunkLocation.h"
+#include "Platform/UDIF/ChunkReadAhead.h"
 #include "Platform/UDIF/ImageFormat.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "Platform/UDIF/PartitionEntry.h"
@@ -18,7 +20,8 @@ namespace vantle::platform::udif {
 // Reads a disk image as the disk it holds: a UDIF image, or, as the Mac does, a raw disk with
 // no trailer (a bare HFS+ volume, or a disk with a GUID or Apple partition map), which is read
 // only. Only the trailer and the block tables are kept in memory; chunks are read and expanded
-// when their sectors are asked for, one at a time.
+// when their sectors are asked for, and those that follow on every core while the disk is
+// read in order.
 class UDIFReader : public SectorSource {
 public:
     // Throws UDIFError when the file is no disk image this reader can open (an encrypted image,
@@ -39,8 +42,10 @@ public:
     uint64_t size() const override { return m_sectorCount * BlockTable::kSectorSize; }
     void read(uint64_t offset, char* buffer, size_t length) override;
 
-    // Writes the whole disk into a new raw file at `rawPath` (runs of zeros left as holes).
-    void expandTo(const QString& rawPath, const Progress& progress = {});
+    // Writes the whole disk into a new raw file at `rawPath` (runs of zeros left as holes),
+    // a scratch copy that is not forced to the disk. With `verifying`, the checksums are
+    // checked as verify() checks them in the same pass, so each chunk is expanded only once.
+    void expandTo(const QString& rawPath, const Progress& progress = {}, bool verifying = false);
     // Checks the data fork's checksum, every block table's checksum of its expanded sectors
     // and the master checksum over the tables; throws UDIFError naming the first that fails.
     // A table's checksum follows the Mac's rule: zero-fill sectors count as zeros, the sectors
@@ -54,32 +59,23 @@ public:
     std::optional<uint64_t> inPlaceOffset() const;
 
 private:
-    struct Located {
-        ChunkType type;
-        uint64_t firstSector; // absolute
-        uint64_t sectorCount;
-        uint64_t fileOffset;
-        uint64_t length;
-    };
-
     void openUDIF(uint64_t fileSize, const QByteArray& trailer);
     void openRawDisk(uint64_t fileSize);
     void readTables(const QByteArray& propertyList);
     void index(uint64_t fileSize);
     ImageFormat detectFormat() const;
-    const QByteArray& expanded(size_t chunk);
-    uint32_t tableChecksum(const BlockTable& table, const Progress& progress, double& done, double total);
+    void check(const Progress& progress, RawFile* copy);
+    uint32_t tableChecksum(const BlockTable& table, const Progress& progress, double& done, double total,
+                           RawFile* copy);
 
     RawFile m_file;
     ImageTrailer m_trailer;
     std::vector<PartitionEntry> m_partitions;
     std::vector<BlockTable> m_tables;
-    std::vector<Located> m_chunks; // sorted by firstSector, not overlapping
+    std::vector<ChunkLocation> m_chunks; // sorted by firstSector, not overlapping
     uint64_t m_sectorCount = 0;
     ImageFormat m_format = ImageFormat::UDRO;
-    std::optional<size_t> m_cachedChunk;
-    QByteArray m_cache;
-    QByteArray m_packed;
+    ChunkReadAhead m_readAhead{m_file, m_chunks};
 };
 
 } // namespace vantle::platform::udif

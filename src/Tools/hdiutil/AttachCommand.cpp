@@ -51,7 +51,9 @@ int attach(const AttachArguments& arguments) {
     ToolOutput out(arguments.puppetStrings);
     const auto progress = out.progress();
     UDIFReader reader(arguments.image);
-    if (arguments.verify)
+    // A compressed image is checked while it is expanded below, each chunk expanded once.
+    const bool verifyWhileExpanding = arguments.verify && !reader.verbatimOffset();
+    if (arguments.verify && !verifyWhileExpanding)
         reader.verify(progress.part(0, 0.3));
     const auto volume = PartitionMap::hfsVolume(reader);
     if (!volume && PartitionMap::holdsAPFS(reader))
@@ -96,7 +98,7 @@ int attach(const AttachArguments& arguments) {
                 throw CommandError(
                     localized("Cannot create a temporary file in \"%1\".").arg(QDir::tempPath()));
             expanded.close();
-            reader.expandTo(expanded.fileName(), progress.part(0.3, 0.6));
+            reader.expandTo(expanded.fileName(), progress.part(0.3, 0.6), verifyWhileExpanding);
             volumeBackend().extract({expanded.fileName(), volume->offset, volume->length}, mountPoint,
                                     progress.part(0.6, 1));
         }
