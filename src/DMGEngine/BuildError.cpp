@@ -1,7 +1,5 @@
 #include "DMGEngine/BuildError.h"
 
-#include "Models/RenderError.h"
-#include "Platform/FileSystemError.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
@@ -43,11 +41,6 @@ BuildError BuildError::sameNames() {
 QString userMessage(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const FileSystemError& e) {
-        // Failures of the layers below that carry a message without sharing the error base.
-        return e.message();
-    } catch (const RenderError& e) {
-        return e.message();
     } catch (const Error& e) {
         return e.message();
     } catch (const std::exception& e) {

@@ -2,22 +2,26 @@
 
 namespace vantle::platform::PropertyListData {
 
-QByteArray xml(plist_t root) {
-    char* text = nullptr;
+namespace {
+
+// libplist hands its output back in a buffer of its own that only its matching free may release.
+template <typename Write, typename Free> QByteArray written(plist_t root, Write write, Free release) {
+    char* data = nullptr;
     uint32_t length = 0;
-    plist_to_xml(root, &text, &length);
-    const QByteArray bytes = text ? QByteArray(text, qsizetype(length)) : QByteArray();
-    plist_to_xml_free(text);
+    write(root, &data, &length);
+    const QByteArray bytes = data ? QByteArray(data, qsizetype(length)) : QByteArray();
+    release(data);
     return bytes;
 }
 
+} // namespace
+
+QByteArray xml(plist_t root) {
+    return written(root, plist_to_xml, plist_to_xml_free);
+}
+
 QByteArray binary(plist_t root) {
-    char* data = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &data, &length);
-    const QByteArray bytes = data ? QByteArray(data, qsizetype(length)) : QByteArray();
-    plist_to_bin_free(data);
-    return bytes;
+    return written(root, plist_to_bin, plist_to_bin_free);
 }
 
 } // namespace vantle::platform::PropertyListData

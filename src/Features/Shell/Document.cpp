@@ -1,8 +1,7 @@
 #include "Features/Shell/Document.h"
 
 #include "Features/Shell/DocumentError.h"
-#include "Models/JSONError.h"
-#include "Persistence/PackageFileError.h"
+#include "Platform/Error.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/Localization.h"
 
@@ -62,11 +61,7 @@ std::unique_ptr<Document> Document::open(const QString& path) {
     };
     try {
         return std::unique_ptr<Document>(new Document(ProjectDocument::read(absolute), absolute));
-    } catch (const ProjectDocument::FormatError& error) {
-        throw openFailure(error.message());
-    } catch (const JSONError& error) {
-        throw openFailure(error.message());
-    } catch (const PackageFileError& error) {
+    } catch (const Error& error) {
         throw openFailure(error.message());
     }
 }
@@ -115,9 +110,7 @@ void Document::writePackage(const QString& path) {
     const DMGProject saving = m_project;
     try {
         ProjectDocument::save(saving, path);
-    } catch (const JSONError& error) {
-        throw saveFailure(error.message());
-    } catch (const PackageFileError& error) {
+    } catch (const Error& error) {
         throw saveFailure(error.message());
     }
     m_savedProject = saving;

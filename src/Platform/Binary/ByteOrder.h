@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstddef>
 #include <cstdint>
 
 // Fixed-order integers of the file formats the system reads and writes. The Mac's formats
@@ -70,35 +71,28 @@ inline void storeLE64(void* at, std::uint64_t value) {
 }
 
 // Appending forms for formats assembled front to back in a growing buffer.
+template <std::size_t Size, typename T> void appendStored(QByteArray& out, T value, void (*store)(void*, T)) {
+    char bytes[Size];
+    store(bytes, value);
+    out.append(bytes, Size);
+}
 inline void appendBE16(QByteArray& out, std::uint16_t value) {
-    char bytes[2];
-    storeBE16(bytes, value);
-    out.append(bytes, 2);
+    appendStored<2>(out, value, storeBE16);
 }
 inline void appendBE32(QByteArray& out, std::uint32_t value) {
-    char bytes[4];
-    storeBE32(bytes, value);
-    out.append(bytes, 4);
+    appendStored<4>(out, value, storeBE32);
 }
 inline void appendBE64(QByteArray& out, std::uint64_t value) {
-    char bytes[8];
-    storeBE64(bytes, value);
-    out.append(bytes, 8);
+    appendStored<8>(out, value, storeBE64);
 }
 inline void appendLE16(QByteArray& out, std::uint16_t value) {
-    char bytes[2];
-    storeLE16(bytes, value);
-    out.append(bytes, 2);
+    appendStored<2>(out, value, storeLE16);
 }
 inline void appendLE32(QByteArray& out, std::uint32_t value) {
-    char bytes[4];
-    storeLE32(bytes, value);
-    out.append(bytes, 4);
+    appendStored<4>(out, value, storeLE32);
 }
 inline void appendLE64(QByteArray& out, std::uint64_t value) {
-    char bytes[8];
-    storeLE64(bytes, value);
-    out.append(bytes, 8);
+    appendStored<8>(out, value, storeLE64);
 }
 
 } // namespace vantle::binary
