@@ -1,13 +1,12 @@
 #include "Features/Shell/WorkspaceState.h"
 
+#include "Features/Export/ExportSession.h"
+
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace vantle {
-
-// Stands in for the export session of a build; the state only holds it.
-class ExportSession {};
 
 namespace {
 
@@ -111,7 +110,10 @@ TEST(WorkspaceState, SelectingTheSameLayerAgainNotifiesNobody) {
 TEST(WorkspaceState, EveryAssignmentOfTheExportSessionNotifiesAlsoOfTheSameSession) {
     WorkspaceState state(SidebarItem::export_);
     QSignalSpy spy(&state, &WorkspaceState::exportChanged);
-    const auto session = std::make_shared<ExportSession>();
+    // The state only holds the session; its build does nothing.
+    const auto session = std::make_shared<ExportSession>(
+        BuildRequest{}, ExportSession::Purpose::export_, nullptr,
+        [](const BuildRequest&, BuildEventStream&, const CancellationToken&) { return BuildResult{}; });
     state.setExport(session);
     state.setExport(session);
     EXPECT_EQ(spy.count(), 2);
