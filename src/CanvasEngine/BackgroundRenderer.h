@@ -60,7 +60,8 @@ struct DecodedPicture {
 
 // The decoded picture of an asset's bytes, or nothing when they do not decode. Lets a caller that
 // draws the same design again and again (the canvas during a drag) decode each picture once.
-using PictureSource = std::function<std::optional<DecodedPicture>(const QString& assetID, const QByteArray& bytes)>;
+using PictureSource =
+    std::function<std::optional<DecodedPicture>(const QString& assetID, const QByteArray& bytes)>;
 
 // The picture of image file bytes with its size in points (its recorded resolution, else a point
 // per pixel), or nothing.

@@ -9,9 +9,10 @@ const std::optional<QImage>& AppIconCache::icon(const DMGProject& project) {
     const auto found = project.assets.constFind(AssetID::appIcon);
     const std::optional<QByteArray> bytes =
         found == project.assets.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
-    const bool same = m_loaded && m_bytes.has_value() == bytes.has_value() &&
-                      (!bytes || (m_bytes->constData() == bytes->constData() && m_bytes->size() == bytes->size()) ||
-                       *m_bytes == *bytes);
+    const bool same =
+        m_loaded && m_bytes.has_value() == bytes.has_value() &&
+        (!bytes || (m_bytes->constData() == bytes->constData() && m_bytes->size() == bytes->size()) ||
+         *m_bytes == *bytes);
     if (same)
         return m_icon;
     m_loaded = true;

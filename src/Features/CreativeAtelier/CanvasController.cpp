@@ -18,7 +18,8 @@ namespace vantle {
 CanvasController::CanvasController(ProjectEditor& editor, WorkspaceState& workspace,
                                    platform::UserDefaults& defaults, RenderCache cache, QObject* parent)
     : QObject(parent), m_editor(editor), m_workspace(workspace), m_defaults(defaults),
-      m_settings(CanvasSettings::read(defaults)), m_cache(std::move(cache)), m_dropHandler(editor, workspace) {
+      m_settings(CanvasSettings::read(defaults)), m_cache(std::move(cache)),
+      m_dropHandler(editor, workspace) {
     // The toolbar, the canvas menu and the Settings window write the same settings.
     connect(&defaults, &platform::UserDefaults::changed, this,
             [this] { m_settings = CanvasSettings::read(m_defaults); });
@@ -33,8 +34,8 @@ QPointF CanvasController::contentPoint(const QPointF& screen) const {
 }
 
 CanvasHitTarget CanvasController::hitTest(const QPointF& windowPoint) const {
-    return CanvasHitTest::hitTest({m_editor.project(), m_workspace.canvasSelection(), m_workspace.tool(), scale()},
-                                  windowPoint);
+    return CanvasHitTest::hitTest(
+        {m_editor.project(), m_workspace.canvasSelection(), m_workspace.tool(), scale()}, windowPoint);
 }
 
 void CanvasController::select(const CanvasHitTarget& target) {
@@ -56,8 +57,8 @@ void CanvasController::dragChanged(const QPointF& location, const QPointF& start
             return;
         m_drag->moved = true;
     }
-    CanvasDragStep step = CanvasDragStep::apply(*m_drag, delta, current, m_editor.project(), m_settings, scale(),
-                                                modifiers);
+    CanvasDragStep step =
+        CanvasDragStep::apply(*m_drag, delta, current, m_editor.project(), m_settings, scale(), modifiers);
     const CanvasHitTarget::Kind kind = m_drag->target.kind();
     if (kind == CanvasHitTarget::Kind::item || kind == CanvasHitTarget::Kind::layer)
         m_guides = std::move(step.guides);
@@ -82,8 +83,8 @@ void CanvasController::dragEnded() {
             // centred on the press.
             const QSizeF size = LayerCreation::defaultSize(tool);
             LayerCreation::addLayer(tool,
-                                    QRectF(drag.start.x() - size.width() / 2, drag.start.y() - size.height() / 2,
-                                           size.width(), size.height()),
+                                    QRectF(drag.start.x() - size.width() / 2,
+                                           drag.start.y() - size.height() / 2, size.width(), size.height()),
                                     m_editor, m_workspace);
         }
         return;

@@ -35,7 +35,8 @@ ProjectEditor::Mutation setBackgroundOffset(const BackgroundImage& start, const 
 
 ProjectEditor::Mutation setItemCenter(FinderItemKind kind, const QPointF& center) {
     return [kind, center](DMGProject& project) {
-        FinderItemPlacement& item = kind == FinderItemKind::appIcon ? project.appItem : project.applicationsItem;
+        FinderItemPlacement& item =
+            kind == FinderItemKind::appIcon ? project.appItem : project.applicationsItem;
         item.center = {center.x(), center.y()};
     };
 }

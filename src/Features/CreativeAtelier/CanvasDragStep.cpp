@@ -22,8 +22,9 @@ const DesignLayer* findLayer(const DMGProject& project, const QUuid& id) {
 
 } // namespace
 
-CanvasDragStep CanvasDragStep::apply(const CanvasDragState& state, const QPointF& delta, const QPointF& current,
-                                     const DMGProject& project, const CanvasSettings& settings, double scale,
+CanvasDragStep CanvasDragStep::apply(const CanvasDragState& state, const QPointF& delta,
+                                     const QPointF& current, const DMGProject& project,
+                                     const CanvasSettings& settings, double scale,
                                      Qt::KeyboardModifiers modifiers) {
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     const bool command = modifiers.testFlag(Qt::ControlModifier);
@@ -39,7 +40,8 @@ CanvasDragStep CanvasDragStep::apply(const CanvasDragState& state, const QPointF
             kind == FinderItemKind::appIcon ? CanvasSelection::appIcon() : CanvasSelection::applications();
         CanvasSnapping snapped = CanvasSnapping::snap(square, excluding, project, settings, scale, command);
         const QPointF centre = snapped.rect.center();
-        step.mutation = CanvasDragEdits::setItemCenter(kind, {std::round(centre.x()), std::round(centre.y())});
+        step.mutation =
+            CanvasDragEdits::setItemCenter(kind, {std::round(centre.x()), std::round(centre.y())});
         step.guides = std::move(snapped.guides);
         break;
     }
@@ -48,8 +50,8 @@ CanvasDragStep CanvasDragStep::apply(const CanvasDragState& state, const QPointF
         if (!layer)
             break;
         const QRectF moved = CanvasGeometry::toRect(layer->frame).translated(delta);
-        CanvasSnapping snapped = CanvasSnapping::snap(moved, CanvasSelection::layer(layer->id), project, settings,
-                                                      scale, command);
+        CanvasSnapping snapped =
+            CanvasSnapping::snap(moved, CanvasSelection::layer(layer->id), project, settings, scale, command);
         const CanvasRect frame{std::round(snapped.rect.left()), std::round(snapped.rect.top()),
                                layer->frame.width, layer->frame.height};
         step.mutation = CanvasDragEdits::setFrame(layer->id, frame);

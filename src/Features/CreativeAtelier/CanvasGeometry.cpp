@@ -73,12 +73,14 @@ bool layerContains(const DesignLayer& layer, const QPointF& p, double outset) {
 const DesignLayer* selectedLayer(const DMGProject& project, const std::optional<CanvasSelection>& selection) {
     if (!selection || selection->kind() != CanvasSelection::Kind::layer)
         return nullptr;
-    const auto found = std::find_if(project.layers.cbegin(), project.layers.cend(),
-                                     [&](const DesignLayer& layer) { return layer.id == selection->layerID(); });
+    const auto found =
+        std::find_if(project.layers.cbegin(), project.layers.cend(),
+                     [&](const DesignLayer& layer) { return layer.id == selection->layerID(); });
     return found == project.layers.cend() ? nullptr : &*found;
 }
 
-std::optional<QRectF> selectedRect(const DMGProject& project, const std::optional<CanvasSelection>& selection) {
+std::optional<QRectF> selectedRect(const DMGProject& project,
+                                   const std::optional<CanvasSelection>& selection) {
     if (!selection)
         return std::nullopt;
     switch (selection->kind()) {

@@ -60,7 +60,8 @@ const DesignLayer* selectedLayer(const DMGProject& project, const std::optional<
 
 // What the selection outline surrounds: an item's icon square, or a visible selected layer's
 // frame; none for the window, the background, a hidden or missing layer, or no selection.
-std::optional<QRectF> selectedRect(const DMGProject& project, const std::optional<CanvasSelection>& selection);
+std::optional<QRectF> selectedRect(const DMGProject& project,
+                                   const std::optional<CanvasSelection>& selection);
 
 QRectF toRect(const CanvasRect& rect);
 

@@ -20,8 +20,13 @@ CanvasMenuEntry action(const QString& title, std::function<void()> trigger, bool
 
 CanvasMenuEntry settingToggle(const QString& title, const char* key, platform::UserDefaults& defaults) {
     const QString name = QString::fromLatin1(key);
-    return {Kind::toggle, title, true, defaults.boolValue(name), false,
-            [&defaults, name] { defaults.setValue(name, !defaults.boolValue(name)); }, {}};
+    return {Kind::toggle,
+            title,
+            true,
+            defaults.boolValue(name),
+            false,
+            [&defaults, name] { defaults.setValue(name, !defaults.boolValue(name)); },
+            {}};
 }
 
 } // namespace
@@ -29,8 +34,8 @@ CanvasMenuEntry settingToggle(const QString& title, const char* key, platform::U
 QList<CanvasMenuEntry> canvasMenu(ProjectEditor& editor, WorkspaceState& workspace,
                                   platform::UserDefaults& defaults) {
     CanvasMenuEntry add{Kind::submenu, localized("Add"), true, std::nullopt, false, {}, {}};
-    for (const CanvasTool tool :
-         {CanvasTool::text, CanvasTool::rectangle, CanvasTool::ellipse, CanvasTool::line, CanvasTool::arrow}) {
+    for (const CanvasTool tool : {CanvasTool::text, CanvasTool::rectangle, CanvasTool::ellipse,
+                                  CanvasTool::line, CanvasTool::arrow}) {
         add.children.append(action(title(tool), [tool, &editor, &workspace] {
             const QSizeF size = LayerCreation::defaultSize(tool);
             const WindowSettings& window = editor.project().window;
@@ -40,13 +45,16 @@ QList<CanvasMenuEntry> canvasMenu(ProjectEditor& editor, WorkspaceState& workspa
         }));
     }
     namespace keys = platform::UserDefaultKeys;
-    CanvasMenuEntry guides{Kind::toggle, localized("Show Smart Guides"), true, workspace.showGuides(), false,
-                           [&workspace] { workspace.setShowGuides(!workspace.showGuides()); }, {}};
-    return {add,
-            CanvasMenuEntry::divider(),
+    CanvasMenuEntry guides{Kind::toggle,
+                           localized("Show Smart Guides"),
+                           true,
+                           workspace.showGuides(),
+                           false,
+                           [&workspace] { workspace.setShowGuides(!workspace.showGuides()); },
+                           {}};
+    return {add, CanvasMenuEntry::divider(),
             settingToggle(localized("Show Grid"), keys::canvasShowGrid, defaults),
-            settingToggle(localized("Snap to Grid and Guides"), keys::canvasSnapping, defaults),
-            guides};
+            settingToggle(localized("Snap to Grid and Guides"), keys::canvasSnapping, defaults), guides};
 }
 
 QList<CanvasMenuEntry> layerMenu(const DesignLayer& layer, ProjectEditor& editor, WorkspaceState& workspace) {
@@ -74,11 +82,13 @@ QList<CanvasMenuEntry> layerMenu(const DesignLayer& layer, ProjectEditor& editor
         // Locking and unlocking share one undo name, as hiding does.
         action(layer.isLocked ? localized("Unlock") : localized("Lock"),
                [id, &editor] {
-                   CanvasCommands::toggle(editor, id, CanvasCommands::LayerFlag::isLocked, localized("Lock Layer"));
+                   CanvasCommands::toggle(editor, id, CanvasCommands::LayerFlag::isLocked,
+                                          localized("Lock Layer"));
                }),
         action(localized("Hide"),
                [id, &editor] {
-                   CanvasCommands::toggle(editor, id, CanvasCommands::LayerFlag::isHidden, localized("Hide Layer"));
+                   CanvasCommands::toggle(editor, id, CanvasCommands::LayerFlag::isHidden,
+                                          localized("Hide Layer"));
                }),
         CanvasMenuEntry::divider(),
         remove,
@@ -86,8 +96,10 @@ QList<CanvasMenuEntry> layerMenu(const DesignLayer& layer, ProjectEditor& editor
 }
 
 QList<CanvasMenuEntry> finderItemMenu(FinderItemKind kind, ProjectEditor& editor) {
-    return {action(localized("Center Horizontally"), [kind, &editor] { CanvasCommands::centerItem(editor, kind); }),
-            action(localized("Reset Position"), [kind, &editor] { CanvasCommands::resetItem(editor, kind); })};
+    return {
+        action(localized("Center Horizontally"),
+               [kind, &editor] { CanvasCommands::centerItem(editor, kind); }),
+        action(localized("Reset Position"), [kind, &editor] { CanvasCommands::resetItem(editor, kind); })};
 }
 
 } // namespace vantle::CanvasMenus

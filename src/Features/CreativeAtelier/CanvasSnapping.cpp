@@ -40,7 +40,8 @@ CanvasSnapping CanvasSnapping::snap(const QRectF& rect, const CanvasSelection& e
     for (const QRectF& target : rects)
         values << target.left() << target.center().x() << target.right();
     const std::array horizontal{result.rect.left(), result.rect.center().x(), result.rect.right()};
-    if (const std::optional<SnapChoice> choice = SnapChoice::best(horizontal, std::span<const double>(values.constData(), size_t(values.size())), threshold)) {
+    if (const std::optional<SnapChoice> choice = SnapChoice::best(
+            horizontal, std::span<const double>(values.constData(), size_t(values.size())), threshold)) {
         result.rect.translate(choice->shift, 0);
         result.guides.append({CanvasGuide::Axis::vertical, choice->at, 0, project.window.height});
     } else if (settings.showGrid) {
@@ -51,7 +52,8 @@ CanvasSnapping CanvasSnapping::snap(const QRectF& rect, const CanvasSelection& e
     for (const QRectF& target : rects)
         values << target.top() << target.center().y() << target.bottom();
     const std::array vertical{result.rect.top(), result.rect.center().y(), result.rect.bottom()};
-    if (const std::optional<SnapChoice> choice = SnapChoice::best(vertical, std::span<const double>(values.constData(), size_t(values.size())), threshold)) {
+    if (const std::optional<SnapChoice> choice = SnapChoice::best(
+            vertical, std::span<const double>(values.constData(), size_t(values.size())), threshold)) {
         result.rect.translate(0, choice->shift);
         result.guides.append({CanvasGuide::Axis::horizontal, choice->at, 0, project.window.width});
     } else if (settings.showGrid) {

@@ -23,8 +23,9 @@ struct CanvasSnapping {
     // `excluding` leaves the moving item or layer out of the targets. With Command held or
     // snapping off the rectangle is returned as it is, with no guides. `project` is the current
     // one, not the drag's origin.
-    static CanvasSnapping snap(const QRectF& rect, const CanvasSelection& excluding, const DMGProject& project,
-                               const CanvasSettings& settings, double scale, bool commandHeld);
+    static CanvasSnapping snap(const QRectF& rect, const CanvasSelection& excluding,
+                               const DMGProject& project, const CanvasSettings& settings, double scale,
+                               bool commandHeld);
 };
 
 } // namespace vantle

@@ -35,7 +35,8 @@ std::optional<qsizetype> selectedIndex(const ProjectEditor& editor, const Worksp
 
 void add(const DesignLayer& layer, ProjectEditor& editor, WorkspaceState& workspace) {
     editor.commit();
-    editor.change(localized("Add %1").arg(layer.name), [&](DMGProject& project) { project.layers.append(layer); });
+    editor.change(localized("Add %1").arg(layer.name),
+                  [&](DMGProject& project) { project.layers.append(layer); });
     selectAndReturnToSelect(layer.id, workspace);
 }
 

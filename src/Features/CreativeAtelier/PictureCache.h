@@ -15,7 +15,8 @@ namespace vantle {
 // that no render asked for since the last sweep are dropped. Main thread only.
 class PictureCache {
 public:
-    std::optional<BackgroundRenderer::DecodedPicture> picture(const QString& assetID, const QByteArray& bytes);
+    std::optional<BackgroundRenderer::DecodedPicture> picture(const QString& assetID,
+                                                              const QByteArray& bytes);
 
     // Forgets the entries that picture() was not asked for since the previous sweep.
     void sweep();

@@ -32,8 +32,9 @@ size_t qHash(const RenderCache::Key& key, size_t seed) {
         .result();
 }
 
-RenderCache::RenderCache() {
-    auto pictures = std::make_shared<PictureCache>();
+RenderCache::RenderCache() : RenderCache(std::make_shared<PictureCache>()) {}
+
+RenderCache::RenderCache(std::shared_ptr<PictureCache> pictures) {
     m_render = [pictures](const DMGProject& project, double scale, QImage& image) {
         BackgroundRenderer::Options options;
         options.scale = scale;

@@ -12,9 +12,12 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vantle {
+
+class PictureCache;
 
 // The canvas's one rendered window bitmap (background and decoration layers), drawn again only
 // when its key changes: moving Finder items, selecting, the tool and zoom steps within the same
@@ -39,8 +42,9 @@ public:
     // when no bitmap can be made.
     using RenderFunction = std::function<bool(const DMGProject& project, double scale, QImage& image)>;
 
-    // The background renderer, its pictures decoded once and kept between renders.
+    // The background renderer, its pictures decoded once and kept in `pictures` between renders.
     RenderCache();
+    explicit RenderCache(std::shared_ptr<PictureCache> pictures);
     explicit RenderCache(RenderFunction render);
 
     // The bitmap of the project at the scale rounded to the nearest half (halves away from

@@ -4,8 +4,8 @@
 
 namespace vantle {
 
-std::optional<SnapChoice> SnapChoice::best(std::span<const double> candidates, std::span<const double> targets,
-                                           double threshold) {
+std::optional<SnapChoice> SnapChoice::best(std::span<const double> candidates,
+                                           std::span<const double> targets, double threshold) {
     std::optional<SnapChoice> result;
     for (const double candidate : candidates) {
         for (const double target : targets) {
