@@ -10,6 +10,9 @@
 #include "Features/CreativeAtelier/CanvasSettings.h"
 #include "Features/CreativeAtelier/KeyPressResult.h"
 #include "Features/CreativeAtelier/RenderCache.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/WorkspaceState.h"
+#include "Platform/UserDefaults.h"
 
 #include <QList>
 #include <QObject>
@@ -19,13 +22,6 @@
 #include <optional>
 
 namespace vantle {
-
-class ProjectEditor;
-class WorkspaceState;
-
-namespace platform {
-class UserDefaults;
-}
 
 // Everything the design canvas decides, without a widget: its view state (drag, guides,
 // creation rectangle, pinch, drop highlight, focus), the press → drag → release gesture, keys,

@@ -8,6 +8,18 @@
 
 namespace vantle::LayerCreation {
 
+namespace {
+
+DesignLayer decoration(const QString& name, const LayerContent& content, const CanvasRect& frame) {
+    DesignLayer layer;
+    layer.name = name;
+    layer.content = content;
+    layer.frame = frame;
+    return layer;
+}
+
+} // namespace
+
 QSizeF defaultSize(CanvasTool tool) {
     switch (tool) {
     case CanvasTool::text:
@@ -47,44 +59,26 @@ RGBAColor suggestedForeground(const DMGProject& project) {
 std::optional<DesignLayer> makeLayer(CanvasTool tool, const QRectF& rect, const RGBAColor& foreground) {
     const CanvasRect frame{std::round(rect.left()), std::round(rect.top()), std::round(rect.width()),
                            std::round(rect.height())};
-    DesignLayer layer;
     switch (tool) {
-    case CanvasTool::text: {
-        TextStyle style;
-        style.text = localized("Drag to Applications");
-        style.size = 13;
-        style.color = foreground;
-        layer.name = localized("Text");
-        layer.content = LayerContent::text(style);
-        layer.frame = frame;
-        return layer;
-    }
+    case CanvasTool::text:
+        return decoration(localized("Text"),
+                          LayerContent::text({localized("Drag to Applications"), FontDesignOption::system,
+                                              FontWeightOption::regular, 13, foreground,
+                                              HorizontalAlignmentOption::center, 0}),
+                          frame);
     case CanvasTool::rectangle:
         return DesignLayer::shape(ShapeKind::rectangle, frame);
     case CanvasTool::ellipse:
         return DesignLayer::shape(ShapeKind::ellipse, frame);
     case CanvasTool::line: {
-        layer = DesignLayer::shape(ShapeKind::line, frame);
-        ShapeStyle* style = layer.content.asShape();
-        style->fill.reset();
-        style->stroke = foreground;
-        style->strokeWidth = 2;
-        style->cornerRadius = 12;
+        // The shape's own line grey gives way to the colour chosen for the background.
+        DesignLayer layer = DesignLayer::shape(ShapeKind::line, frame);
+        layer.content = LayerContent::shape({ShapeKind::line, std::nullopt, foreground, 2, 12});
         return layer;
     }
-    case CanvasTool::arrow: {
-        ArrowStyle style;
-        style.color = foreground;
-        style.thickness = 3;
-        style.head = ArrowHeadStyle::open;
-        style.headSize = 14;
-        style.bend = 0;
-        style.dashed = false;
-        layer.name = localized("Arrow");
-        layer.content = LayerContent::arrow(style);
-        layer.frame = frame;
-        return layer;
-    }
+    case CanvasTool::arrow:
+        return decoration(localized("Arrow"),
+                          LayerContent::arrow({foreground, 3, ArrowHeadStyle::open, 14, 0, false}), frame);
     case CanvasTool::select:
     case CanvasTool::image:
         break;

@@ -1,6 +1,7 @@
 #include "CanvasFixture.h"
 #include "Features/CreativeAtelier/CanvasCommands.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -8,10 +9,12 @@ namespace {
 
 using test::CanvasFixture;
 
+// The menu as its titles, a divider as "—".
 QStringList titles(const QList<CanvasMenuEntry>& entries) {
-    QStringList result;
-    for (const CanvasMenuEntry& entry : entries)
-        result << (entry.kind == CanvasMenuEntry::Kind::divider ? QStringLiteral("—") : entry.title);
+    QStringList result(entries.size());
+    std::transform(entries.cbegin(), entries.cend(), result.begin(), [](const CanvasMenuEntry& e) {
+        return e.kind == CanvasMenuEntry::Kind::divider ? QStringLiteral("—") : e.title;
+    });
     return result;
 }
 
