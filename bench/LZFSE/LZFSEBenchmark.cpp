@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -184,12 +183,3 @@ BENCHMARK(BM_DecompressLZFSE)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecompressZlib)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

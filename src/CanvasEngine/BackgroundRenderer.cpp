@@ -57,23 +57,25 @@ QPointF anchorFactors(ImageAlignment alignment) {
     return {0.5 * (index % 3), 0.5 * (index / 3)};
 }
 
-// The picture's size in points: its recorded resolution, else a point per pixel.
-QSizeF pictureSize(const QByteArray& bytes, const QImage& image) {
-    return pointSize(bytes).value_or(QSizeF(image.size()));
+// The picture of an asset, from the caller's source, else decoded now.
+std::optional<DecodedPicture> assetPicture(const DMGProject& project, const QString& assetID,
+                                           const PictureSource& pictures) {
+    const auto bytes = project.assets.constFind(assetID);
+    if (bytes == project.assets.constEnd())
+        return std::nullopt;
+    return pictures ? pictures(assetID, *bytes) : decodedPicture(*bytes);
 }
 
-void drawBackgroundPicture(const DMGProject& project, QPainter& painter) {
+void drawBackgroundPicture(const DMGProject& project, QPainter& painter, const PictureSource& pictures) {
     const std::optional<BackgroundImage>& picture = project.background.image;
     if (!picture)
         return;
-    const auto bytes = project.assets.constFind(picture->assetID);
-    if (bytes == project.assets.constEnd())
+    const std::optional<DecodedPicture> decoded = assetPicture(project, picture->assetID, pictures);
+    if (!decoded)
         return;
-    const std::optional<QImage> image = cgImage(*bytes);
-    if (!image)
-        return;
+    const QImage* image = &decoded->image;
 
-    QSizeF size = pictureSize(*bytes, *image);
+    QSizeF size = decoded->pointSize;
     const double windowWidth = project.window.width, windowHeight = project.window.height;
     // Covering the window means its height without the strip added below it.
     if (picture->fillsWindow)
@@ -116,19 +118,20 @@ void drawText(const TextStyle& style, const DMGProject& project, const QRectF& f
 }
 
 void drawImageLayer(const ImageLayerStyle& style, const DMGProject& project, const QRectF& frame,
-                    QPainter& painter) {
-    const auto bytes = project.assets.constFind(style.assetID);
-    if (bytes == project.assets.constEnd())
+                    QPainter& painter, const PictureSource& pictures) {
+    const std::optional<DecodedPicture> decoded = assetPicture(project, style.assetID, pictures);
+    if (!decoded)
         return;
-    const std::optional<QImage> image = cgImage(*bytes);
-    if (!image)
-        return;
-    const QRectF target = fitted(pictureSize(*bytes, *image), frame, style.contentMode);
+    const QRectF target = fitted(decoded->pointSize, frame, style.contentMode);
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
-    painter.drawImage(target, *image);
+    painter.drawImage(target, decoded->image);
     painter.restore();
 }
+
+// One layer, its pictures taken from `pictures`.
+void drawLayer(const DesignLayer& layer, const DMGProject& project, QPainter& painter,
+               const PictureSource& pictures);
 
 QPen strokePen(const QColor& color, double width) {
     QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
@@ -139,16 +142,27 @@ QPen strokePen(const QColor& color, double width) {
 } // namespace
 
 std::optional<QImage> render(const DMGProject& project, const Options& options) {
+    QImage image;
+    if (!render(project, options, image, {}))
+        return std::nullopt;
+    return image;
+}
+
+bool render(const DMGProject& project, const Options& options, QImage& image, const PictureSource& pictures) {
     const std::optional<qint64> pixelWidth = pixelLength(project.window.width, options.scale);
     const std::optional<qint64> pixelHeight =
         pixelLength(project.window.height + options.extraBottom, options.scale);
     // A size from a damaged or hostile file must not become a multi-gigabyte allocation.
     if (!pixelWidth || !pixelHeight || !ImageLimits::allows(*pixelWidth, *pixelHeight))
-        return std::nullopt;
+        return false;
 
-    QImage image(int(*pixelWidth), int(*pixelHeight), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return std::nullopt;
+    const QSize size(static_cast<int>(*pixelWidth), static_cast<int>(*pixelHeight));
+    if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        QImage allocated(size, QImage::Format_ARGB32_Premultiplied);
+        if (allocated.isNull())
+            return false;
+        image = std::move(allocated);
+    }
     image.fill(Qt::transparent);
     image.setDotsPerMeterX(kDotsPerMetreAt72DPI);
     image.setDotsPerMeterY(kDotsPerMetreAt72DPI);
@@ -161,16 +175,16 @@ std::optional<QImage> render(const DMGProject& project, const Options& options) 
     // The strip below the window is filled too.
     drawFill(project.background.fill,
              QRectF(0, 0, project.window.width, project.window.height + options.extraBottom), painter);
-    drawBackgroundPicture(project, painter);
+    drawBackgroundPicture(project, painter, pictures);
     if (options.includeDecorations) {
         for (const DesignLayer& layer : project.layers) {
             if (layer.isHidden || (options.excludingLayer && layer.id == *options.excludingLayer))
                 continue;
-            draw(layer, project, painter);
+            drawLayer(layer, project, painter, pictures);
         }
     }
     painter.end();
-    return image;
+    return true;
 }
 
 void writeFinderBackground(const DMGProject& project, const QString& path) {
@@ -201,6 +215,15 @@ std::optional<QImage> cgImage(const QByteArray& bytes) {
 
 std::optional<QSizeF> pointSize(const QByteArray& bytes) {
     return platform::images::pointSize(bytes);
+}
+
+std::optional<DecodedPicture> decodedPicture(const QByteArray& bytes) {
+    std::optional<QImage> image = cgImage(bytes);
+    if (!image)
+        return std::nullopt;
+    // Its recorded resolution, else a point per pixel.
+    const QSizeF size = pointSize(bytes).value_or(QSizeF(image->size()));
+    return DecodedPicture{std::move(*image), size};
 }
 
 void drawFill(const BackgroundFill& fill, const QRectF& rect, QPainter& painter) {
@@ -394,6 +417,13 @@ QRectF fitted(const QSizeF& size, const QRectF& rect, ImageContentMode mode) {
 }
 
 void draw(const DesignLayer& layer, const DMGProject& project, QPainter& painter) {
+    drawLayer(layer, project, painter, {});
+}
+
+namespace {
+
+void drawLayer(const DesignLayer& layer, const DMGProject& project, QPainter& painter,
+               const PictureSource& pictures) {
     const QRectF frame = toQRect(layer.frame);
     painter.save();
     painter.setOpacity(layer.opacity);
@@ -414,10 +444,12 @@ void draw(const DesignLayer& layer, const DMGProject& project, QPainter& painter
         drawArrow(*layer.content.asArrow(), frame, painter);
         break;
     case LayerContent::Kind::image:
-        drawImageLayer(*layer.content.asImage(), project, frame, painter);
+        drawImageLayer(*layer.content.asImage(), project, frame, painter, pictures);
         break;
     }
     painter.restore();
 }
+
+} // namespace
 
 } // namespace vantle::BackgroundRenderer

@@ -19,6 +19,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 namespace vantle {
@@ -50,6 +51,26 @@ struct Options {
 // (halves away from zero, at least 1 each), premultiplied ARGB at 72 dpi. Nothing when that size
 // is not finite, is larger than the system's picture limits, or the bitmap cannot be allocated.
 std::optional<QImage> render(const DMGProject& project, const Options& options);
+
+// A picture of the project's assets, decoded, with its size in points.
+struct DecodedPicture {
+    QImage image;
+    QSizeF pointSize;
+};
+
+// The decoded picture of an asset's bytes, or nothing when they do not decode. Lets a caller that
+// draws the same design again and again (the canvas during a drag) decode each picture once.
+using PictureSource =
+    std::function<std::optional<DecodedPicture>(const QString& assetID, const QByteArray& bytes)>;
+
+// The picture of image file bytes with its size in points (its recorded resolution, else a point
+// per pixel), or nothing.
+std::optional<DecodedPicture> decodedPicture(const QByteArray& bytes);
+
+// The same picture as render(), drawn into `image`, whose pixel buffer is reused when it already
+// has the size and format; pictures come from `pictures` (decoded afresh when empty). False, with
+// `image` left as it was, where render() would give nothing.
+bool render(const DMGProject& project, const Options& options, QImage& image, const PictureSource& pictures);
 
 // The window background file: one TIFF holding the design at 1 pixel per point (72 dpi) and at 2
 // (144 dpi), each 12 points taller than the window, LZW-compressed, replacing `path` in one step.

@@ -1,0 +1,167 @@
+// One step of a canvas drag as the canvas widget runs it: the gesture step (hit test at the
+// press, snapping, the live write through the editor) and then the window bitmap the widget
+// paints, drawn again when the step changed what it shows. A 1280 × 800 window with ten layers,
+// at zoom 1, 2 and 4 (bitmaps at 2, 4 and 4 pixels per point), with no picture, a PNG and a
+// 2560 × 1600 JPEG as background. Run on one core: taskset -c N build/bin/canvas_drag_bench.
+
+#include "CanvasEngine/BackgroundRenderer.h"
+#include "Features/CreativeAtelier/CanvasController.h"
+#include "Features/CreativeAtelier/PictureCache.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/WorkspaceState.h"
+#include "Platform/UserDefaults.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vantle;
+
+enum Background { none, png, jpeg };
+enum Drag { layer, finderItem, windowCorner };
+
+// A photograph-like picture: gradients and shapes, so the encoders have real work.
+QByteArray picture(int width, int height, const char* format) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(30, 60, 120));
+    gradient.setColorAt(1, QColor(220, 160, 90));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 40; ++i)
+        painter.fillRect(QRect((i * 97) % width, (i * 53) % height, 180, 120),
+                         QColor::fromHsv(i * 9 % 360, 120, 200));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(85);
+    writer.write(image);
+    return bytes;
+}
+
+DMGProject designOf(Background background) {
+    DMGProject project;
+    project.window.width = 1280;
+    project.window.height = 800;
+    project.appItem.center = {340, 400};
+    project.applicationsItem.center = {940, 400};
+    project.layers.clear();
+    for (int i = 0; i < 10; ++i) {
+        const CanvasRect frame{60.0 + 110 * i, 60.0 + 20 * i, 100, 60};
+        DesignLayer layer;
+        switch (i % 4) {
+        case 0:
+            layer = DesignLayer::shape(ShapeKind::rectangle, frame);
+            break;
+        case 1:
+            layer = DesignLayer::shape(ShapeKind::ellipse, frame);
+            break;
+        case 2: {
+            TextStyle text;
+            text.text = QStringLiteral("Drag to Applications");
+            text.size = 18;
+            layer.content = LayerContent::text(text);
+            layer.frame = frame;
+            break;
+        }
+        default: {
+            ArrowStyle arrow;
+            arrow.thickness = 3;
+            arrow.bend = 0.2;
+            layer.content = LayerContent::arrow(arrow);
+            layer.frame = frame;
+            break;
+        }
+        }
+        project.layers.append(layer);
+    }
+    if (background != none) {
+        const QString id = QStringLiteral("BACKGROUND");
+        project.assets.insert(id,
+                              background == png ? picture(1280, 800, "png") : picture(2560, 1600, "jpeg"));
+        BackgroundImage image;
+        image.assetID = id;
+        project.background.image = image;
+    }
+    return project;
+}
+
+void DragStep(benchmark::State& state) {
+    const auto background = Background(state.range(0));
+    const double zoom = double(state.range(1));
+    const auto drag = Drag(state.range(2));
+
+    QTemporaryDir folder;
+    DMGProject project = designOf(background);
+    QUndoStack stack;
+    ProjectEditor editor({[&]() -> const DMGProject& { return project; },
+                          [&](const DMGProject& written) { project = written; }});
+    editor.setUndoStack(&stack);
+    WorkspaceState workspace(SidebarItem::atelier);
+    workspace.setZoom(zoom);
+    platform::UserDefaults defaults(folder.filePath(QStringLiteral("Vantle.conf")));
+    CanvasController canvas(editor, workspace, defaults);
+
+    // The press: the middle of the fifth layer, the app icon, or the corner of the selected window.
+    QPointF press;
+    switch (drag) {
+    case layer:
+        press = {500, 170};
+        break;
+    case finderItem:
+        press = {340, 400};
+        break;
+    case windowCorner:
+        workspace.setCanvasSelection(CanvasSelection::window());
+        press = {1279, 799};
+        break;
+    }
+    const auto screen = [zoom](const QPointF& p) { return QPointF(p.x() * zoom, (p.y() + 32) * zoom); };
+    canvas.dragChanged(screen(press), screen(press), {});
+    benchmark::DoNotOptimize(canvas.backgroundImage());
+
+    int step = 0;
+    for (auto _ : state) {
+        // Whole points of travel back and forth, so every step changes the design.
+        const double travel = 20 + (step++ % 40) * 1.0;
+        canvas.dragChanged(screen(press + QPointF(travel, travel / 2)), screen(press), {});
+        benchmark::DoNotOptimize(canvas.backgroundImage());
+    }
+    canvas.dragEnded();
+    static const char* const backgrounds[] = {"no picture", "PNG 1280x800", "JPEG 2560x1600"};
+    static const char* const drags[] = {"layer", "Finder item", "window corner"};
+    state.SetLabel(std::string(drags[drag]) + ", " + backgrounds[background] + ", zoom " +
+                   std::to_string(int(zoom)));
+}
+BENCHMARK(DragStep)
+    ->ArgsProduct({{none, png, jpeg}, {1, 2, 4}, {layer, finderItem, windowCorner}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+
+// The largest bitmap the canvas draws: a 1600 × 1000 window at 4 pixels per point, its picture
+// decoded once as the canvas keeps it.
+void Render6400x4000(benchmark::State& state) {
+    DMGProject project = designOf(Background(state.range(0)));
+    project.window.width = 1600;
+    project.window.height = 1000;
+    BackgroundRenderer::Options options;
+    options.scale = 4;
+    QImage image;
+    PictureCache pictures;
+    const BackgroundRenderer::PictureSource source = [&](const QString& id, const QByteArray& bytes) {
+        return pictures.picture(id, bytes);
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BackgroundRenderer::render(project, options, image, source));
+}
+BENCHMARK(Render6400x4000)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond);
+
+} // namespace

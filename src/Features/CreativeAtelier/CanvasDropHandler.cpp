@@ -1,0 +1,93 @@
+#include "Features/CreativeAtelier/CanvasDropHandler.h"
+
+#include "CanvasEngine/BackgroundRenderer.h"
+#include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/CreativeAtelier/PictureLayerName.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/WorkspaceState.h"
+#include "Persistence/RegularFile.h"
+#include "Platform/Images/ImageLimits.h"
+#include "Platform/Localization.h"
+#include "Services/AppInspector.h"
+#include "Services/AppInspectorError.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vantle {
+
+namespace {
+
+// The bytes of a picture file that decodes, read and decoded on a worker thread.
+std::optional<QByteArray> readDecodablePicture(const QString& path) {
+    // A link the user dropped leads to the file it names; the read itself never follows one, so
+    // what was checked is what is read.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty())
+        return std::nullopt;
+    std::optional<QByteArray> bytes = RegularFile::read(target, platform::images::ImageLimits::maxFileBytes);
+    if (!bytes || !BackgroundRenderer::cgImage(*bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+CanvasDropHandler::CanvasDropHandler(ProjectEditor& editor, WorkspaceState& workspace,
+                                     DropClassification::FileProbe probe, PictureNamer namer, QObject* parent)
+    : QObject(parent), m_editor(&editor), m_workspace(&workspace), m_probe(std::move(probe)),
+      m_namer(namer ? std::move(namer) : PictureNamer(&PictureLayerName::fromPath)) {}
+
+bool CanvasDropHandler::handleDrop(const QList<QUrl>& urls) {
+    const DropClassification drop = DropClassification::classify(urls, m_probe);
+    switch (drop.kind) {
+    case DropClassification::Kind::app:
+        inspectApp(drop.path);
+        return true;
+    case DropClassification::Kind::picture:
+        readPicture(drop.path);
+        return true;
+    case DropClassification::Kind::refused:
+        break;
+    }
+    return false;
+}
+
+void CanvasDropHandler::inspectApp(const QString& path) {
+    auto* watcher = new QFutureWatcher<AppInfo>(this);
+    connect(watcher, &QFutureWatcher<AppInfo>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QFuture<AppInfo> future = watcher->future();
+        try {
+            const AppInfo info = future.result();
+            if (m_editor)
+                m_editor->change(localized("Choose App"), [&](DMGProject& project) { project.setApp(info); });
+        } catch (const AppInspectorError& error) {
+            if (m_workspace)
+                m_workspace->setStatusMessage(error.errorDescription());
+        } catch (...) {
+            // Whatever else ended the inspection must not escape the event loop.
+            if (m_workspace)
+                m_workspace->setStatusMessage(localized("The app could not be inspected."));
+        }
+        Q_EMIT dropFinished();
+    });
+    watcher->setFuture(AppInspector::inspect(path));
+}
+
+void CanvasDropHandler::readPicture(const QString& path) {
+    const QString name = m_namer(path);
+    auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(this);
+    connect(watcher, &QFutureWatcher<std::optional<QByteArray>>::finished, this, [this, watcher, name] {
+        watcher->deleteLater();
+        const std::optional<QByteArray> bytes = watcher->future().result();
+        // Bytes that are no picture, or a file that could not be read, are refused silently.
+        if (bytes && m_editor && m_workspace)
+            LayerOps::addImage(*bytes, name, *m_editor, *m_workspace);
+        Q_EMIT dropFinished();
+    });
+    watcher->setFuture(QtConcurrent::run(&readDecodablePicture, path));
+}
+
+} // namespace vantle

@@ -1,0 +1,153 @@
+#include "CanvasFixture.h"
+#include "Features/CreativeAtelier/PictureLayerName.h"
+#include "Persistence/AssetLibrary.h"
+#include "Platform/Images/PNGWriter.h"
+#include "Services/AppBundleFixture.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace vantle {
+namespace {
+
+using test::CanvasFixture;
+using Kind = DropClassification::Kind;
+
+QList<QUrl> files(std::initializer_list<const char*> paths) {
+    QList<QUrl> urls;
+    for (const char* path : paths)
+        urls << QUrl::fromLocalFile(QString::fromUtf8(path));
+    return urls;
+}
+
+// A file system of four entries: two folders, a picture and a FIFO.
+DropClassification::FileProbe probe() {
+    return {[](const QString& path) { return path == "/in/Tool.APP" || path == "/in/Folder"; },
+            [](const QString& path) -> std::optional<qint64> {
+                if (path == "/in/Logo.png" || path == "/in/Fake.app")
+                    return 1000;
+                if (path == "/in/Huge.png")
+                    return 300ll * 1024 * 1024;
+                return std::nullopt; // folders, the FIFO, missing files
+            }};
+}
+
+TEST(DropClassification, DecidesFromTheFirstFileWithoutReadingIt) {
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        DropClassification expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing", {}, {}},
+        {"not a local file", {QUrl(QStringLiteral("https://example.com/a.png"))}, {}},
+        {"an app in capitals", files({"/in/Tool.APP"}), {Kind::app, "/in/Tool.APP"}},
+        {"a picture before an app", files({"/in/Logo.png", "/in/Tool.APP"}), {Kind::picture, "/in/Logo.png"}},
+        {"an app before a picture", files({"/in/Tool.APP", "/in/Logo.png"}), {Kind::app, "/in/Tool.APP"}},
+        {"a folder without the extension", files({"/in/Folder"}), {}},
+        {"a file named .app", files({"/in/Fake.app"}), {Kind::picture, "/in/Fake.app"}},
+        {"a FIFO", files({"/in/pipe"}), {}},
+        {"above the picture size cap", files({"/in/Huge.png"}), {}},
+        {"missing", files({"/in/gone.png"}), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DropClassification::classify(c.urls, probe()), c.expected) << c.name;
+}
+
+TEST(PictureLayerName, OnlyTheLastExtensionGoes) {
+    EXPECT_EQ(PictureLayerName::fromPath(QStringLiteral("/a/Logo.final.png")), QStringLiteral("Logo.final"));
+    EXPECT_EQ(PictureLayerName::fromPath(QStringLiteral("/a/Logo")), QStringLiteral("Logo"));
+    EXPECT_EQ(PictureLayerName::fromPath(QStringLiteral("/a/.png")), QStringLiteral(".png"));
+}
+
+QByteArray png() {
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    return platform::images::PNGWriter::encode(image, 72).bytes;
+}
+
+// Drops the files and waits for the background work of an accepted drop.
+bool dropAndWait(CanvasFixture& f, const QList<QUrl>& urls) {
+    QSignalSpy finished(&f.canvas->dropHandler(), &CanvasDropHandler::dropFinished);
+    const bool accepted = f.canvas->handleDrop(urls);
+    if (accepted)
+        EXPECT_TRUE(finished.wait(10000));
+    return accepted;
+}
+
+TEST(CanvasDrop, APictureBecomesAnImageLayerNamedAfterItsFile) {
+    CanvasFixture f;
+    const QString path = f.folder.filePath(QStringLiteral("Logo.final.png"));
+    ASSERT_TRUE(test::writeFile(path, png()));
+    ASSERT_TRUE(dropAndWait(f, {QUrl::fromLocalFile(path)}));
+    ASSERT_EQ(f.project.layers.size(), 1);
+    EXPECT_EQ(f.layer(0).name, QStringLiteral("Logo.final"));
+    EXPECT_EQ(f.layer(0).frame, (CanvasRect{300, 185, 40, 30}));
+    EXPECT_EQ(f.project.assets.value(f.layer(0).content.asImage()->assetID), png());
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Add Image")});
+}
+
+TEST(CanvasDrop, AFileThatIsNoPictureChangesNothing) {
+    CanvasFixture f;
+    const QString path = f.folder.filePath(QStringLiteral("notes.png"));
+    ASSERT_TRUE(test::writeFile(path, "just text"));
+    dropAndWait(f, {QUrl::fromLocalFile(path)});
+    EXPECT_TRUE(f.project.layers.isEmpty());
+    EXPECT_TRUE(f.steps().isEmpty());
+}
+
+TEST(CanvasDrop, AFIFOIsRefusedWithoutWaitingForAWriter) {
+    CanvasFixture f;
+    const QString path = f.folder.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_FALSE(f.canvas->handleDrop({QUrl::fromLocalFile(path)}));
+    EXPECT_FALSE(f.canvas->handleDrop({QUrl::fromLocalFile(f.folder.path())}));
+}
+
+TEST(CanvasDrop, AnAppBecomesTheProjectsApp) {
+    CanvasFixture f;
+    const QString path = f.folder.filePath(QStringLiteral("Tool.app"));
+    ASSERT_TRUE(
+        test::makeAppBundle(path, {{"CFBundleName", "Tool"}, {"CFBundleIdentifier", "com.example.tool"}}));
+    ASSERT_TRUE(dropAndWait(f, {QUrl::fromLocalFile(path)}));
+    ASSERT_TRUE(f.project.app);
+    EXPECT_EQ(f.project.app->name, QStringLiteral("Tool"));
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Choose App")});
+}
+
+TEST(CanvasDrop, AFailedInspectionIsReportedInTheStatusMessage) {
+    CanvasFixture f;
+    const QString path = f.folder.filePath(QStringLiteral("Broken.app"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_TRUE(dropAndWait(f, {QUrl::fromLocalFile(path)}));
+    EXPECT_FALSE(f.project.app);
+    EXPECT_TRUE(f.steps().isEmpty());
+    ASSERT_TRUE(f.workspace.statusMessage());
+    EXPECT_TRUE(f.workspace.statusMessage()->contains(QStringLiteral("Broken")))
+        << f.workspace.statusMessage()->toStdString();
+}
+
+TEST(CanvasDrop, APictureOfTheLibraryTakesTheLibrarysName) {
+    CanvasFixture f;
+    const QString folder = f.folder.filePath(QStringLiteral("Pictures"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AssetLibrary library(folder);
+    const QString source = f.folder.filePath(QStringLiteral("Company Logo.png"));
+    ASSERT_TRUE(test::writeFile(source, png()));
+    ASSERT_TRUE(library.importFiles({source}).isEmpty());
+    const QString stored = library.fileURL(library.assets().first());
+    EXPECT_NE(QFileInfo(stored).completeBaseName(), QStringLiteral("Company Logo")) << "stored under its id";
+
+    CanvasDropHandler handler(f.editor, f.workspace, DropClassification::FileProbe::system(),
+                              [&](const QString& path) { return PictureLayerName::forFile(path, &library); });
+    QSignalSpy finished(&handler, &CanvasDropHandler::dropFinished);
+    ASSERT_TRUE(handler.handleDrop({QUrl::fromLocalFile(stored)}));
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_EQ(f.project.layers.size(), 1);
+    EXPECT_EQ(f.layer(0).name, QStringLiteral("Company Logo"));
+}
+
+} // namespace
+} // namespace vantle

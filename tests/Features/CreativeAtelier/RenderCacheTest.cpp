@@ -1,0 +1,197 @@
+#include "Features/CreativeAtelier/RenderCache.h"
+
+#include "CanvasEngine/BackgroundRenderer.h"
+#include "CanvasFixture.h"
+#include "Features/CreativeAtelier/AppIconCache.h"
+#include "Features/CreativeAtelier/PictureCache.h"
+#include "Platform/Images/PNGWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+QByteArray png(const QColor& colour, int width = 64, int height = 48) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return platform::images::PNGWriter::encode(image, 72).bytes;
+}
+
+// A project with a background picture and an image layer, both drawn from assets.
+DMGProject pictureProject() {
+    DMGProject project;
+    project.layers.clear();
+    project.assets.insert(QStringLiteral("BG"), png(Qt::blue, 320, 200));
+    project.assets.insert(QStringLiteral("LOGO"), png(Qt::red));
+    BackgroundImage picture;
+    picture.assetID = QStringLiteral("BG");
+    project.background.image = picture;
+    DesignLayer logo;
+    logo.content = LayerContent::image({QStringLiteral("LOGO"), ImageContentMode::fit});
+    logo.frame = {40, 30, 100, 80};
+    logo.rotation = 10;
+    project.layers.append(logo);
+    project.layers.append(DesignLayer::shape(ShapeKind::ellipse, {200, 100, 120, 80}));
+    return project;
+}
+
+TEST(RenderCache, KeyScaleIsTheNearestHalf) {
+    for (const auto& [scale, key] :
+         {std::pair{1.74, 1.5}, {1.75, 2.0}, {3.8, 4.0}, {1.9, 2.0}, {2.1, 2.0}, {1.0, 1.0}})
+        EXPECT_EQ(RenderCache::keyScale(scale), key) << scale;
+}
+
+TEST(RenderCache, DrawsAgainOnlyWhenTheKeyChanges) {
+    int renders = 0;
+    RenderCache cache([&](const DMGProject&, double, QImage& image) {
+        ++renders;
+        image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        return true;
+    });
+    DMGProject project;
+    project.layers.clear();
+    ASSERT_TRUE(cache.image(project, 2));
+    cache.image(project, 2.1);
+    EXPECT_EQ(renders, 1) << "the same half step";
+
+    // Not in the key: item positions and labels, the volume name.
+    project.appItem.center.x += 50;
+    project.applicationsItem.label = QStringLiteral("Programs");
+    project.export_.volumeName = QStringLiteral("Other");
+    cache.image(project, 2);
+    EXPECT_EQ(renders, 1);
+
+    // An asset of the same id and length with other bytes does not draw again by itself.
+    project.assets.insert(QStringLiteral("A"), QByteArray("abcd"));
+    cache.image(project, 2);
+    EXPECT_EQ(renders, 2);
+    project.assets.insert(QStringLiteral("A"), QByteArray("wxyz"));
+    cache.image(project, 2);
+    EXPECT_EQ(renders, 2);
+
+    for (const auto& change : std::vector<std::function<void(DMGProject&)>>{
+             [](DMGProject& p) { p.window.iconSize = 96; },
+             [](DMGProject& p) {
+                 p.background.fill = BackgroundFill::solid({0, 0, 0, 1});
+             },
+             [](DMGProject& p) {
+                 p.layers.append(DesignLayer::shape(ShapeKind::line, {0, 0, 1, 1}));
+             },
+             [](DMGProject& p) { p.layers[0].isLocked = true; },
+             [](DMGProject& p) { p.app = AppReference{}; },
+             [](DMGProject& p) { p.assets.insert(QStringLiteral("A"), QByteArray("longer")); }}) {
+        const int before = renders;
+        change(project);
+        cache.image(project, 2);
+        EXPECT_EQ(renders, before + 1);
+    }
+    cache.image(project, 3);
+    EXPECT_EQ(cache.key()->scale, 3);
+}
+
+TEST(RenderCache, AFailedRenderIsTriedAgain) {
+    int renders = 0;
+    RenderCache cache([&](const DMGProject&, double, QImage&) { return ++renders, false; });
+    const DMGProject project;
+    EXPECT_EQ(cache.image(project, 1), nullptr);
+    EXPECT_EQ(cache.image(project, 1), nullptr);
+    EXPECT_EQ(renders, 2);
+}
+
+TEST(RenderCache, KeysAreEqualAndHashAlikeForEqualProjects) {
+    const DMGProject project = pictureProject();
+    const RenderCache::Key a = RenderCache::Key::of(project, 1.9), b = RenderCache::Key::of(project, 2.1);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_EQ(a.assets.value(QStringLiteral("BG")), project.assets.value(QStringLiteral("BG")).size());
+    DMGProject zero = project, negativeZero = project;
+    zero.layers[0].frame.x = 0.0;
+    negativeZero.layers[0].frame.x = -0.0;
+    EXPECT_EQ(qHash(RenderCache::Key::of(zero, 1)), qHash(RenderCache::Key::of(negativeZero, 1)));
+}
+
+TEST(BackgroundRenderer, DrawingIntoAGivenImageMatchesThePlainRender) {
+    DMGProject project = pictureProject();
+    PictureCache pictures;
+    const BackgroundRenderer::PictureSource source = [&](const QString& id, const QByteArray& bytes) {
+        return pictures.picture(id, bytes);
+    };
+    QImage target;
+    for (const double scale : {1.0, 2.0, 1.5}) {
+        BackgroundRenderer::Options options;
+        options.scale = scale;
+        const std::optional<QImage> plain = BackgroundRenderer::render(project, options);
+        ASSERT_TRUE(plain);
+        ASSERT_TRUE(BackgroundRenderer::render(project, options, target, source));
+        EXPECT_EQ(target, *plain) << scale;
+    }
+    // A second render of the same size keeps the buffer and decodes nothing again.
+    const uchar* buffer = target.constBits();
+    project.layers[1].frame.x += 7;
+    BackgroundRenderer::Options options;
+    options.scale = 1.5;
+    ASSERT_TRUE(BackgroundRenderer::render(project, options, target, source));
+    EXPECT_EQ(target.constBits(), buffer);
+    EXPECT_EQ(target, *BackgroundRenderer::render(project, options));
+    EXPECT_EQ(pictures.decodeCount(), 2);
+}
+
+TEST(RenderCache, ADragNeverDecodesAPictureAgain) {
+    test::CanvasFixture f;
+    auto pictures = std::make_shared<PictureCache>();
+    f.canvas = std::make_unique<CanvasController>(f.editor, f.workspace, f.defaults, RenderCache(pictures));
+    f.project = pictureProject();
+    ASSERT_TRUE(f.canvas->backgroundImage());
+    const QImage first = f.canvas->backgroundImage()->copy();
+    const QUuid id = f.project.layers[1].id;
+    f.workspace.setCanvasSelection(CanvasSelection::layer(id));
+    f.defaults.setValue(QStringLiteral("canvasSnapping"), false);
+    f.canvas->dragChanged({260, 172}, {260, 172}, {});
+    for (int step = 1; step <= 5; ++step) {
+        f.canvas->dragChanged({260.0 + 10 * step, 172}, {260, 172}, {});
+        ASSERT_TRUE(f.canvas->backgroundImage());
+    }
+    f.canvas->dragEnded();
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Move Layer")});
+    EXPECT_EQ(pictures->decodeCount(), 2) << "each picture once, at the first render";
+    EXPECT_NE(*f.canvas->backgroundImage(), first);
+    BackgroundRenderer::Options options;
+    options.scale = 2;
+    EXPECT_EQ(*f.canvas->backgroundImage(), *BackgroundRenderer::render(f.project, options));
+}
+
+TEST(PictureCache, DecodesAgainOnlyForOtherBytes) {
+    PictureCache cache;
+    const QByteArray red = png(Qt::red), green = png(Qt::green);
+    ASSERT_EQ(red.size(), green.size()) << "same length, other bytes";
+    cache.picture(QStringLiteral("A"), red);
+    cache.picture(QStringLiteral("A"), QByteArray(red.constData(), red.size())); // equal content
+    EXPECT_EQ(cache.decodeCount(), 1);
+    EXPECT_EQ(cache.picture(QStringLiteral("A"), green)->image.pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(cache.decodeCount(), 2);
+    EXPECT_FALSE(cache.picture(QStringLiteral("B"), QByteArray("junk")));
+    cache.picture(QStringLiteral("B"), QByteArray("junk"));
+    EXPECT_EQ(cache.decodeCount(), 3) << "a failure is remembered too";
+    cache.sweep();
+    cache.picture(QStringLiteral("A"), green);
+    cache.sweep(); // B was not asked for since the last sweep
+    cache.picture(QStringLiteral("B"), QByteArray("junk"));
+    EXPECT_EQ(cache.decodeCount(), 4);
+}
+
+TEST(AppIconCache, ASameLengthIconOfOtherBytesIsDecodedAgain) {
+    AppIconCache cache;
+    DMGProject project;
+    EXPECT_FALSE(cache.icon(project));
+    project.assets.insert(QStringLiteral("app-icon"), png(Qt::red));
+    EXPECT_EQ(cache.icon(project)->pixelColor(0, 0), QColor(Qt::red));
+    cache.icon(project);
+    EXPECT_EQ(cache.decodeCount(), 1);
+    project.assets.insert(QStringLiteral("app-icon"), png(Qt::green));
+    EXPECT_EQ(cache.icon(project)->pixelColor(0, 0), QColor(Qt::green));
+    project.assets.remove(QStringLiteral("app-icon"));
+    EXPECT_FALSE(cache.icon(project));
+}
+
+} // namespace
+} // namespace vantle
