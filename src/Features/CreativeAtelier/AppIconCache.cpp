@@ -6,7 +6,7 @@
 namespace vantle {
 
 const std::optional<QImage>& AppIconCache::icon(const DMGProject& project) {
-    const auto found = project.assets.constFind(AssetID::appIcon);
+    const auto found = project.assets.constFind(AssetID::kAppIcon);
     const std::optional<QByteArray> bytes =
         found == project.assets.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
     const bool same =

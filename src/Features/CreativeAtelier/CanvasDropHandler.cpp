@@ -26,7 +26,7 @@ std::optional<QByteArray> readDecodablePicture(const QString& path) {
     const QString target = QFileInfo(path).canonicalFilePath();
     if (target.isEmpty())
         return std::nullopt;
-    std::optional<QByteArray> bytes = RegularFile::read(target, platform::images::ImageLimits::maxFileBytes);
+    std::optional<QByteArray> bytes = RegularFile::read(target, platform::images::ImageLimits::kMaxFileBytes);
     if (!bytes || !BackgroundRenderer::cgImage(*bytes))
         return std::nullopt;
     return bytes;
@@ -65,7 +65,7 @@ void CanvasDropHandler::inspectApp(const QString& path) {
                 m_editor->change(localized("Choose App"), [&](DMGProject& project) { project.setApp(info); });
         } catch (const AppInspectorError& error) {
             if (m_workspace)
-                m_workspace->setStatusMessage(error.errorDescription());
+                m_workspace->setStatusMessage(error.message());
         } catch (...) {
             // Whatever else ended the inspection must not escape the event loop.
             if (m_workspace)

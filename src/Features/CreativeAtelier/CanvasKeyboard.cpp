@@ -41,7 +41,7 @@ KeyPressResult handleKey(const CanvasKeyPress& press, ProjectEditor& editor, Wor
         return KeyPressResult::ignored;
     // Shift+T delivers "T": the letters compare lower-cased.
     const QString typed = press.text.toLower();
-    for (const CanvasTool tool : EnumTraits<CanvasTool>::allCases) {
+    for (const CanvasTool tool : allCases<CanvasTool>()) {
         if (typed != QString(shortcut(tool)))
             continue;
         if (tool == CanvasTool::image)

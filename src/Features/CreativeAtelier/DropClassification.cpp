@@ -25,7 +25,7 @@ DropClassification DropClassification::classify(const QList<QUrl>& urls, const F
     if (QFileInfo(path).suffix().toLower() == QLatin1String("app") && probe.isDirectory(path))
         return {Kind::app, path};
     const std::optional<qint64> size = probe.regularFileSize(path);
-    if (!size || *size > platform::images::ImageLimits::maxFileBytes)
+    if (!size || *size > platform::images::ImageLimits::kMaxFileBytes)
         return {};
     return {Kind::picture, path};
 }
