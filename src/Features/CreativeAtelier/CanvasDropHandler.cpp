@@ -79,14 +79,22 @@ void CanvasDropHandler::inspectApp(const QString& path) {
 void CanvasDropHandler::readPicture(const QString& path) {
     const QString name = m_namer(path);
     auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(this);
-    connect(watcher, &QFutureWatcher<std::optional<QByteArray>>::finished, this, [this, watcher, name] {
-        watcher->deleteLater();
-        const std::optional<QByteArray> bytes = watcher->future().result();
-        // Bytes that are no picture, or a file that could not be read, are refused silently.
-        if (bytes && m_editor && m_workspace)
-            LayerOps::addImage(*bytes, name, *m_editor, *m_workspace);
-        Q_EMIT dropFinished();
-    });
+    const QString fileName = QFileInfo(path).fileName();
+    connect(watcher, &QFutureWatcher<std::optional<QByteArray>>::finished, this,
+            [this, watcher, name, fileName] {
+                watcher->deleteLater();
+                const std::optional<QByteArray> bytes = watcher->future().result();
+                if (m_editor && m_workspace) {
+                    // The drop was accepted before the file was read, so a file that turns out to be
+                    // no picture says so where the user looks, instead of vanishing.
+                    if (bytes)
+                        LayerOps::addImage(*bytes, name, *m_editor, *m_workspace);
+                    else
+                        m_workspace->setStatusMessage(
+                            localized("\u201C%1\u201D could not be read as a picture.").arg(fileName));
+                }
+                Q_EMIT dropFinished();
+            });
     watcher->setFuture(QtConcurrent::run(&readDecodablePicture, path));
 }
 

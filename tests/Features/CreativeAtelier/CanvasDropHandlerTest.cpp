@@ -89,13 +89,15 @@ TEST(CanvasDrop, APictureBecomesAnImageLayerNamedAfterItsFile) {
     EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Add Image")});
 }
 
-TEST(CanvasDrop, AFileThatIsNoPictureChangesNothing) {
+TEST(CanvasDrop, AFileThatIsNoPictureChangesNothingAndSaysSo) {
     CanvasFixture f;
     const QString path = f.folder.filePath(QStringLiteral("notes.png"));
     ASSERT_TRUE(test::writeFile(path, "just text"));
     dropAndWait(f, {QUrl::fromLocalFile(path)});
     EXPECT_TRUE(f.project.layers.isEmpty());
     EXPECT_TRUE(f.steps().isEmpty());
+    ASSERT_TRUE(f.workspace.statusMessage());
+    EXPECT_TRUE(f.workspace.statusMessage()->contains(QStringLiteral("notes.png")));
 }
 
 TEST(CanvasDrop, AFIFOIsRefusedWithoutWaitingForAWriter) {
