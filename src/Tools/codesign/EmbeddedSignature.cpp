@@ -5,6 +5,8 @@
 #include "Tools/codesign/SignatureError.h"
 #include "Tools/codesign/SignatureFormat.h"
 
+#include <algorithm>
+
 namespace vantle::codesign {
 
 using namespace SignatureFormat;
@@ -31,16 +33,31 @@ EmbeddedSignature EmbeddedSignature::parse(const QByteArray& bytes) {
         uint64_t(count) * uint64_t(kIndexEntrySize) > length - uint64_t(kHeaderSize))
         throw malformed();
     const binary::ByteReader superBlob(QByteArrayView(bytes).first(length));
-    EmbeddedSignature signature;
+    const qint64 indexEnd = kHeaderSize + qint64(count) * kIndexEntrySize;
+    QList<std::pair<uint32_t, qint64>> index;
+    QList<qint64> starts{qint64(length)};
     for (uint32_t i = 0; i < count; ++i) {
         const qint64 at = kHeaderSize + qint64(i) * kIndexEntrySize;
-        const uint32_t slot = superBlob.readU32(at);
-        const uint32_t offset = superBlob.readU32(at + 4);
-        const std::optional<uint32_t> blobLength = superBlob.u32(qint64(offset) + 4);
-        if (offset < kHeaderSize + qint64(count) * kIndexEntrySize || !blobLength || *blobLength < kBlobHeaderSize ||
-            !superBlob.contains(offset, *blobLength))
+        const qint64 offset = superBlob.readU32(at + 4);
+        if (offset < indexEnd || offset >= length)
             throw malformed();
-        signature.m_entries.append({slot, bytes.mid(offset, *blobLength)});
+        index.append({superBlob.readU32(at), offset});
+        starts.append(offset);
+    }
+    std::sort(starts.begin(), starts.end());
+    EmbeddedSignature signature;
+    for (const auto& [slot, offset] : index) {
+        // A blob reaches at most to the next one. Most begin with their magic and length; a
+        // stapled ticket is kept as it came from the notary service, without that header.
+        const qint64 extent = *std::upper_bound(starts.begin(), starts.end(), offset) - offset;
+        qint64 size = extent;
+        if (slot != kTicketSlot) {
+            const std::optional<uint32_t> blobLength = superBlob.u32(offset + 4);
+            if (!blobLength || *blobLength < kBlobHeaderSize || *blobLength > extent)
+                throw malformed();
+            size = *blobLength;
+        }
+        signature.m_entries.append({slot, bytes.mid(offset, size)});
     }
     return signature;
 }
