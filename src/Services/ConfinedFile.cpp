@@ -1,12 +1,11 @@
 #include "Services/ConfinedFile.h"
 
+#include "Persistence/RegularFile.h"
 #include "Platform/FileDescriptor.h"
 
+#include <QDir>
 #include <QFile>
-#include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vantle::ConfinedFile {
 
@@ -34,26 +33,10 @@ FileDescriptor openFolder(const QString& root, const QStringList& components) {
 std::optional<QByteArray> read(const QString& root, const QStringList& components, qint64 largest) {
     if (components.isEmpty() || !isPlainName(components.last()))
         return std::nullopt;
-    const FileDescriptor folder = openFolder(root, components.mid(0, components.size() - 1));
-    if (!folder.isOpen())
+    if (components.size() > 1 && !openFolder(root, components.mid(0, components.size() - 1)).isOpen())
         return std::nullopt;
-    // O_NONBLOCK: a FIFO placed there must not hold the reader; it is refused below anyway.
-    const FileDescriptor file(::openat(folder.get(), QFile::encodeName(components.last()).constData(),
-                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > largest)
-        return std::nullopt;
-    QByteArray bytes(qsizetype(status.st_size), '\0');
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::read(file.get(), bytes.data() + done, size_t(bytes.size() - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return std::nullopt;
-        done += count;
-    }
-    return bytes;
+    // The folders on the way are no links; the file itself is opened without following one.
+    return RegularFile::read(QDir(root).filePath(components.join(QLatin1Char('/'))), largest);
 }
 
 bool isFolder(const QString& root, const QStringList& components) {

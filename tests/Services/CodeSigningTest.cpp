@@ -2,6 +2,7 @@
 
 #include "DMGEngine/ProcessError.h"
 #include "Services/RecordingTools.h"
+#include "Services/SignedReportFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,19 +46,8 @@ TEST(CodeSigning, ASignedAppIsDescribedVerifiedAssessedAndCheckedForATicket) {
     EXPECT_EQ(tools.runs("spctl"), (QList<QStringList>{{"--assess", "--type", "execute", "-vv", kPath}}));
     EXPECT_EQ(tools.runs("xcrun"), (QList<QStringList>{{"stapler", "validate", kPath}}));
 
-    SignatureReport expected = SignatureReport::empty(Target::app);
-    expected.isSigned = true;
-    expected.verifies = true;
+    SignatureReport expected = test::notarizedReport(Target::app);
     expected.verifyMessage = QStringLiteral("x: valid on disk");
-    expected.identifier = QStringLiteral("com.example.demo");
-    expected.authorities = {QStringLiteral("Developer ID Application: Tolvane Ltd (AB12CD34EF)"),
-                            QStringLiteral("Developer ID Certification Authority"), QStringLiteral("Apple Root CA")};
-    expected.teamIdentifier = QStringLiteral("AB12CD34EF");
-    expected.hardenedRuntime = true;
-    expected.timestamp = QStringLiteral("Jan 5, 2026 at 10:00:00 AM");
-    expected.gatekeeperAccepted = true;
-    expected.gatekeeperSource = QStringLiteral("Notarized Developer ID");
-    expected.ticketStapled = true;
     EXPECT_EQ(report, expected);
 }
 

@@ -9,13 +9,8 @@ namespace {
 
 QList<QByteArray> lines(const QString& path) {
     QFile file(path);
-    QList<QByteArray> found;
-    if (!file.open(QIODevice::ReadOnly))
-        return found;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (!line.isEmpty())
-            found.append(line);
-    }
+    QList<QByteArray> found = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+    found.removeAll(QByteArray());
     return found;
 }
 

@@ -1,5 +1,7 @@
 #include "Services/SignatureReport.h"
 
+#include "Services/SignedReportFixture.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -24,18 +26,7 @@ QList<Row> rowsOf(const SignatureReport& report) {
 }
 
 SignatureReport signedReport(Target target) {
-    SignatureReport report = SignatureReport::empty(target);
-    report.isSigned = true;
-    report.verifies = true;
-    report.authorities = {QStringLiteral("Developer ID Application: Tolvane (AB12CD34EF)"),
-                          QStringLiteral("Developer ID Certification Authority"), QStringLiteral("Apple Root CA")};
-    report.teamIdentifier = QStringLiteral("AB12CD34EF");
-    report.hardenedRuntime = true;
-    report.timestamp = QStringLiteral("Jan 5, 2026 at 10:00:00 AM");
-    report.gatekeeperAccepted = true;
-    report.gatekeeperSource = QStringLiteral("Notarized Developer ID");
-    report.ticketStapled = true;
-    return report;
+    return test::notarizedReport(target);
 }
 
 TEST(CheckStatus, OnlyTheFiveLowerCaseRawValuesMakeAStatus) {
