@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,24 @@ TEST_F(CodesignDiskImage, TheStaplerFindsATicketOnlyWhereOneIsStapled) {
     const auto staple = run(toolPath("xcrun"), {"stapler", "staple", stapled});
     EXPECT_NE(staple.status, 0);
     EXPECT_EQ(staple.err, "notarization is not available on this system yet\n");
+}
+
+// A timestamp is shown only from a token whose signature holds and which stamps this signature.
+TEST_F(CodesignDiskImage, ATimestampIsShownOnlyWhenItsTokenStampsThisSignature) {
+    platform::udif::test::TestDisk disk = platform::udif::test::makeTestDisk(m_folder.path());
+    for (const auto timestamp : {test::Timestamp::OfThisSignature, test::Timestamp::OfOtherBytes}) {
+        const QString stamped = m_folder.filePath("stamped.dmg");
+        platform::udif::test::writeImage(disk, platform::udif::ImageFormat::UDZO, stamped);
+        QString why;
+        ASSERT_TRUE(test::signDiskImage(stamped, m_certificates, false, &why, timestamp)) << why.toStdString();
+        const Output described = codesign({"-dvvv", stamped});
+        EXPECT_EQ(described.text.contains(QStringLiteral("Timestamp=") +
+                                          QLocale::c().toString(QDate::currentDate(), QStringLiteral("MMM d, yyyy"))),
+                  timestamp == test::Timestamp::OfThisSignature)
+            << described.text.toStdString();
+        // The token is an unsigned attribute: the signature holds either way.
+        EXPECT_EQ(codesign({"--verify", "--strict", stamped}).status, 0);
+    }
 }
 
 // Converting a signed image keeps its signature: the result no longer matches it and says so,

@@ -6,6 +6,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <memory>
+#include <openssl/cms.h>
+#include <openssl/objects.h>
 
 namespace vantle::test {
 
@@ -88,10 +91,67 @@ Certificates makeCertificates(const QString& folder, const QString& leafExtensio
              certificates.path("ca.key"), "-CAcreateserial", "-out", certificates.path("leaf.pem"), "-days", "2",
              "-extfile", certificates.path("leaf.ext")},
             nullptr);
+    writeFile(certificates.path("tsa.ext"), "extendedKeyUsage=critical,timeStamping\n");
+    openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", certificates.path("tsa.key"), "-out",
+             certificates.path("tsa.csr"), "-subj", "/CN=Test Time Stamping"},
+            nullptr);
+    openssl({"x509", "-req", "-in", certificates.path("tsa.csr"), "-CA", certificates.path("ca.pem"), "-CAkey",
+             certificates.path("ca.key"), "-CAcreateserial", "-out", certificates.path("tsa.pem"), "-days", "2",
+             "-extfile", certificates.path("tsa.ext")},
+            nullptr);
+    writeFile(certificates.path("tsa.serial"), "01\n");
+    writeFile(certificates.path("tsa.cnf"), QStringLiteral("[ tsa ]\ndefault_tsa = tsa1\n[ tsa1 ]\nserial = %1\n"
+                                                           "signer_cert = %2\nsigner_key = %3\nsigner_digest = sha256\n"
+                                                           "default_policy = 1.2.3.4.1\ndigests = sha256\n"
+                                                           "ess_cert_id_alg = sha256\n")
+                                                .arg(certificates.path("tsa.serial"), certificates.path("tsa.pem"),
+                                                     certificates.path("tsa.key"))
+                                                .toUtf8());
     return certificates;
 }
 
-bool signDiskImage(const QString& image, const Certificates& certificates, bool ticket, QString* why) {
+namespace {
+
+// The CMS signature with a timestamp token added to its signer: `openssl ts` stamps the bytes
+// (the signer's signature value, or other bytes) and the token goes in as the unsigned attribute
+// the Mac's signatures carry it in.
+bool addTimestamp(QByteArray& cms, const Certificates& certificates, Timestamp timestamp, QString* why) {
+    const unsigned char* cursor = reinterpret_cast<const unsigned char*>(cms.constData());
+    std::unique_ptr<CMS_ContentInfo, void (*)(CMS_ContentInfo*)> content(
+        d2i_CMS_ContentInfo(nullptr, &cursor, long(cms.size())), CMS_ContentInfo_free);
+    if (!content)
+        return false;
+    CMS_SignerInfo* signer = sk_CMS_SignerInfo_value(CMS_get0_SignerInfos(content.get()), 0);
+    const ASN1_OCTET_STRING* value = CMS_SignerInfo_get0_signature(signer);
+    const QByteArray stamped = timestamp == Timestamp::OfThisSignature
+                                   ? QByteArray(reinterpret_cast<const char*>(value->data), value->length)
+                                   : QByteArray("some other bytes");
+    writeFile(certificates.path("stamped.bin"), stamped);
+    if (!openssl({"ts", "-query", "-data", certificates.path("stamped.bin"), "-sha256", "-cert", "-out",
+                  certificates.path("request.tsq")},
+                 why) ||
+        !openssl({"ts", "-reply", "-queryfile", certificates.path("request.tsq"), "-config", certificates.path("tsa.cnf"),
+                  "-token_out", "-out", certificates.path("token.der")},
+                 why))
+        return false;
+    const QByteArray token = readFile(certificates.path("token.der"));
+    std::unique_ptr<ASN1_OBJECT, void (*)(ASN1_OBJECT*)> oid(OBJ_txt2obj("1.2.840.113549.1.9.16.2.14", 1),
+                                                             ASN1_OBJECT_free);
+    if (CMS_unsigned_add1_attr_by_OBJ(signer, oid.get(), V_ASN1_SEQUENCE, token.constData(), int(token.size())) != 1)
+        return false;
+    unsigned char* der = nullptr;
+    const int length = i2d_CMS_ContentInfo(content.get(), &der);
+    if (length <= 0)
+        return false;
+    cms = QByteArray(reinterpret_cast<const char*>(der), length);
+    OPENSSL_free(der);
+    return true;
+}
+
+} // namespace
+
+bool signDiskImage(const QString& image, const Certificates& certificates, bool ticket, QString* why,
+                   Timestamp timestamp) {
     const QByteArray file = readFile(image);
     const QByteArray content = file.left(file.size() - ImageTrailer::kSize);
     QByteArray trailer = file.right(ImageTrailer::kSize);
@@ -111,7 +171,9 @@ bool signDiskImage(const QString& image, const Certificates& certificates, bool 
                   certificates.path("ca.pem"), "-purpose", "any", "-out", "/dev/null"},
                  why))
         return false;
-    const QByteArray cms = readFile(cmsPath);
+    QByteArray cms = readFile(cmsPath);
+    if (timestamp != Timestamp::None && !addTimestamp(cms, certificates, timestamp, why))
+        return false;
 
     QList<std::pair<uint32_t, QByteArray>> blobs{{0, cd}, {2, requirements}, {0x10000, be32(0xfade0b01) + be32(8 + cms.size()) + cms}};
     if (ticket)

@@ -7,7 +7,8 @@
 namespace vantle::test {
 
 // A small certificate authority and a Developer ID-like code-signing certificate made by the
-// openssl program, in `folder`: ca.pem/ca.key, leaf.pem/leaf.key.
+// openssl program, in `folder`: ca.pem/ca.key, leaf.pem/leaf.key, and a time-stamping
+// authority's tsa.pem/tsa.key.
 struct Certificates {
     QString folder;
     QString leafName;
@@ -21,7 +22,12 @@ Certificates makeCertificates(const QString& folder, const QString& leafExtensio
 // slot 6, an empty requirement set in slot 2) whose CMS signature is made by `openssl cms -sign`
 // and checked by `openssl cms -verify` before it is used. `ticket` adds a ticket slot. Returns
 // false (with the reason in `why`) when a step fails.
-bool signDiskImage(const QString& image, const Certificates& certificates, bool ticket, QString* why);
+// `timestamp` adds an RFC 3161 token made by `openssl ts` (a time-stamping authority issued by
+// the same test authority) as the signer's unsigned attribute: over this signature's value, or
+// over other bytes.
+enum class Timestamp { None, OfThisSignature, OfOtherBytes };
+bool signDiskImage(const QString& image, const Certificates& certificates, bool ticket, QString* why,
+                   Timestamp timestamp = Timestamp::None);
 
 // Where in a signed image the pieces lie, for tests that damage one of them.
 struct SignedImageLayout {
