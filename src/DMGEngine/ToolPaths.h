@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The tools the engine and the services above it run, named by their paths on the Mac; the platform's tool locator maps
-// each to the program actually started.
+// The tools the engine and the services above it run, named by their paths on the Mac; the platform's tool
+// locator maps each to the program actually started.
 namespace vantle::ToolPaths {
 
 inline const QString kHdiutil = QStringLiteral("/usr/bin/hdiutil");

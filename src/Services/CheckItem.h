@@ -27,8 +27,8 @@ struct CheckItem {
 };
 
 inline size_t qHash(const CheckItem& item, size_t seed = 0) {
-    return qHashMulti(seed, item.id, item.title, int(item.status), item.detail, item.advice.value_or(QString()),
-                      item.advice.has_value());
+    return qHashMulti(seed, item.id, item.title, int(item.status), item.detail,
+                      item.advice.value_or(QString()), item.advice.has_value());
 }
 
 } // namespace vantle

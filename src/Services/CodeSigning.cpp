@@ -31,7 +31,8 @@ void readDescription(const QString& output, SignatureReport& report) {
             report.authorities.append(line.mid(10));
         if (line.startsWith(QLatin1String("TeamIdentifier="))) {
             const QString team = line.mid(15);
-            report.teamIdentifier = team == QLatin1String("not set") ? std::nullopt : std::optional<QString>(team);
+            report.teamIdentifier =
+                team == QLatin1String("not set") ? std::nullopt : std::optional<QString>(team);
         }
         if (line.startsWith(QLatin1String("Signature=adhoc")))
             report.isAdHoc = true;
@@ -48,10 +49,15 @@ void readDescription(const QString& output, SignatureReport& report) {
 
 QStringList assessmentArguments(const QString& path, SignatureReport::Target target) {
     if (target == SignatureReport::Target::diskImage)
-        return {QStringLiteral("--assess"), QStringLiteral("--type"), QStringLiteral("open"),
-                QStringLiteral("--context"), QStringLiteral("context:primary-signature"), QStringLiteral("-vv"), path};
-    return {QStringLiteral("--assess"), QStringLiteral("--type"), QStringLiteral("execute"), QStringLiteral("-vv"),
-            path};
+        return {QStringLiteral("--assess"),
+                QStringLiteral("--type"),
+                QStringLiteral("open"),
+                QStringLiteral("--context"),
+                QStringLiteral("context:primary-signature"),
+                QStringLiteral("-vv"),
+                path};
+    return {QStringLiteral("--assess"), QStringLiteral("--type"), QStringLiteral("execute"),
+            QStringLiteral("-vv"), path};
 }
 
 std::optional<SigningIdentity> identityFromLine(const QString& line) {
@@ -72,12 +78,14 @@ std::optional<SigningIdentity> identityFromLine(const QString& line) {
 
 } // namespace
 
-SignatureReport inspect(const QString& path, SignatureReport::Target target, const CancellationToken& cancellation) {
+SignatureReport inspect(const QString& path, SignatureReport::Target target,
+                        const CancellationToken& cancellation) {
     SignatureReport report = SignatureReport::empty(target);
 
     const std::optional<ProcessResult> described =
         tryRun(ToolPaths::kCodesign, {QStringLiteral("-dvvv"), path}, cancellation);
-    if (!described || described->status != 0 || described->combined().contains(QLatin1String("not signed at all")))
+    if (!described || described->status != 0 ||
+        described->combined().contains(QLatin1String("not signed at all")))
         return report;
     report.isSigned = true;
     readDescription(described->combined(), report);
@@ -104,8 +112,9 @@ SignatureReport inspect(const QString& path, SignatureReport::Target target, con
 
     // An ad-hoc signature cannot carry a notarization ticket: it is not looked for.
     if (!report.isAdHoc) {
-        if (const std::optional<ProcessResult> stapled = tryRun(
-                ToolPaths::kXcrun, {QStringLiteral("stapler"), QStringLiteral("validate"), path}, cancellation))
+        if (const std::optional<ProcessResult> stapled =
+                tryRun(ToolPaths::kXcrun, {QStringLiteral("stapler"), QStringLiteral("validate"), path},
+                       cancellation))
             report.ticketStapled = stapled->status == 0;
     }
     return report;
@@ -113,10 +122,10 @@ SignatureReport inspect(const QString& path, SignatureReport::Target target, con
 
 QList<SigningIdentity> identities(const CancellationToken& cancellation) {
     QList<SigningIdentity> found;
-    const std::optional<ProcessResult> listed =
-        tryRun(ToolPaths::kSecurity,
-               {QStringLiteral("find-identity"), QStringLiteral("-v"), QStringLiteral("-p"), QStringLiteral("codesigning")},
-               cancellation);
+    const std::optional<ProcessResult> listed = tryRun(ToolPaths::kSecurity,
+                                                       {QStringLiteral("find-identity"), QStringLiteral("-v"),
+                                                        QStringLiteral("-p"), QStringLiteral("codesigning")},
+                                                       cancellation);
     if (!listed)
         return found;
     for (const QString& line : nonEmptyLines(listed->stdout)) {
@@ -126,8 +135,8 @@ QList<SigningIdentity> identities(const CancellationToken& cancellation) {
     return found;
 }
 
-void signDiskImage(const QString& path, const SigningIdentity& identity, const ProcessRunner::LineHandler& onLine,
-                   const CancellationToken& cancellation) {
+void signDiskImage(const QString& path, const SigningIdentity& identity,
+                   const ProcessRunner::LineHandler& onLine, const CancellationToken& cancellation) {
     ProcessRunner::runChecked(ToolPaths::kCodesign,
                               {QStringLiteral("--sign"), identity.hash, QStringLiteral("--timestamp"),
                                QStringLiteral("--force"), QStringLiteral("--verbose"), path},

@@ -34,7 +34,8 @@ const QString kApplicationsFolder = QStringLiteral("/Applications");
 
 // The formats whose images carry no checksum: read/write and sparse.
 bool hasNoChecksum(const QString& format) {
-    return format == QLatin1String("UDRW") || format == QLatin1String("UDSP") || format == QLatin1String("UDSB");
+    return format == QLatin1String("UDRW") || format == QLatin1String("UDSP") ||
+           format == QLatin1String("UDSB");
 }
 
 class Validation {
@@ -120,17 +121,20 @@ void checkApplication(Validation& validation, const QString& mountPoint, const Q
     // lead anywhere outside the image.
     std::optional<QString> bundleID;
     if (const std::optional<QByteArray> bytes = ConfinedFile::read(
-            mountPoint, {appName, QStringLiteral("Contents"), QStringLiteral("Info.plist")}, kLargestInfoPlist)) {
+            mountPoint, {appName, QStringLiteral("Contents"), QStringLiteral("Info.plist")},
+            kLargestInfoPlist)) {
         if (const std::optional<InfoPlist::Strings> info = InfoPlist::parse(*bytes)) {
-            if (const auto found = info->constFind(QStringLiteral("CFBundleIdentifier")); found != info->constEnd())
+            if (const auto found = info->constFind(QStringLiteral("CFBundleIdentifier"));
+                found != info->constEnd())
                 bundleID = *found;
         }
     }
     const bool matches = !expectedBundleID || (bundleID && *bundleID == *expectedBundleID);
     const QString detail = appName + QStringLiteral(" — ") + bundleID.value_or(QStringLiteral("?"));
-    validation.add(matches ? CheckItem::make(localized("Application"), CheckStatus::pass, detail)
-                           : CheckItem::make(localized("Application"), CheckStatus::warning, detail,
-                                             localized("The bundle identifier differs from the project’s app.")));
+    validation.add(matches
+                       ? CheckItem::make(localized("Application"), CheckStatus::pass, detail)
+                       : CheckItem::make(localized("Application"), CheckStatus::warning, detail,
+                                         localized("The bundle identifier differs from the project’s app.")));
 
     const SignatureReport signature =
         ConfinedFile::isFolder(mountPoint, {appName})
@@ -148,8 +152,9 @@ void checkApplicationsLink(Validation& validation, const QString& mountPoint, co
             return;
         }
     }
-    validation.add(CheckItem::make(localized("Applications link"), CheckStatus::warning, localized("Missing."),
-                                   localized("Without it users cannot drag the app straight into Applications.")));
+    validation.add(
+        CheckItem::make(localized("Applications link"), CheckStatus::warning, localized("Missing."),
+                        localized("Without it users cannot drag the app straight into Applications.")));
 }
 
 void checkFinderLayout(Validation& validation, const QString& mountPoint) {
@@ -165,22 +170,25 @@ void checkFinderLayout(Validation& validation, const QString& mountPoint) {
     const auto hasCode = [](const finder::DSStoreReader::Record& record, const char* code) {
         return record.code == QLatin1String(code);
     };
-    if (std::none_of(records.begin(), records.end(), [&](const auto& record) { return hasCode(record, "icvp"); })) {
+    if (std::none_of(records.begin(), records.end(),
+                     [&](const auto& record) { return hasCode(record, "icvp"); })) {
         validation.add(CheckItem::make(localized("Finder layout"), CheckStatus::warning,
                                        localized("No saved window layout; Finder will use its defaults.")));
         return;
     }
-    const auto positioned =
-        std::count_if(records.begin(), records.end(), [&](const auto& record) { return hasCode(record, "Iloc"); });
-    validation.add(CheckItem::make(localized("Finder layout"), positioned > 0 ? CheckStatus::pass : CheckStatus::warning,
-                                   localized("Icon view with %1 positioned items.").arg(qlonglong(positioned))));
+    const auto positioned = std::count_if(records.begin(), records.end(),
+                                          [&](const auto& record) { return hasCode(record, "Iloc"); });
+    validation.add(
+        CheckItem::make(localized("Finder layout"), positioned > 0 ? CheckStatus::pass : CheckStatus::warning,
+                        localized("Icon view with %1 positioned items.").arg(qlonglong(positioned))));
 }
 
 void checkBackground(Validation& validation, const QStringList& listing) {
     validation.add(listing.contains(QStringLiteral(".background"))
                        ? CheckItem::make(localized("Background"), CheckStatus::pass,
                                          localized("Background picture present."))
-                       : CheckItem::make(localized("Background"), CheckStatus::info, localized("No background picture.")));
+                       : CheckItem::make(localized("Background"), CheckStatus::info,
+                                         localized("No background picture.")));
 }
 
 } // namespace
@@ -190,25 +198,29 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
     Validation validation(progress, cancellation);
     const QFileInfo file(dmgPath);
     if (!file.exists() && !file.isSymLink()) {
-        validation.add(CheckItem::make(localized("File"), CheckStatus::fail, localized("The file could not be found.")));
+        validation.add(
+            CheckItem::make(localized("File"), CheckStatus::fail, localized("The file could not be found.")));
         return validation.report();
     }
 
     // Image format.
     validation.say(localized("Reading image information…"));
     const ProcessResult information = ProcessRunner::run(
-        ToolPaths::kHdiutil, {QStringLiteral("imageinfo"), QStringLiteral("-plist"), dmgPath}, {}, cancellation);
+        ToolPaths::kHdiutil, {QStringLiteral("imageinfo"), QStringLiteral("-plist"), dmgPath}, {},
+        cancellation);
     const std::optional<InfoPlist::Strings> facts =
         information.status == 0 ? InfoPlist::parse(information.stdout.toUtf8()) : std::nullopt;
     if (!facts) {
         validation.add(CheckItem::make(localized("Image format"), CheckStatus::fail,
-                                       localized("This is not a disk image macOS can read."), information.combined()));
+                                       localized("This is not a disk image macOS can read."),
+                                       information.combined()));
         return validation.report();
     }
     const QString format = facts->value(QStringLiteral("Format"), QStringLiteral("?"));
     const QString description = facts->value(QStringLiteral("Format Description"));
-    validation.add(CheckItem::make(localized("Image format"), CheckStatus::pass,
-                                   CanonicalString::trimmingBlanksAndTabs(format + QLatin1Char(' ') + description)));
+    validation.add(
+        CheckItem::make(localized("Image format"), CheckStatus::pass,
+                        CanonicalString::trimmingBlanksAndTabs(format + QLatin1Char(' ') + description)));
     cancellation.throwIfCancelled();
 
     // Checksum.
@@ -219,13 +231,14 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
         validation.say(localized("Verifying checksum…"));
         const ProcessResult verified =
             ProcessRunner::run(ToolPaths::kHdiutil, {QStringLiteral("verify"), dmgPath}, {}, cancellation);
-        validation.add(verified.status == 0
-                           ? CheckItem::make(localized("Checksum"), CheckStatus::pass,
-                                             localized("The image data is intact."))
-                           : CheckItem::make(localized("Checksum"), CheckStatus::fail,
-                                             localized("The image is damaged or incomplete."),
-                                             localized("Export the DMG again; the file may have been cut off while "
-                                                       "copying.")));
+        validation.add(
+            verified.status == 0
+                ? CheckItem::make(localized("Checksum"), CheckStatus::pass,
+                                  localized("The image data is intact."))
+                : CheckItem::make(localized("Checksum"), CheckStatus::fail,
+                                  localized("The image is damaged or incomplete."),
+                                  localized("Export the DMG again; the file may have been cut off while "
+                                            "copying.")));
     }
     cancellation.throwIfCancelled();
 
@@ -233,20 +246,23 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
     validation.say(localized("Mounting read-only…"));
     const std::optional<QString> temporary = platform::UserTemporaryFolder::path();
     const QString mountPoint =
-        temporary ? QDir(*temporary).filePath(QStringLiteral("Vantle-validate-") +
-                                              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+        temporary ? QDir(*temporary)
+                        .filePath(QStringLiteral("Vantle-validate-") +
+                                  QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
                   : QString();
     try {
         if (!temporary)
             throw Error(localized("No private temporary folder is available for the mount point."));
         DMGBuilder::attach(dmgPath, mountPoint, true, {}, cancellation);
     } catch (...) {
-        validation.add(CheckItem::make(localized("Mount"), CheckStatus::fail, messageOf(std::current_exception())));
+        validation.add(
+            CheckItem::make(localized("Mount"), CheckStatus::fail, messageOf(std::current_exception())));
         if (!mountPoint.isEmpty())
             removeMountFolder(mountPoint);
         return validation.report();
     }
-    validation.add(CheckItem::make(localized("Mount"), CheckStatus::pass, localized("Opens without errors.")));
+    validation.add(
+        CheckItem::make(localized("Mount"), CheckStatus::pass, localized("Opens without errors.")));
 
     const QStringList listing = VolumeListing::entries(mountPoint);
     checkApplication(validation, mountPoint, listing, expectedBundleID);
@@ -267,7 +283,8 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
 
     // The disk image's own signature.
     validation.say(localized("Checking signature and Gatekeeper…"));
-    for (CheckItem item : CodeSigning::inspect(dmgPath, SignatureReport::Target::diskImage, cancellation).checks()) {
+    for (CheckItem item :
+         CodeSigning::inspect(dmgPath, SignatureReport::Target::diskImage, cancellation).checks()) {
         item.title = localized("DMG: %1").arg(item.title);
         validation.add(std::move(item));
     }

@@ -26,13 +26,15 @@ void requirePlainName(const QString& profile) {
 }
 
 ProcessResult runChecked(const QStringList& arguments, const ProcessRunner::LineHandler& onLine,
-                         const CancellationToken& cancellation, const ProcessRunner::Environment& environment = {}) {
+                         const CancellationToken& cancellation,
+                         const ProcessRunner::Environment& environment = {}) {
     return ProcessRunner::runChecked(ToolPaths::kXcrun, arguments, onLine, cancellation, environment);
 }
 
 // The submission in the tool's JSON output, with `defaultStatus` when it names none; none when
 // the output is not a JSON object with a text "id".
-std::optional<Submission> parseSubmission(const QString& output, const QString& defaultStatus, bool* namedStatus) {
+std::optional<Submission> parseSubmission(const QString& output, const QString& defaultStatus,
+                                          bool* namedStatus) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(output.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -73,18 +75,20 @@ void storeCredentials(const QString& profile, const Credentials& credentials,
                       const ProcessRunner::LineHandler& onLine, const CancellationToken& cancellation) {
     requirePlainName(profile);
     if (const auto* apiKey = std::get_if<APIKeyCredentials>(&credentials)) {
-        QStringList arguments = notarytool({QStringLiteral("store-credentials"), profile, QStringLiteral("--key"),
-                                            apiKey->keyPath, QStringLiteral("--key-id"), apiKey->keyID});
+        QStringList arguments =
+            notarytool({QStringLiteral("store-credentials"), profile, QStringLiteral("--key"),
+                        apiKey->keyPath, QStringLiteral("--key-id"), apiKey->keyID});
         if (apiKey->issuer && !apiKey->issuer->isEmpty())
             arguments << QStringLiteral("--issuer") << *apiKey->issuer;
         runChecked(arguments, onLine, cancellation);
         return;
     }
     const auto& appleID = std::get<AppleIDCredentials>(credentials);
-    runChecked(notarytool({QStringLiteral("store-credentials"), profile, QStringLiteral("--apple-id"),
-                           appleID.appleID, QStringLiteral("--team-id"), appleID.team, QStringLiteral("--password"),
-                           QStringLiteral("@env:") + QLatin1String(kPasswordVariable)}),
-               onLine, cancellation, {{QString::fromLatin1(kPasswordVariable), appleID.appPassword}});
+    runChecked(
+        notarytool({QStringLiteral("store-credentials"), profile, QStringLiteral("--apple-id"),
+                    appleID.appleID, QStringLiteral("--team-id"), appleID.team, QStringLiteral("--password"),
+                    QStringLiteral("@env:") + QLatin1String(kPasswordVariable)}),
+        onLine, cancellation, {{QString::fromLatin1(kPasswordVariable), appleID.appPassword}});
 }
 
 std::exception_ptr validateProfile(const QString& profile, const CancellationToken& cancellation) {
@@ -124,7 +128,8 @@ Submission wait(const QString& submissionID, const QString& profile, const Proce
         onLine, cancellation);
     bool namedStatus = false;
     const std::optional<Submission> submission = parseSubmission(
-        result.stdout, result.status == 0 ? QStringLiteral("Accepted") : QStringLiteral("Invalid"), &namedStatus);
+        result.stdout, result.status == 0 ? QStringLiteral("Accepted") : QStringLiteral("Invalid"),
+        &namedStatus);
     if (!submission)
         throw unexpected(result.stdout);
     // A failing run that names no status never heard Apple's verdict (a network or sign-in
@@ -136,12 +141,14 @@ Submission wait(const QString& submissionID, const QString& profile, const Proce
 
 QString log(const QString& submissionID, const QString& profile, const CancellationToken& cancellation) {
     requirePlainName(profile);
-    return runChecked(notarytool({QStringLiteral("log"), submissionID, QStringLiteral("--keychain-profile"), profile}),
+    return runChecked(notarytool({QStringLiteral("log"), submissionID, QStringLiteral("--keychain-profile"),
+                                  profile}),
                       {}, cancellation)
         .stdout;
 }
 
-void staple(const QString& path, const ProcessRunner::LineHandler& onLine, const CancellationToken& cancellation) {
+void staple(const QString& path, const ProcessRunner::LineHandler& onLine,
+            const CancellationToken& cancellation) {
     runChecked({QStringLiteral("stapler"), QStringLiteral("staple"), path}, onLine, cancellation);
 }
 

@@ -49,6 +49,7 @@ Submission wait(const QString& submissionID, const QString& profile, const Proce
 QString log(const QString& submissionID, const QString& profile, const CancellationToken& cancellation);
 
 // Staples the ticket to the disk image.
-void staple(const QString& path, const ProcessRunner::LineHandler& onLine, const CancellationToken& cancellation);
+void staple(const QString& path, const ProcessRunner::LineHandler& onLine,
+            const CancellationToken& cancellation);
 
 } // namespace vantle::Notarization

@@ -10,7 +10,7 @@ namespace vantle::Notarization {
 class NotarizationError : public Error {
 public:
     enum class Kind {
-        unexpectedOutput,   // payload: the text
+        unexpectedOutput, // payload: the text
         noProfile,
         invalidProfileName, // payload: the name
     };

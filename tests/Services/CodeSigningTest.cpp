@@ -15,19 +15,19 @@ using Target = SignatureReport::Target;
 const QString kPath = QStringLiteral("/Volumes/Demo/Demo App.app");
 
 // What codesign -dvvv prints for a notarized Developer ID app (on standard error).
-const QString kDescription = QStringLiteral(
-    "Executable=/Volumes/Demo/Demo App.app/Contents/MacOS/Demo\n"
-    "Identifier=com.example.demo\n"
-    "Format=app bundle with Mach-O universal (x86_64 arm64)\n"
-    "CodeDirectory v=20500 size=1234 flags=0x10000(runtime) hashes=27+7 location=embedded\n"
-    "Signature size=9000\n"
-    "Authority=Developer ID Application: Tolvane Ltd (AB12CD34EF)\n"
-    "Authority=Developer ID Certification Authority\n"
-    "Authority=Apple Root CA\n"
-    "Timestamp=Jan 5, 2026 at 10:00:00 AM\n"
-    "\n"
-    "TeamIdentifier=AB12CD34EF\n"
-    "Runtime Version=14.0.0\n");
+const QString kDescription =
+    QStringLiteral("Executable=/Volumes/Demo/Demo App.app/Contents/MacOS/Demo\n"
+                   "Identifier=com.example.demo\n"
+                   "Format=app bundle with Mach-O universal (x86_64 arm64)\n"
+                   "CodeDirectory v=20500 size=1234 flags=0x10000(runtime) hashes=27+7 location=embedded\n"
+                   "Signature size=9000\n"
+                   "Authority=Developer ID Application: Tolvane Ltd (AB12CD34EF)\n"
+                   "Authority=Developer ID Certification Authority\n"
+                   "Authority=Apple Root CA\n"
+                   "Timestamp=Jan 5, 2026 at 10:00:00 AM\n"
+                   "\n"
+                   "TeamIdentifier=AB12CD34EF\n"
+                   "Runtime Version=14.0.0\n");
 
 TEST(CodeSigning, ASignedAppIsDescribedVerifiedAssessedAndCheckedForATicket) {
     RecordingTools tools;
@@ -35,14 +35,15 @@ TEST(CodeSigning, ASignedAppIsDescribedVerifiedAssessedAndCheckedForATicket) {
               {RecordingTools::rule({"-dvvv"}, 0, {}, kDescription),
                RecordingTools::rule({"--verify"}, 0, {}, QStringLiteral("  x: valid on disk\n\n"))});
     tools.add(QStringLiteral("spctl"),
-              {RecordingTools::rule({}, 0, {},
-                                    QStringLiteral("x: accepted\nsource=Notarized Developer ID\nsource=second\n"))});
+              {RecordingTools::rule(
+                  {}, 0, {}, QStringLiteral("x: accepted\nsource=Notarized Developer ID\nsource=second\n"))});
     tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({}, 0)});
 
     const SignatureReport report = CodeSigning::inspect(kPath, Target::app, CancellationToken());
 
-    EXPECT_EQ(tools.runs("codesign"),
-              (QList<QStringList>{{"-dvvv", kPath}, {"--verify", "--deep", "--strict", "--verbose=2", kPath}}));
+    EXPECT_EQ(
+        tools.runs("codesign"),
+        (QList<QStringList>{{"-dvvv", kPath}, {"--verify", "--deep", "--strict", "--verbose=2", kPath}}));
     EXPECT_EQ(tools.runs("spctl"), (QList<QStringList>{{"--assess", "--type", "execute", "-vv", kPath}}));
     EXPECT_EQ(tools.runs("xcrun"), (QList<QStringList>{{"stapler", "validate", kPath}}));
 
@@ -53,10 +54,12 @@ TEST(CodeSigning, ASignedAppIsDescribedVerifiedAssessedAndCheckedForATicket) {
 
 TEST(CodeSigning, ADiskImageIsVerifiedWithoutDeepAndAssessedForOpening) {
     RecordingTools tools;
-    tools.add(QStringLiteral("codesign"),
-              {RecordingTools::rule({"-dvvv"}, 0, {}, QStringLiteral("Identifier=Demo\nTeamIdentifier=not set\n")),
-               RecordingTools::rule({"--verify"}, 1, {}, QStringLiteral("x.dmg: invalid signature\n"))});
-    tools.add(QStringLiteral("spctl"), {RecordingTools::rule({}, 3, {}, QStringLiteral("x.dmg: rejected\n"))});
+    tools.add(
+        QStringLiteral("codesign"),
+        {RecordingTools::rule({"-dvvv"}, 0, {}, QStringLiteral("Identifier=Demo\nTeamIdentifier=not set\n")),
+         RecordingTools::rule({"--verify"}, 1, {}, QStringLiteral("x.dmg: invalid signature\n"))});
+    tools.add(QStringLiteral("spctl"),
+              {RecordingTools::rule({}, 3, {}, QStringLiteral("x.dmg: rejected\n"))});
     tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({}, 65)});
 
     const SignatureReport report = CodeSigning::inspect(QStringLiteral("/tmp/x.dmg"), Target::diskImage, {});
@@ -79,7 +82,8 @@ TEST(CodeSigning, AnUnsignedFileGivesTheEmptyReportAndRunsNothingElse) {
     for (const auto& [exit, text] : {std::pair{1, "x: code object is not signed at all"},
                                      std::pair{0, "x: code object is not signed at all"}}) {
         RecordingTools tools;
-        tools.add(QStringLiteral("codesign"), {RecordingTools::rule({}, exit, {}, QString::fromLatin1(text))});
+        tools.add(QStringLiteral("codesign"),
+                  {RecordingTools::rule({}, exit, {}, QString::fromLatin1(text))});
         tools.add(QStringLiteral("spctl"));
         tools.add(QStringLiteral("xcrun"));
         EXPECT_EQ(CodeSigning::inspect(kPath, Target::app, {}), SignatureReport::empty(Target::app));
@@ -97,7 +101,8 @@ TEST(CodeSigning, DescriptionLinesSetTheirFields) {
         bool runtime;
         std::optional<QString> team;
     } cases[] = {
-        {"Signature=adhoc\nCodeDirectory v=20400 flags=0x20002(adhoc,linker-signed)\n", true, false, std::nullopt},
+        {"Signature=adhoc\nCodeDirectory v=20400 flags=0x20002(adhoc,linker-signed)\n", true, false,
+         std::nullopt},
         {"CodeDirectory v=20500 flags=0x10002(adhoc,runtime)\n", false, true, std::nullopt},
         {"Runtime Version=14\n", false, false, std::nullopt},
         {"Runtime Version=14.2.0\n", false, true, std::nullopt},
@@ -108,7 +113,8 @@ TEST(CodeSigning, DescriptionLinesSetTheirFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
         RecordingTools tools;
-        tools.add(QStringLiteral("codesign"), {RecordingTools::rule({"-dvvv"}, 0, QString::fromLatin1(c.lines))});
+        tools.add(QStringLiteral("codesign"),
+                  {RecordingTools::rule({"-dvvv"}, 0, QString::fromLatin1(c.lines))});
         tools.add(QStringLiteral("xcrun"));
         const SignatureReport report = CodeSigning::inspect(kPath, Target::app, {});
         EXPECT_EQ(report.isAdHoc, c.adHoc);
@@ -124,7 +130,8 @@ TEST(CodeSigning, DescriptionLinesSetTheirFields) {
 // report leaves Gatekeeper's verdict absent instead of inventing one.
 TEST(CodeSigning, AToolThatCannotStartLeavesOnlyItsFieldsEmpty) {
     RecordingTools tools;
-    tools.add(QStringLiteral("codesign"), {RecordingTools::rule({"-dvvv"}, 0, QStringLiteral("Identifier=a\n"))});
+    tools.add(QStringLiteral("codesign"),
+              {RecordingTools::rule({"-dvvv"}, 0, QStringLiteral("Identifier=a\n"))});
     tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({}, 0)});
     const SignatureReport report = CodeSigning::inspect(kPath, Target::app, {});
     EXPECT_TRUE(report.isSigned);
@@ -136,42 +143,48 @@ TEST(CodeSigning, AToolThatCannotStartLeavesOnlyItsFieldsEmpty) {
 
 TEST(CodeSigning, ACancelledInspectionReturnsTheEmptyReport) {
     RecordingTools tools;
-    tools.add(QStringLiteral("codesign"), {RecordingTools::rule({"-dvvv"}, 0, QStringLiteral("Identifier=a\n"))});
+    tools.add(QStringLiteral("codesign"),
+              {RecordingTools::rule({"-dvvv"}, 0, QStringLiteral("Identifier=a\n"))});
     CancellationToken cancelled;
     cancelled.cancel();
-    EXPECT_EQ(CodeSigning::inspect(kPath, Target::diskImage, cancelled), SignatureReport::empty(Target::diskImage));
+    EXPECT_EQ(CodeSigning::inspect(kPath, Target::diskImage, cancelled),
+              SignatureReport::empty(Target::diskImage));
     EXPECT_TRUE(tools.runs("codesign").isEmpty());
 }
 
 TEST(CodeSigning, IdentitiesAreReadFromTheListingsQuotedLines) {
     const QString hash = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
     RecordingTools tools;
-    tools.add(QStringLiteral("security"),
-              {RecordingTools::rule(
-                  {}, 1,
-                  QStringLiteral("  1) %1 \"Developer ID Application: Tolvane (AB12CD34EF)\"\n"
-                                 "  2) %1 \"Developer ID Application: Tolvane (AB12CD34EF)\"\n"
-                                 "  3) %2 \"Thirty-nine\"\n"
-                                 "  4) %3 \"Forty-one\"\n"
-                                 "  5) %1 \"Quote \" inside\"\n"
-                                 "  6) %1 \"Unterminated\n"
-                                 "     6 valid identities found\n")
-                      .arg(hash, hash.left(39), hash + QLatin1Char('8')),
-                  QStringLiteral("  9) %1 \"Only on standard error\"\n").arg(hash))});
+    tools.add(
+        QStringLiteral("security"),
+        {RecordingTools::rule({}, 1,
+                              QStringLiteral("  1) %1 \"Developer ID Application: Tolvane (AB12CD34EF)\"\n"
+                                             "  2) %1 \"Developer ID Application: Tolvane (AB12CD34EF)\"\n"
+                                             "  3) %2 \"Thirty-nine\"\n"
+                                             "  4) %3 \"Forty-one\"\n"
+                                             "  5) %1 \"Quote \" inside\"\n"
+                                             "  6) %1 \"Unterminated\n"
+                                             "     6 valid identities found\n")
+                                  .arg(hash, hash.left(39), hash + QLatin1Char('8')),
+                              QStringLiteral("  9) %1 \"Only on standard error\"\n").arg(hash))});
 
     const QList<SigningIdentity> identities = CodeSigning::identities({});
 
     EXPECT_EQ(tools.runs("security"), (QList<QStringList>{{"find-identity", "-v", "-p", "codesigning"}}));
     const SigningIdentity tolvane{hash, QStringLiteral("Developer ID Application: Tolvane (AB12CD34EF)")};
-    EXPECT_EQ(identities, (QList<SigningIdentity>{tolvane, tolvane, {hash, QStringLiteral("Quote ")},
-                                                  {hash, QStringLiteral("Unterminated")}}));
+    EXPECT_EQ(
+        identities,
+        (QList<SigningIdentity>{
+            tolvane, tolvane, {hash, QStringLiteral("Quote ")}, {hash, QStringLiteral("Unterminated")}}));
 }
 
 TEST(CodeSigning, SigningSendsOnlyTheHashAndFailsWithTheToolsWords) {
     RecordingTools tools;
-    tools.add(QStringLiteral("codesign"),
-              {RecordingTools::rule({}, 1, {}, QStringLiteral("one\ntwo\nthree\nfour: no identity found\n"))});
-    const SigningIdentity identity{QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567"), QStringLiteral("Name")};
+    tools.add(
+        QStringLiteral("codesign"),
+        {RecordingTools::rule({}, 1, {}, QStringLiteral("one\ntwo\nthree\nfour: no identity found\n"))});
+    const SigningIdentity identity{QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567"),
+                                   QStringLiteral("Name")};
     QStringList lines;
     try {
         CodeSigning::signDiskImage(QStringLiteral("/tmp/a b.dmg"), identity,
@@ -182,8 +195,8 @@ TEST(CodeSigning, SigningSendsOnlyTheHashAndFailsWithTheToolsWords) {
         EXPECT_EQ(error.status(), 1);
         EXPECT_EQ(error.message(), "codesign failed (exit code 1): two\nthree\nfour: no identity found");
     }
-    EXPECT_EQ(tools.runs("codesign"),
-              (QList<QStringList>{{"--sign", identity.hash, "--timestamp", "--force", "--verbose", "/tmp/a b.dmg"}}));
+    EXPECT_EQ(tools.runs("codesign"), (QList<QStringList>{{"--sign", identity.hash, "--timestamp", "--force",
+                                                           "--verbose", "/tmp/a b.dmg"}}));
     EXPECT_EQ(lines.size(), 4);
 }
 

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <functional>
 #include <future>
-
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -50,13 +49,14 @@ protected:
         fill(staging);
         const QString rw = m_work.filePath(QStringLiteral("image%1.dmg").arg(m_images));
         ProcessRunner::runChecked(ToolPaths::kHdiutil,
-                                  {"create", "-srcfolder", staging, "-volname", "Demo", "-fs", "HFS+", "-format", "UDRW",
-                                   "-size", "8m", "-ov", rw},
+                                  {"create", "-srcfolder", staging, "-volname", "Demo", "-fs", "HFS+",
+                                   "-format", "UDRW", "-size", "8m", "-ov", rw},
                                   {}, {});
         if (format == QLatin1String("UDRW"))
             return rw;
         const QString final = m_work.filePath(QStringLiteral("final%1.dmg").arg(m_images));
-        ProcessRunner::runChecked(ToolPaths::kHdiutil, {"convert", rw, "-format", format, "-o", final}, {}, {});
+        ProcessRunner::runChecked(ToolPaths::kHdiutil, {"convert", rw, "-format", format, "-o", final}, {},
+                                  {});
         return final;
     }
 
@@ -71,7 +71,8 @@ protected:
     // The validation folders left in the private temporary folder.
     QStringList mountFolders() const {
         const std::optional<QString> folder = platform::UserTemporaryFolder::path();
-        return folder ? QDir(*folder).entryList({"Vantle-validate-*"}, QDir::AllEntries | QDir::Hidden) : QStringList();
+        return folder ? QDir(*folder).entryList({"Vantle-validate-*"}, QDir::AllEntries | QDir::Hidden)
+                      : QStringList();
     }
 
     QTemporaryDir m_work;
@@ -103,15 +104,17 @@ std::optional<CheckItem> row(const DMGValidator::Report& report, const QString& 
 TEST_F(DMGValidatorTest, AnExportedInstallerPassesEveryCheck) {
     const QString dmg = image(installer);
     QStringList messages;
-    const DMGValidator::Report report = DMGValidator::validate(
-        dmg, QStringLiteral("com.example.demo"), [&](const QString& message) { messages.append(message); }, {});
+    const DMGValidator::Report report =
+        DMGValidator::validate(dmg, QStringLiteral("com.example.demo"),
+                               [&](const QString& message) { messages.append(message); }, {});
 
     const QList<Row> rows = rowsOf(report);
     QStringList titles;
     for (const Row& r : rows)
         titles << r.title;
-    EXPECT_EQ(titles, QStringList({"Image format", "Checksum", "Mount", "Application", "App signature",
-                                   "Applications link", "Finder layout", "Background", "DMG: Code signature"}));
+    EXPECT_EQ(titles,
+              QStringList({"Image format", "Checksum", "Mount", "Application", "App signature",
+                           "Applications link", "Finder layout", "Background", "DMG: Code signature"}));
     EXPECT_EQ(rows[0].status, CheckStatus::pass);
     EXPECT_TRUE(rows[0].detail.startsWith("UDZO ")) << rows[0].detail.toStdString();
     EXPECT_EQ(rows[1].detail, "The image data is intact.");
@@ -140,7 +143,8 @@ TEST_F(DMGValidatorTest, TheVolumesItemsDecideTheirRows) {
     const QString outside = m_work.filePath("outside");
     test::makeAppBundle(outside + "/Evil.app", {{"CFBundleIdentifier", "com.outside"}});
     test::writeFile(outside + "/.DS_Store", layout(true, {"a", "b"}));
-    test::writeFile(outside + "/Info.plist", test::plistBytes({{"CFBundleIdentifier", "com.outside"}}, false));
+    test::writeFile(outside + "/Info.plist",
+                    test::plistBytes({{"CFBundleIdentifier", "com.outside"}}, false));
 
     const struct {
         const char* name;
@@ -149,36 +153,47 @@ TEST_F(DMGValidatorTest, TheVolumesItemsDecideTheirRows) {
         CheckStatus status;
         QString detail;
     } cases[] = {
-        {"two apps: the first in catalog order", [](const QString& s) {
+        {"two apps: the first in catalog order",
+         [](const QString& s) {
              test::makeAppBundle(s + "/b.app", {{"CFBundleIdentifier", "com.b"}});
              test::makeAppBundle(s + "/A.app", {{"CFBundleIdentifier", "com.a"}});
-         }, "Application", CheckStatus::warning, "A.app — com.a"},
-        {"an app in capitals", [](const QString& s) {
+         },
+         "Application", CheckStatus::warning, "A.app — com.a"},
+        {"an app in capitals",
+         [](const QString& s) {
              test::makeAppBundle(s + "/Demo.APP", {{"CFBundleIdentifier", "com.example.demo"}});
-         }, "Application", CheckStatus::pass, "Demo.APP — com.example.demo"},
+         },
+         "Application", CheckStatus::pass, "Demo.APP — com.example.demo"},
         {"no app", [](const QString& s) { test::writeFile(s + "/ReadMe.txt", "hi"); }, "Application",
          CheckStatus::fail, "No .app found in the disk image."},
-        {"an app that is a link out of the image", [&](const QString& s) { makeLink(outside + "/Evil.app", s + "/Evil.app"); },
-         "Application", CheckStatus::warning, "Evil.app — ?"},
-        {"an Info.plist that is a link out of the image", [&](const QString& s) {
+        {"an app that is a link out of the image",
+         [&](const QString& s) { makeLink(outside + "/Evil.app", s + "/Evil.app"); }, "Application",
+         CheckStatus::warning, "Evil.app — ?"},
+        {"an Info.plist that is a link out of the image",
+         [&](const QString& s) {
              QDir().mkpath(s + "/Demo.app/Contents");
              makeLink(outside + "/Info.plist", s + "/Demo.app/Contents/Info.plist");
-         }, "Application", CheckStatus::warning, "Demo.app — ?"},
+         },
+         "Application", CheckStatus::warning, "Demo.app — ?"},
         {"the link", [](const QString& s) { makeLink("/Applications", s + "/Apps"); }, "Applications link",
          CheckStatus::pass, "“Apps” → /Applications"},
-        {"the link with a trailing slash", [](const QString& s) { makeLink("/Applications/", s + "/Applications"); },
-         "Applications link", CheckStatus::warning, "Missing."},
+        {"the link with a trailing slash",
+         [](const QString& s) { makeLink("/Applications/", s + "/Applications"); }, "Applications link",
+         CheckStatus::warning, "Missing."},
         {"no layout", [](const QString&) {}, "Finder layout", CheckStatus::warning,
          "No saved window layout; Finder will use its defaults."},
-        {"a layout that cannot be parsed", [](const QString& s) { test::writeFile(s + "/.DS_Store", "Bud1 broken"); },
+        {"a layout that cannot be parsed",
+         [](const QString& s) { test::writeFile(s + "/.DS_Store", "Bud1 broken"); }, "Finder layout",
+         CheckStatus::warning, "No saved window layout; Finder will use its defaults."},
+        {"window settings only",
+         [](const QString& s) { test::writeFile(s + "/.DS_Store", layout(true, {})); }, "Finder layout",
+         CheckStatus::warning, "Icon view with 0 positioned items."},
+        {"positions without window settings",
+         [](const QString& s) { test::writeFile(s + "/.DS_Store", layout(false, {"Demo.app"})); },
          "Finder layout", CheckStatus::warning, "No saved window layout; Finder will use its defaults."},
-        {"window settings only", [](const QString& s) { test::writeFile(s + "/.DS_Store", layout(true, {})); },
-         "Finder layout", CheckStatus::warning, "Icon view with 0 positioned items."},
-        {"positions without window settings", [](const QString& s) {
-             test::writeFile(s + "/.DS_Store", layout(false, {"Demo.app"}));
-         }, "Finder layout", CheckStatus::warning, "No saved window layout; Finder will use its defaults."},
-        {"a layout that is a link out of the image", [&](const QString& s) { makeLink(outside + "/.DS_Store", s + "/.DS_Store"); },
-         "Finder layout", CheckStatus::warning, "No saved window layout; Finder will use its defaults."},
+        {"a layout that is a link out of the image",
+         [&](const QString& s) { makeLink(outside + "/.DS_Store", s + "/.DS_Store"); }, "Finder layout",
+         CheckStatus::warning, "No saved window layout; Finder will use its defaults."},
         {"a background folder", [](const QString& s) { QDir().mkpath(s + "/.background"); }, "Background",
          CheckStatus::pass, "Background picture present."},
         {"no background", [](const QString&) {}, "Background", CheckStatus::info, "No background picture."},
@@ -210,14 +225,16 @@ TEST_F(DMGValidatorTest, WithoutAnExpectedIdentifierAnyAppPasses) {
 }
 
 TEST_F(DMGValidatorTest, AMismatchedIdentifierIsAWarningWithAdvice) {
-    const DMGValidator::Report report = DMGValidator::validate(image(installer, "UDRW"), QStringLiteral("com.other"), {}, {});
+    const DMGValidator::Report report =
+        DMGValidator::validate(image(installer, "UDRW"), QStringLiteral("com.other"), {}, {});
     const std::optional<CheckItem> application = row(report, "Application");
     EXPECT_EQ(application->status, CheckStatus::warning);
     EXPECT_EQ(application->advice, "The bundle identifier differs from the project’s app.");
 }
 
 TEST_F(DMGValidatorTest, AMissingFileIsOneFailedRowWithoutLog) {
-    const DMGValidator::Report report = DMGValidator::validate(m_work.filePath("none.dmg"), std::nullopt, {}, {});
+    const DMGValidator::Report report =
+        DMGValidator::validate(m_work.filePath("none.dmg"), std::nullopt, {}, {});
     ASSERT_EQ(report.items.size(), 1);
     EXPECT_EQ(report.items[0].title, "File");
     EXPECT_EQ(report.items[0].detail, "The file could not be found.");
@@ -251,10 +268,12 @@ protected:
     // Runs the validation on a worker and cancels it once `tool` has started a run holding
     // `argument`.
     std::future<DMGValidator::Report> validateAndCancelDuring(const QString& tool, const QString& argument) {
-        auto result = std::async(std::launch::async, [this] { return DMGValidator::validate(m_dmg, std::nullopt, {}, m_token); });
+        auto result = std::async(std::launch::async,
+                                 [this] { return DMGValidator::validate(m_dmg, std::nullopt, {}, m_token); });
         for (int i = 0; i < 1000; ++i) {
             const QList<QStringList> runs = m_tools.runs(tool);
-            if (std::any_of(runs.begin(), runs.end(), [&](const QStringList& run) { return run.contains(argument); }))
+            if (std::any_of(runs.begin(), runs.end(),
+                            [&](const QStringList& run) { return run.contains(argument); }))
                 break;
             QThread::msleep(10);
         }
@@ -263,7 +282,8 @@ protected:
     }
 
     static inline const QString kImageInfo = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Format</key><string>UDZO</string>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist "
+        "version=\"1.0\"><dict><key>Format</key><string>UDZO</string>"
         "<key>Format Description</key><string>UDIF read-only compressed (zlib)</string></dict></plist>");
     RecordingTools m_tools;
     CancellationToken m_token;
@@ -271,15 +291,19 @@ protected:
 };
 
 TEST_F(DMGValidatorFakesTest, ImageInformationWithoutFormatShowsAQuestionMark) {
-    m_tools.add("hdiutil", {RecordingTools::rule({"imageinfo"}, 0,
-                                                 "<plist version=\"1.0\"><dict><key>Other</key><string>x</string></dict></plist>"),
-                            RecordingTools::rule({"attach"}, 1, {}, "hdiutil: attach failed - no mountable file systems\n")});
+    m_tools.add(
+        "hdiutil",
+        {RecordingTools::rule(
+             {"imageinfo"}, 0,
+             "<plist version=\"1.0\"><dict><key>Other</key><string>x</string></dict></plist>"),
+         RecordingTools::rule({"attach"}, 1, {}, "hdiutil: attach failed - no mountable file systems\n")});
     const DMGValidator::Report report = DMGValidator::validate(m_dmg, std::nullopt, {}, {});
     EXPECT_EQ(report.items.value(0).detail, "?");
 }
 
 TEST_F(DMGValidatorFakesTest, AFailedAttachEndsWithTheMountRowAndLeavesNoFolder) {
-    hdiutil({RecordingTools::rule({"attach"}, 1, {}, "hdiutil: attach failed - no mountable file systems\n")});
+    hdiutil(
+        {RecordingTools::rule({"attach"}, 1, {}, "hdiutil: attach failed - no mountable file systems\n")});
     const DMGValidator::Report report = DMGValidator::validate(m_dmg, std::nullopt, {}, {});
     ASSERT_EQ(report.items.size(), 3);
     EXPECT_EQ(report.items[2].title, "Mount");
@@ -288,7 +312,8 @@ TEST_F(DMGValidatorFakesTest, AFailedAttachEndsWithTheMountRowAndLeavesNoFolder)
     const QStringList attach = m_tools.runs("hdiutil").value(2);
     EXPECT_EQ(attach.mid(0, 3), QStringList({"attach", m_dmg, "-mountpoint"}));
     EXPECT_TRUE(QFileInfo(attach.value(3)).fileName().startsWith("Vantle-validate-"));
-    EXPECT_EQ(attach.mid(4), QStringList({"-nobrowse", "-noautoopen", "-noverify", "-owners", "on", "-readonly"}));
+    EXPECT_EQ(attach.mid(4),
+              QStringList({"-nobrowse", "-noautoopen", "-noverify", "-owners", "on", "-readonly"}));
     EXPECT_TRUE(mountFolders().isEmpty());
 }
 
@@ -297,7 +322,8 @@ TEST_F(DMGValidatorFakesTest, AFailedAttachEndsWithTheMountRowAndLeavesNoFolder)
 TEST_F(DMGValidatorFakesTest, AFailedDetachKeepsTheAttachedTree) {
     QJsonObject attach = RecordingTools::rule({"attach"}, 0);
     attach.insert("touchAfter", "-mountpoint");
-    hdiutil({attach, RecordingTools::rule({"detach"}, 16, {}, "hdiutil: couldn't unmount - Resource busy\n")});
+    hdiutil(
+        {attach, RecordingTools::rule({"detach"}, 16, {}, "hdiutil: couldn't unmount - Resource busy\n")});
     const DMGValidator::Report report = DMGValidator::validate(m_dmg, std::nullopt, {}, {});
     EXPECT_EQ(report.items.last().title, "DMG: Code signature");
     const QStringList left = mountFolders();
@@ -314,12 +340,13 @@ TEST_F(DMGValidatorFakesTest, CancellationBeforeTheMountLeavesNothing) {
 
     // Cancelled once the image information is in: the checksum never runs.
     CancellationToken token;
-    EXPECT_THROW(DMGValidator::validate(m_dmg, std::nullopt,
-                                        [&](const QString& message) {
-                                            if (message == "Verifying checksum…")
-                                                token.cancel();
-                                        },
-                                        token),
+    EXPECT_THROW(DMGValidator::validate(
+                     m_dmg, std::nullopt,
+                     [&](const QString& message) {
+                         if (message == "Verifying checksum…")
+                             token.cancel();
+                     },
+                     token),
                  CancellationError);
     EXPECT_EQ(m_tools.runs("hdiutil").size(), 1);
     EXPECT_TRUE(mountFolders().isEmpty());

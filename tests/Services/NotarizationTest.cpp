@@ -19,16 +19,20 @@ TEST(Notarization, EachOperationRunsItsCommandLine) {
     RecordingTools tools;
     tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({}, 0, QStringLiteral("{\"id\":\"S1\"}"))});
     const CancellationToken token;
-    N::storeCredentials(QStringLiteral("Vantle Notary"),
-                        N::AppleIDCredentials{QStringLiteral("me@example.com"), QStringLiteral("AB12CD34EF"), kPassword},
+    N::storeCredentials(
+        QStringLiteral("Vantle Notary"),
+        N::AppleIDCredentials{QStringLiteral("me@example.com"), QStringLiteral("AB12CD34EF"), kPassword}, {},
+        token);
+    N::storeCredentials(QStringLiteral("api"),
+                        N::APIKeyCredentials{QStringLiteral("/keys/AuthKey_K.p8"), QStringLiteral("K"),
+                                             QStringLiteral("I-1")},
                         {}, token);
     N::storeCredentials(QStringLiteral("api"),
-                        N::APIKeyCredentials{QStringLiteral("/keys/AuthKey_K.p8"), QStringLiteral("K"), QStringLiteral("I-1")},
-                        {}, token);
-    N::storeCredentials(QStringLiteral("api"), N::APIKeyCredentials{QStringLiteral("/k.p8"), QStringLiteral("K"), QString()},
-                        {}, token);
-    N::storeCredentials(QStringLiteral("api"), N::APIKeyCredentials{QStringLiteral("/k.p8"), QStringLiteral("K"), std::nullopt},
-                        {}, token);
+                        N::APIKeyCredentials{QStringLiteral("/k.p8"), QStringLiteral("K"), QString()}, {},
+                        token);
+    N::storeCredentials(QStringLiteral("api"),
+                        N::APIKeyCredentials{QStringLiteral("/k.p8"), QStringLiteral("K"), std::nullopt}, {},
+                        token);
     EXPECT_EQ(N::validateProfile(QStringLiteral("p"), token), nullptr);
     N::submit(QStringLiteral("/tmp/My App.dmg"), QStringLiteral("p"), {}, token);
     N::wait(QStringLiteral("S1"), QStringLiteral("p"), {}, token);
@@ -36,9 +40,10 @@ TEST(Notarization, EachOperationRunsItsCommandLine) {
     N::staple(QStringLiteral("/tmp/My App.dmg"), {}, token);
 
     const QList<QStringList> expected{
-        {"notarytool", "store-credentials", "Vantle Notary", "--apple-id", "me@example.com", "--team-id", "AB12CD34EF",
-         "--password", "@env:VANTLE_NOTARY_PASSWORD"},
-        {"notarytool", "store-credentials", "api", "--key", "/keys/AuthKey_K.p8", "--key-id", "K", "--issuer", "I-1"},
+        {"notarytool", "store-credentials", "Vantle Notary", "--apple-id", "me@example.com", "--team-id",
+         "AB12CD34EF", "--password", "@env:VANTLE_NOTARY_PASSWORD"},
+        {"notarytool", "store-credentials", "api", "--key", "/keys/AuthKey_K.p8", "--key-id", "K", "--issuer",
+         "I-1"},
         {"notarytool", "store-credentials", "api", "--key", "/k.p8", "--key-id", "K"},
         {"notarytool", "store-credentials", "api", "--key", "/k.p8", "--key-id", "K"},
         {"notarytool", "history", "--keychain-profile", "p", "--output-format", "json"},
@@ -54,11 +59,12 @@ TEST(Notarization, EachOperationRunsItsCommandLine) {
 TEST(Notarization, ThePasswordNeverReachesTheArguments) {
     RecordingTools tools;
     tools.recordEnvironment(QString::fromLatin1(N::kPasswordVariable));
-    tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({}, 1, {}, QStringLiteral("Error: could not sign in\n"))});
+    tools.add(QStringLiteral("xcrun"),
+              {RecordingTools::rule({}, 1, {}, QStringLiteral("Error: could not sign in\n"))});
     try {
-        N::storeCredentials(QStringLiteral("p"), N::AppleIDCredentials{QStringLiteral("me@example.com"),
-                                                                       QStringLiteral("T"), kPassword},
-                            {}, {});
+        N::storeCredentials(
+            QStringLiteral("p"),
+            N::AppleIDCredentials{QStringLiteral("me@example.com"), QStringLiteral("T"), kPassword}, {}, {});
         FAIL();
     } catch (const ProcessError& error) {
         EXPECT_FALSE(error.message().contains(kPassword));
@@ -67,7 +73,8 @@ TEST(Notarization, ThePasswordNeverReachesTheArguments) {
     ASSERT_EQ(runs.size(), 1);
     for (const QString& argument : runs[0])
         EXPECT_FALSE(argument.contains(kPassword)) << argument.toStdString();
-    EXPECT_EQ(tools.environments("xcrun").value(0).value(QLatin1String(N::kPasswordVariable)).toString(), kPassword);
+    EXPECT_EQ(tools.environments("xcrun").value(0).value(QLatin1String(N::kPasswordVariable)).toString(),
+              kPassword);
 }
 
 TEST(Notarization, OnlyPlainProfileNamesReachTheTool) {
@@ -76,8 +83,9 @@ TEST(Notarization, OnlyPlainProfileNamesReachTheTool) {
     for (const char* name : {"", "../keys", "a/b", "-p", ".hidden", "line\nfeed", "x\ty"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(N::isPlainProfileName(QString::fromLatin1(name)));
-        EXPECT_THROW(N::storeCredentials(QString::fromLatin1(name),
-                                         N::APIKeyCredentials{QStringLiteral("/k.p8"), QStringLiteral("K"), {}}, {}, {}),
+        EXPECT_THROW(N::storeCredentials(
+                         QString::fromLatin1(name),
+                         N::APIKeyCredentials{QStringLiteral("/k.p8"), QStringLiteral("K"), {}}, {}, {}),
                      N::NotarizationError);
         EXPECT_NE(N::validateProfile(QString::fromLatin1(name), {}), nullptr);
     }
@@ -95,20 +103,27 @@ TEST(Notarization, SubmissionsAreReadFromTheJSONOutput) {
         std::optional<N::Submission> expected; // none: it fails
         const char* failure;                   // "unexpected", "process"
     } cases[] = {
-        {"submit without status", false, 0, R"({"id":"A"})", N::Submission{"A", "In Progress", std::nullopt}, ""},
-        {"submit with message", false, 0, R"({"id":"A","status":"In Progress","message":"Successfully uploaded file"})",
+        {"submit without status", false, 0, R"({"id":"A"})", N::Submission{"A", "In Progress", std::nullopt},
+         ""},
+        {"submit with message", false, 0,
+         R"({"id":"A","status":"In Progress","message":"Successfully uploaded file"})",
          N::Submission{"A", "In Progress", QStringLiteral("Successfully uploaded file")}, ""},
         {"submit failing", false, 1, R"({"id":"A"})", std::nullopt, "process"},
-        {"wait accepted by default", true, 0, R"({"id":"A"})", N::Submission{"A", "Accepted", std::nullopt}, ""},
-        {"wait names the verdict", true, 1, R"({"id":"A","status":"Invalid","message":"Processing complete"})",
+        {"wait accepted by default", true, 0, R"({"id":"A"})", N::Submission{"A", "Accepted", std::nullopt},
+         ""},
+        {"wait names the verdict", true, 1,
+         R"({"id":"A","status":"Invalid","message":"Processing complete"})",
          N::Submission{"A", "Invalid", QStringLiteral("Processing complete")}, ""},
-        {"wait status wins over exit 0", true, 0, R"({"id":"A","status":"Rejected"})", N::Submission{"A", "Rejected", std::nullopt}, ""},
+        {"wait status wins over exit 0", true, 0, R"({"id":"A","status":"Rejected"})",
+         N::Submission{"A", "Rejected", std::nullopt}, ""},
         // A failing wait that names no status never heard Apple's verdict.
         {"wait failing without status", true, 1, R"({"id":"A"})", std::nullopt, "process"},
-        {"wait not JSON", true, 1, "Error: HTTP status code: 401. Unable to authenticate.", std::nullopt, "unexpected"},
+        {"wait not JSON", true, 1, "Error: HTTP status code: 401. Unable to authenticate.", std::nullopt,
+         "unexpected"},
         {"id as a number", true, 0, R"({"id":7,"status":"Accepted"})", std::nullopt, "unexpected"},
         {"an array", false, 0, R"([{"id":"A"}])", std::nullopt, "unexpected"},
-        {"message not text", false, 0, R"({"id":"A","message":3})", N::Submission{"A", "In Progress", std::nullopt}, ""},
+        {"message not text", false, 0, R"({"id":"A","message":3})",
+         N::Submission{"A", "In Progress", std::nullopt}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +156,8 @@ TEST(Notarization, UnexpectedOutputShowsAtMostItsFirst300Characters) {
         N::wait(QStringLiteral("A"), QStringLiteral("p"), {}, {});
         FAIL();
     } catch (const N::NotarizationError& error) {
-        EXPECT_EQ(error.message(), "notarytool returned something unexpected: " + QString(300, QLatin1Char('x')));
+        EXPECT_EQ(error.message(),
+                  "notarytool returned something unexpected: " + QString(300, QLatin1Char('x')));
     }
 }
 
@@ -155,9 +171,12 @@ TEST(Notarization, FinishedIsAVerdictInAnyLetterCase) {
 TEST(Notarization, LogAndFailuresKeepTheToolsOutput) {
     RecordingTools tools;
     tools.add(QStringLiteral("xcrun"),
-              {RecordingTools::rule({"log", "EMPTY"}, 0), RecordingTools::rule({"log"}, 0, QStringLiteral("{\n  \"issues\": []\n}\n")),
-               RecordingTools::rule({"history"}, 69, {}, QStringLiteral("a\nb\nNo Keychain password item found for profile: p\n")),
-               RecordingTools::rule({"staple"}, 65, {}, QStringLiteral("The staple and validate action failed! Error 65.\n"))});
+              {RecordingTools::rule({"log", "EMPTY"}, 0),
+               RecordingTools::rule({"log"}, 0, QStringLiteral("{\n  \"issues\": []\n}\n")),
+               RecordingTools::rule({"history"}, 69, {},
+                                    QStringLiteral("a\nb\nNo Keychain password item found for profile: p\n")),
+               RecordingTools::rule({"staple"}, 65, {},
+                                    QStringLiteral("The staple and validate action failed! Error 65.\n"))});
     EXPECT_EQ(N::log(QStringLiteral("S"), QStringLiteral("p"), {}), "{\n  \"issues\": []\n}\n");
     EXPECT_EQ(N::log(QStringLiteral("EMPTY"), QStringLiteral("p"), {}), "");
 

@@ -9,7 +9,8 @@ namespace {
 
 QList<QByteArray> lines(const QString& path) {
     QFile file(path);
-    QList<QByteArray> found = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+    QList<QByteArray> found =
+        file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
     found.removeAll(QByteArray());
     return found;
 }

@@ -28,8 +28,8 @@ public:
 
     // One rule: the tool prints `out` and exits with `exit` when every text of `when` is among
     // its arguments.
-    static QJsonObject rule(const QStringList& when, int exit, const QString& out = {}, const QString& err = {},
-                            int pauseMilliseconds = 0);
+    static QJsonObject rule(const QStringList& when, int exit, const QString& out = {},
+                            const QString& err = {}, int pauseMilliseconds = 0);
 
 private:
     QTemporaryDir m_folder;

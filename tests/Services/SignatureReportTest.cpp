@@ -3,7 +3,6 @@
 #include "Services/SignedReportFixture.h"
 
 #include <QStringList>
-
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -51,7 +50,8 @@ TEST(SignatureReport, AnUnsignedTargetGivesOneRow) {
     ASSERT_EQ(image.size(), 1);
     EXPECT_EQ(image[0].status, CheckStatus::warning);
     EXPECT_EQ(image[0].detail, "The disk image is not signed.");
-    EXPECT_EQ(image[0].advice, "Sign the disk image with your Developer ID Application certificate before notarizing.");
+    EXPECT_EQ(image[0].advice,
+              "Sign the disk image with your Developer ID Application certificate before notarizing.");
 }
 
 TEST(SignatureReport, AFullySignedAppGivesEveryRowInOrder) {
@@ -60,11 +60,11 @@ TEST(SignatureReport, AFullySignedAppGivesEveryRowInOrder) {
     for (const Row& row : rows) {
         titles << row.title;
         // Team ID is a fact, not a verdict.
-        EXPECT_EQ(row.status, row.title == "Team ID" ? CheckStatus::info : CheckStatus::pass) << row.title.toStdString();
+        EXPECT_EQ(row.status, row.title == "Team ID" ? CheckStatus::info : CheckStatus::pass)
+            << row.title.toStdString();
     }
-    EXPECT_EQ(titles, QStringList({"Code signature", "Certificate", "Team ID", "Hardened Runtime", "Secure timestamp",
-                                   "Gatekeeper", "Notarization ticket"})
-);
+    EXPECT_EQ(titles, QStringList({"Code signature", "Certificate", "Team ID", "Hardened Runtime",
+                                   "Secure timestamp", "Gatekeeper", "Notarization ticket"}));
 }
 
 // One changed field of a signed report and the row it changes.
@@ -76,49 +76,78 @@ TEST(SignatureReport, RowsFollowTheReportsFields) {
         const char* title;
         std::optional<Row> expected; // none: the row is left out
     } cases[] = {
-        {"verification failed", Target::app, [](SignatureReport& r) { r.verifies = false; r.verifyMessage = "x: invalid"; },
+        {"verification failed", Target::app,
+         [](SignatureReport& r) {
+             r.verifies = false;
+             r.verifyMessage = "x: invalid";
+         },
          "Code signature",
-         Row{"Code signature", CheckStatus::fail, "x: invalid", "Something inside was changed after signing. Sign it again."}},
+         Row{"Code signature", CheckStatus::fail, "x: invalid",
+             "Something inside was changed after signing. Sign it again."}},
         {"ad-hoc", Target::app, [](SignatureReport& r) { r.isAdHoc = true; }, "Certificate",
          Row{"Certificate", CheckStatus::fail, "Ad-hoc signature (no certificate).",
              "Apps downloaded from the web must be signed with a Developer ID Application certificate."}},
         {"no authorities", Target::app, [](SignatureReport& r) { r.authorities.clear(); }, "Certificate",
          Row{"Certificate", CheckStatus::warning, "Unknown",
-             "This certificate is for development or the App Store. Use Developer ID Application for web distribution."}},
+             "This certificate is for development or the App Store. Use Developer ID Application for web "
+             "distribution."}},
         {"development certificate first", Target::app,
          [](SignatureReport& r) { r.authorities.prepend("Apple Development: Ann (XYZ)"); }, "Certificate",
          Row{"Certificate", CheckStatus::warning, "Apple Development: Ann (XYZ)",
-             "This certificate is for development or the App Store. Use Developer ID Application for web distribution."}},
+             "This certificate is for development or the App Store. Use Developer ID Application for web "
+             "distribution."}},
         {"prefix is case-sensitive", Target::app,
          [](SignatureReport& r) { r.authorities = {"developer id application: Ann"}; }, "Certificate",
          Row{"Certificate", CheckStatus::warning, "developer id application: Ann",
-             "This certificate is for development or the App Store. Use Developer ID Application for web distribution."}},
-        {"no team", Target::app, [](SignatureReport& r) { r.teamIdentifier.reset(); }, "Team ID", std::nullopt},
-        {"runtime off", Target::app, [](SignatureReport& r) { r.hardenedRuntime = false; }, "Hardened Runtime",
+             "This certificate is for development or the App Store. Use Developer ID Application for web "
+             "distribution."}},
+        {"no team", Target::app, [](SignatureReport& r) { r.teamIdentifier.reset(); }, "Team ID",
+         std::nullopt},
+        {"runtime off", Target::app, [](SignatureReport& r) { r.hardenedRuntime = false; },
+         "Hardened Runtime",
          Row{"Hardened Runtime", CheckStatus::fail, "Not enabled.",
-             "Notarization requires the Hardened Runtime. Turn it on under Signing & Capabilities in Xcode."}},
-        {"disk image has no runtime row", Target::diskImage, [](SignatureReport& r) { r.hardenedRuntime = false; },
-         "Hardened Runtime", std::nullopt},
+             "Notarization requires the Hardened Runtime. Turn it on under Signing & Capabilities in "
+             "Xcode."}},
+        {"disk image has no runtime row", Target::diskImage,
+         [](SignatureReport& r) { r.hardenedRuntime = false; }, "Hardened Runtime", std::nullopt},
         {"no timestamp", Target::app, [](SignatureReport& r) { r.timestamp.reset(); }, "Secure timestamp",
-         Row{"Secure timestamp", CheckStatus::warning, "None.", "Notarization requires a secure timestamp (codesign --timestamp)."}},
-        {"ad-hoc without timestamp", Target::app, [](SignatureReport& r) { r.timestamp.reset(); r.isAdHoc = true; },
+         Row{"Secure timestamp", CheckStatus::warning, "None.",
+             "Notarization requires a secure timestamp (codesign --timestamp)."}},
+        {"ad-hoc without timestamp", Target::app,
+         [](SignatureReport& r) {
+             r.timestamp.reset();
+             r.isAdHoc = true;
+         },
          "Secure timestamp",
-         Row{"Secure timestamp", CheckStatus::skipped, "None.", "Notarization requires a secure timestamp (codesign --timestamp)."}},
-        {"rejected with source", Target::app, [](SignatureReport& r) { r.gatekeeperAccepted = false; r.gatekeeperSource = "Unnotarized Developer ID"; },
+         Row{"Secure timestamp", CheckStatus::skipped, "None.",
+             "Notarization requires a secure timestamp (codesign --timestamp)."}},
+        {"rejected with source", Target::app,
+         [](SignatureReport& r) {
+             r.gatekeeperAccepted = false;
+             r.gatekeeperSource = "Unnotarized Developer ID";
+         },
          "Gatekeeper",
          Row{"Gatekeeper", CheckStatus::warning, "Rejected — Unnotarized Developer ID",
              "Users will see a warning when opening it until it is notarized."}},
-        {"rejected without source", Target::app, [](SignatureReport& r) { r.gatekeeperAccepted = false; r.gatekeeperSource.reset(); },
+        {"rejected without source", Target::app,
+         [](SignatureReport& r) {
+             r.gatekeeperAccepted = false;
+             r.gatekeeperSource.reset();
+         },
          "Gatekeeper",
-         Row{"Gatekeeper", CheckStatus::warning, "Rejected", "Users will see a warning when opening it until it is notarized."}},
+         Row{"Gatekeeper", CheckStatus::warning, "Rejected",
+             "Users will see a warning when opening it until it is notarized."}},
         {"accepted with source", Target::app, [](SignatureReport&) {}, "Gatekeeper",
          Row{"Gatekeeper", CheckStatus::pass, "Accepted — Notarized Developer ID", std::nullopt}},
-        {"no assessment", Target::app, [](SignatureReport& r) { r.gatekeeperAccepted.reset(); }, "Gatekeeper", std::nullopt},
-        {"not stapled", Target::diskImage, [](SignatureReport& r) { r.ticketStapled = false; }, "Notarization ticket",
-         Row{"Notarization ticket", CheckStatus::info, "Not stapled.",
-             "After notarization succeeds, staple the ticket so the disk image opens without a network check."}},
-        {"ticket not looked for", Target::app, [](SignatureReport& r) { r.ticketStapled.reset(); }, "Notarization ticket",
+        {"no assessment", Target::app, [](SignatureReport& r) { r.gatekeeperAccepted.reset(); }, "Gatekeeper",
          std::nullopt},
+        {"not stapled", Target::diskImage, [](SignatureReport& r) { r.ticketStapled = false; },
+         "Notarization ticket",
+         Row{"Notarization ticket", CheckStatus::info, "Not stapled.",
+             "After notarization succeeds, staple the ticket so the disk image opens without a network "
+             "check."}},
+        {"ticket not looked for", Target::app, [](SignatureReport& r) { r.ticketStapled.reset(); },
+         "Notarization ticket", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

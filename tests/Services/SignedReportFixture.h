@@ -11,7 +11,8 @@ inline SignatureReport notarizedReport(SignatureReport::Target target) {
     report.verifies = true;
     report.identifier = QStringLiteral("com.example.demo");
     report.authorities = {QStringLiteral("Developer ID Application: Tolvane Ltd (AB12CD34EF)"),
-                          QStringLiteral("Developer ID Certification Authority"), QStringLiteral("Apple Root CA")};
+                          QStringLiteral("Developer ID Certification Authority"),
+                          QStringLiteral("Apple Root CA")};
     report.teamIdentifier = QStringLiteral("AB12CD34EF");
     report.hardenedRuntime = true;
     report.timestamp = QStringLiteral("Jan 5, 2026 at 10:00:00 AM");

@@ -11,7 +11,8 @@ namespace {
 constexpr int kVersion = 4, kHeaderSize = 8, kFlags = 12, kDataForkOffset = 24, kDataForkLength = 32,
               kResourceForkOffset = 40, kResourceForkLength = 48, kSegmentNumber = 56, kSegmentCount = 60,
               kSegmentID = 64, kDataChecksum = 80, kPropertyListOffset = 216, kPropertyListLength = 224,
-              kCodeSignatureOffset = 296, kCodeSignatureLength = 304, kMasterChecksum = 352, kImageVariant = 488, kSectorCount = 492;
+              kCodeSignatureOffset = 296, kCodeSignatureLength = 304, kMasterChecksum = 352,
+              kImageVariant = 488, kSectorCount = 492;
 constexpr uint32_t kCurrentVersion = 4;
 
 // A checksum field: type, width in bits, then 128 bytes of which CRC32 uses the first four.

@@ -3,6 +3,7 @@
 #include "Platform/Localization.h"
 #include "Tools/codesign/SignatureError.h"
 
+#include <memory>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
@@ -10,7 +11,6 @@
 #include <openssl/objects.h>
 #include <openssl/ts.h>
 #include <openssl/x509.h>
-#include <memory>
 
 namespace vantle::codesign {
 
@@ -111,7 +111,8 @@ QStringList CMSSignature::authorities() const {
 
 std::optional<QDateTime> CMSSignature::timestamp() const {
     CMS_SignerInfo* signer = firstSigner(m_data->cms.get());
-    const std::unique_ptr<ASN1_OBJECT, Deleter<ASN1_OBJECT, ASN1_OBJECT_free>> oid(OBJ_txt2obj(kTimestampTokenOID, 1));
+    const std::unique_ptr<ASN1_OBJECT, Deleter<ASN1_OBJECT, ASN1_OBJECT_free>> oid(
+        OBJ_txt2obj(kTimestampTokenOID, 1));
     const int index = CMS_unsigned_get_attr_by_OBJ(signer, oid.get(), -1);
     if (index < 0)
         return std::nullopt;
@@ -125,8 +126,8 @@ std::optional<QDateTime> CMSSignature::timestamp() const {
 
     // The token's own signature must hold over the TSTInfo it carries.
     const BIOPointer content(BIO_new(BIO_s_mem()));
-    const int verified =
-        CMS_verify(token.get(), nullptr, nullptr, nullptr, content.get(), CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY);
+    const int verified = CMS_verify(token.get(), nullptr, nullptr, nullptr, content.get(),
+                                    CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY);
     ERR_clear_error();
     if (verified != 1)
         return std::nullopt;
@@ -146,7 +147,8 @@ std::optional<QDateTime> CMSSignature::timestamp() const {
     const ASN1_OCTET_STRING* signature = CMS_SignerInfo_get0_signature(signer);
     unsigned char computed[EVP_MAX_MD_SIZE];
     unsigned int computedLength = 0;
-    if (!digest || !EVP_Digest(signature->data, size_t(signature->length), computed, &computedLength, digest, nullptr) ||
+    if (!digest ||
+        !EVP_Digest(signature->data, size_t(signature->length), computed, &computedLength, digest, nullptr) ||
         int(computedLength) != expected->length ||
         CRYPTO_memcmp(computed, expected->data, computedLength) != 0)
         return std::nullopt;

@@ -36,7 +36,8 @@ QString textAt(const QByteArray& blob, uint32_t offset) {
 
 CodeDirectory CodeDirectory::parse(const QByteArray& blob) {
     const binary::ByteReader reader(blob);
-    if (reader.u32(0) != kCodeDirectoryMagic || reader.u32(4) != uint32_t(blob.size()) || blob.size() < kHashSize + 8)
+    if (reader.u32(0) != kCodeDirectoryMagic || reader.u32(4) != uint32_t(blob.size()) ||
+        blob.size() < kHashSize + 8)
         throw malformed();
     CodeDirectory directory;
     directory.m_bytes = blob;

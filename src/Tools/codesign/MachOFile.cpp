@@ -33,7 +33,8 @@ QString architectureName(uint32_t cpu, uint32_t subtype) {
     case kCpuArm:
         return QStringLiteral("arm");
     case kCpuArm | kCpuArchitecture64:
-        return (subtype & kSubtypeMask) == kArm64eSubtype ? QStringLiteral("arm64e") : QStringLiteral("arm64");
+        return (subtype & kSubtypeMask) == kArm64eSubtype ? QStringLiteral("arm64e")
+                                                          : QStringLiteral("arm64");
     case kCpuPowerPC:
         return QStringLiteral("ppc");
     default:
@@ -102,7 +103,8 @@ MachOFile MachOFile::parse(const QByteArray& bytes) {
         const qint64 at = 8 + qint64(i) * entrySize;
         const uint64_t offset = wide ? reader.readU64(at + 8) : reader.readU32(at + 8);
         const uint64_t size = wide ? reader.readU64(at + 16) : reader.readU32(at + 12);
-        if (!reader.contains(qint64(std::min<uint64_t>(offset, INT64_MAX)), qint64(std::min<uint64_t>(size, INT64_MAX))))
+        if (!reader.contains(qint64(std::min<uint64_t>(offset, INT64_MAX)),
+                             qint64(std::min<uint64_t>(size, INT64_MAX))))
             throw malformed();
         file.m_slices.append(readSlice(bytes, qint64(offset), qint64(size)));
     }

@@ -36,7 +36,7 @@ struct Seal {
 
 plist_t child(plist_t dictionary, const char* key) {
     return dictionary && plist_get_node_type(dictionary) == PLIST_DICT ? plist_dict_get_item(dictionary, key)
-                                                                      : nullptr;
+                                                                       : nullptr;
 }
 
 std::optional<QByteArray> dataOf(plist_t node) {
@@ -207,10 +207,11 @@ QStringList problems(const QByteArray& codeResources, const QString& contentRoot
     while (!pending.isEmpty()) {
         const QString folder = pending.takeFirst();
         const QDir here(folder.isEmpty() ? contentRoot : base.filePath(folder));
-        const QFileInfoList entries =
-            here.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QFileInfoList entries = here.entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& entry : entries) {
-            const QString relative = folder.isEmpty() ? entry.fileName() : folder + QLatin1Char('/') + entry.fileName();
+            const QString relative =
+                folder.isEmpty() ? entry.fileName() : folder + QLatin1Char('/') + entry.fileName();
             if (relative == QLatin1String("_CodeSignature") || relative == QLatin1String("CodeResources") ||
                 skipped.contains(relative) || sealed.contains(relative) || nestedCode.contains(relative))
                 continue;
@@ -234,7 +235,9 @@ QString summary(const QByteArray& codeResources) {
         return {};
     const bool second = child(root.get(), "files2") != nullptr;
     const auto count = [](plist_t dictionary) {
-        return dictionary && plist_get_node_type(dictionary) == PLIST_DICT ? int(plist_dict_get_size(dictionary)) : 0;
+        return dictionary && plist_get_node_type(dictionary) == PLIST_DICT
+                   ? int(plist_dict_get_size(dictionary))
+                   : 0;
     };
     return QStringLiteral("version=%1 rules=%2 files=%3")
         .arg(second ? 2 : 1)

@@ -65,10 +65,11 @@ QString hex(const QByteArray& bytes) {
 
 QString flagNames(uint32_t flags) {
     static const std::pair<uint32_t, const char*> kNames[] = {
-        {0x1, "host"},         {0x2, "adhoc"},       {0x100, "hard"},
-        {0x200, "kill"},       {0x400, "expires"},   {0x800, "restrict"},
-        {0x1000, "enforcement"}, {0x2000, "library-validation"}, {0x10000, "runtime"},
-        {0x20000, "linker-signed"}};
+        {0x1, "host"},           {0x2, "adhoc"},
+        {0x100, "hard"},         {0x200, "kill"},
+        {0x400, "expires"},      {0x800, "restrict"},
+        {0x1000, "enforcement"}, {0x2000, "library-validation"},
+        {0x10000, "runtime"},    {0x20000, "linker-signed"}};
     QStringList names;
     for (const auto& [flag, name] : kNames) {
         if (flags & flag)
@@ -169,7 +170,8 @@ bool openBundle(SignedCode::State& state, const QString& path) {
         // The executable itself must be a file of the bundle, not a link to one elsewhere.
         if (QFileInfo(state.executable).isSymLink() || !staysInside(path, state.executable))
             return false;
-        const QString resources = QDir(layout.contentRoot).filePath(QStringLiteral("_CodeSignature/CodeResources"));
+        const QString resources =
+            QDir(layout.contentRoot).filePath(QStringLiteral("_CodeSignature/CodeResources"));
         if (QFileInfo::exists(resources) && staysInside(path, resources))
             state.codeResources = readFile(resources, kLargestSmallFile);
         return true;
@@ -197,8 +199,10 @@ void openDiskImage(SignedCode::State& state, QFile& file) {
     const uint64_t body = uint64_t(size - ImageTrailer::kSize);
     if (trailer.codeSignatureLength == 0)
         throw notSigned();
-    if (trailer.codeSignatureOffset > body || trailer.codeSignatureLength > body - trailer.codeSignatureOffset ||
-        trailer.codeSignatureLength > uint64_t(kLargestSmallFile) || !file.seek(qint64(trailer.codeSignatureOffset)))
+    if (trailer.codeSignatureOffset > body ||
+        trailer.codeSignatureLength > body - trailer.codeSignatureOffset ||
+        trailer.codeSignatureLength > uint64_t(kLargestSmallFile) ||
+        !file.seek(qint64(trailer.codeSignatureOffset)))
         throw modified();
     state.kind = SignedCode::State::Kind::DiskImage;
     state.signatureOffset = trailer.codeSignatureOffset;
@@ -206,7 +210,8 @@ void openDiskImage(SignedCode::State& state, QFile& file) {
 }
 
 // Checks one CodeDirectory's hashes of the code itself.
-void verifyCodeSlots(const SignedCode::State& state, const CodeDirectory& directory, QByteArrayView sliceBytes) {
+void verifyCodeSlots(const SignedCode::State& state, const CodeDirectory& directory,
+                     QByteArrayView sliceBytes) {
     const uint64_t limit = directory.codeLimit();
     if (state.kind == SignedCode::State::Kind::DiskImage) {
         // The whole image before its signature is one page.
@@ -217,8 +222,9 @@ void verifyCodeSlots(const SignedCode::State& state, const CodeDirectory& direct
             throw modified();
         QByteArray content;
         QCryptographicHash::Algorithm algorithm = directory.hashType() == kHashSHA1 ? QCryptographicHash::Sha1
-                                                  : directory.hashType() == kHashSHA384 ? QCryptographicHash::Sha384
-                                                                                        : QCryptographicHash::Sha256;
+                                                  : directory.hashType() == kHashSHA384
+                                                      ? QCryptographicHash::Sha384
+                                                      : QCryptographicHash::Sha256;
         QCryptographicHash hash(algorithm);
         qint64 left = qint64(limit);
         while (left > 0) {
@@ -246,7 +252,8 @@ void verifyCodeSlots(const SignedCode::State& state, const CodeDirectory& direct
     }
 }
 
-void verifySignature(const SignedCode::State& state, const EmbeddedSignature& embedded, QByteArrayView sliceBytes) {
+void verifySignature(const SignedCode::State& state, const EmbeddedSignature& embedded,
+                     QByteArrayView sliceBytes) {
     const QList<QByteArray> directories = embedded.codeDirectories();
     if (directories.isEmpty())
         throw modified();
@@ -348,11 +355,12 @@ QStringList SignedCode::describe() const {
         QStringList architectures;
         for (const MachOFile::Slice& slice : state.machO->slices())
             architectures.append(slice.architecture);
-        format = (state.machO->isUniversal() ? QStringLiteral("Mach-O universal (%1)") : QStringLiteral("Mach-O thin (%1)"))
+        format = (state.machO->isUniversal() ? QStringLiteral("Mach-O universal (%1)")
+                                             : QStringLiteral("Mach-O thin (%1)"))
                      .arg(architectures.join(QLatin1Char(' ')));
         if (state.kind == State::Kind::Bundle)
             format = (state.bundleRoot.endsWith(QLatin1String(".app")) ? QStringLiteral("app bundle with ")
-                                                                        : QStringLiteral("bundle with ")) +
+                                                                       : QStringLiteral("bundle with ")) +
                      format;
     }
     lines << QStringLiteral("Format=") + format;
@@ -366,14 +374,15 @@ QStringList SignedCode::describe() const {
     QStringList choices;
     for (const QByteArray& blob : state.signature.codeDirectories()) {
         const CodeDirectory candidate = CodeDirectory::parse(blob);
-        lines << QStringLiteral("CandidateCDHash %1=%2").arg(candidate.hashTypeName(), hex(candidate.cdHash().left(20)));
+        lines << QStringLiteral("CandidateCDHash %1=%2")
+                     .arg(candidate.hashTypeName(), hex(candidate.cdHash().left(20)));
         lines << QStringLiteral("CandidateCDHashFull %1=%2")
                      .arg(candidate.hashTypeName(),
-                          hex(QCryptographicHash::hash(candidate.bytes(), candidate.hashType() == kHashSHA1
-                                                                               ? QCryptographicHash::Sha1
-                                                                           : candidate.hashType() == kHashSHA384
-                                                                               ? QCryptographicHash::Sha384
-                                                                               : QCryptographicHash::Sha256)));
+                          hex(QCryptographicHash::hash(
+                              candidate.bytes(), candidate.hashType() == kHashSHA1 ? QCryptographicHash::Sha1
+                                                 : candidate.hashType() == kHashSHA384
+                                                     ? QCryptographicHash::Sha384
+                                                     : QCryptographicHash::Sha256)));
         choices.append(candidate.hashTypeName());
     }
     lines << QStringLiteral("Hash choices=") + choices.join(QLatin1Char(','));
@@ -391,20 +400,27 @@ QStringList SignedCode::describe() const {
             lines << QStringLiteral("Authority=") + authority;
         if (const std::optional<QDateTime> time = signature.timestamp())
             lines << QStringLiteral("Timestamp=") +
-                         QLocale::c().toString(time->toLocalTime(), QStringLiteral("MMM d, yyyy 'at' h:mm:ss AP"));
+                         QLocale::c().toString(time->toLocalTime(),
+                                               QStringLiteral("MMM d, yyyy 'at' h:mm:ss AP"));
     }
     if (state.kind == State::Kind::Bundle) {
-        const std::optional<InfoPlist::Strings> info = state.infoPlist ? InfoPlist::parse(*state.infoPlist) : std::nullopt;
+        const std::optional<InfoPlist::Strings> info =
+            state.infoPlist ? InfoPlist::parse(*state.infoPlist) : std::nullopt;
         if (info)
             lines << QStringLiteral("Info.plist entries=%1").arg(info->size());
     } else {
         lines << QStringLiteral("Info.plist=not bound");
     }
-    lines << QStringLiteral("TeamIdentifier=") + directory.teamIdentifier().value_or(QStringLiteral("not set"));
+    lines << QStringLiteral("TeamIdentifier=") +
+                 directory.teamIdentifier().value_or(QStringLiteral("not set"));
     if (const uint32_t runtime = directory.runtimeVersion(); runtime != 0)
-        lines << QStringLiteral("Runtime Version=%1.%2.%3").arg(runtime >> 16).arg((runtime >> 8) & 0xff).arg(runtime & 0xff);
+        lines << QStringLiteral("Runtime Version=%1.%2.%3")
+                     .arg(runtime >> 16)
+                     .arg((runtime >> 8) & 0xff)
+                     .arg(runtime & 0xff);
     if (state.kind == State::Kind::Bundle) {
-        const QString summary = state.codeResources ? SealedResources::summary(*state.codeResources) : QString();
+        const QString summary =
+            state.codeResources ? SealedResources::summary(*state.codeResources) : QString();
         lines << (summary.isEmpty() ? QStringLiteral("Sealed Resources=none")
                                     : QStringLiteral("Sealed Resources ") + summary);
     }
@@ -425,7 +441,8 @@ void SignedCode::verify(bool deep) const {
     }
     for (const MachOFile::Slice& slice : state.machO->slices()) {
         const EmbeddedSignature embedded = signatureOfSlice(state.executableBytes, slice);
-        verifySignature(state, embedded, QByteArrayView(state.executableBytes).sliced(slice.offset, slice.size));
+        verifySignature(state, embedded,
+                        QByteArrayView(state.executableBytes).sliced(slice.offset, slice.size));
     }
     if (state.kind != State::Kind::Bundle)
         return;
@@ -433,7 +450,8 @@ void SignedCode::verify(bool deep) const {
         const CodeDirectory directory = primaryDirectory(state.signature);
         const std::optional<QByteArray> sealed = directory.specialSlot(kResourceDirectorySpecialSlot);
         if (sealed && !isZero(*sealed))
-            throw SignatureError(localized("code has no resources but signature indicates they must be present"));
+            throw SignatureError(
+                localized("code has no resources but signature indicates they must be present"));
         return;
     }
     const QStringList problems = SealedResources::problems(

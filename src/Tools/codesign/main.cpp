@@ -36,7 +36,8 @@ int handle(Operation operation, const QString& target, bool deep, int verbosity)
     if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
         return fail(localized("%1: No such file or directory").arg(target));
     if (operation == Operation::Sign)
-        return fail(localized("%1: signing is not available yet in this build; nothing was signed.").arg(target));
+        return fail(
+            localized("%1: signing is not available yet in this build; nothing was signed.").arg(target));
     try {
         const SignedCode code = SignedCode::open(target);
         if (operation == Operation::Display) {
@@ -47,8 +48,9 @@ int handle(Operation operation, const QString& target, bool deep, int verbosity)
         if (verbosity > 0) {
             QStringList lines{localized("%1: valid on disk").arg(target)};
             if (!code.isAdHoc())
-                lines << localized("%1: the certificate chain up to Apple's root was not checked (Apple's root "
-                                   "certificates are not on this system)")
+                lines << localized(
+                             "%1: the certificate chain up to Apple's root was not checked (Apple's root "
+                             "certificates are not on this system)")
                              .arg(target);
             printError(lines.join(QLatin1Char('\n')));
         }
@@ -56,7 +58,8 @@ int handle(Operation operation, const QString& target, bool deep, int verbosity)
     } catch (const SignatureError& error) {
         return fail(target + QStringLiteral(": ") + error.message());
     } catch (const vantle::Error& error) {
-        return fail(target + QStringLiteral(": ") + localized("invalid signature (code or signature have been modified)") +
+        return fail(target + QStringLiteral(": ") +
+                    localized("invalid signature (code or signature have been modified)") +
                     QLatin1Char('\n') + error.message());
     }
 }
@@ -102,9 +105,10 @@ int main(int argc, char** argv) {
             // "-dvvv": display with verbosity; "-v" alone: verify.
             const QString letters = match.captured(1);
             verbosity += int(letters.count(QLatin1Char('v')));
-            if (letters.contains(QLatin1Char('d')) ? !choose(Operation::Display)
-                                                   : (letters.contains(QLatin1Char('v')) && operation == Operation::None &&
-                                                      !choose(Operation::Verify)))
+            if (letters.contains(QLatin1Char('d'))
+                    ? !choose(Operation::Display)
+                    : (letters.contains(QLatin1Char('v')) && operation == Operation::None &&
+                       !choose(Operation::Verify)))
                 return fail(oneOperation);
         } else if (argument.startsWith(QLatin1Char('-'))) {
             return fail(localized("codesign: unknown option %1.").arg(argument));

@@ -94,7 +94,8 @@ QString commonName(X509* certificate) {
     if (index < 0)
         return {};
     unsigned char* utf8 = nullptr;
-    const int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index)));
+    const int length =
+        ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index)));
     if (length < 0)
         return {};
     const QString name = QString::fromUtf8(reinterpret_cast<const char*>(utf8), length);
@@ -117,13 +118,16 @@ QList<Identity> validCodeSigningIdentities() {
         Pair pair;
         if (suffix == QLatin1String("p12") || suffix == QLatin1String("pfx")) {
             pair = fromPKCS12(bytes);
-        } else if (suffix == QLatin1String("pem") || suffix == QLatin1String("crt") || suffix == QLatin1String("cer")) {
-            pair = fromPEM(bytes, readSmallFile(store.filePath(file.completeBaseName() + QStringLiteral(".key"))));
+        } else if (suffix == QLatin1String("pem") || suffix == QLatin1String("crt") ||
+                   suffix == QLatin1String("cer")) {
+            pair = fromPEM(bytes,
+                           readSmallFile(store.filePath(file.completeBaseName() + QStringLiteral(".key"))));
         } else {
             continue;
         }
         ERR_clear_error();
-        if (!pair.certificate || !pair.key || X509_check_private_key(pair.certificate.get(), pair.key.get()) != 1 ||
+        if (!pair.certificate || !pair.key ||
+            X509_check_private_key(pair.certificate.get(), pair.key.get()) != 1 ||
             !withinDates(pair.certificate.get()) || !allowsCodeSigning(pair.certificate.get())) {
             ERR_clear_error();
             continue;
@@ -131,8 +135,10 @@ QList<Identity> validCodeSigningIdentities() {
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int length = 0;
         X509_digest(pair.certificate.get(), EVP_sha1(), digest, &length);
-        identities.append({QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex().toUpper()),
-                           commonName(pair.certificate.get())});
+        identities.append(
+            {QString::fromLatin1(
+                 QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex().toUpper()),
+             commonName(pair.certificate.get())});
     }
     return identities;
 }

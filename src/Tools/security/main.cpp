@@ -16,16 +16,20 @@ int main(int argc, char** argv) {
     const QStringList listing{QStringLiteral("find-identity"), QStringLiteral("-v"), QStringLiteral("-p"),
                               QStringLiteral("codesigning")};
     if (arguments != listing) {
-        std::fprintf(stderr, "%s\n",
-                     localized("security: only \"find-identity -v -p codesigning\" is available on this system.")
-                         .toUtf8()
-                         .constData());
+        std::fprintf(
+            stderr, "%s\n",
+            localized("security: only \"find-identity -v -p codesigning\" is available on this system.")
+                .toUtf8()
+                .constData());
         return 2;
     }
     const QList<store::Identity> identities = store::validCodeSigningIdentities();
     QByteArray out;
     for (qsizetype i = 0; i < identities.size(); ++i)
-        out += QStringLiteral("  %1) %2 \"%3\"\n").arg(i + 1).arg(identities[i].hash, identities[i].name).toUtf8();
+        out += QStringLiteral("  %1) %2 \"%3\"\n")
+                   .arg(i + 1)
+                   .arg(identities[i].hash, identities[i].name)
+                   .toUtf8();
     out += QStringLiteral("     %1 valid identities found\n").arg(identities.size()).toUtf8();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return 0;

@@ -47,7 +47,8 @@ int validateStaple(const QString& path) {
         return say(stderr, localized("%1: No such file or directory").arg(path), 1);
     }
     if (!stapled)
-        return say(stderr, localized("%1 does not have a ticket stapled to it.").arg(item.fileName()), kNoTicket);
+        return say(stderr, localized("%1 does not have a ticket stapled to it.").arg(item.fileName()),
+                   kNoTicket);
     return say(stdout,
                localized("A ticket is stapled to %1; its Apple signature was not checked on this system.")
                    .arg(item.fileName()),
@@ -59,15 +60,17 @@ int validateStaple(const QString& path) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments().mid(1);
-    if (arguments.size() == 3 && arguments[0] == QLatin1String("stapler") && arguments[1] == QLatin1String("validate"))
+    if (arguments.size() == 3 && arguments[0] == QLatin1String("stapler") &&
+        arguments[1] == QLatin1String("validate"))
         return validateStaple(arguments[2]);
     if (arguments.value(0) == QLatin1String("notarytool") || arguments.value(0) == QLatin1String("stapler"))
         return notAvailable();
     if (arguments.value(0) == QLatin1String("--find"))
-        return say(stderr,
-                   localized("xcrun: error: unable to find utility \"%1\": notarization is not available on this "
-                             "system yet")
-                       .arg(arguments.value(1)),
-                   1);
+        return say(
+            stderr,
+            localized("xcrun: error: unable to find utility \"%1\": notarization is not available on this "
+                      "system yet")
+                .arg(arguments.value(1)),
+            1);
     return say(stderr, localized("xcrun: error: only notarytool and stapler are known on this system."), 1);
 }

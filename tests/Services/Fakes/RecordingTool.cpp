@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     const QString base = folder + QLatin1Char('/') + name;
     appendLine(base + QStringLiteral(".runs"), QJsonDocument(recorded).toJson(QJsonDocument::Compact));
     QJsonObject environment;
-    for (const QString& variable : qEnvironmentVariable("FAKE_TOOLS_RECORD_ENV").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& variable :
+         qEnvironmentVariable("FAKE_TOOLS_RECORD_ENV").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (qEnvironmentVariableIsSet(variable.toUtf8().constData()))
             environment.insert(variable, qEnvironmentVariable(variable.toUtf8().constData()));
     }
@@ -56,9 +57,11 @@ int main(int argc, char** argv) {
         bool matches = true;
         for (const QJsonValue& needed : rule.value(QLatin1String("when")).toArray()) {
             const QString text = needed.toString();
-            matches = matches && std::any_of(arguments.cbegin(), arguments.cend(), [&](const QString& argument) {
-                          return text.startsWith(QLatin1Char('*')) ? argument.endsWith(text.mid(1)) : argument == text;
-                      });
+            matches =
+                matches && std::any_of(arguments.cbegin(), arguments.cend(), [&](const QString& argument) {
+                    return text.startsWith(QLatin1Char('*')) ? argument.endsWith(text.mid(1))
+                                                             : argument == text;
+                });
         }
         if (!matches)
             continue;

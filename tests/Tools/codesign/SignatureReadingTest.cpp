@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -33,8 +32,10 @@ QString linkMachO(const QString& folder, const QString& name, const char* target
     const QString source = folder + QStringLiteral("/main.c");
     writeFile(source, "int start(void) { return 0; }\nconst char text[8192] = {1};\n");
     const QString output = folder + QLatin1Char('/') + name;
-    const auto result = run(QStringLiteral("clang"), QStringList{"-target", target, "-fuse-ld=lld", "-nostdlib",
-                                                                 "-Wl,-e,_start", "-o", output, source} + extra);
+    const auto result =
+        run(QStringLiteral("clang"), QStringList{"-target", target, "-fuse-ld=lld", "-nostdlib",
+                                                 "-Wl,-e,_start", "-o", output, source} +
+                                         extra);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     return output;
 }
@@ -54,7 +55,8 @@ TEST(CodesignReading, AnAdHocMachOLinkedByLldIsDescribedAndVerified) {
     for (const char* line : {"Identifier=tool\n", "Format=Mach-O thin (arm64)\n", "Signature=adhoc\n",
                              "TeamIdentifier=not set\n", "Page size=4096\n"})
         EXPECT_TRUE(described.text.contains(QLatin1String(line))) << line << described.text.toStdString();
-    EXPECT_TRUE(described.text.contains("flags=0x20002(adhoc,linker-signed)")) << described.text.toStdString();
+    EXPECT_TRUE(described.text.contains("flags=0x20002(adhoc,linker-signed)"))
+        << described.text.toStdString();
     EXPECT_FALSE(described.text.contains("Authority="));
 
     const Output verified = codesign({"--verify", "--strict", "--verbose=2", tool});
@@ -76,13 +78,15 @@ TEST(CodesignReading, EverySliceOfAUniversalFileIsChecked) {
     QDir().mkpath(folder.filePath("intel"));
     const QString arm = linkMachO(folder.filePath("arm"), "tool");
     // ld64.lld signs only arm64 output by itself; it is asked to sign the Intel slice too.
-    const QString intel = linkMachO(folder.filePath("intel"), "tool", "x86_64-apple-macos11", {"-Wl,-adhoc_codesign"});
+    const QString intel =
+        linkMachO(folder.filePath("intel"), "tool", "x86_64-apple-macos11", {"-Wl,-adhoc_codesign"});
     const QString universal = folder.filePath("tool");
     const auto lipo = run(QStringLiteral("llvm-lipo-14"), {"-create", intel, arm, "-output", universal});
     ASSERT_EQ(lipo.status, 0) << lipo.err.toStdString();
 
     const Output described = codesign({"-dvvv", universal});
-    EXPECT_TRUE(described.text.contains("Format=Mach-O universal (x86_64 arm64)")) << described.text.toStdString();
+    EXPECT_TRUE(described.text.contains("Format=Mach-O universal (x86_64 arm64)"))
+        << described.text.toStdString();
     EXPECT_EQ(codesign({"--verify", "--strict", universal}).status, 0);
 
     // Damage in the slice that is not described still fails the verification.
@@ -94,13 +98,15 @@ TEST(CodesignReading, AnAppBundleIsReadThroughItsMainExecutable) {
     QTemporaryDir folder;
     const QString app = folder.filePath("Demo.app");
     QDir().mkpath(app + "/Contents/MacOS");
-    writeFile(app + "/Contents/Info.plist",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key>"
-              "<string>Demo</string><key>CFBundleIdentifier</key><string>com.example.demo</string></dict></plist>");
+    writeFile(
+        app + "/Contents/Info.plist",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key>"
+        "<string>Demo</string><key>CFBundleIdentifier</key><string>com.example.demo</string></dict></plist>");
     linkMachO(app + "/Contents/MacOS", "Demo");
 
     const Output described = codesign({"-dvvv", app});
-    EXPECT_TRUE(described.text.contains("Format=app bundle with Mach-O thin (arm64)")) << described.text.toStdString();
+    EXPECT_TRUE(described.text.contains("Format=app bundle with Mach-O thin (arm64)"))
+        << described.text.toStdString();
     EXPECT_TRUE(described.text.contains("Info.plist entries=2"));
     EXPECT_TRUE(described.text.contains("Sealed Resources=none"));
     EXPECT_EQ(codesign({"--verify", "--deep", "--strict", "--verbose=2", app}).status, 0);
@@ -135,7 +141,8 @@ TEST_F(CodesignDiskImage, ASignatureMadeByOpenSSLIsDescribedAndVerified) {
     EXPECT_TRUE(described.text.contains("Identifier=Demo\n"));
     EXPECT_TRUE(described.text.contains("Page size=none\n"));
     // The chain as the signature carries it, leaf first.
-    EXPECT_TRUE(described.text.contains("Authority=" + m_certificates.leafName + "\nAuthority=" + m_certificates.caName + "\n"))
+    EXPECT_TRUE(described.text.contains("Authority=" + m_certificates.leafName +
+                                        "\nAuthority=" + m_certificates.caName + "\n"))
         << described.text.toStdString();
     EXPECT_FALSE(described.text.contains("Signature=adhoc"));
     // No timestamp token: no Timestamp line.
@@ -198,10 +205,12 @@ TEST_F(CodesignDiskImage, ATimestampIsShownOnlyWhenItsTokenStampsThisSignature) 
         const QString stamped = m_folder.filePath("stamped.dmg");
         platform::udif::test::writeImage(disk, platform::udif::ImageFormat::UDZO, stamped);
         QString why;
-        ASSERT_TRUE(test::signDiskImage(stamped, m_certificates, false, &why, timestamp)) << why.toStdString();
+        ASSERT_TRUE(test::signDiskImage(stamped, m_certificates, false, &why, timestamp))
+            << why.toStdString();
         const Output described = codesign({"-dvvv", stamped});
-        EXPECT_EQ(described.text.contains(QStringLiteral("Timestamp=") +
-                                          QLocale::c().toString(QDate::currentDate(), QStringLiteral("MMM d, yyyy"))),
+        EXPECT_EQ(described.text.contains(
+                      QStringLiteral("Timestamp=") +
+                      QLocale::c().toString(QDate::currentDate(), QStringLiteral("MMM d, yyyy"))),
                   timestamp == test::Timestamp::OfThisSignature)
             << described.text.toStdString();
         // The token is an unsigned attribute: the signature holds either way.
@@ -218,8 +227,9 @@ TEST_F(CodesignDiskImage, ConvertingCarriesTheSignatureThrough) {
     const ImageTrailer before = ImageTrailer::decode(readFile(m_image).right(ImageTrailer::kSize));
     const ImageTrailer after = ImageTrailer::decode(readFile(converted).right(ImageTrailer::kSize));
     ASSERT_EQ(after.codeSignatureLength, before.codeSignatureLength);
-    EXPECT_EQ(readFile(converted).mid(qsizetype(after.codeSignatureOffset), qsizetype(after.codeSignatureLength)),
-              readFile(m_image).mid(qsizetype(before.codeSignatureOffset), qsizetype(before.codeSignatureLength)));
+    EXPECT_EQ(
+        readFile(converted).mid(qsizetype(after.codeSignatureOffset), qsizetype(after.codeSignatureLength)),
+        readFile(m_image).mid(qsizetype(before.codeSignatureOffset), qsizetype(before.codeSignatureLength)));
     const Output verified = codesign({"--verify", "--strict", converted});
     EXPECT_EQ(verified.status, 1);
     EXPECT_FALSE(verified.text.contains("not signed at all")) << verified.text.toStdString();

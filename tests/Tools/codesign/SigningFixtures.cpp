@@ -40,7 +40,8 @@ constexpr int kTrailerSignatureOffset = 296;
 constexpr int kTrailerSignatureLength = 304;
 constexpr int kSpecialSlots = 6;
 
-QByteArray codeDirectory(const QByteArray& content, const QByteArray& requirements, const QByteArray& trailer) {
+QByteArray codeDirectory(const QByteArray& content, const QByteArray& requirements,
+                         const QByteArray& trailer) {
     const QByteArray identifier = QByteArrayLiteral("Demo\0");
     const uint32_t header = 48; // through the scatter offset of version 0x20100
     const uint32_t identOffset = header;
@@ -49,18 +50,18 @@ QByteArray codeDirectory(const QByteArray& content, const QByteArray& requiremen
     cd += be32(0xfade0c02);
     cd += be32(0); // length, below
     cd += be32(0x20100);
-    cd += be32(0);            // flags
+    cd += be32(0); // flags
     cd += be32(hashOffset);
     cd += be32(identOffset);
     cd += be32(kSpecialSlots);
-    cd += be32(1);            // one code slot
+    cd += be32(1); // one code slot
     cd += be32(uint32_t(content.size()));
-    cd += char(32);           // hash size
-    cd += char(2);            // SHA-256
-    cd += char(0);            // platform
-    cd += char(0);            // page size: the whole code is one page
-    cd += be32(0);            // spare
-    cd += be32(0);            // scatter offset
+    cd += char(32); // hash size
+    cd += char(2);  // SHA-256
+    cd += char(0);  // platform
+    cd += char(0);  // page size: the whole code is one page
+    cd += be32(0);  // spare
+    cd += be32(0);  // scatter offset
     cd += identifier;
     // Special slots 6 down to 1: the trailer's hash, nothing, nothing, nothing, the requirements, nothing.
     QByteArray zeroTrailer = trailer;
@@ -87,26 +88,27 @@ Certificates makeCertificates(const QString& folder, const QString& leafExtensio
     openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", certificates.path("leaf.key"), "-out",
              certificates.path("leaf.csr"), "-subj", "/CN=" + certificates.leafName + "/OU=AB12CD34EF"},
             nullptr);
-    openssl({"x509", "-req", "-in", certificates.path("leaf.csr"), "-CA", certificates.path("ca.pem"), "-CAkey",
-             certificates.path("ca.key"), "-CAcreateserial", "-out", certificates.path("leaf.pem"), "-days", "2",
-             "-extfile", certificates.path("leaf.ext")},
+    openssl({"x509", "-req", "-in", certificates.path("leaf.csr"), "-CA", certificates.path("ca.pem"),
+             "-CAkey", certificates.path("ca.key"), "-CAcreateserial", "-out", certificates.path("leaf.pem"),
+             "-days", "2", "-extfile", certificates.path("leaf.ext")},
             nullptr);
     writeFile(certificates.path("tsa.ext"), "extendedKeyUsage=critical,timeStamping\n");
     openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", certificates.path("tsa.key"), "-out",
              certificates.path("tsa.csr"), "-subj", "/CN=Test Time Stamping"},
             nullptr);
-    openssl({"x509", "-req", "-in", certificates.path("tsa.csr"), "-CA", certificates.path("ca.pem"), "-CAkey",
-             certificates.path("ca.key"), "-CAcreateserial", "-out", certificates.path("tsa.pem"), "-days", "2",
-             "-extfile", certificates.path("tsa.ext")},
+    openssl({"x509", "-req", "-in", certificates.path("tsa.csr"), "-CA", certificates.path("ca.pem"),
+             "-CAkey", certificates.path("ca.key"), "-CAcreateserial", "-out", certificates.path("tsa.pem"),
+             "-days", "2", "-extfile", certificates.path("tsa.ext")},
             nullptr);
     writeFile(certificates.path("tsa.serial"), "01\n");
-    writeFile(certificates.path("tsa.cnf"), QStringLiteral("[ tsa ]\ndefault_tsa = tsa1\n[ tsa1 ]\nserial = %1\n"
-                                                           "signer_cert = %2\nsigner_key = %3\nsigner_digest = sha256\n"
-                                                           "default_policy = 1.2.3.4.1\ndigests = sha256\n"
-                                                           "ess_cert_id_alg = sha256\n")
-                                                .arg(certificates.path("tsa.serial"), certificates.path("tsa.pem"),
-                                                     certificates.path("tsa.key"))
-                                                .toUtf8());
+    writeFile(
+        certificates.path("tsa.cnf"),
+        QStringLiteral("[ tsa ]\ndefault_tsa = tsa1\n[ tsa1 ]\nserial = %1\n"
+                       "signer_cert = %2\nsigner_key = %3\nsigner_digest = sha256\n"
+                       "default_policy = 1.2.3.4.1\ndigests = sha256\n"
+                       "ess_cert_id_alg = sha256\n")
+            .arg(certificates.path("tsa.serial"), certificates.path("tsa.pem"), certificates.path("tsa.key"))
+            .toUtf8());
     return certificates;
 }
 
@@ -130,14 +132,15 @@ bool addTimestamp(QByteArray& cms, const Certificates& certificates, Timestamp t
     if (!openssl({"ts", "-query", "-data", certificates.path("stamped.bin"), "-sha256", "-cert", "-out",
                   certificates.path("request.tsq")},
                  why) ||
-        !openssl({"ts", "-reply", "-queryfile", certificates.path("request.tsq"), "-config", certificates.path("tsa.cnf"),
-                  "-token_out", "-out", certificates.path("token.der")},
+        !openssl({"ts", "-reply", "-queryfile", certificates.path("request.tsq"), "-config",
+                  certificates.path("tsa.cnf"), "-token_out", "-out", certificates.path("token.der")},
                  why))
         return false;
     const QByteArray token = readFile(certificates.path("token.der"));
     std::unique_ptr<ASN1_OBJECT, void (*)(ASN1_OBJECT*)> oid(OBJ_txt2obj("1.2.840.113549.1.9.16.2.14", 1),
                                                              ASN1_OBJECT_free);
-    if (CMS_unsigned_add1_attr_by_OBJ(signer, oid.get(), V_ASN1_SEQUENCE, token.constData(), int(token.size())) != 1)
+    if (CMS_unsigned_add1_attr_by_OBJ(signer, oid.get(), V_ASN1_SEQUENCE, token.constData(),
+                                      int(token.size())) != 1)
         return false;
     unsigned char* der = nullptr;
     const int length = i2d_CMS_ContentInfo(content.get(), &der);
@@ -163,19 +166,20 @@ bool signDiskImage(const QString& image, const Certificates& certificates, bool 
     const QString cdPath = certificates.path("cd.bin");
     const QString cmsPath = certificates.path("cd.cms");
     writeFile(cdPath, cd);
-    if (!openssl({"cms", "-sign", "-binary", "-in", cdPath, "-signer", certificates.path("leaf.pem"), "-inkey",
-                  certificates.path("leaf.key"), "-certfile", certificates.path("ca.pem"), "-md", "sha256",
-                  "-outform", "DER", "-out", cmsPath},
+    if (!openssl({"cms", "-sign", "-binary", "-in", cdPath, "-signer", certificates.path("leaf.pem"),
+                  "-inkey", certificates.path("leaf.key"), "-certfile", certificates.path("ca.pem"), "-md",
+                  "sha256", "-outform", "DER", "-out", cmsPath},
                  why) ||
-        !openssl({"cms", "-verify", "-binary", "-inform", "DER", "-in", cmsPath, "-content", cdPath, "-CAfile",
-                  certificates.path("ca.pem"), "-purpose", "any", "-out", "/dev/null"},
+        !openssl({"cms", "-verify", "-binary", "-inform", "DER", "-in", cmsPath, "-content", cdPath,
+                  "-CAfile", certificates.path("ca.pem"), "-purpose", "any", "-out", "/dev/null"},
                  why))
         return false;
     QByteArray cms = readFile(cmsPath);
     if (timestamp != Timestamp::None && !addTimestamp(cms, certificates, timestamp, why))
         return false;
 
-    QList<std::pair<uint32_t, QByteArray>> blobs{{0, cd}, {2, requirements}, {0x10000, be32(0xfade0b01) + be32(8 + cms.size()) + cms}};
+    QList<std::pair<uint32_t, QByteArray>> blobs{
+        {0, cd}, {2, requirements}, {0x10000, be32(0xfade0b01) + be32(8 + cms.size()) + cms}};
     if (ticket)
         blobs.append({0x10002, QByteArray("ticket bytes from the notary service")});
     QByteArray superBlob = be32(0xfade0cc0) + be32(0) + be32(uint32_t(blobs.size()));

@@ -15,7 +15,8 @@ struct Certificates {
     QString caName;
     QString path(const char* name) const { return folder + QLatin1Char('/') + QLatin1String(name); }
 };
-Certificates makeCertificates(const QString& folder, const QString& leafExtensions = "extendedKeyUsage=codeSigning");
+Certificates makeCertificates(const QString& folder,
+                              const QString& leafExtensions = "extendedKeyUsage=codeSigning");
 
 // Signs a UDIF disk image the way the public format lays it out: a CodeDirectory (version
 // 0x20100, one code hash over everything before the signature, the trailer's hash in special

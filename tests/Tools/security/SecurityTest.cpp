@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -33,7 +32,8 @@ TEST(Security, AnEmptyStoreListsNoIdentities) {
 TEST(Security, ValidCodeSigningPairsAreListedInTheKeychainToolsForm) {
     QTemporaryDir folder;
     const test::Certificates signing = test::makeCertificates(folder.filePath("signing"));
-    const test::Certificates server = test::makeCertificates(folder.filePath("server"), "extendedKeyUsage=serverAuth");
+    const test::Certificates server =
+        test::makeCertificates(folder.filePath("server"), "extendedKeyUsage=serverAuth");
     const QString store = identitiesFolder();
     QDir(store).removeRecursively();
     QDir().mkpath(store);
@@ -41,10 +41,11 @@ TEST(Security, ValidCodeSigningPairsAreListedInTheKeychainToolsForm) {
     // and a certificate whose key is missing.
     QFile::copy(signing.path("leaf.pem"), store + "/a-developer.pem");
     QFile::copy(signing.path("leaf.key"), store + "/a-developer.key");
-    ASSERT_EQ(run("openssl", {"pkcs12", "-export", "-in", signing.path("leaf.pem"), "-inkey", signing.path("leaf.key"),
-                              "-passout", "pass:", "-out", store + "/b-developer.p12"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run("openssl", {"pkcs12", "-export", "-in", signing.path("leaf.pem"), "-inkey",
+                        signing.path("leaf.key"), "-passout", "pass:", "-out", store + "/b-developer.p12"})
+            .status,
+        0);
     QFile::copy(server.path("leaf.pem"), store + "/c-server.pem");
     QFile::copy(server.path("leaf.key"), store + "/c-server.key");
     QFile::copy(signing.path("ca.pem"), store + "/d-no-key.pem");
