@@ -31,8 +31,7 @@ QString bundledToolsFolder() {
 
 QString resolve(const QString& toolPath) {
     const QString name = QFileInfo(toolPath).fileName();
-    if (const QString fake = executableIn(qEnvironmentVariable(overrideFolderVariable), name);
-        !fake.isEmpty())
+    if (const QString fake = executableIn(qEnvironmentVariable(overrideFolderVariable), name); !fake.isEmpty())
         return fake;
     if (const QString ours = executableIn(bundledToolsFolder(), name); !ours.isEmpty())
         return ours;

@@ -1,8 +1,8 @@
 #include "DMGEngine/ProcessRunner.h"
 
+#include "Platform/CancellationError.h"
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/ProcessLaunchError.h"
-#include "Platform/CancellationError.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <QFile>
@@ -142,13 +142,11 @@ TEST(ProcessRunner, APerRunEnvironmentAddsToTheInheritedOne) {
         ScriptedTool::toolPath(), {"env:VANTLE_SECRET", "env:VANTLE_PROBE", "env:LC_ALL", "env:HOME"}, {},
         CancellationToken(),
         {{"VANTLE_SECRET", "s3cret word"}, {"VANTLE_PROBE", "replaced"}, {"LC_ALL", "C"}});
-    EXPECT_EQ(result.stdout,
-              QStringLiteral("VANTLE_SECRET=s3cret word\nVANTLE_PROBE=replaced\nLC_ALL=en_US.UTF-8\nHOME=") +
-                  qEnvironmentVariable("HOME") + QStringLiteral("\n"));
+    EXPECT_EQ(result.stdout, QStringLiteral("VANTLE_SECRET=s3cret word\nVANTLE_PROBE=replaced\nLC_ALL=en_US.UTF-8\nHOME=") +
+                                 qEnvironmentVariable("HOME") + QStringLiteral("\n"));
     // The next run without it does not see it.
-    EXPECT_EQ(
-        ProcessRunner::run(ScriptedTool::toolPath(), {"env:VANTLE_SECRET"}, {}, CancellationToken()).stdout,
-        "VANTLE_SECRET unset\n");
+    EXPECT_EQ(ProcessRunner::run(ScriptedTool::toolPath(), {"env:VANTLE_SECRET"}, {}, CancellationToken()).stdout,
+              "VANTLE_SECRET unset\n");
 }
 
 TEST(ProcessRunner, ReadsLargeOutputOnBothStreamsWithoutStalling) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace vantle::platform {
@@ -28,8 +29,7 @@ TEST(ToolLocator, TheOverrideFolderWinsForTheToolsItHolds) {
     makeProgram(fakes.filePath(QStringLiteral("hdiutil")));
     test::ScopedEnvironment overrideFolder(ToolLocator::overrideFolderVariable, fakes.path());
 
-    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/hdiutil")),
-              fakes.filePath(QStringLiteral("hdiutil")));
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/hdiutil")), fakes.filePath(QStringLiteral("hdiutil")));
 }
 
 TEST(ToolLocator, ANonExecutableFakeIsPassedOver) {
@@ -42,8 +42,7 @@ TEST(ToolLocator, ANonExecutableFakeIsPassedOver) {
 
 TEST(ToolLocator, OurOwnProgramBesideTheApplicationComesNext) {
     const QString bundled = ToolLocator::bundledToolsFolder();
-    EXPECT_EQ(bundled,
-              QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/vantle")));
+    EXPECT_EQ(bundled, QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/vantle")));
 
     // A name no real tool has, so the test owns the file it places there.
     const QString name = QStringLiteral("vantle-locator-probe-%1").arg(QCoreApplication::applicationPid());

@@ -1,7 +1,8 @@
+#include "Tools/hdiutil/Commands.h"
+
 #include "Platform/Localization.h"
 #include "Platform/UDIF/UDIFReader.h"
 #include "Platform/UDIF/UDIFWriter.h"
-#include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/OutputPath.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
@@ -28,8 +29,7 @@ QByteArray codeSignatureOf(const QString& image, const ImageTrailer& trailer) {
     const uint64_t body = uint64_t(file.size()) - ImageTrailer::kSize;
     if (uint64_t(file.size()) < ImageTrailer::kSize || trailer.codeSignatureOffset > body ||
         trailer.codeSignatureLength > body - trailer.codeSignatureOffset ||
-        trailer.codeSignatureLength > kLargestCodeSignature ||
-        !file.seek(qint64(trailer.codeSignatureOffset)))
+        trailer.codeSignatureLength > kLargestCodeSignature || !file.seek(qint64(trailer.codeSignatureOffset)))
         return {};
     return file.read(qint64(trailer.codeSignatureLength));
 }
@@ -39,9 +39,8 @@ QByteArray codeSignatureOf(const QString& image, const ImageTrailer& trailer) {
 int convert(const ConvertArguments& arguments) {
     const auto format = formatFromCode(arguments.format);
     if (!format)
-        throw UsageError(
-            localized("convert: unknown format \"%1\"; use UDRW, UDRO, UDZO, UDBZ, ULFO or ULMO.")
-                .arg(arguments.format));
+        throw UsageError(localized("convert: unknown format \"%1\"; use UDRW, UDRO, UDZO, UDBZ, ULFO or ULMO.")
+                             .arg(arguments.format));
     if (arguments.zlibLevel && *format != ImageFormat::UDZO)
         throw UsageError(localized("convert: zlib-level applies only to UDZO."));
     const QFileInfo input(arguments.input);
