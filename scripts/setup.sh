@@ -8,13 +8,16 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
   libtiff-dev libheif-dev libplist-dev libopenjp2-7-dev zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   # the widgets: SVG symbols, the desktop's colour scheme over D-Bus, the symbols' icon theme
   qt6-svg-dev breeze-icon-theme
   # running without a display, and the fonts the renderers are checked with
   xvfb xauth fonts-dejavu-core fonts-inter
   # independent readers that tests check our files with
   7zip dmg2img libtiff-tools libplist-utils libfshfs-utils xorriso imagemagick python3
+  # independent producers of code signatures: ld64.lld signs what it links for a Mac, llvm-lipo
+  # makes universal files, openssl makes and checks CMS signatures
+  clang lld llvm openssl
 )
 
 missing=()

@@ -123,11 +123,23 @@ private:
     bool m_reaped = false;
 };
 
-std::vector<QByteArray> toolEnvironment() {
+bool isVariable(const char* entry, const QByteArray& name) {
+    return std::strncmp(entry, name.constData(), size_t(name.size())) == 0 && entry[name.size()] == '=';
+}
+
+std::vector<QByteArray> toolEnvironment(const Environment& added) {
+    QList<QByteArray> replaced{QByteArrayLiteral("LC_ALL")};
+    for (auto variable = added.cbegin(); variable != added.cend(); ++variable)
+        replaced.append(variable.key().toUtf8());
     std::vector<QByteArray> environment;
     for (char** entry = environ; entry && *entry; ++entry) {
-        if (std::strncmp(*entry, "LC_ALL=", 7) != 0)
+        if (std::none_of(replaced.cbegin(), replaced.cend(),
+                         [entry](const QByteArray& name) { return isVariable(*entry, name); }))
             environment.emplace_back(*entry);
+    }
+    for (auto variable = added.cbegin(); variable != added.cend(); ++variable) {
+        if (variable.key() != QLatin1String("LC_ALL"))
+            environment.push_back(variable.key().toUtf8() + '=' + variable.value().toUtf8());
     }
     // The tools' messages and number formats are parsed by us, so they always speak one locale.
     environment.emplace_back("LC_ALL=en_US.UTF-8");
@@ -162,14 +174,14 @@ struct Launch {
     FileDescriptor err;
 };
 
-Launch launch(const QString& program, const QStringList& arguments) {
+Launch launch(const QString& program, const QStringList& arguments, const Environment& environment) {
     Pipe out = makePipe(program);
     Pipe err = makePipe(program);
 
     std::vector<QByteArray> argumentBytes{QFile::encodeName(program)};
     for (const QString& argument : arguments)
         argumentBytes.push_back(argument.toUtf8());
-    std::vector<QByteArray> environmentBytes = toolEnvironment();
+    std::vector<QByteArray> environmentBytes = toolEnvironment(environment);
     std::vector<char*> argv = nullTerminated(argumentBytes);
     std::vector<char*> envp = nullTerminated(environmentBytes);
 
@@ -252,7 +264,7 @@ int millisecondsUntil(Clock::time_point deadline) {
 } // namespace
 
 ProcessResult run(const QString& toolPath, const QStringList& arguments, const LineHandler& onLine,
-                  const CancellationToken& cancellation) {
+                  const CancellationToken& cancellation, const Environment& environment) {
     cancellation.throwIfCancelled();
 
     // The cancelling thread only wakes the loop below; the loop does the terminating.
@@ -263,7 +275,10 @@ ProcessResult run(const QString& toolPath, const QStringList& arguments, const L
             (void)::write(wakeUp->get(), &one, sizeof one);
     });
 
-    Launch launched = launch(platform::ToolLocator::resolve(toolPath), arguments);
+    const QString program = platform::ToolLocator::resolve(toolPath);
+    if (program.isEmpty())
+        throw ProcessLaunchError(toolPath, ENOENT);
+    Launch launched = launch(program, arguments, environment);
     StartedTool tool(launched.pid);
     const FileDescriptor processHandle = openProcessHandle(tool.pid());
 
@@ -352,8 +367,8 @@ ProcessResult run(const QString& toolPath, const QStringList& arguments, const L
 }
 
 ProcessResult runChecked(const QString& toolPath, const QStringList& arguments, const LineHandler& onLine,
-                         const CancellationToken& cancellation) {
-    ProcessResult result = run(toolPath, arguments, onLine, cancellation);
+                         const CancellationToken& cancellation, const Environment& environment) {
+    ProcessResult result = run(toolPath, arguments, onLine, cancellation, environment);
     if (result.status != 0)
         throw ProcessError::fromResult(toolPath, result);
     return result;

@@ -36,7 +36,7 @@ QString resolve(const QString& toolPath) {
         return fake;
     if (const QString ours = executableIn(bundledToolsFolder(), name); !ours.isEmpty())
         return ours;
-    return toolPath;
+    return {};
 }
 
 } // namespace vantle::platform::ToolLocator

@@ -20,12 +20,16 @@ const QStringList& knownKeys() {
         QStringLiteral("CFBundleDisplayName"), QStringLiteral("CFBundleName"),
         QStringLiteral("CFBundleIdentifier"),  QStringLiteral("CFBundleShortVersionString"),
         QStringLiteral("CFBundleVersion"),     QStringLiteral("LSMinimumSystemVersion"),
-        QStringLiteral("CFBundleIconFile"),
+        QStringLiteral("CFBundleIconFile"),    QStringLiteral("CFBundleExecutable"),
     };
     return kKeys;
 }
 
 std::optional<Strings> parse(const QByteArray& bytes) {
+    return parse(bytes, knownKeys());
+}
+
+std::optional<Strings> parse(const QByteArray& bytes, const QStringList& keys) {
     if (bytes.isEmpty() || bytes.size() > kLargestInfoPlist)
         return std::nullopt;
     const platform::PropertyListTree root =
@@ -36,7 +40,7 @@ std::optional<Strings> parse(const QByteArray& bytes) {
     // A lookup by key compares the stored keys in place; iterating the dictionary would copy
     // every key, which is where libplist asserts on a key with U+0000 inside.
     Strings strings;
-    for (const QString& key : knownKeys()) {
+    for (const QString& key : keys) {
         const plist_t value = plist_dict_get_item(root.get(), key.toUtf8().constData());
         if (!value || plist_get_node_type(value) != PLIST_STRING)
             continue;

@@ -20,6 +20,9 @@ const QStringList& knownKeys();
 // hostile key (UTF-16 holding U+0000, on which libplist 2.2 asserts when it copies a key) cannot
 // stop the application.
 std::optional<Strings> parse(const QByteArray& bytes);
+// The same for the given keys of any property list whose top level is a dictionary (the image
+// facts of "hdiutil imageinfo -plist", say).
+std::optional<Strings> parse(const QByteArray& bytes, const QStringList& keys);
 
 // parse() of the bundle's "Contents/Info.plist". None when it is missing, is not a regular file
 // (a pipe or device there would block or never end) or is far larger than any real one.

@@ -134,6 +134,21 @@ TEST(ProcessRunner, TheToolGetsAFixedEnvironmentAndItsArgumentsVerbatim) {
               (QStringList{"LC_ALL=en_US.UTF-8", "VANTLE_PROBE=kept", "stdin=null", "fds=0", shellText, ""}));
 }
 
+// Secrets go to one run through its environment, never its arguments; the fixed locale stays.
+TEST(ProcessRunner, APerRunEnvironmentAddsToTheInheritedOne) {
+    ScriptedTool tool;
+    test::ScopedEnvironment probe("VANTLE_PROBE", QStringLiteral("inherited"));
+    const ProcessResult result = ProcessRunner::run(
+        ScriptedTool::toolPath(), {"env:VANTLE_SECRET", "env:VANTLE_PROBE", "env:LC_ALL", "env:HOME"}, {},
+        CancellationToken(),
+        {{"VANTLE_SECRET", "s3cret word"}, {"VANTLE_PROBE", "replaced"}, {"LC_ALL", "C"}});
+    EXPECT_EQ(result.stdout, QStringLiteral("VANTLE_SECRET=s3cret word\nVANTLE_PROBE=replaced\nLC_ALL=en_US.UTF-8\nHOME=") +
+                                 qEnvironmentVariable("HOME") + QStringLiteral("\n"));
+    // The next run without it does not see it.
+    EXPECT_EQ(ProcessRunner::run(ScriptedTool::toolPath(), {"env:VANTLE_SECRET"}, {}, CancellationToken()).stdout,
+              "VANTLE_SECRET unset\n");
+}
+
 TEST(ProcessRunner, ReadsLargeOutputOnBothStreamsWithoutStalling) {
     ScriptedTool tool;
     constexpr int kBytes = 3 * 1024 * 1024; // many times a pipe's buffer, in 64-byte lines

@@ -37,7 +37,7 @@ TEST(ToolLocator, ANonExecutableFakeIsPassedOver) {
     makeProgram(fakes.filePath(QStringLiteral("spctl")), false);
     test::ScopedEnvironment overrideFolder(ToolLocator::kOverrideFolderVariable, fakes.path());
 
-    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/sbin/spctl")), QStringLiteral("/usr/sbin/spctl"));
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/sbin/spctl")), QString());
 }
 
 TEST(ToolLocator, OurOwnProgramBesideTheApplicationComesNext) {
@@ -56,9 +56,11 @@ TEST(ToolLocator, OurOwnProgramBesideTheApplicationComesNext) {
     QFile::remove(QDir(bundled).filePath(name));
 }
 
-TEST(ToolLocator, AnUnknownToolKeepsItsMacPath) {
-    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/xcrun-not-here")),
-              QStringLiteral("/usr/bin/xcrun-not-here"));
+// A tool without a program here is not available: whatever sits at the Mac path on Linux is
+// never run in its place.
+TEST(ToolLocator, AToolWithoutAProgramHereIsNotAvailable) {
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/usr/bin/xcrun-not-here")), QString());
+    EXPECT_EQ(ToolLocator::resolve(QStringLiteral("/bin/sh")), QString());
 }
 
 } // namespace

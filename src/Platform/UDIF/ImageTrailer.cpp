@@ -11,7 +11,8 @@ namespace {
 constexpr int kVersion = 4, kHeaderSize = 8, kFlags = 12, kDataForkOffset = 24, kDataForkLength = 32,
               kResourceForkOffset = 40, kResourceForkLength = 48, kSegmentNumber = 56, kSegmentCount = 60,
               kSegmentID = 64, kDataChecksum = 80, kPropertyListOffset = 216, kPropertyListLength = 224,
-              kMasterChecksum = 352, kImageVariant = 488, kSectorCount = 492;
+              kCodeSignatureOffset = 296, kCodeSignatureLength = 304, kMasterChecksum = 352,
+              kImageVariant = 488, kSectorCount = 492;
 constexpr uint32_t kCurrentVersion = 4;
 
 // A checksum field: type, width in bits, then 128 bytes of which CRC32 uses the first four.
@@ -40,6 +41,8 @@ QByteArray ImageTrailer::encode() const {
     writeChecksum(p + kDataChecksum, dataChecksumType, dataChecksum);
     binary::storeBE64(p + kPropertyListOffset, propertyListOffset);
     binary::storeBE64(p + kPropertyListLength, propertyListLength);
+    binary::storeBE64(p + kCodeSignatureOffset, codeSignatureOffset);
+    binary::storeBE64(p + kCodeSignatureLength, codeSignatureLength);
     writeChecksum(p + kMasterChecksum, masterChecksumType, masterChecksum);
     binary::storeBE32(p + kImageVariant, imageVariant);
     binary::storeBE64(p + kSectorCount, sectorCount);
@@ -66,6 +69,8 @@ ImageTrailer ImageTrailer::decode(const QByteArray& bytes) {
     trailer.dataChecksum = binary::loadBE32(p + kDataChecksum + 8);
     trailer.propertyListOffset = binary::loadBE64(p + kPropertyListOffset);
     trailer.propertyListLength = binary::loadBE64(p + kPropertyListLength);
+    trailer.codeSignatureOffset = binary::loadBE64(p + kCodeSignatureOffset);
+    trailer.codeSignatureLength = binary::loadBE64(p + kCodeSignatureLength);
     trailer.masterChecksumType = binary::loadBE32(p + kMasterChecksum);
     trailer.masterChecksum = binary::loadBE32(p + kMasterChecksum + 8);
     trailer.imageVariant = binary::loadBE32(p + kImageVariant);

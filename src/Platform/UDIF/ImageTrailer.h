@@ -7,7 +7,8 @@
 namespace vantle::platform::udif {
 
 // The 512-byte "koly" trailer at the very end of a UDIF image: where the data fork and the
-// XML property list lie, and the checksums of the data fork and of all block tables.
+// XML property list lie, the code signature when there is one, and the checksums of the data
+// fork and of all block tables.
 struct ImageTrailer {
     static constexpr int kSize = 512;
     static constexpr uint32_t kChecksumNone = 0;
@@ -23,6 +24,10 @@ struct ImageTrailer {
     uint32_t dataChecksum = 0;
     uint64_t propertyListOffset = 0;
     uint64_t propertyListLength = 0;
+    // Where the embedded code signature (a superblob) lies, between the property list and
+    // this trailer; both 0 in an unsigned image.
+    uint64_t codeSignatureOffset = 0;
+    uint64_t codeSignatureLength = 0;
     uint32_t masterChecksumType = kChecksumNone;
     uint32_t masterChecksum = 0;
     uint32_t imageVariant = 1;

@@ -288,8 +288,15 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
     trailer.segmentID = QUuid::createUuid();
     trailer.sectorCount = sectors;
     out.write(dataLength, xml.constData(), size_t(xml.size()));
+    uint64_t end = dataLength + uint64_t(xml.size());
+    if (!options.codeSignature.isEmpty()) {
+        trailer.codeSignatureOffset = end;
+        trailer.codeSignatureLength = uint64_t(options.codeSignature.size());
+        out.write(end, options.codeSignature.constData(), size_t(options.codeSignature.size()));
+        end += trailer.codeSignatureLength;
+    }
     const QByteArray koly = trailer.encode();
-    out.write(dataLength + uint64_t(xml.size()), koly.constData(), size_t(koly.size()));
+    out.write(end, koly.constData(), size_t(koly.size()));
     pending.commit();
     progress.report(1.0);
 }

@@ -5,6 +5,7 @@
 #include "Platform/UDIF/PartitionEntry.h"
 #include "Platform/UDIF/SectorSource.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct WriteOptions {
     ImageFormat format = ImageFormat::UDZO;
     int zlibLevel = kDefaultZlibLevel;
     int threads = 0; // 0: one per core
+    // An embedded code signature to carry into the image (between its property list and its
+    // trailer), so that rewriting a signed image never drops the signature without a word; a
+    // checker then finds it no longer matching. Empty: unsigned.
+    QByteArray codeSignature;
 
     bool operator==(const WriteOptions&) const = default;
 };

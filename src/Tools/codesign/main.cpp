@@ -1,8 +1,11 @@
-// Our codesign, an honest stand-in until code signing exists on this platform: it checks its
-// arguments and the targets, reports every target as unsigned, and never claims that a
-// signature holds or that one was made.
+// Our codesign: reads and checks real code signatures of apps, Mach-O files and disk images
+// (CodeDirectory hashes, sealed resources, nested code, the CMS signature through OpenSSL). It
+// does not sign yet, and it never claims what it did not check: the chain up to Apple's root
+// certificates cannot be checked here, and a successful verification says so.
 
 #include "Platform/Localization.h"
+#include "Tools/codesign/SignatureError.h"
+#include "Tools/codesign/SignedCode.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,52 +15,101 @@
 
 namespace {
 
+using vantle::localized;
+
 enum class Operation { None, Verify, Display, Sign };
 
-int fail(const QString& message) {
+void printError(const QString& text) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
+
+int fail(const QString& message) {
+    printError(message);
     return 1;
+}
+
+// The exit status of one target: codesign writes what it found to standard error.
+int handle(Operation operation, const QString& target, bool deep, int verbosity) {
+    using vantle::codesign::SignatureError;
+    using vantle::codesign::SignedCode;
+    if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+        return fail(localized("%1: No such file or directory").arg(target));
+    if (operation == Operation::Sign)
+        return fail(
+            localized("%1: signing is not available yet in this build; nothing was signed.").arg(target));
+    try {
+        const SignedCode code = SignedCode::open(target);
+        if (operation == Operation::Display) {
+            printError(code.describe().join(QLatin1Char('\n')));
+            return 0;
+        }
+        code.verify(deep);
+        if (verbosity > 0) {
+            QStringList lines{localized("%1: valid on disk").arg(target)};
+            if (!code.isAdHoc())
+                lines << localized(
+                             "%1: the certificate chain up to Apple's root was not checked (Apple's root "
+                             "certificates are not on this system)")
+                             .arg(target);
+            printError(lines.join(QLatin1Char('\n')));
+        }
+        return 0;
+    } catch (const SignatureError& error) {
+        return fail(target + QStringLiteral(": ") + error.message());
+    } catch (const vantle::Error& error) {
+        return fail(target + QStringLiteral(": ") +
+                    localized("invalid signature (code or signature have been modified)") +
+                    QLatin1Char('\n') + error.message());
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    using vantle::localized;
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments().mid(1);
     Operation operation = Operation::None;
     QStringList targets;
+    bool deep = false;
+    int verbosity = 0;
     const auto choose = [&](Operation wanted) {
         if (operation != Operation::None && operation != wanted)
             return false;
         operation = wanted;
         return true;
     };
+    const QString oneOperation = localized("codesign: choose one of --verify, --display and --sign.");
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         static const QRegularExpression kShortFlags(QStringLiteral("^-([dvf]+)$"));
+        static const QRegularExpression kVerbose(QStringLiteral("^--verbose(=(\\d+))?$"));
         if (argument == QLatin1String("--verify")) {
             if (!choose(Operation::Verify))
-                return fail(localized("codesign: choose one of --verify, --display and --sign."));
+                return fail(oneOperation);
         } else if (argument == QLatin1String("--display")) {
             if (!choose(Operation::Display))
-                return fail(localized("codesign: choose one of --verify, --display and --sign."));
+                return fail(oneOperation);
         } else if (argument == QLatin1String("--sign") || argument == QLatin1String("-s")) {
             if (!choose(Operation::Sign) || i + 1 >= arguments.size())
                 return fail(localized("codesign: --sign needs an identity."));
             ++i;
-        } else if (argument == QLatin1String("--deep") || argument == QLatin1String("--timestamp") ||
-                   argument == QLatin1String("--force") || argument.startsWith(QLatin1String("--strict")) ||
-                   argument.startsWith(QLatin1String("--verbose"))) {
+        } else if (argument == QLatin1String("--deep")) {
+            deep = true;
+        } else if (const auto verbose = kVerbose.match(argument); verbose.hasMatch()) {
+            verbosity = verbose.captured(2).isEmpty() ? verbosity + 1 : verbose.captured(2).toInt();
+        } else if (argument == QLatin1String("--timestamp") || argument == QLatin1String("--force") ||
+                   argument.startsWith(QLatin1String("--strict"))) {
             continue;
         } else if (const auto match = kShortFlags.match(argument); match.hasMatch()) {
             // "-dvvv": display with verbosity; "-v" alone: verify.
             const QString letters = match.captured(1);
+            verbosity += int(letters.count(QLatin1Char('v')));
             if (letters.contains(QLatin1Char('d'))
                     ? !choose(Operation::Display)
-                    : (letters.contains(QLatin1Char('v')) && !choose(Operation::Verify)))
-                return fail(localized("codesign: choose one of --verify, --display and --sign."));
+                    : (letters.contains(QLatin1Char('v')) && operation == Operation::None &&
+                       !choose(Operation::Verify)))
+                return fail(oneOperation);
         } else if (argument.startsWith(QLatin1Char('-'))) {
             return fail(localized("codesign: unknown option %1.").arg(argument));
         } else {
@@ -67,16 +119,8 @@ int main(int argc, char** argv) {
     if (operation == Operation::None || targets.isEmpty())
         return fail(localized("Usage: codesign --verify [--deep] [--strict] PATH, codesign -dvvv PATH, or "
                               "codesign --sign IDENTITY PATH"));
-
-    QStringList lines;
-    for (const QString& target : targets) {
-        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
-            lines << localized("%1: No such file or directory").arg(target);
-        else if (operation == Operation::Sign)
-            lines << localized("%1: signing is not available yet in this build; nothing was signed.")
-                         .arg(target);
-        else
-            lines << localized("%1: code object is not signed at all").arg(target);
-    }
-    return fail(lines.join(QLatin1Char('\n')));
+    int status = 0;
+    for (const QString& target : targets)
+        status = std::max(status, handle(operation, target, deep, verbosity));
+    return status;
 }

@@ -7,11 +7,34 @@
 #include "Tools/hdiutil/ToolOutput.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vantle::hdiutil::Commands {
 
 using namespace platform::udif;
+
+namespace {
+
+// Real signatures are a few kilobytes to a few hundred; this bounds what a crafted trailer can
+// make us read.
+constexpr uint64_t kLargestCodeSignature = 16 * 1024 * 1024;
+
+// The input's embedded code signature, carried into the output so a conversion never drops it
+// unseen. One that does not lie wholly between the property list and the trailer is not read.
+QByteArray codeSignatureOf(const QString& image, const ImageTrailer& trailer) {
+    QFile file(image);
+    if (trailer.codeSignatureLength == 0 || !file.open(QIODevice::ReadOnly))
+        return {};
+    const uint64_t body = uint64_t(file.size()) - ImageTrailer::kSize;
+    if (uint64_t(file.size()) < ImageTrailer::kSize || trailer.codeSignatureOffset > body ||
+        trailer.codeSignatureLength > body - trailer.codeSignatureOffset ||
+        trailer.codeSignatureLength > kLargestCodeSignature || !file.seek(qint64(trailer.codeSignatureOffset)))
+        return {};
+    return file.read(qint64(trailer.codeSignatureLength));
+}
+
+} // namespace
 
 int convert(const ConvertArguments& arguments) {
     const auto format = formatFromCode(arguments.format);
@@ -32,6 +55,7 @@ int convert(const ConvertArguments& arguments) {
     WriteOptions options;
     options.format = *format;
     options.zlibLevel = arguments.zlibLevel.value_or(WriteOptions::kDefaultZlibLevel);
+    options.codeSignature = codeSignatureOf(arguments.input, reader.trailer());
     ToolOutput out(arguments.puppetStrings);
     out.percent(0);
     UDIFWriter::write(reader, reader.coveringLayout(), arguments.output, options, out.progress());

@@ -1,0 +1,93 @@
+#include "Tools/codesign/EmbeddedSignature.h"
+
+#include "Platform/Binary/ByteReader.h"
+#include "Platform/Localization.h"
+#include "Tools/codesign/SignatureError.h"
+#include "Tools/codesign/SignatureFormat.h"
+
+#include <algorithm>
+
+namespace vantle::codesign {
+
+using namespace SignatureFormat;
+
+namespace {
+// A superblob header is magic, length and count; each index entry is type and offset; each blob
+// begins with its magic and length.
+constexpr qint64 kHeaderSize = 12;
+constexpr qint64 kIndexEntrySize = 8;
+constexpr qint64 kBlobHeaderSize = 8;
+
+SignatureError malformed() {
+    return SignatureError(localized("invalid signature (code or signature have been modified)"));
+}
+} // namespace
+
+EmbeddedSignature EmbeddedSignature::parse(const QByteArray& bytes) {
+    const binary::ByteReader reader(bytes);
+    if (reader.u32(0) != kSuperBlobMagic)
+        throw malformed();
+    const uint32_t length = reader.u32(4).value_or(0);
+    const uint32_t count = reader.u32(8).value_or(0);
+    if (length < kHeaderSize || length > uint64_t(bytes.size()) ||
+        uint64_t(count) * uint64_t(kIndexEntrySize) > length - uint64_t(kHeaderSize))
+        throw malformed();
+    const binary::ByteReader superBlob(QByteArrayView(bytes).first(length));
+    const qint64 indexEnd = kHeaderSize + qint64(count) * kIndexEntrySize;
+    QList<std::pair<uint32_t, qint64>> index;
+    QList<qint64> starts{qint64(length)};
+    for (uint32_t i = 0; i < count; ++i) {
+        const qint64 at = kHeaderSize + qint64(i) * kIndexEntrySize;
+        const qint64 offset = superBlob.readU32(at + 4);
+        if (offset < indexEnd || offset >= length)
+            throw malformed();
+        index.append({superBlob.readU32(at), offset});
+        starts.append(offset);
+    }
+    std::sort(starts.begin(), starts.end());
+    EmbeddedSignature signature;
+    for (const auto& [slot, offset] : index) {
+        // A blob reaches at most to the next one. Most begin with their magic and length; a
+        // stapled ticket is kept as it came from the notary service, without that header.
+        const qint64 extent = *std::upper_bound(starts.begin(), starts.end(), offset) - offset;
+        qint64 size = extent;
+        if (slot != kTicketSlot) {
+            const std::optional<uint32_t> blobLength = superBlob.u32(offset + 4);
+            if (!blobLength || *blobLength < kBlobHeaderSize || *blobLength > extent)
+                throw malformed();
+            size = *blobLength;
+        }
+        signature.m_entries.append({slot, bytes.mid(offset, size)});
+    }
+    return signature;
+}
+
+std::optional<QByteArray> EmbeddedSignature::blob(uint32_t slot) const {
+    for (const Entry& entry : m_entries) {
+        if (entry.slot == slot)
+            return entry.blob;
+    }
+    return std::nullopt;
+}
+
+QList<QByteArray> EmbeddedSignature::codeDirectories() const {
+    QList<QByteArray> directories;
+    if (const std::optional<QByteArray> primary = blob(kCodeDirectorySlot))
+        directories.append(*primary);
+    for (uint32_t slot = kAlternateCodeDirectoriesFirst; slot < kAlternateCodeDirectoriesEnd; ++slot) {
+        if (const std::optional<QByteArray> alternate = blob(slot))
+            directories.append(*alternate);
+    }
+    return directories;
+}
+
+std::optional<QByteArray> EmbeddedSignature::cmsSignature() const {
+    const std::optional<QByteArray> wrapper = blob(kSignatureSlot);
+    if (!wrapper)
+        return std::nullopt;
+    if (binary::ByteReader(*wrapper).u32(0) != kBlobWrapperMagic)
+        throw malformed();
+    return wrapper->mid(kBlobHeaderSize);
+}
+
+} // namespace vantle::codesign

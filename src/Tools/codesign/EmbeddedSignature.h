@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <cstdint>
+#include <optional>
+
+namespace vantle::codesign {
+
+// The superblob of an embedded code signature: its blobs by slot, each kept whole (magic and
+// length included), since the hashes cover blobs whole.
+class EmbeddedSignature {
+public:
+    // Throws SignatureError when the bytes are not a well-formed superblob: every index entry
+    // and blob length is checked against the superblob's own length.
+    static EmbeddedSignature parse(const QByteArray& bytes);
+
+    std::optional<QByteArray> blob(uint32_t slot) const;
+    // The CodeDirectory of slot 0, then the alternate ones in slot order.
+    QList<QByteArray> codeDirectories() const;
+    // The DER bytes of the CMS signature; none, or empty for an ad-hoc signature.
+    std::optional<QByteArray> cmsSignature() const;
+
+private:
+    struct Entry {
+        uint32_t slot;
+        QByteArray blob;
+    };
+    QList<Entry> m_entries;
+};
+
+} // namespace vantle::codesign

@@ -1,0 +1,248 @@
+#include "Tools/codesign/SealedResources.h"
+
+#include "Platform/Localization.h"
+#include "Platform/PropertyListTree.h"
+#include "Tools/codesign/SignatureError.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace vantle::codesign::SealedResources {
+
+namespace {
+
+struct Rule {
+    QRegularExpression pattern;
+    double weight = 1;
+    bool omit = false;
+    bool optional = false;
+};
+
+struct Seal {
+    std::optional<QByteArray> sha1;
+    std::optional<QByteArray> sha256;
+    std::optional<QString> symlink;
+    std::optional<QByteArray> cdHash;
+    bool optional = false;
+};
+
+plist_t child(plist_t dictionary, const char* key) {
+    return dictionary && plist_get_node_type(dictionary) == PLIST_DICT ? plist_dict_get_item(dictionary, key)
+                                                                       : nullptr;
+}
+
+std::optional<QByteArray> dataOf(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_DATA)
+        return std::nullopt;
+    uint64_t length = 0;
+    const char* bytes = plist_get_data_ptr(node, &length);
+    return QByteArray(bytes, qsizetype(length));
+}
+
+std::optional<QString> textOf(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return std::nullopt;
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+bool flagOf(plist_t node) {
+    uint8_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
+        plist_get_bool_val(node, &value);
+    return value != 0;
+}
+
+template <typename Visit> void forEachEntry(plist_t dictionary, Visit visit) {
+    if (!dictionary || plist_get_node_type(dictionary) != PLIST_DICT)
+        return;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(dictionary, &iterator);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, iterator, &key, &value);
+        if (!value) {
+            std::free(key);
+            break;
+        }
+        visit(QString::fromUtf8(key), value);
+        std::free(key);
+    }
+    std::free(iterator);
+}
+
+Seal sealOf(plist_t value) {
+    Seal seal;
+    if (plist_get_node_type(value) == PLIST_DATA) { // the first format: the SHA-1 hash alone
+        seal.sha1 = dataOf(value);
+        return seal;
+    }
+    seal.sha1 = dataOf(child(value, "hash"));
+    seal.sha256 = dataOf(child(value, "hash2"));
+    seal.symlink = textOf(child(value, "symlink"));
+    seal.cdHash = dataOf(child(value, "cdhash"));
+    seal.optional = flagOf(child(value, "optional"));
+    return seal;
+}
+
+// The resource list's rules; the second format's when present, as the Mac uses them.
+QList<Rule> rulesOf(plist_t root) {
+    QList<Rule> rules;
+    plist_t list = child(root, "rules2");
+    if (!list)
+        list = child(root, "rules");
+    forEachEntry(list, [&](const QString& pattern, plist_t value) {
+        Rule rule{QRegularExpression(pattern)};
+        if (plist_get_node_type(value) == PLIST_DICT) {
+            rule.omit = flagOf(child(value, "omit"));
+            rule.optional = flagOf(child(value, "optional"));
+            if (plist_t weight = child(value, "weight"); weight && plist_get_node_type(weight) == PLIST_REAL)
+                plist_get_real_val(weight, &rule.weight);
+            else if (weight && plist_get_node_type(weight) == PLIST_UINT) {
+                uint64_t integer = 0;
+                plist_get_uint_val(weight, &integer);
+                rule.weight = double(integer);
+            }
+        }
+        if (rule.pattern.isValid())
+            rules.append(rule);
+    });
+    return rules;
+}
+
+// The rule of the greatest weight that matches the path; none when no rule does.
+const Rule* ruleFor(const QList<Rule>& rules, const QString& path) {
+    const Rule* best = nullptr;
+    for (const Rule& rule : rules) {
+        if (rule.pattern.match(path).hasMatch() && (!best || rule.weight > best->weight))
+            best = &rule;
+    }
+    return best;
+}
+
+std::optional<QString> linkTarget(const QString& path) {
+    std::error_code error;
+    const std::filesystem::path target =
+        std::filesystem::read_symlink(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    if (error)
+        return std::nullopt;
+    return QFile::decodeName(QByteArray::fromStdString(target.native()));
+}
+
+std::optional<QByteArray> hashOfFile(const QString& path, QCryptographicHash::Algorithm algorithm) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(algorithm);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return hash.result();
+}
+
+} // namespace
+
+QStringList problems(const QByteArray& codeResources, const QString& contentRoot, const QStringList& skipped,
+                     const NestedCheck& nested) {
+    const platform::PropertyListTree root =
+        platform::parsePropertyList(codeResources.constData(), size_t(codeResources.size()));
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+        throw SignatureError(localized("a sealed resource is missing or invalid"));
+    plist_t files = child(root.get(), "files2");
+    if (!files)
+        files = child(root.get(), "files");
+    const QList<Rule> rules = rulesOf(root.get());
+    const QDir base(contentRoot);
+
+    QStringList found;
+    QSet<QString> sealed;
+    QSet<QString> nestedCode;
+    forEachEntry(files, [&](const QString& relative, plist_t value) {
+        sealed.insert(relative);
+        const Seal seal = sealOf(value);
+        const QString path = base.filePath(relative);
+        const QFileInfo info(path);
+        if (seal.cdHash) {
+            nestedCode.insert(relative);
+            try {
+                if (nested(path).left(seal.cdHash->size()) != *seal.cdHash)
+                    found.append(localized("nested code is modified or invalid: %1").arg(path));
+            } catch (const SignatureError&) {
+                found.append(localized("nested code is modified or invalid: %1").arg(path));
+            }
+            return;
+        }
+        if (!info.exists() && !info.isSymLink()) {
+            if (!seal.optional)
+                found.append(localized("file missing: %1").arg(path));
+            return;
+        }
+        if (seal.symlink) {
+            if (linkTarget(path) != seal.symlink)
+                found.append(localized("file modified: %1").arg(path));
+            return;
+        }
+        // A link where a file was sealed is a modification; it is never followed.
+        std::optional<QByteArray> actual;
+        if (!info.isSymLink() && info.isFile()) {
+            actual = seal.sha256 ? hashOfFile(path, QCryptographicHash::Sha256)
+                                 : hashOfFile(path, QCryptographicHash::Sha1);
+        }
+        const std::optional<QByteArray>& expected = seal.sha256 ? seal.sha256 : seal.sha1;
+        if (!actual || !expected || *actual != *expected)
+            found.append(localized("file modified: %1").arg(path));
+    });
+
+    // Files that are there but were never sealed.
+    QStringList pending{QString()};
+    while (!pending.isEmpty()) {
+        const QString folder = pending.takeFirst();
+        const QDir here(folder.isEmpty() ? contentRoot : base.filePath(folder));
+        const QFileInfoList entries = here.entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& entry : entries) {
+            const QString relative =
+                folder.isEmpty() ? entry.fileName() : folder + QLatin1Char('/') + entry.fileName();
+            if (relative == QLatin1String("_CodeSignature") || relative == QLatin1String("CodeResources") ||
+                skipped.contains(relative) || sealed.contains(relative) || nestedCode.contains(relative))
+                continue;
+            if (entry.isDir() && !entry.isSymLink()) {
+                pending.append(relative);
+                continue;
+            }
+            const Rule* rule = ruleFor(rules, relative);
+            if (rule && rule->omit)
+                continue;
+            found.append(localized("file added: %1").arg(base.filePath(relative)));
+        }
+    }
+    return found;
+}
+
+QString summary(const QByteArray& codeResources) {
+    const platform::PropertyListTree root =
+        platform::parsePropertyList(codeResources.constData(), size_t(codeResources.size()));
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+        return {};
+    const bool second = child(root.get(), "files2") != nullptr;
+    const auto count = [](plist_t dictionary) {
+        return dictionary && plist_get_node_type(dictionary) == PLIST_DICT
+                   ? int(plist_dict_get_size(dictionary))
+                   : 0;
+    };
+    return QStringLiteral("version=%1 rules=%2 files=%3")
+        .arg(second ? 2 : 1)
+        .arg(count(child(root.get(), second ? "rules2" : "rules")))
+        .arg(count(child(root.get(), second ? "files2" : "files")));
+}
+
+} // namespace vantle::codesign::SealedResources

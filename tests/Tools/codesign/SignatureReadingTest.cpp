@@ -1,0 +1,240 @@
+#include "Platform/UDIF/ImageTrailer.h"
+#include "SigningFixtures.h"
+#include "TestDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+using platform::udif::test::readFile;
+using platform::udif::test::run;
+using platform::udif::test::toolPath;
+using platform::udif::test::writeFile;
+
+struct Output {
+    int status;
+    QString text;
+};
+
+Output codesign(const QStringList& arguments) {
+    const auto result = run(toolPath(QStringLiteral("codesign")), arguments);
+    return {result.status, QString::fromUtf8(result.out + result.err)};
+}
+
+// An executable linked by ld64.lld for a Mac on Apple silicon, which signs it ad hoc itself.
+QString linkMachO(const QString& folder, const QString& name, const char* target = "arm64-apple-macos11",
+                  const QStringList& extra = {}) {
+    const QString source = folder + QStringLiteral("/main.c");
+    writeFile(source, "int start(void) { return 0; }\nconst char text[8192] = {1};\n");
+    const QString output = folder + QLatin1Char('/') + name;
+    const auto result =
+        run(QStringLiteral("clang"), QStringList{"-target", target, "-fuse-ld=lld", "-nostdlib",
+                                                 "-Wl,-e,_start", "-o", output, source} +
+                                         extra);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    return output;
+}
+
+void flipByte(const QString& path, qint64 offset) {
+    QByteArray bytes = readFile(path);
+    bytes[offset] = char(bytes[offset] ^ 0x40);
+    writeFile(path, bytes);
+}
+
+TEST(CodesignReading, AnAdHocMachOLinkedByLldIsDescribedAndVerified) {
+    QTemporaryDir folder;
+    const QString tool = linkMachO(folder.path(), QStringLiteral("tool"));
+
+    const Output described = codesign({"-dvvv", tool});
+    EXPECT_EQ(described.status, 0);
+    for (const char* line : {"Identifier=tool\n", "Format=Mach-O thin (arm64)\n", "Signature=adhoc\n",
+                             "TeamIdentifier=not set\n", "Page size=4096\n"})
+        EXPECT_TRUE(described.text.contains(QLatin1String(line))) << line << described.text.toStdString();
+    EXPECT_TRUE(described.text.contains("flags=0x20002(adhoc,linker-signed)"))
+        << described.text.toStdString();
+    EXPECT_FALSE(described.text.contains("Authority="));
+
+    const Output verified = codesign({"--verify", "--strict", "--verbose=2", tool});
+    EXPECT_EQ(verified.status, 0) << verified.text.toStdString();
+    EXPECT_TRUE(verified.text.contains("valid on disk"));
+    // Ad hoc: there is no certificate chain to leave unchecked.
+    EXPECT_FALSE(verified.text.contains("not checked"));
+
+    flipByte(tool, 0x4000 + 100); // inside the code pages
+    const Output damaged = codesign({"--verify", "--strict", "--verbose=2", tool});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_TRUE(damaged.text.contains("invalid signature (code or signature have been modified)"))
+        << damaged.text.toStdString();
+}
+
+TEST(CodesignReading, EverySliceOfAUniversalFileIsChecked) {
+    QTemporaryDir folder;
+    QDir().mkpath(folder.filePath("arm"));
+    QDir().mkpath(folder.filePath("intel"));
+    const QString arm = linkMachO(folder.filePath("arm"), "tool");
+    // ld64.lld signs only arm64 output by itself; it is asked to sign the Intel slice too.
+    const QString intel =
+        linkMachO(folder.filePath("intel"), "tool", "x86_64-apple-macos11", {"-Wl,-adhoc_codesign"});
+    const QString universal = folder.filePath("tool");
+    const auto lipo = run(QStringLiteral("llvm-lipo-14"), {"-create", intel, arm, "-output", universal});
+    ASSERT_EQ(lipo.status, 0) << lipo.err.toStdString();
+
+    const Output described = codesign({"-dvvv", universal});
+    EXPECT_TRUE(described.text.contains("Format=Mach-O universal (x86_64 arm64)"))
+        << described.text.toStdString();
+    EXPECT_EQ(codesign({"--verify", "--strict", universal}).status, 0);
+
+    // Damage in the slice that is not described still fails the verification.
+    flipByte(universal, 0x4000 + 100);
+    EXPECT_EQ(codesign({"--verify", "--strict", universal}).status, 1);
+}
+
+TEST(CodesignReading, AnAppBundleIsReadThroughItsMainExecutable) {
+    QTemporaryDir folder;
+    const QString app = folder.filePath("Demo.app");
+    QDir().mkpath(app + "/Contents/MacOS");
+    writeFile(
+        app + "/Contents/Info.plist",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key>"
+        "<string>Demo</string><key>CFBundleIdentifier</key><string>com.example.demo</string></dict></plist>");
+    linkMachO(app + "/Contents/MacOS", "Demo");
+
+    const Output described = codesign({"-dvvv", app});
+    EXPECT_TRUE(described.text.contains("Format=app bundle with Mach-O thin (arm64)"))
+        << described.text.toStdString();
+    EXPECT_TRUE(described.text.contains("Info.plist entries=2"));
+    EXPECT_TRUE(described.text.contains("Sealed Resources=none"));
+    EXPECT_EQ(codesign({"--verify", "--deep", "--strict", "--verbose=2", app}).status, 0);
+
+    // An executable that leads out of the bundle is not read.
+    QFile::rename(app + "/Contents/MacOS/Demo", folder.filePath("Demo"));
+    QFile::link(folder.filePath("Demo"), app + "/Contents/MacOS/Demo");
+    const Output outside = codesign({"-dvvv", app});
+    EXPECT_EQ(outside.status, 1);
+    EXPECT_TRUE(outside.text.contains("not signed at all")) << outside.text.toStdString();
+}
+
+class CodesignDiskImage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_certificates = test::makeCertificates(m_folder.filePath("certificates"));
+        platform::udif::test::TestDisk disk = platform::udif::test::makeTestDisk(m_folder.path());
+        m_image = m_folder.filePath("signed.dmg");
+        platform::udif::test::writeImage(disk, platform::udif::ImageFormat::UDZO, m_image);
+        QString why;
+        ASSERT_TRUE(test::signDiskImage(m_image, m_certificates, false, &why)) << why.toStdString();
+    }
+    QTemporaryDir m_folder;
+    test::Certificates m_certificates;
+    QString m_image;
+};
+
+TEST_F(CodesignDiskImage, ASignatureMadeByOpenSSLIsDescribedAndVerified) {
+    const Output described = codesign({"-dvvv", m_image});
+    EXPECT_EQ(described.status, 0) << described.text.toStdString();
+    EXPECT_TRUE(described.text.contains("Format=disk image\n"));
+    EXPECT_TRUE(described.text.contains("Identifier=Demo\n"));
+    EXPECT_TRUE(described.text.contains("Page size=none\n"));
+    // The chain as the signature carries it, leaf first.
+    EXPECT_TRUE(described.text.contains("Authority=" + m_certificates.leafName +
+                                        "\nAuthority=" + m_certificates.caName + "\n"))
+        << described.text.toStdString();
+    EXPECT_FALSE(described.text.contains("Signature=adhoc"));
+    // No timestamp token: no Timestamp line.
+    EXPECT_FALSE(described.text.contains("Timestamp="));
+
+    const Output verified = codesign({"--verify", "--strict", "--verbose=2", m_image});
+    EXPECT_EQ(verified.status, 0) << verified.text.toStdString();
+    EXPECT_TRUE(verified.text.contains("valid on disk"));
+    EXPECT_TRUE(verified.text.contains("certificate chain up to Apple's root was not checked"));
+
+    // The signature lies outside the data fork: the image's own checksums still hold.
+    EXPECT_EQ(run(toolPath("hdiutil"), {"verify", m_image}).status, 0);
+}
+
+TEST_F(CodesignDiskImage, AFlippedByteAnywhereFailsTheVerification) {
+    const test::SignedImageLayout layout = test::signedImageLayout(m_image);
+    const struct {
+        const char* where;
+        qint64 offset;
+    } places[] = {
+        {"image data", 1000},
+        {"code directory", layout.codeDirectoryOffset + 60},
+        {"CMS signature", layout.cmsOffset + layout.cmsLength - 20},
+        {"trailer", QFileInfo(m_image).size() - 512 + 20},
+    };
+    const QByteArray original = readFile(m_image);
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        writeFile(m_image, original);
+        flipByte(m_image, place.offset);
+        const Output verified = codesign({"--verify", "--strict", "--verbose=2", m_image});
+        EXPECT_EQ(verified.status, 1) << verified.text.toStdString();
+        EXPECT_FALSE(verified.text.contains("valid on disk"));
+    }
+}
+
+TEST_F(CodesignDiskImage, TheStaplerFindsATicketOnlyWhereOneIsStapled) {
+    const auto unstapled = run(toolPath("xcrun"), {"stapler", "validate", m_image});
+    EXPECT_EQ(unstapled.status, 65);
+    EXPECT_TRUE(unstapled.err.contains("does not have a ticket stapled to it"));
+
+    platform::udif::test::TestDisk disk = platform::udif::test::makeTestDisk(m_folder.path());
+    const QString stapled = m_folder.filePath("stapled.dmg");
+    platform::udif::test::writeImage(disk, platform::udif::ImageFormat::UDZO, stapled);
+    QString why;
+    ASSERT_TRUE(test::signDiskImage(stapled, m_certificates, true, &why)) << why.toStdString();
+    EXPECT_EQ(run(toolPath("xcrun"), {"stapler", "validate", stapled}).status, 0);
+    // The ticket is not part of what the signature covers.
+    EXPECT_EQ(codesign({"--verify", "--strict", stapled}).status, 0);
+    // Stapling itself needs the notary service.
+    const auto staple = run(toolPath("xcrun"), {"stapler", "staple", stapled});
+    EXPECT_NE(staple.status, 0);
+    EXPECT_EQ(staple.err, "notarization is not available on this system yet\n");
+}
+
+// A timestamp is shown only from a token whose signature holds and which stamps this signature.
+TEST_F(CodesignDiskImage, ATimestampIsShownOnlyWhenItsTokenStampsThisSignature) {
+    platform::udif::test::TestDisk disk = platform::udif::test::makeTestDisk(m_folder.path());
+    for (const auto timestamp : {test::Timestamp::OfThisSignature, test::Timestamp::OfOtherBytes}) {
+        const QString stamped = m_folder.filePath("stamped.dmg");
+        platform::udif::test::writeImage(disk, platform::udif::ImageFormat::UDZO, stamped);
+        QString why;
+        ASSERT_TRUE(test::signDiskImage(stamped, m_certificates, false, &why, timestamp))
+            << why.toStdString();
+        const Output described = codesign({"-dvvv", stamped});
+        EXPECT_EQ(described.text.contains(
+                      QStringLiteral("Timestamp=") +
+                      QLocale::c().toString(QDate::currentDate(), QStringLiteral("MMM d, yyyy"))),
+                  timestamp == test::Timestamp::OfThisSignature)
+            << described.text.toStdString();
+        // The token is an unsigned attribute: the signature holds either way.
+        EXPECT_EQ(codesign({"--verify", "--strict", stamped}).status, 0);
+    }
+}
+
+// Converting a signed image keeps its signature: the result no longer matches it and says so,
+// instead of turning silently unsigned.
+TEST_F(CodesignDiskImage, ConvertingCarriesTheSignatureThrough) {
+    const QString converted = m_folder.filePath("converted.dmg");
+    ASSERT_EQ(run(toolPath("hdiutil"), {"convert", m_image, "-format", "UDRO", "-o", converted}).status, 0);
+    using platform::udif::ImageTrailer;
+    const ImageTrailer before = ImageTrailer::decode(readFile(m_image).right(ImageTrailer::kSize));
+    const ImageTrailer after = ImageTrailer::decode(readFile(converted).right(ImageTrailer::kSize));
+    ASSERT_EQ(after.codeSignatureLength, before.codeSignatureLength);
+    EXPECT_EQ(
+        readFile(converted).mid(qsizetype(after.codeSignatureOffset), qsizetype(after.codeSignatureLength)),
+        readFile(m_image).mid(qsizetype(before.codeSignatureOffset), qsizetype(before.codeSignatureLength)));
+    const Output verified = codesign({"--verify", "--strict", converted});
+    EXPECT_EQ(verified.status, 1);
+    EXPECT_FALSE(verified.text.contains("not signed at all")) << verified.text.toStdString();
+    EXPECT_EQ(run(toolPath("hdiutil"), {"verify", converted}).status, 0);
+}
+
+} // namespace
+} // namespace vantle
