@@ -13,21 +13,21 @@ class MainWindow;
 // What a window asks of the application: the commands that reach beyond the window itself.
 // Every field may be empty (a test's window), which makes its command do nothing.
 struct AppActions {
-    std::function<void()> newDocument;
-    std::function<void()> openDocument;
-    std::function<void()> showStartWindow;
-    std::function<void()> openSettings;
-    std::function<void()> quit;
-    std::function<void()> checkForUpdates;
-    std::function<bool()> canCheckForUpdates;
+    std::function<void()> newDocument{};
+    std::function<void()> openDocument{};
+    std::function<void()> showStartWindow{};
+    std::function<void()> openSettings{};
+    std::function<void()> quit{};
+    std::function<void()> checkForUpdates{};
+    std::function<bool()> canCheckForUpdates{};
     // Saves the window's document, asking for a location while it is untitled; whether it saved.
-    std::function<bool(MainWindow&, bool askLocation)> save;
+    std::function<bool(MainWindow&, bool askLocation)> save{};
     // Whether the window may close now (asks about unsaved changes).
-    std::function<bool(MainWindow&)> mayClose;
+    std::function<bool(MainWindow&)> mayClose{};
     // Opens an address in the web browser.
-    std::function<void(const QString& url)> openLink;
+    std::function<void(const QString& url)> openLink{};
     // Mounts a finished preview image and shows its volume.
-    std::function<void(const QString& image)> openFinderPreview;
+    std::function<void(const QString& image)> openFinderPreview{};
 };
 
 // Carries out a command that acts on the application rather than on a window's values: new,

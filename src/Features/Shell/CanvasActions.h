@@ -9,12 +9,12 @@ namespace vantle {
 // through the editor; the menus only call them.
 struct CanvasActions {
     bool hasLayerSelection = false;
-    std::function<void()> duplicate;
-    std::function<void()> delete_;
+    std::function<void()> duplicate{};
+    std::function<void()> delete_{};
     // +1 one place forward, -1 one place backward.
-    std::function<void(int)> move;
-    std::function<void()> quickLook;
-    std::function<void()> saveAsTemplate;
+    std::function<void(int)> move{};
+    std::function<void()> quickLook{};
+    std::function<void()> saveAsTemplate{};
 };
 
 } // namespace vantle

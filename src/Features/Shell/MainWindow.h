@@ -5,6 +5,7 @@
 #include "Features/Shell/ColumnVisibility.h"
 #include "Features/Shell/Document.h"
 #include "Features/Shell/MenuCommand.h"
+#include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/SidebarItem.h"
 
 #include <QMainWindow>
@@ -22,7 +23,6 @@ namespace vantle {
 class AppServices;
 class ModeTabs;
 class ProjectEditor;
-class SetupSheet;
 class SidebarView;
 class StatusBar;
 class WindowMenus;
