@@ -39,8 +39,9 @@ TEST(MenuCommand, EveryItemIsInOneMenuAndNoKeyIsBoundTwice) {
         }
     // The keys the desktop or Qt take for themselves.
     for (const char* taken : {"Ctrl+Y", "Ctrl+Alt+L"}) {
-        if (owners.count(QString::fromLatin1(taken)))
+        if (owners.count(QString::fromLatin1(taken))) {
             EXPECT_EQ(owners[QString::fromLatin1(taken)], C::quickLook) << taken;
+        }
     }
     EXPECT_EQ(shortcuts(C::redo), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     EXPECT_EQ(shortcuts(C::settings), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+,"))});
