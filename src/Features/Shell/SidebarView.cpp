@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -44,6 +45,9 @@ SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
     m_list->setRootIsDecorated(false);
     m_list->setIndentation(8);
     m_list->setFrameShape(QFrame::NoFrame);
+    // The sidebar paints its own background so that the list can keep a margin inside it.
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setIconSize(QSize(kRowSymbolSize, kRowSymbolSize));
@@ -62,7 +66,10 @@ SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
     }
     m_list->expandAll();
     m_list->setItemsExpandable(false);
-    layout->addWidget(m_list, 1);
+    auto* listMargins = new QVBoxLayout;
+    listMargins->setContentsMargins(8, 4, 8, 8);
+    listMargins->addWidget(m_list);
+    layout->addLayout(listMargins, 1);
 
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &SidebarView::onSelectionChanged);
     connect(m_list, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -74,6 +81,10 @@ SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
         menu->popup(m_list->viewport()->mapToGlobal(position));
     });
     setSelection(SidebarItem::home);
+}
+
+void SidebarView::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), palette().base());
 }
 
 QTreeWidgetItem* SidebarView::row(SidebarItem item) const {

@@ -39,6 +39,9 @@ Q_SIGNALS:
     void selectionRequested(SidebarItem item);
     void newProjectRequested();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QTreeWidgetItem* row(SidebarItem item) const;
     void onSelectionChanged();

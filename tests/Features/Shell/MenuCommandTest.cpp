@@ -38,11 +38,8 @@ TEST(MenuCommand, EveryItemIsInOneMenuAndNoKeyIsBoundTwice) {
             EXPECT_TRUE(inserted) << key.toString().toStdString() << " bound twice";
         }
     // The keys the desktop or Qt take for themselves.
-    for (const char* taken : {"Ctrl+Y", "Ctrl+Alt+L"}) {
-        if (owners.count(QString::fromLatin1(taken))) {
-            EXPECT_EQ(owners[QString::fromLatin1(taken)], C::quickLook) << taken;
-        }
-    }
+    EXPECT_EQ(owners[QStringLiteral("Ctrl+Y")], C::quickLook);
+    EXPECT_EQ(owners.count(QStringLiteral("Ctrl+Alt+L")), 0u);
     EXPECT_EQ(shortcuts(C::redo), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     EXPECT_EQ(shortcuts(C::settings), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+,"))});
     EXPECT_TRUE(shortcuts(C::help).contains(QKeySequence(Qt::Key_F1)));
