@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
   libtiff-dev libheif-dev libplist-dev libopenjp2-7-dev zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the update component: Ed25519 signatures of the update feed
+  libssl-dev
   # the widgets: SVG symbols, the desktop's colour scheme over D-Bus, the symbols' icon theme
   qt6-svg-dev breeze-icon-theme
   # running without a display, and the fonts the renderers are checked with

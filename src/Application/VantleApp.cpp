@@ -1,6 +1,8 @@
 #include "Application/VantleApp.h"
 
+#include "Application/UpdatePrompts.h"
 #include "Features/Shell/AppServices.h"
+#include "Features/Shell/AppUpdater.h"
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/SettingsWindow.h"
@@ -12,8 +14,13 @@
 
 namespace vantle {
 
-VantleApp::VantleApp() : m_services(std::make_unique<AppServices>()) {
+VantleApp::VantleApp()
+    : m_services(std::make_unique<AppServices>()), m_updater(std::make_unique<AppUpdater>()),
+      m_updatePrompts(std::make_unique<UpdatePrompts>(*m_updater)) {
     AppActions actions;
+    actions.checkForUpdates = [this] { m_updater->checkForUpdates(); };
+    actions.canCheckForUpdates = [this] { return m_updater->canCheckForUpdates(); };
+    actions.updateUnavailableReason = [this] { return m_updater->unavailableReason(); };
     actions.showStartWindow = [this] { showStartWindow(); };
     actions.openSettings = [this] { showSettings(); };
     actions.quit = [this] { quit(); };

@@ -6,6 +6,8 @@
 namespace vantle {
 
 class AppServices;
+class AppUpdater;
+class UpdatePrompts;
 class DocumentController;
 class MainWindow;
 class SettingsWindow;
@@ -30,6 +32,7 @@ public:
     void showSettings();
     DocumentController& documents() { return *m_documents; }
     AppServices& services() { return *m_services; }
+    AppUpdater& updater() { return *m_updater; }
 
     // Opens the project packages given on the command line, as a file manager passes them.
     void openPaths(const QStringList& paths);
@@ -38,6 +41,8 @@ public:
 
 private:
     std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<AppUpdater> m_updater;
+    std::unique_ptr<UpdatePrompts> m_updatePrompts;
     std::unique_ptr<DocumentController> m_documents;
     std::unique_ptr<MainWindow> m_startWindow;
     std::unique_ptr<SettingsWindow> m_settingsWindow;

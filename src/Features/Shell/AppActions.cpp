@@ -44,4 +44,10 @@ bool performAppCommand(MenuCommand command, const AppActions& actions) {
     }
 }
 
+void applyUpdateState(MenuContext& context, const AppActions& actions) {
+    context.updateCheckPossible = actions.canCheckForUpdates && actions.canCheckForUpdates();
+    if (actions.updateUnavailableReason)
+        context.updateUnavailableReason = actions.updateUnavailableReason();
+}
+
 } // namespace vantle

@@ -20,6 +20,7 @@ struct AppActions {
     std::function<void()> quit{};
     std::function<void()> checkForUpdates{};
     std::function<bool()> canCheckForUpdates{};
+    std::function<QString()> updateUnavailableReason{};
     // Saves the window's document, asking for a location while it is untitled; whether it saved.
     std::function<bool(MainWindow&, bool askLocation)> save{};
     // Whether the window may close now (asks about unsaved changes).
@@ -35,6 +36,9 @@ struct AppActions {
 // check. A window without a workspace (Settings) sends Quick Create and Help here too, which
 // show the start window. Returns false for a window's own command.
 bool performAppCommand(MenuCommand command, const AppActions& actions);
+
+// Whether a check for updates may begin now, or why it never can.
+void applyUpdateState(MenuContext& context, const AppActions& actions);
 
 // The vendor's guide to notarizing software, behind the Help menu's link.
 inline constexpr const char* kNotarizationGuideURL =

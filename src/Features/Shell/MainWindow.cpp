@@ -280,7 +280,7 @@ MenuContext MainWindow::menuContext() const {
         context.undoName = m_editor->undoActionName();
         context.redoName = m_editor->redoActionName();
     }
-    context.updateCheckPossible = m_actions.canCheckForUpdates && m_actions.canCheckForUpdates();
+    applyUpdateState(context, m_actions);
     return context;
 }
 

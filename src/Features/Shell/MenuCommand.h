@@ -80,6 +80,7 @@ struct MenuContext {
     QString undoName; // "Undo Move Layer", as the editor names it
     QString redoName;
     bool updateCheckPossible = false;
+    QString updateUnavailableReason; // why no check can ever begin; empty when one can
 
     bool operator==(const MenuContext&) const = default;
 };

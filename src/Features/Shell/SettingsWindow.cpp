@@ -30,7 +30,7 @@ SettingsWindow::SettingsWindow(AppActions actions, QWidget* parent)
         [this] {
             MenuContext context;
             context.window = MenuContext::Window::settings;
-            context.updateCheckPossible = m_actions.canCheckForUpdates && m_actions.canCheckForUpdates();
+            applyUpdateState(context, m_actions);
             return context;
         },
         [this](MenuCommand command) {
