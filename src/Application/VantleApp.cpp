@@ -7,6 +7,7 @@
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/StandardDocumentDialogs.h"
+#include "Persistence/SystemRecentDocuments.h"
 
 #include <QApplication>
 #include <QDesktopServices>
