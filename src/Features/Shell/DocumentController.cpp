@@ -4,22 +4,9 @@
 #include "Features/Shell/Document.h"
 #include "Features/Shell/DocumentError.h"
 #include "Features/Shell/MainWindow.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "Platform/CanonicalPath.h"
 
 namespace vantle {
-
-namespace {
-
-// Two spellings of one package (a trailing slash, "..", a symlinked folder) are one document.
-QString canonical(const QString& path) {
-    const QFileInfo info(path);
-    const QString resolved = info.canonicalFilePath();
-    return resolved.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : resolved;
-}
-
-} // namespace
 
 DocumentController::DocumentController(AppActions appActions, Dialogs dialogs,
                                        std::function<void(const QString&)> noteRecent, QObject* parent)
@@ -63,10 +50,11 @@ MainWindow* DocumentController::newDocument(const DMGProject& project) {
 }
 
 MainWindow* DocumentController::open(const QString& path) {
-    const QString wanted = canonical(path);
+    // Two spellings of one package (a trailing slash, "..", a symlinked folder) are one document.
+    const QString wanted = platform::canonicalPath(path);
     for (MainWindow* window : windows()) {
         const auto& filePath = window->document()->filePath();
-        if (filePath && canonical(*filePath) == wanted) {
+        if (filePath && platform::canonicalPath(*filePath) == wanted) {
             window->show();
             window->raise();
             window->activateWindow();
