@@ -1,10 +1,36 @@
 #include "Application/VantleApp.h"
 
+#include "Application/UpdatePrompts.h"
+#include "Features/Shell/AppServices.h"
+#include "Features/Shell/AppUpdater.h"
+#include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
+#include "Features/Shell/SettingsWindow.h"
+#include "Features/Shell/StandardDocumentDialogs.h"
+#include "Persistence/SystemRecentDocuments.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace vantle {
 
-VantleApp::VantleApp() : m_startWindow(std::make_unique<MainWindow>()) {
+VantleApp::VantleApp()
+    : m_services(std::make_unique<AppServices>()), m_updater(std::make_unique<AppUpdater>()),
+      m_updatePrompts(std::make_unique<UpdatePrompts>(*m_updater)) {
+    AppActions actions;
+    actions.checkForUpdates = [this] { m_updater->checkForUpdates(); };
+    actions.canCheckForUpdates = [this] { return m_updater->canCheckForUpdates(); };
+    actions.updateUnavailableReason = [this] { return m_updater->unavailableReason(); };
+    actions.showStartWindow = [this] { showStartWindow(); };
+    actions.openSettings = [this] { showSettings(); };
+    actions.quit = [this] { quit(); };
+    actions.openLink = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    m_documents =
+        std::make_unique<DocumentController>(actions, standardDocumentDialogs(), [this](const QString& path) {
+            m_services->recents().note(path);
+        });
+    m_startWindow = std::make_unique<MainWindow>(m_documents->actions(), nullptr, m_services.get());
     m_startWindow->setObjectName(QStringLiteral("home"));
     m_startWindow->resize(kStartWindowWidth, kStartWindowHeight);
 }
@@ -17,6 +43,36 @@ MainWindow& VantleApp::startWindow() {
 
 void VantleApp::showStartWindow() {
     m_startWindow->show();
+    m_startWindow->raise();
+    m_startWindow->activateWindow();
+    m_startWindow->presentSetupIfNeeded();
+}
+
+SettingsWindow& VantleApp::settingsWindow() {
+    if (!m_settingsWindow)
+        m_settingsWindow = std::make_unique<SettingsWindow>(m_documents->actions());
+    return *m_settingsWindow;
+}
+
+void VantleApp::showSettings() {
+    SettingsWindow& window = settingsWindow();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void VantleApp::openPaths(const QStringList& paths) {
+    for (const QString& path : paths)
+        m_documents->open(path);
+}
+
+void VantleApp::quit() {
+    if (!m_documents->closeAll())
+        return;
+    if (m_settingsWindow)
+        m_settingsWindow->close();
+    m_startWindow->close();
+    QApplication::quit();
 }
 
 } // namespace vantle

@@ -1,19 +1,31 @@
 #include "Application/VantleApp.h"
+#include "DesignSystem/Appearance.h"
 #include "Platform/Localization.h"
+#include "Platform/UserDefaults.h"
 
 #include <QApplication>
-#include <QStyleFactory>
+#include <QCommandLineParser>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantle"));
     QApplication::setOrganizationName(QStringLiteral("Vantle"));
     QApplication::setApplicationVersion(QStringLiteral(VANTLE_VERSION));
-    // Fusion draws the same on every desktop and takes our light and dark palettes.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     vantle::installTranslations();
+    // Fusion with our light and dark palettes, following the "appearance" setting in every window.
+    vantle::Appearance::instance().followSetting(vantle::platform::UserDefaults::standard());
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("projects"),
+                                 QStringLiteral("Project packages (.vantle) to open."),
+                                 QStringLiteral("[projects…]"));
+    parser.process(application);
 
     vantle::VantleApp app;
     app.showStartWindow();
+    // A file manager opens a package by passing its path.
+    app.openPaths(parser.positionalArguments());
     return QApplication::exec();
 }

@@ -1,7 +1,16 @@
 #include "Application/VantleApp.h"
 
+#include "Features/Shell/AppServices.h"
+#include "Features/Shell/Document.h"
+#include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
+#include "Features/Shell/SettingsWindow.h"
+#include "Features/Shell/WindowMenus.h"
+#include "Features/Shell/WorkspaceState.h"
 
+#include <QAction>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -15,6 +24,40 @@ TEST(VantleApp, OpensTheStartWindowWithTheProductNameAndItsSize) {
     EXPECT_EQ(window.objectName(), QStringLiteral("home"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vantle"));
     EXPECT_EQ(window.size(), QSize(1180, 760));
+}
+
+} // namespace
+} // namespace vantle
+
+namespace vantle {
+namespace {
+
+TEST(VantleApp, SettingsInTheSidebarOpensTheSettingsWindowWhoseMenusReachTheStartWindow) {
+    VantleApp app;
+    app.startWindow().workspace().setSelection(SidebarItem::settings);
+    SettingsWindow& settings = app.settingsWindow();
+    EXPECT_TRUE(settings.isVisible());
+    EXPECT_EQ(app.startWindow().workspace().selection(), SidebarItem::home);
+
+    EXPECT_FALSE(app.startWindow().isVisible());
+    settings.menus().action(MenuCommand::quickCreate)->trigger();
+    EXPECT_TRUE(app.startWindow().isVisible());
+    EXPECT_EQ(app.startWindow().workspace().selection(), SidebarItem::home);
+    EXPECT_FALSE(settings.menus().action(MenuCommand::exportDMG)->isEnabled());
+    EXPECT_FALSE(settings.menus().action(MenuCommand::toggleInspector)->isEnabled());
+    if (app.startWindow().setupSheet())
+        app.startWindow().setupSheet()->finish(SetupSheet::Exit::close);
+}
+
+TEST(VantleApp, PathsFromTheCommandLineOpenTheirPackagesOnce) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Given.vantle"));
+    Document(DMGProject()).saveAs(path);
+    VantleApp app;
+    app.openPaths({path, path + QStringLiteral("/")});
+    ASSERT_EQ(app.documents().windows().size(), 1);
+    EXPECT_EQ(app.documents().windows().front()->windowTitle(), QStringLiteral("Given[*]"));
+    EXPECT_EQ(app.services().recents().storedPaths().value(0), QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace

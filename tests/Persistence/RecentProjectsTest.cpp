@@ -124,5 +124,34 @@ TEST(SystemRecentDocumentsTest, ListsThisApplicationsLocalFilesMostRecentFirst) 
     EXPECT_TRUE(SystemRecentDocuments::paths(xbel, QStringLiteral("Vantle")).isEmpty());
 }
 
+TEST(SystemRecentDocumentsTest, NotingPutsTheFileFirstAndKeepsOtherProgramsBookmarks) {
+    QTemporaryDir root;
+    const QString xbel = root.filePath(QStringLiteral("recently-used.xbel"));
+    ASSERT_TRUE(
+        SystemRecentDocuments::note(xbel, QStringLiteral("/projects/A.vantle"), QStringLiteral("Vantle")));
+    writeFile(xbel,
+              testing::readFile(xbel).replace(
+                  "</xbel>", R"(<bookmark href="file:///docs/letter.txt" modified="2030-01-01T00:00:00Z">
+  <info><metadata owner="http://freedesktop.org"><bookmark:applications>
+    <bookmark:application name="Editor" exec="editor %u" modified="2030-01-01T00:00:00Z" count="2"/>
+  </bookmark:applications></metadata></info></bookmark>
+</xbel>)"));
+    ASSERT_TRUE(
+        SystemRecentDocuments::note(xbel, QStringLiteral("/projects/B.vantle"), QStringLiteral("Vantle")));
+    ASSERT_TRUE(
+        SystemRecentDocuments::note(xbel, QStringLiteral("/projects/A.vantle"), QStringLiteral("Vantle")));
+    const QStringList ours = SystemRecentDocuments::paths(xbel, QStringLiteral("Vantle"));
+    EXPECT_EQ(ours.size(), 2);
+    EXPECT_EQ(ours.value(0), QStringLiteral("/projects/A.vantle"));
+    EXPECT_EQ(SystemRecentDocuments::paths(xbel, QStringLiteral("Editor")),
+              QStringList{QStringLiteral("/docs/letter.txt")});
+
+    // A list that cannot be read whole belongs to the desktop: it is left as it is.
+    writeFile(xbel, "<xbel><bookmark href=\"file:///a");
+    EXPECT_FALSE(
+        SystemRecentDocuments::note(xbel, QStringLiteral("/projects/C.vantle"), QStringLiteral("Vantle")));
+    EXPECT_EQ(testing::readFile(xbel), QByteArray("<xbel><bookmark href=\"file:///a"));
+}
+
 } // namespace
 } // namespace vantle

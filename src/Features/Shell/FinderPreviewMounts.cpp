@@ -1,6 +1,7 @@
 #include "Features/Shell/FinderPreviewMounts.h"
 
 #include "DMGEngine/DiskImageOperations.h"
+#include "Platform/CanonicalPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,9 +13,7 @@ namespace vantle {
 namespace {
 
 QString canonicalImage(const QString& image) {
-    const QFileInfo info(image);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    return platform::canonicalPath(image);
 }
 
 } // namespace

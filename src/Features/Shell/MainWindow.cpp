@@ -1,19 +1,443 @@
 #include "Features/Shell/MainWindow.h"
 
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/Symbols.h"
+#include "Features/Export/ExportPlanner.h"
+#include "Features/Export/ExportSession.h"
+#include "Features/Shell/Document.h"
+#include "Features/Shell/ModeTabs.h"
+#include "Features/Shell/NoProjectView.h"
+#include "Features/Shell/PagePlaceholder.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/SetupSheet.h"
+#include "Features/Shell/SidebarView.h"
+#include "Features/Shell/StatusBar.h"
+#include "Features/Shell/WindowMenus.h"
+#include "Features/Shell/WorkspaceState.h"
+#include "Features/Shell/ZoomSteps.h"
+#include "Platform/Error.h"
 #include "Platform/Localization.h"
+#include "Platform/UserDefaults.h"
 
-#include <QLabel>
+#include <QCloseEvent>
+#include <QSplitter>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
 
 namespace vantle {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(localized("Vantle"));
-    auto* welcome = new QLabel(localized("Vantle"), this);
-    welcome->setAlignment(Qt::AlignCenter);
-    QFont font = welcome->font();
-    font.setPointSizeF(font.pointSizeF() * 2);
-    welcome->setFont(font);
-    setCentralWidget(welcome);
+namespace {
+
+const QString kSetupCompletedKey = QStringLiteral("setupAssistantCompleted");
+
+template <class F> void call(const F& function) {
+    if (function)
+        function();
+}
+
+QWidget* expandingSpacer(QWidget* parent) {
+    auto* spacer = new QWidget(parent);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return spacer;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppActions actions, std::unique_ptr<Document> document, AppServices* services,
+                       QWidget* parent)
+    : QMainWindow(parent), m_actions(std::move(actions)), m_services(services),
+      m_document(std::move(document)),
+      m_workspace(std::make_unique<WorkspaceState>(m_document ? SidebarItem::atelier : SidebarItem::home)),
+      m_sidebarBeforeAtelier(ColumnVisibility::all), m_shownSelection(m_workspace->selection()) {
+    if (m_document) {
+        m_undoStack = std::make_unique<QUndoStack>();
+        m_editor = std::make_unique<ProjectEditor>(m_document->binding());
+        m_editor->setUndoStack(m_undoStack.get());
+    }
+
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1);
+    m_sidebar = new SidebarView(m_split);
+    m_sidebar->setMinimumWidth(kSidebarMinimumWidth);
+    m_sidebar->setMaximumWidth(kSidebarMaximumWidth);
+    m_detail = new QWidget(m_split);
+    auto* detail = new QVBoxLayout(m_detail);
+    detail->setContentsMargins(0, 0, 0, 0);
+    detail->setSpacing(0);
+    m_statusBar = new StatusBar(*m_workspace, m_editor.get(), m_detail);
+    detail->addWidget(m_statusBar);
+    m_split->addWidget(m_sidebar);
+    m_split->addWidget(m_detail);
+    m_split->setStretchFactor(1, 1);
+    setCentralWidget(m_split);
+
+    m_menus = new WindowMenus(
+        *menuBar(), [this] { return menuContext(); }, [this](MenuCommand command) { perform(command); },
+        this);
+    if (m_document)
+        buildToolbar();
+
+    connect(m_sidebar, &SidebarView::selectionRequested, m_workspace.get(), &WorkspaceState::setSelection);
+    connect(m_sidebar, &SidebarView::newProjectRequested, this, [this] { call(m_actions.newDocument); });
+    connect(m_workspace.get(), &WorkspaceState::selectionChanged, this, [this] {
+        const SidebarItem previous = m_shownSelection;
+        m_shownSelection = m_workspace->selection();
+        onSelectionChanged(previous);
+    });
+    connect(m_workspace.get(), &WorkspaceState::columnVisibilityChanged, this,
+            &MainWindow::applyColumnVisibility);
+    for (auto signal : {&WorkspaceState::previewDarkChanged, &WorkspaceState::showGuidesChanged,
+                        &WorkspaceState::showInspectorChanged, &WorkspaceState::showLayersChanged,
+                        &WorkspaceState::columnVisibilityChanged, &WorkspaceState::exportChanged})
+        connect(m_workspace.get(), signal, m_menus, &WindowMenus::refresh);
+    connect(m_workspace.get(), &WorkspaceState::exportChanged, this, [this] {
+        if (const auto session = m_workspace->export_())
+            connect(session.get(), &ExportSession::phaseChanged, this, &MainWindow::updateToolbar,
+                    Qt::UniqueConnection);
+        updateToolbar();
+    });
+    if (m_editor) {
+        connect(m_editor.get(), &ProjectEditor::undoStateChanged, m_menus, &WindowMenus::refresh);
+        connect(m_editor.get(), &ProjectEditor::projectChanged, this, [this] {
+            m_sidebar->setProjectName(m_editor->project().name);
+            updateToolbar();
+        });
+        connect(m_document.get(), &Document::modifiedChanged, this, &MainWindow::updateTitle);
+        connect(m_document.get(), &Document::filePathChanged, this, &MainWindow::updateTitle);
+        connect(m_document.get(), &Document::projectChanged, this, [this] {
+            m_sidebar->setProjectName(m_editor->project().name);
+            m_menus->refresh();
+        });
+        m_sidebar->setProjectName(m_editor->project().name);
+    }
+    // Any window may reset the setup; a start window then shows the wizard again.
+    connect(&platform::UserDefaults::standard(), &platform::UserDefaults::changed, this,
+            [this](const QString& key) {
+                if (key == kSetupCompletedKey)
+                    presentSetupIfNeeded();
+            });
+
+    m_sidebar->setSelection(m_workspace->selection());
+    showPage();
+    if (m_document)
+        collapseSidebarForAtelier();
+    updateTitle();
+    updateToolbar();
+    resize(m_document ? QSize(1320, 820) : QSize(1180, 760));
+}
+
+MainWindow::~MainWindow() {
+    // Pages and the status bar read the editor and the workspace: they go first.
+    delete m_split;
+    m_split = nullptr;
+}
+
+void MainWindow::buildToolbar() {
+    m_toolbar = addToolBar(localized("Toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    m_toolbar->addWidget(expandingSpacer(m_toolbar));
+    m_modeTabs = new ModeTabs(m_toolbar);
+    m_modeTabs->setSelection(m_workspace->selection());
+    m_toolbar->addWidget(m_modeTabs);
+    m_toolbar->addWidget(expandingSpacer(m_toolbar));
+    connect(m_modeTabs, &ModeTabs::selectionRequested, m_workspace.get(), &WorkspaceState::setSelection);
+
+    const auto button = [this](const char* title, const char* symbol, const char* help) {
+        QAction* action =
+            m_toolbar->addAction(QIcon(Symbols::pixmap(QString::fromLatin1(symbol), 16,
+                                                       DS::Palette::secondaryText(), devicePixelRatioF())),
+                                 localized(title));
+        action->setToolTip(localized(help));
+        return action;
+    };
+    m_previewAction =
+        button("Preview in Finder", "macwindow", "Build a quick test DMG and open it in Finder");
+    m_exportAction = button("Export", "square.and.arrow.up", "Open the Export Center (Ctrl+E)");
+    m_inspectorAction = button("Inspector", "sidebar.trailing", "Show or hide the Inspector (Ctrl+Alt+I)");
+    connect(m_previewAction, &QAction::triggered, this, &MainWindow::startFinderPreview);
+    connect(m_exportAction, &QAction::triggered, this,
+            [this] { m_workspace->setSelection(SidebarItem::export_); });
+    connect(m_inspectorAction, &QAction::triggered, this,
+            [this] { m_workspace->setShowInspector(!m_workspace->showInspector()); });
+}
+
+void MainWindow::updateToolbar() {
+    if (!m_toolbar)
+        return;
+    const bool design = m_workspace->selection() == SidebarItem::atelier;
+    for (QAction* action : {m_previewAction, m_exportAction, m_inspectorAction})
+        action->setVisible(design);
+    const auto session = m_workspace->export_();
+    const bool running = session && session->phase().kind() == ExportSession::Phase::Kind::running;
+    m_previewAction->setEnabled(m_editor->project().app.has_value() && !running);
+}
+
+QWidget* MainWindow::makePage(SidebarItem item) {
+    if (!m_document && (item == SidebarItem::atelier || item == SidebarItem::export_)) {
+        auto* placeholder = new NoProjectView(item);
+        connect(placeholder, &NoProjectView::newProjectRequested, this,
+                [this] { call(m_actions.newDocument); });
+        connect(placeholder, &NoProjectView::openProjectRequested, this,
+                [this] { call(m_actions.openDocument); });
+        return placeholder;
+    }
+    // The pages' own views join here as they are built; until then each page names itself.
+    return new PagePlaceholder(item == SidebarItem::settings ? SidebarItem::home : item);
+}
+
+void MainWindow::showPage() {
+    // A page is made anew on each selection, so it never shows a state left from a visit before.
+    QWidget* page = makePage(m_workspace->selection());
+    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* layout = static_cast<QVBoxLayout*>(m_detail->layout());
+    if (m_page) {
+        layout->replaceWidget(m_page, page);
+        delete m_page;
+    } else {
+        layout->insertWidget(0, page, 1);
+    }
+    m_page = page;
+    if (m_workspace->selection() != SidebarItem::atelier)
+        setCanvasActions(std::nullopt);
+}
+
+void MainWindow::onSelectionChanged(SidebarItem previous) {
+    const SidebarItem current = m_workspace->selection();
+    if (current == SidebarItem::settings) {
+        // Settings is a window of its own: open it and put the page back.
+        call(m_actions.openSettings);
+        m_workspace->setSelection(previous);
+        return;
+    }
+    m_sidebar->setSelection(current);
+    if (m_modeTabs)
+        m_modeTabs->setSelection(current);
+    showPage();
+    if (m_document) {
+        if (current == SidebarItem::atelier)
+            collapseSidebarForAtelier();
+        else if (previous == SidebarItem::atelier)
+            restoreSidebar();
+    }
+    updateToolbar();
+    m_menus->refresh();
+}
+
+void MainWindow::collapseSidebarForAtelier() {
+    if (m_workspace->selection() != SidebarItem::atelier)
+        return;
+    m_sidebarBeforeAtelier = m_workspace->columnVisibility();
+    m_workspace->setColumnVisibility(ColumnVisibility::detailOnly);
+}
+
+void MainWindow::restoreSidebar() {
+    m_workspace->setColumnVisibility(m_sidebarBeforeAtelier == ColumnVisibility::detailOnly
+                                         ? ColumnVisibility::all
+                                         : m_sidebarBeforeAtelier);
+}
+
+void MainWindow::applyColumnVisibility() {
+    m_sidebar->setVisible(m_workspace->columnVisibility() != ColumnVisibility::detailOnly);
+}
+
+void MainWindow::updateTitle() {
+    if (!m_document) {
+        setWindowTitle(localized("Vantle"));
+        return;
+    }
+    // "[*]" is where Qt draws the modified mark.
+    setWindowTitle(m_document->displayName() + QStringLiteral("[*]"));
+    setWindowModified(m_document->isModified());
+    m_menus->refresh();
+}
+
+void MainWindow::setCanvasActions(std::optional<CanvasActions> actions) {
+    m_canvas = std::move(actions);
+    m_menus->refresh();
+}
+
+MenuContext MainWindow::menuContext() const {
+    MenuContext context;
+    context.window = m_document ? MenuContext::Window::document : MenuContext::Window::start;
+    context.page = m_workspace->selection();
+    context.canvasPresent = m_canvas.has_value();
+    context.layerSelected = m_canvas && m_canvas->hasLayerSelection;
+    context.previewDark = m_workspace->previewDark();
+    context.showGuides = m_workspace->showGuides();
+    context.showInspector = m_workspace->showInspector();
+    context.showLayers = m_workspace->showLayers();
+    context.sidebarShown = m_workspace->columnVisibility() != ColumnVisibility::detailOnly;
+    if (m_editor) {
+        context.modified = m_document->isModified();
+        context.canUndo = m_editor->canUndo();
+        context.canRedo = m_editor->canRedo();
+        context.undoName = m_editor->undoActionName();
+        context.redoName = m_editor->redoActionName();
+    }
+    applyUpdateState(context, m_actions);
+    return context;
+}
+
+void MainWindow::perform(MenuCommand command) {
+    using C = MenuCommand;
+    if (!menuItemState(command, menuContext()).enabled)
+        return;
+    if (const auto mode = projectMode(command)) {
+        if (m_editor)
+            m_workspace->setSelection(*mode);
+        return;
+    }
+    const auto canvas = [this](const auto& member) {
+        if (m_canvas && (*m_canvas).*member)
+            ((*m_canvas).*member)();
+    };
+    WorkspaceState& w = *m_workspace;
+    switch (command) {
+    case C::quickCreate:
+        w.setSelection(SidebarItem::quickCreate);
+        break;
+    case C::help:
+        w.setSelection(SidebarItem::help);
+        break;
+    case C::closeWindow:
+        close();
+        break;
+    case C::save:
+    case C::saveAs:
+        if (m_actions.save)
+            m_actions.save(*this, command == C::saveAs);
+        break;
+    case C::exportDMG:
+        w.setSelection(SidebarItem::export_);
+        break;
+    case C::saveDesignAsTemplate:
+        canvas(&CanvasActions::saveAsTemplate);
+        break;
+    case C::undo:
+        m_editor->undo();
+        break;
+    case C::redo:
+        m_editor->redo();
+        break;
+    case C::duplicateLayer:
+        canvas(&CanvasActions::duplicate);
+        break;
+    case C::deleteLayer:
+        canvas(&CanvasActions::delete_);
+        break;
+    case C::bringForward:
+        if (m_canvas && m_canvas->move)
+            m_canvas->move(+1);
+        break;
+    case C::sendBackward:
+        if (m_canvas && m_canvas->move)
+            m_canvas->move(-1);
+        break;
+    case C::quickLook:
+        canvas(&CanvasActions::quickLook);
+        break;
+    case C::zoomIn:
+        w.setZoom(ZoomSteps::zoomedIn(w.zoom()));
+        break;
+    case C::zoomOut:
+        w.setZoom(ZoomSteps::zoomedOut(w.zoom()));
+        break;
+    case C::actualSize:
+        w.setZoom(1.0);
+        break;
+    case C::toggleFinderAppearance:
+        w.setPreviewDark(!w.previewDark());
+        break;
+    case C::toggleGuides:
+        w.setShowGuides(!w.showGuides());
+        break;
+    case C::toggleInspector:
+        w.setShowInspector(!w.showInspector());
+        break;
+    case C::toggleLayers:
+        w.setShowLayers(!w.showLayers());
+        break;
+    case C::toggleSidebar:
+        w.setColumnVisibility(w.columnVisibility() == ColumnVisibility::detailOnly
+                                  ? ColumnVisibility::all
+                                  : ColumnVisibility::detailOnly);
+        break;
+    default:
+        performAppCommand(command, m_actions);
+        break;
+    }
+}
+
+void MainWindow::presentSetupIfNeeded() {
+    if (m_document || m_setupSheet || platform::UserDefaults::standard().boolValue(kSetupCompletedKey))
+        return;
+    m_setupSheet = new SetupSheet(this);
+    m_setupSheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_setupSheet, &SetupSheet::wizardFinished, this, [this](SetupSheet::Exit exit) {
+        platform::UserDefaults& defaults = platform::UserDefaults::standard();
+        defaults.setValue(kSetupCompletedKey, true);
+        defaults.setValue(QStringLiteral("hasLaunchedBefore"), true);
+        if (exit == SetupSheet::Exit::quickCreate)
+            m_workspace->setSelection(SidebarItem::quickCreate);
+        else if (exit == SetupSheet::Exit::newProject)
+            call(m_actions.newDocument);
+    });
+    m_setupSheet->open();
+}
+
+void MainWindow::startFinderPreview() {
+    if (!m_editor)
+        return;
+    const DMGProject& project = m_editor->project();
+    QString appPath;
+    try {
+        appPath = ExportPlanner::appURL(project);
+    } catch (const Error&) {
+        // The app moved or was deleted since it was chosen: say so rather than do nothing.
+        m_workspace->setStatusMessage(localized("The app could not be found."));
+        return;
+    }
+    DMGProject copy = project;
+    copy.export_.imageFormat = ImageFormatOption::readOnly;
+    copy.export_.useAppIconForVolume = true;
+    copy.export_.verifyChecksum = false;
+    copy.export_.mountTest = false;
+    const auto output = ExportPlanner::previewURL(copy);
+    if (!output) {
+        m_workspace->setStatusMessage(localized("The folder for previews could not be made."));
+        return;
+    }
+    m_workspace->setStatusMessage(std::nullopt);
+    const BuildRequest request{copy, appPath, *output, false, false};
+    auto opener = m_actions.openFinderPreview;
+    m_workspace->setExport(std::make_shared<ExportSession>(request, ExportSession::Purpose::finderPreview,
+                                                           [opener](const BuildResult& result) {
+                                                               if (opener)
+                                                                   opener(result.outputURL);
+                                                           }));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The split view has its width only once shown; the sidebar starts at its default width.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        m_split->setSizes({kSidebarWidth, std::max(1, m_split->width() - kSidebarWidth)});
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_actions.mayClose && !m_actions.mayClose(*this)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace vantle

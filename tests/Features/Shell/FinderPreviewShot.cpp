@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     const QString shot = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir root;
     const QString app = vantle::test::makeSmallApp(root.path());
-    vantle::BuildRequest request = vantle::test::designedRequest(app, root.filePath(QStringLiteral("Foo.dmg")));
+    vantle::BuildRequest request =
+        vantle::test::designedRequest(app, root.filePath(QStringLiteral("Foo.dmg")));
     vantle::BuildEventStream events;
     vantle::DMGBuilder::build(request, events, vantle::CancellationToken());
 

@@ -1,0 +1,57 @@
+#include "Application/UpdatePrompts.h"
+
+#include "Features/Shell/AppUpdater.h"
+#include "Platform/Localization.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace vantle {
+
+namespace {
+
+void inform(QMessageBox::Icon icon, const QString& text, const QString& detail = {}) {
+    QMessageBox box(icon, localized("Software Update"), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(detail);
+    box.exec();
+}
+
+} // namespace
+
+UpdatePrompts::UpdatePrompts(AppUpdater& updater, QObject* parent) : QObject(parent) {
+    UpdateChecker& checker = updater.controller();
+    connect(&checker, &UpdateChecker::upToDate, this, [] {
+        inform(QMessageBox::Information,
+               localized("Vantle %1 is the newest version.").arg(QCoreApplication::applicationVersion()));
+    });
+    connect(&checker, &UpdateChecker::updateAvailable, this, [&checker](const UpdateFeed& feed) {
+        QMessageBox box(QMessageBox::Question, localized("Software Update"),
+                        localized("Vantle %1 is available. You have %2.")
+                            .arg(feed.version, QCoreApplication::applicationVersion()),
+                        QMessageBox::NoButton, QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(feed.notes);
+        QAbstractButton* download = box.addButton(localized("Download"), QMessageBox::AcceptRole);
+        box.addButton(localized("Not Now"), QMessageBox::RejectRole);
+        box.exec();
+        if (box.clickedButton() == download)
+            checker.download(feed);
+    });
+    connect(&checker, &UpdateChecker::downloaded, this, [](const QString& path) {
+        inform(QMessageBox::Information, localized("The update was downloaded and verified."),
+               localized("Install “%1” with your package manager; Vantle does not replace an installed copy.")
+                   .arg(QFileInfo(path).fileName()));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    });
+    connect(&checker, &UpdateChecker::failed, this, [](const QString& message) {
+        inform(QMessageBox::Warning, localized("The update check failed."), message);
+    });
+}
+
+} // namespace vantle

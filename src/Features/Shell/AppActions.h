@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Features/Shell/MenuCommand.h"
+
+#include <QString>
+#include <functional>
+
+namespace vantle {
+
+class Document;
+class MainWindow;
+
+// What a window asks of the application: the commands that reach beyond the window itself.
+// Every field may be empty (a test's window), which makes its command do nothing.
+struct AppActions {
+    std::function<void()> newDocument{};
+    std::function<void()> openDocument{};
+    std::function<void()> showStartWindow{};
+    std::function<void()> openSettings{};
+    std::function<void()> quit{};
+    std::function<void()> checkForUpdates{};
+    std::function<bool()> canCheckForUpdates{};
+    std::function<QString()> updateUnavailableReason{};
+    // Saves the window's document, asking for a location while it is untitled; whether it saved.
+    std::function<bool(MainWindow&, bool askLocation)> save{};
+    // Whether the window may close now (asks about unsaved changes).
+    std::function<bool(MainWindow&)> mayClose{};
+    // Opens an address in the web browser.
+    std::function<void(const QString& url)> openLink{};
+    // Mounts a finished preview image and shows its volume.
+    std::function<void(const QString& image)> openFinderPreview{};
+};
+
+// Carries out a command that acts on the application rather than on a window's values: new,
+// open, the start window, Settings, quit, the setup assistant, the help link and the update
+// check. A window without a workspace (Settings) sends Quick Create and Help here too, which
+// show the start window. Returns false for a window's own command.
+bool performAppCommand(MenuCommand command, const AppActions& actions);
+
+// Whether a check for updates may begin now, or why it never can.
+void applyUpdateState(MenuContext& context, const AppActions& actions);
+
+// The vendor's guide to notarizing software, behind the Help menu's link.
+inline constexpr const char* kNotarizationGuideURL =
+    "https://developer.apple.com/documentation/security/notarizing-macos-software-before-distribution";
+
+} // namespace vantle

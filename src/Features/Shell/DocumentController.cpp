@@ -1,0 +1,121 @@
+#include "Features/Shell/DocumentController.h"
+
+#include "Features/Shell/AppServices.h"
+#include "Features/Shell/Document.h"
+#include "Features/Shell/DocumentError.h"
+#include "Features/Shell/MainWindow.h"
+#include "Platform/CanonicalPath.h"
+
+namespace vantle {
+
+DocumentController::DocumentController(AppActions appActions, Dialogs dialogs,
+                                       std::function<void(const QString&)> noteRecent, QObject* parent)
+    : QObject(parent), m_actions(std::move(appActions)), m_dialogs(std::move(dialogs)),
+      m_noteRecent(std::move(noteRecent)) {
+    m_actions.newDocument = [this] { newDocument(AppServices::newProjectTemplate()); };
+    m_actions.openDocument = [this] { chooseAndOpen(); };
+    m_actions.save = [this](MainWindow& window, bool askLocation) { return save(window, askLocation); };
+    m_actions.mayClose = [this](MainWindow& window) { return mayClose(window); };
+}
+
+DocumentController::~DocumentController() {
+    for (const QPointer<MainWindow>& window : m_windows)
+        delete window.data();
+}
+
+QList<MainWindow*> DocumentController::windows() const {
+    QList<MainWindow*> open;
+    for (const QPointer<MainWindow>& window : m_windows)
+        if (window)
+            open << window.data();
+    return open;
+}
+
+MainWindow* DocumentController::addWindow(std::unique_ptr<Document> document) {
+    Document* added = document.get();
+    auto* window = new MainWindow(m_actions, std::move(document));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(added, &Document::filePathChanged, this, [this, added] {
+        if (added->filePath() && m_noteRecent)
+            m_noteRecent(*added->filePath());
+    });
+    m_windows.removeAll(nullptr);
+    m_windows << window;
+    window->show();
+    return window;
+}
+
+MainWindow* DocumentController::newDocument(const DMGProject& project) {
+    return addWindow(std::make_unique<Document>(project));
+}
+
+MainWindow* DocumentController::open(const QString& path) {
+    // Two spellings of one package (a trailing slash, "..", a symlinked folder) are one document.
+    const QString wanted = platform::canonicalPath(path);
+    for (MainWindow* window : windows()) {
+        const auto& filePath = window->document()->filePath();
+        if (filePath && platform::canonicalPath(*filePath) == wanted) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+            return window;
+        }
+    }
+    std::unique_ptr<Document> document;
+    try {
+        document = Document::open(path);
+    } catch (const DocumentError& error) {
+        if (m_dialogs.closing.showError)
+            m_dialogs.closing.showError(error.message());
+        return nullptr;
+    }
+    if (m_noteRecent && document->filePath())
+        m_noteRecent(*document->filePath());
+    return addWindow(std::move(document));
+}
+
+void DocumentController::chooseAndOpen() {
+    if (!m_dialogs.chooseProject)
+        return;
+    if (const auto path = m_dialogs.chooseProject())
+        open(*path);
+}
+
+bool DocumentController::save(MainWindow& window, bool askLocation) {
+    Document* document = window.document();
+    if (!document)
+        return false;
+    try {
+        if (askLocation || !document->filePath()) {
+            const auto location = m_dialogs.closing.chooseSaveLocation
+                                      ? m_dialogs.closing.chooseSaveLocation(document->displayName())
+                                      : std::nullopt;
+            if (!location)
+                return false;
+            document->saveAs(*location);
+        } else {
+            document->save();
+            if (m_noteRecent)
+                m_noteRecent(*document->filePath());
+        }
+        return true;
+    } catch (const DocumentError& error) {
+        if (m_dialogs.closing.showError)
+            m_dialogs.closing.showError(error.message());
+        return false;
+    }
+}
+
+bool DocumentController::mayClose(MainWindow& window) {
+    Document* document = window.document();
+    return !document || DocumentClosing::mayClose(*document, m_dialogs.closing);
+}
+
+bool DocumentController::closeAll() {
+    for (MainWindow* window : windows())
+        if (!window->close())
+            return false;
+    return true;
+}
+
+} // namespace vantle

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Features/Shell/AppActions.h"
+#include "Features/Shell/DocumentClosing.h"
+#include "Models/DMGProject.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+namespace vantle {
+
+class AppServices;
+class MainWindow;
+
+// The project document windows: a new one from the new-project template, one per package opened
+// (a package already open raises its window instead of opening a second copy whose save would
+// overwrite the first one's edits), saving, and the question about unsaved changes before a
+// window closes or the application quits. Every opened or saved package is noted as recent.
+class DocumentController : public QObject {
+    Q_OBJECT
+
+public:
+    struct Dialogs {
+        // The folder chooser for a project package; none when cancelled.
+        std::function<std::optional<QString>()> chooseProject;
+        DocumentClosing::Dialogs closing;
+    };
+
+    // `appActions`: what the windows ask of the application beyond documents; the controller
+    // fills in new, open, save and the close question. `noteRecent` is told of every package
+    // opened or saved.
+    DocumentController(AppActions appActions, Dialogs dialogs, std::function<void(const QString&)> noteRecent,
+                       QObject* parent = nullptr);
+    ~DocumentController() override;
+
+    // The actions every window of the application gets, documents included.
+    const AppActions& actions() const { return m_actions; }
+
+    // A new untitled window holding `project`, shown.
+    MainWindow* newDocument(const DMGProject& project);
+    // The package's window: the one already showing it, raised, else a new one. None when the
+    // package cannot be read; the error was shown.
+    MainWindow* open(const QString& path);
+    // Asks for a package and opens it; cancelling changes nothing.
+    void chooseAndOpen();
+    // Saves the window's document; asks for a location while it is untitled or when asked to.
+    // Whether it was saved; a failure was shown.
+    bool save(MainWindow& window, bool askLocation);
+    // Whether the window may close: asks about unsaved changes.
+    bool mayClose(MainWindow& window);
+    // Closes every document window, asking about each; false as soon as one stays open.
+    bool closeAll();
+
+    QList<MainWindow*> windows() const;
+
+private:
+    MainWindow* addWindow(std::unique_ptr<class Document> document);
+
+    AppActions m_actions;
+    Dialogs m_dialogs;
+    std::function<void(const QString&)> m_noteRecent;
+    QList<QPointer<MainWindow>> m_windows;
+};
+
+} // namespace vantle

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Features/Shell/SidebarItem.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vantle {
+
+// Every item of a window's menu bar. The application's own items act on the window they belong
+// to; the standard items (new, open, save, close, undo, settings, quit) are ours too, since on
+// Linux nothing supplies them.
+enum class MenuCommand {
+    // File
+    newProject,
+    quickCreate,
+    showStartWindow,
+    openProject,
+    closeWindow,
+    save,
+    saveAs,
+    exportDMG,
+    saveDesignAsTemplate,
+    quit,
+    // Edit
+    undo,
+    redo,
+    duplicateLayer,
+    deleteLayer,
+    settings,
+    // Canvas
+    zoomIn,
+    zoomOut,
+    actualSize,
+    toggleFinderAppearance,
+    toggleGuides,
+    bringForward,
+    sendBackward,
+    quickLook,
+    // View
+    toggleSidebar,
+    toggleInspector,
+    toggleLayers,
+    modeDesign,
+    modeExport,
+    modeSigning,
+    modeValidation,
+    // Help
+    help,
+    setupAssistant,
+    notarizationGuide,
+    checkForUpdates,
+};
+
+// The menus, in menu-bar order, and their items; a none entry is a divider.
+enum class Menu { file, edit, canvas, view, help };
+QList<Menu> menus();
+QString title(Menu menu);
+QList<std::optional<MenuCommand>> items(Menu menu);
+
+// What decides an item's title and whether it is enabled: the kind of window the menu bar
+// belongs to and the values that window publishes.
+struct MenuContext {
+    // The Settings window publishes no workspace; the start window no document.
+    enum class Window { settings, start, document };
+    Window window = Window::start;
+    SidebarItem page = SidebarItem::home;
+    bool canvasPresent = false; // the design page publishes its canvas actions
+    bool layerSelected = false; // …and a decoration layer is selected
+    bool previewDark = false;
+    bool showGuides = true;
+    bool showInspector = true;
+    bool showLayers = true;
+    bool sidebarShown = true;
+    bool modified = false;
+    bool canUndo = false;
+    bool canRedo = false;
+    QString undoName; // "Undo Move Layer", as the editor names it
+    QString redoName;
+    bool updateCheckPossible = false;
+    QString updateUnavailableReason; // why no check can ever begin; empty when one can
+
+    bool operator==(const MenuContext&) const = default;
+};
+
+struct MenuItemState {
+    QString title;
+    bool enabled = false;
+    bool operator==(const MenuItemState&) const = default;
+};
+
+MenuItemState menuItemState(MenuCommand command, const MenuContext& context);
+
+// The key of an item on Linux: the Mac's ⌘ is Ctrl, ⌥ Alt, ⌃ Meta. Keys that clash with the
+// desktop or with Qt's own bindings were moved (Redo only on Ctrl+Shift+Z, since Qt also gives
+// Ctrl+Y to Redo and Quick Look has it; Show Layers off Ctrl+Alt+L, which locks the screen).
+QList<QKeySequence> shortcuts(MenuCommand command);
+
+// The project mode of ⌘1 to ⌘4, or none for other items.
+std::optional<SidebarItem> projectMode(MenuCommand command);
+
+} // namespace vantle

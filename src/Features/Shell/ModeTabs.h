@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Features/Shell/SidebarItem.h"
+
+#include <QWidget>
+
+class QButtonGroup;
+
+namespace vantle {
+
+// The segmented control of a document window's toolbar: Design, Export, Sign & Notarize,
+// Validate. A page outside the four shows Design as selected.
+class ModeTabs : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ModeTabs(QWidget* parent = nullptr);
+
+    // Shows the page; announces nothing.
+    void setSelection(SidebarItem item);
+    // The project mode shown as selected.
+    SidebarItem shownMode() const;
+    QButtonGroup* segments() const { return m_group; }
+
+Q_SIGNALS:
+    void selectionRequested(SidebarItem item);
+
+private:
+    QButtonGroup* m_group = nullptr;
+};
+
+} // namespace vantle

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Features/Shell/AppActions.h"
+
+#include <QMainWindow>
+
+namespace vantle {
+
+class WindowMenus;
+
+// The Settings window's frame: its tabs hold the settings pages as they are built. It publishes
+// no workspace and no editor, so its menus act only on the application (Quick Create and Help
+// show the start window).
+class SettingsWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit SettingsWindow(AppActions actions = {}, QWidget* parent = nullptr);
+    WindowMenus& menus() const { return *m_menus; }
+
+private:
+    AppActions m_actions;
+    WindowMenus* m_menus = nullptr;
+};
+
+} // namespace vantle

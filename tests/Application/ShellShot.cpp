@@ -1,0 +1,68 @@
+// Saves the start window, a document window and the setup sheet as PNGs for a person to look at,
+// in one appearance: shell_shot <folder> <light|dark>. Run under a real X server (xvfb-run).
+#include "DesignSystem/Appearance.h"
+#include "Features/Shell/Document.h"
+#include "Features/Shell/MainWindow.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/SettingsWindow.h"
+#include "Features/Shell/WorkspaceState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+namespace {
+
+void save(QWidget& window, const QString& path) {
+    // Pages made by the last selection are laid out on the next turn of the event loop.
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+    window.grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 3)
+        return 2;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(folder);
+    vantle::Appearance::instance().setMode(vantle::Appearance::modeFromSetting(mode));
+
+    vantle::MainWindow start;
+    start.show();
+    vantle::DMGProject project;
+    project.name = QStringLiteral("A Very Long Installer Name For The Sidebar Line & More");
+    project.app = vantle::AppReference{};
+    project.app->name = QStringLiteral("Notes");
+    project.app->version = QStringLiteral("2.1");
+    vantle::MainWindow document({}, std::make_unique<vantle::Document>(project));
+    document.show();
+    vantle::SettingsWindow settings;
+    settings.show();
+
+    QTimer::singleShot(400, [&] {
+        save(start, folder + QStringLiteral("/start-home-%1.png").arg(mode));
+        start.workspace().setSelection(vantle::SidebarItem::atelier);
+        save(start, folder + QStringLiteral("/start-noproject-%1.png").arg(mode));
+        save(document, folder + QStringLiteral("/document-design-%1.png").arg(mode));
+        document.workspace().setSelection(vantle::SidebarItem::signing);
+        document.workspace().setStatusMessage(QStringLiteral("Copied to the clipboard"));
+        save(document, folder + QStringLiteral("/document-signing-%1.png").arg(mode));
+        document.resize(700, 480);
+        QTimer::singleShot(200, [&] {
+            save(document, folder + QStringLiteral("/document-narrow-%1.png").arg(mode));
+            save(settings, folder + QStringLiteral("/settings-%1.png").arg(mode));
+            start.workspace().setSelection(vantle::SidebarItem::home);
+            start.presentSetupIfNeeded();
+            QTimer::singleShot(300, [&] {
+                if (start.setupSheet())
+                    save(*start.setupSheet(), folder + QStringLiteral("/setup-%1.png").arg(mode));
+                application.exit(0);
+            });
+        });
+    });
+    return QApplication::exec();
+}

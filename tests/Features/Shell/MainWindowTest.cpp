@@ -1,0 +1,262 @@
+#include "Features/Shell/MainWindow.h"
+
+#include "Features/Shell/ModeTabs.h"
+#include "Features/Shell/NoProjectView.h"
+#include "Features/Shell/PagePlaceholder.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/SetupSheet.h"
+#include "Features/Shell/SidebarView.h"
+#include "Features/Shell/StatusBar.h"
+#include "Features/Shell/WorkspaceState.h"
+#include "Platform/UserDefaults.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+std::unique_ptr<Document> aDocument() {
+    DMGProject project;
+    project.name = QStringLiteral("Installer");
+    return std::make_unique<Document>(project);
+}
+
+QString pageTitle(const MainWindow& window) {
+    if (auto* placeholder = qobject_cast<PagePlaceholder*>(window.page()))
+        return title(placeholder->item());
+    return qobject_cast<NoProjectView*>(window.page()) ? QStringLiteral("no project") : QString();
+}
+
+bool sidebarShown(const MainWindow& window) {
+    return !window.sidebar().isHidden();
+}
+
+TEST(MainWindow, StartWindowOpensOnHomeWithTheSidebarAndNoToolbar) {
+    MainWindow window;
+    window.show();
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::home);
+    EXPECT_EQ(pageTitle(window), QStringLiteral("Home"));
+    EXPECT_TRUE(sidebarShown(window));
+    EXPECT_EQ(window.modeTabs(), nullptr);
+    EXPECT_EQ(window.previewInFinderAction(), nullptr);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Vantle"));
+    EXPECT_EQ(window.sidebar().width(), MainWindow::kSidebarWidth);
+}
+
+TEST(MainWindow, DocumentWindowOpensOnTheDesignPageWithTheSidebarHidden) {
+    MainWindow window({}, aDocument());
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::atelier);
+    EXPECT_EQ(window.workspace().columnVisibility(), ColumnVisibility::detailOnly);
+    EXPECT_FALSE(sidebarShown(window));
+    ASSERT_NE(window.modeTabs(), nullptr);
+    EXPECT_TRUE(window.previewInFinderAction()->isVisible());
+    EXPECT_EQ(window.sidebar().projectName(), QStringLiteral("Installer"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Untitled[*]"));
+    EXPECT_EQ(window.size(), QSize(1320, 820));
+}
+
+TEST(MainWindow, StartWindowShowsThePlaceholderForPagesThatNeedAProject) {
+    MainWindow window;
+    window.workspace().setSelection(SidebarItem::atelier);
+    EXPECT_TRUE(qobject_cast<NoProjectView*>(window.page()));
+    EXPECT_TRUE(sidebarShown(window));
+    window.workspace().setSelection(SidebarItem::signing);
+    EXPECT_EQ(pageTitle(window), title(SidebarItem::signing));
+    window.workspace().setSelection(SidebarItem::export_);
+    EXPECT_TRUE(qobject_cast<NoProjectView*>(window.page()));
+}
+
+TEST(MainWindow, PlaceholderAsksTheApplicationForANewProjectAndLeavesTheWindowAsItIs) {
+    int newDocuments = 0;
+    MainWindow window(AppActions{.newDocument = [&] { ++newDocuments; }});
+    window.workspace().setSelection(SidebarItem::atelier);
+    auto* placeholder = qobject_cast<NoProjectView*>(window.page());
+    ASSERT_TRUE(placeholder);
+    Q_EMIT placeholder->newProjectRequested();
+    EXPECT_EQ(newDocuments, 1);
+    EXPECT_TRUE(qobject_cast<NoProjectView*>(window.page()));
+}
+
+TEST(MainWindow, LeavingTheDesignPageRestoresTheSidebarAsItWasBeforeEntering) {
+    struct Case {
+        const char* name;
+        bool hiddenBeforeEntering;
+        bool shownOnTheDesignPage;
+        bool shownAfterLeaving;
+    };
+    const Case cases[] = {
+        {"shown before", false, false, true},
+        {"hidden before: all columns after", true, false, true},
+        {"shown by the user on the design page: the remembered one", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow window({}, aDocument());
+        window.workspace().setSelection(SidebarItem::home);
+        EXPECT_TRUE(sidebarShown(window));
+        if (c.hiddenBeforeEntering)
+            window.perform(MenuCommand::toggleSidebar);
+        window.workspace().setSelection(SidebarItem::atelier);
+        EXPECT_FALSE(sidebarShown(window));
+        if (c.shownOnTheDesignPage)
+            window.perform(MenuCommand::toggleSidebar);
+        window.workspace().setSelection(SidebarItem::validation);
+        EXPECT_EQ(sidebarShown(window), c.shownAfterLeaving);
+    }
+}
+
+TEST(MainWindow, ChoosingSettingsOpensTheSettingsWindowAndKeepsThePage) {
+    int settingsOpened = 0;
+    MainWindow window(AppActions{.openSettings = [&] { ++settingsOpened; }}, aDocument());
+    window.workspace().setSelection(SidebarItem::templates);
+    Q_EMIT window.sidebar().selectionRequested(SidebarItem::settings);
+    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::templates);
+    EXPECT_EQ(window.sidebar().selection(), SidebarItem::templates);
+    EXPECT_EQ(pageTitle(window), title(SidebarItem::templates));
+
+    // From the design page with the sidebar shown by the user, the sidebar hides again.
+    window.workspace().setSelection(SidebarItem::atelier);
+    window.perform(MenuCommand::toggleSidebar);
+    ASSERT_TRUE(sidebarShown(window));
+    window.workspace().setSelection(SidebarItem::settings);
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::atelier);
+    EXPECT_FALSE(sidebarShown(window));
+    window.workspace().setSelection(SidebarItem::home);
+    EXPECT_TRUE(sidebarShown(window));
+}
+
+TEST(MainWindow, SidebarAndModeTabsRouteBothWays) {
+    MainWindow window({}, aDocument());
+    QAbstractButton* validate = window.modeTabs()->segments()->button(3);
+    validate->click();
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::validation);
+    EXPECT_EQ(window.sidebar().selection(), SidebarItem::validation);
+    EXPECT_EQ(pageTitle(window), title(SidebarItem::validation));
+
+    window.sidebar().show();
+    QTreeWidget* list = window.sidebar().list();
+    const QList<QTreeWidgetItem*> rows =
+        list->findItems(title(SidebarItem::export_), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(rows.size(), 1);
+    list->setCurrentItem(rows.front());
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::export_);
+    EXPECT_EQ(window.modeTabs()->shownMode(), SidebarItem::export_);
+
+    // A page outside the four modes shows the Design segment.
+    window.workspace().setSelection(SidebarItem::backgrounds);
+    EXPECT_EQ(window.modeTabs()->shownMode(), SidebarItem::atelier);
+}
+
+TEST(MainWindow, ClearingTheSidebarsSelectionKeepsTheCurrentPage) {
+    MainWindow window;
+    window.show();
+    window.workspace().setSelection(SidebarItem::presets);
+    QTreeWidget* list = window.sidebar().list();
+    // A Ctrl-click on the selected row would leave nothing selected.
+    QTreeWidgetItem* selected = list->selectedItems().value(0);
+    ASSERT_TRUE(selected);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(selected).center());
+    EXPECT_EQ(list->selectedItems().value(0), selected);
+    list->clearSelection();
+    EXPECT_EQ(list->selectedItems().value(0), selected);
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::presets);
+    EXPECT_EQ(pageTitle(window), title(SidebarItem::presets));
+}
+
+TEST(MainWindow, SidebarListsFiveSectionsWithTheirRowsAndContextMenus) {
+    SidebarView sidebar;
+    QTreeWidget* list = sidebar.list();
+    ASSERT_EQ(list->topLevelItemCount(), 5);
+    const int rows[] = {3, 2, 3, 3, 2};
+    for (int s = 0; s < 5; ++s)
+        EXPECT_EQ(list->topLevelItem(s)->childCount(), rows[s]);
+    EXPECT_EQ(list->topLevelItem(4)->child(0)->text(0), title(SidebarItem::settings));
+
+    const auto menuTexts = [&](SidebarItem item) {
+        std::unique_ptr<QMenu> menu(sidebar.contextMenu(item, nullptr));
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    };
+    EXPECT_EQ(menuTexts(SidebarItem::quickCreate),
+              QStringList(
+                  {QStringLiteral("Open Quick Create"), QStringLiteral("-"), QStringLiteral("New Project")}));
+    EXPECT_EQ(menuTexts(SidebarItem::help), QStringList({QStringLiteral("Open Help")}));
+}
+
+TEST(MainWindow, StatusBarFollowsTheProjectAndTheWindowsMessage) {
+    MainWindow start;
+    EXPECT_EQ(start.statusBarView().factsText(), QStringLiteral("No project open"));
+    EXPECT_EQ(start.statusBarView().statusText(), QStringLiteral("Ready"));
+    EXPECT_FALSE(start.sidebar().projectName());
+
+    MainWindow window({}, aDocument());
+    EXPECT_EQ(window.statusBarView().factsText(), QStringLiteral("No app 640 × 400 pt 0 layers"));
+    window.editor()->change(QStringLiteral("Resize"), [](DMGProject& project) {
+        project.window.width = 800.9;
+        project.name = QStringLiteral("Renamed");
+    });
+    EXPECT_EQ(window.statusBarView().factsText(), QStringLiteral("No app 800 × 400 pt 0 layers"));
+    EXPECT_EQ(window.sidebar().projectName(), QStringLiteral("Renamed"));
+    window.workspace().setStatusMessage(QStringLiteral("<b>Saved</b>"));
+    EXPECT_EQ(window.statusBarView().statusText(), QStringLiteral("<b>Saved</b>"));
+}
+
+TEST(MainWindow, PreviewInFinderNeedsAnApp) {
+    MainWindow window({}, aDocument());
+    EXPECT_FALSE(window.previewInFinderAction()->isEnabled());
+    window.editor()->change(QStringLiteral("Choose App"), [](DMGProject& project) {
+        project.app = AppReference{};
+        project.app->path = QStringLiteral("/nonexistent/Gone.app");
+        project.app->name = QStringLiteral("Gone");
+    });
+    ASSERT_TRUE(window.previewInFinderAction()->isEnabled());
+    // The app was moved away since it was chosen: the bar says so and no build starts.
+    window.previewInFinderAction()->trigger();
+    EXPECT_FALSE(window.workspace().export_());
+    EXPECT_EQ(window.workspace().statusMessage(), QStringLiteral("The app could not be found."));
+    window.workspace().setSelection(SidebarItem::export_);
+    EXPECT_FALSE(window.previewInFinderAction()->isVisible());
+}
+
+TEST(MainWindow, SetupWizardIgnoresEscapeAndTheCloseButtonUntilItEnds) {
+    platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), false);
+    int newDocuments = 0;
+    MainWindow window(AppActions{.newDocument = [&] { ++newDocuments; }});
+    window.show();
+    window.presentSetupIfNeeded();
+    QPointer<SetupSheet> sheet = window.setupSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->close());
+    EXPECT_TRUE(sheet->isVisible());
+
+    sheet->finish(SetupSheet::Exit::newProject);
+    EXPECT_FALSE(sheet && sheet->isVisible());
+    EXPECT_EQ(newDocuments, 1);
+    EXPECT_TRUE(platform::UserDefaults::standard().boolValue(QStringLiteral("setupAssistantCompleted")));
+    EXPECT_TRUE(platform::UserDefaults::standard().boolValue(QStringLiteral("hasLaunchedBefore")));
+
+    // A document window never presents it.
+    platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), false);
+    MainWindow documentWindow({}, aDocument());
+    documentWindow.presentSetupIfNeeded();
+    EXPECT_FALSE(documentWindow.setupSheet());
+    EXPECT_TRUE(window.setupSheet()); // the start window heard of the reset
+    window.setupSheet()->finish(SetupSheet::Exit::close);
+}
+
+} // namespace
+} // namespace vantle
