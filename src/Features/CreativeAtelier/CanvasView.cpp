@@ -101,12 +101,13 @@ void CanvasView::updateScrollRange() {
     };
     const int horizontal = range(window.width(), area.width());
     const int vertical = range(window.height(), area.height());
-    const bool opening = horizontalScrollBar()->maximum() == 0 && verticalScrollBar()->maximum() == 0;
     horizontalScrollBar()->setRange(0, horizontal);
     horizontalScrollBar()->setPageStep(area.width());
     verticalScrollBar()->setRange(0, vertical);
     verticalScrollBar()->setPageStep(area.height());
-    if (opening) { // a larger window opens centred
+    // A larger window opens centred, once the viewport has its real size.
+    if (!m_opened && isVisible()) {
+        m_opened = true;
         horizontalScrollBar()->setValue(horizontal / 2);
         verticalScrollBar()->setValue(vertical / 2);
     }

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<CanvasController> m_controller;
     std::optional<QPointF> m_pressLocation; // drawn-window screen points of the left press
     double m_pinchMagnification = 1;
+    bool m_opened = false; // the first layout while shown centres the scroll position
 };
 
 } // namespace vantle

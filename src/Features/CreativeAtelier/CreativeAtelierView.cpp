@@ -2,6 +2,7 @@
 
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "Components/SaveTemplateSheet.h"
+#include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "Features/CreativeAtelier/AppBanner.h"
 #include "Features/CreativeAtelier/CanvasInfoBar.h"
@@ -14,10 +15,12 @@
 #include "Features/Shell/WorkspaceState.h"
 #include "Platform/Images/ImageLimits.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
@@ -34,16 +37,30 @@ std::optional<QString> choosePicture(QWidget* parent) {
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
-// A column of fixed width with a hairline on one side.
-QWidget* column(QWidget* parent, int minimum, int maximum) {
-    auto* widget = new QWidget(parent);
-    widget->setMinimumWidth(minimum);
-    widget->setMaximumWidth(maximum);
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    widget->setAutoFillBackground(true);
-    return widget;
-}
+// A side column on the surface colour; until its panel is set it shows the panel's name, dimmed.
+class SideColumn : public QWidget {
+public:
+    SideColumn(const QString& placeholder, int minimum, int maximum, QWidget* parent) : QWidget(parent) {
+        setMinimumWidth(minimum);
+        setMaximumWidth(maximum);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_placeholder = new DSLabel(placeholder, DS::FontToken::caption, DS::ColorToken::tertiaryText, this);
+        m_placeholder->setAlignment(Qt::AlignCenter);
+        layout->addWidget(m_placeholder);
+    }
+    void setPanel(QWidget* panel) {
+        delete m_placeholder;
+        m_placeholder = nullptr;
+        layout()->addWidget(panel);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
+
+private:
+    DSLabel* m_placeholder;
+};
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -62,7 +79,7 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_layersColumn = column(this, kLayersWidth, kLayersWidth);
+    m_layersColumn = new SideColumn(tr("Layers"), kLayersWidth, kLayersWidth, this);
     auto* layersDivider = divider(this);
     connect(&workspace, &WorkspaceState::showLayersChanged, layersDivider,
             [this, layersDivider] { layersDivider->setVisible(m_workspace.showLayers()); });
@@ -82,12 +99,13 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     // Floats over the canvas, outside the layout, so the canvas keeps its full height.
     m_toolbar = new EditorToolbar(
         workspace, defaults, [this] { importImage(); }, m_canvasArea);
+    m_canvasArea->installEventFilter(this);
     m_infoBar = new CanvasInfoBar(editor, workspace, canvasColumn);
     stack->addWidget(m_banner);
     stack->addWidget(m_canvasArea, 1);
     stack->addWidget(m_infoBar);
 
-    m_inspectorColumn = column(this, 260, 360);
+    m_inspectorColumn = new SideColumn(tr("Inspector"), 260, 360, this);
     m_inspectorColumn->resize(kInspectorIdealWidth, m_inspectorColumn->height());
     auto* inspectorDivider = divider(this);
 
@@ -130,9 +148,10 @@ void CreativeAtelierView::refresh() {
     placeToolbar();
 }
 
-void CreativeAtelierView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeToolbar();
+bool CreativeAtelierView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_canvasArea && event->type() == QEvent::Resize)
+        placeToolbar();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CreativeAtelierView::placeToolbar() {

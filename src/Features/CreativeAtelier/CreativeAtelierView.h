@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/CreativeAtelier/QuickLookPreview.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -15,7 +17,6 @@ class CanvasInfoBar;
 class CanvasView;
 class EditorToolbar;
 class ProjectEditor;
-class QuickLookWindow;
 class TemplateLibrary;
 class WorkspaceState;
 
@@ -61,7 +62,7 @@ public:
     QuickLookWindow* quickLookWindow() const { return m_quickLook; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
