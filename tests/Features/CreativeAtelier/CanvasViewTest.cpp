@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMimeData>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -153,6 +155,24 @@ TEST(CanvasView, ControlWheelStepsTheZoomAndAPlainWheelDoesNot) {
     EXPECT_DOUBLE_EQ(f.workspace.zoom(), 0.75);
     f.wheel(-120, {});
     EXPECT_DOUBLE_EQ(f.workspace.zoom(), 0.75);
+}
+
+TEST(CanvasView, APinchScalesLiveAndSetsTheZoomWhenItEnds) {
+    CanvasViewFixture f;
+    const auto gesture = [&f](Qt::NativeGestureType type, double value) {
+        const QPointF p = f.at(10, 10);
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, p, p,
+                                  f.surface()->mapToGlobal(p), value, {});
+        QApplication::sendEvent(f.surface(), &event);
+    };
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 0.25);
+    gesture(Qt::ZoomNativeGesture, 0.2); // 1.25 × 1.2
+    EXPECT_DOUBLE_EQ(f.view.controller().pinch(), 1.5);
+    EXPECT_DOUBLE_EQ(f.workspace.zoom(), 1);
+    gesture(Qt::EndNativeGesture, 0);
+    EXPECT_DOUBLE_EQ(f.workspace.zoom(), 1.5);
+    EXPECT_DOUBLE_EQ(f.view.controller().pinch(), 1);
 }
 
 TEST(CanvasView, TheWindowOriginIsCentredOnWholePixels) {
