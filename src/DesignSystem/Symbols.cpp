@@ -27,6 +27,20 @@ const std::pair<const char*, const char*> kTable[] = {
     {"app.dashed", "application-x-executable"},
     {"chevron.right", "arrow-right"},
     {"arrow.left.and.right", "transform-move-horizontal"},
+    {"minus.magnifyingglass", "zoom-out"},
+    {"plus.magnifyingglass", "zoom-in"},
+    {"cursorarrow", "cursor-arrow"},
+    {"textformat", "draw-text"},
+    {"rectangle", "draw-rectangle"},
+    {"line.diagonal", "draw-line"},
+    {"arrow.right", "draw-arrow"},
+    {"photo", "insert-image"},
+    {"square.grid.3x3", "view-grid"},
+    {"dot.squareshape.split.2x2", "snap-nodes-cusp"},
+    {"ruler", "measure"},
+    {"sun.max", "brightness-high"},
+    {"moon", "brightness-low"},
+    {"arrow.up.left.and.arrow.down.right", "transform-scale"},
 };
 
 QByteArray iconSource(const QString& icon) {

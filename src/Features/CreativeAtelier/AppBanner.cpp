@@ -1,0 +1,124 @@
+#include "Features/CreativeAtelier/AppBanner.h"
+
+#include "Components/AppDropZone.h"
+#include "DesignSystem/DSButton.h"
+#include "DesignSystem/DSLabel.h"
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/SymbolView.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Platform/Localization.h"
+#include "Services/AppInspector.h"
+#include "Services/AppInspectorError.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+AppBanner::AppBanner(ProjectEditor& editor, bool missing, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_missing(missing), m_chooser(&AppDropZone::chooseWithDialog) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(12);
+    m_symbol = new SymbolView(QString(), 18, DS::ColorToken::secondaryText, this);
+    m_title = new DSLabel(QString(), DS::FontToken::bodyMedium, DS::ColorToken::primaryText, this);
+    m_hint = new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::secondaryText, this);
+    m_button = secondaryButton(QString(), this);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(m_title);
+    texts->addWidget(m_hint);
+    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    row->addWidget(m_button, 0, Qt::AlignVCenter);
+    connect(m_button, &QAbstractButton::clicked, this, &AppBanner::choose);
+    connect(&editor, &ProjectEditor::projectChanged, this, &AppBanner::refresh);
+    refresh();
+}
+
+bool AppBanner::appMissing(const std::optional<AppReference>& app) {
+    return app && !QFileInfo::exists(app->path);
+}
+
+void AppBanner::setMissing(bool missing) {
+    if (m_missing == missing)
+        return;
+    m_missing = missing;
+    refresh();
+}
+
+QString AppBanner::symbol() const {
+    return m_missing ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("app.dashed");
+}
+
+QString AppBanner::titleText() const {
+    if (!m_missing)
+        return tr("No app yet");
+    const auto& app = m_editor.project().app;
+    const QString fileName = app ? QFileInfo(app->path).fileName() : QString();
+    return tr("“%1” was moved or deleted").arg(fileName);
+}
+
+QString AppBanner::hintText() const {
+    if (m_error)
+        return *m_error;
+    return m_missing ? tr("Relink it to export. The design is kept.")
+                     : tr("Choose the .app to package, or drop it on the canvas.");
+}
+
+QString AppBanner::buttonText() const {
+    return m_missing ? tr("Relink App…") : tr("Choose App…");
+}
+
+void AppBanner::refresh() {
+    m_symbol->setSymbol(symbol());
+    m_symbol->setColorToken(m_missing ? DS::ColorToken::warning : DS::ColorToken::secondaryText);
+    m_title->setFullText(titleText());
+    m_hint->setFullText(hintText());
+    m_hint->setColorToken(m_error ? DS::ColorToken::danger : DS::ColorToken::secondaryText);
+    m_button->setLabel(buttonText());
+}
+
+void AppBanner::choose() {
+    // A cancelled chooser changes nothing, and an earlier message stays.
+    const std::optional<QString> path = m_chooser ? m_chooser(this) : std::nullopt;
+    if (!path)
+        return;
+    const QString stepName = m_missing ? localized("Relink App") : localized("Choose App");
+    // The inspection outlives the banner: it still sets the app when the banner is gone, so the
+    // watcher belongs to the editor, and the banner is reached only while it exists.
+    QPointer<AppBanner> banner(this);
+    QPointer<ProjectEditor> editor(&m_editor);
+    auto* watcher = new QFutureWatcher<AppInfo>(&m_editor);
+    connect(watcher, &QFutureWatcher<AppInfo>::finished, watcher, [watcher, banner, editor, stepName] {
+        watcher->deleteLater();
+        std::optional<QString> error;
+        try {
+            const AppInfo info = watcher->future().result();
+            if (editor)
+                editor->change(stepName, [&](DMGProject& project) { project.setApp(info); });
+        } catch (const AppInspectorError& failure) {
+            error = failure.message();
+        } catch (...) {
+            error = localized("The app could not be inspected.");
+        }
+        if (banner) {
+            banner->m_error = error;
+            banner->refresh();
+            Q_EMIT banner->inspectionFinished();
+        }
+    });
+    watcher->setFuture(AppInspector::inspect(*path));
+}
+
+void AppBanner::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), DS::Palette::raised());
+    painter.fillRect(QRect(0, height() - 1, width(), 1), DS::Palette::hairline());
+}
+
+} // namespace vantle

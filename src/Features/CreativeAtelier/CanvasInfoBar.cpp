@@ -1,0 +1,175 @@
+#include "Features/CreativeAtelier/CanvasInfoBar.h"
+
+#include "DesignSystem/Appearance.h"
+#include "DesignSystem/DSLabel.h"
+#include "DesignSystem/NumberText.h"
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/Symbols.h"
+#include "DesignSystem/Typo.h"
+#include "Features/CreativeAtelier/CanvasZoom.h"
+#include "Features/CreativeAtelier/LabelLegibility.h"
+#include "Features/CreativeAtelier/SymbolButton.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/WorkspaceState.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+namespace vantle {
+
+namespace {
+
+const QSize kButtonSize(22, 22);
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedSize(1, 12);
+    line->setAutoFillBackground(true);
+    line->setBackgroundRole(QPalette::Mid);
+    return line;
+}
+
+} // namespace
+
+CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_workspace(workspace) {
+    setFixedHeight(kHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(12);
+
+    m_zoomOut = new SymbolButton(QStringLiteral("minus.magnifyingglass"), kButtonSize,
+                                 DS::ColorToken::secondaryText, this);
+    m_zoomOut->setToolTip(tr("Zoom Out (Ctrl+-)"));
+    m_zoomOut->setAccessibleName(tr("Zoom Out"));
+    connect(m_zoomOut, &QAbstractButton::clicked, this,
+            [this] { m_workspace.setZoom(CanvasZoom::zoomedOut(m_workspace.zoom())); });
+
+    m_zoomMenu = new QToolButton(this);
+    m_zoomMenu->setAutoRaise(true);
+    m_zoomMenu->setFocusPolicy(Qt::NoFocus);
+    m_zoomMenu->setPopupMode(QToolButton::InstantPopup);
+    m_zoomMenu->setFont(DS::Typo::caption());
+    auto* menu = new QMenu(m_zoomMenu);
+    for (double step : WorkspaceState::kZoomSteps)
+        menu->addAction(percentText(step), this, [this, step] { m_workspace.setZoom(step); });
+    m_zoomMenu->setMenu(menu);
+
+    m_zoomIn = new SymbolButton(QStringLiteral("plus.magnifyingglass"), kButtonSize,
+                                DS::ColorToken::secondaryText, this);
+    m_zoomIn->setToolTip(tr("Zoom In (Ctrl+=)"));
+    m_zoomIn->setAccessibleName(tr("Zoom In"));
+    connect(m_zoomIn, &QAbstractButton::clicked, this,
+            [this] { m_workspace.setZoom(CanvasZoom::zoomedIn(m_workspace.zoom())); });
+
+    m_window = new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::secondaryText, this);
+    m_image = new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::tertiaryText, this);
+
+    m_warning = new QToolButton(this);
+    m_warning->setAutoRaise(true);
+    m_warning->setFocusPolicy(Qt::NoFocus);
+    m_warning->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_warning->setFont(DS::Typo::caption());
+    m_warning->setToolTip(
+        tr("Finder draws the names under the icons itself: white in Dark Mode, black in Light "
+           "Mode. Their color cannot be changed, so pick a background that works in both, or "
+           "put a panel behind the names. Click to preview."));
+    connect(m_warning, &QToolButton::clicked, this, [this] {
+        if (m_unreadableIn)
+            m_workspace.setPreviewDark(*m_unreadableIn);
+    });
+
+    auto* appearance = new QWidget(this);
+    appearance->setToolTip(tr("Shows the icon names the way Finder draws them in Light Mode or Dark Mode."));
+    auto* group = new QHBoxLayout(appearance);
+    group->setContentsMargins(0, 0, 0, 0);
+    group->setSpacing(4);
+    group->addWidget(
+        new DSLabel(tr("Finder"), DS::FontToken::caption, DS::ColorToken::secondaryText, appearance));
+    m_light =
+        new SymbolButton(QStringLiteral("sun.max"), kButtonSize, DS::ColorToken::secondaryText, appearance);
+    m_light->setToolTip(tr("Light Mode"));
+    m_light->setAccessibleName(tr("Light Mode"));
+    m_dark = new SymbolButton(QStringLiteral("moon"), kButtonSize, DS::ColorToken::secondaryText, appearance);
+    m_dark->setToolTip(tr("Dark Mode"));
+    m_dark->setAccessibleName(tr("Dark Mode"));
+    connect(m_light, &QAbstractButton::clicked, this, [this] { m_workspace.setPreviewDark(false); });
+    connect(m_dark, &QAbstractButton::clicked, this, [this] { m_workspace.setPreviewDark(true); });
+    group->addWidget(m_light);
+    group->addWidget(m_dark);
+    appearance->setAccessibleName(tr("Finder appearance"));
+
+    row->addWidget(m_zoomOut);
+    row->addWidget(m_zoomMenu);
+    row->addWidget(m_zoomIn);
+    row->addWidget(divider(this));
+    row->addWidget(m_window);
+    row->addWidget(m_image);
+    row->addStretch(1);
+    row->addWidget(m_warning);
+    row->addWidget(appearance);
+
+    connect(&editor, &ProjectEditor::projectChanged, this, &CanvasInfoBar::refresh);
+    connect(&editor, &ProjectEditor::bindingChanged, this, &CanvasInfoBar::refresh);
+    connect(&workspace, &WorkspaceState::zoomChanged, this, &CanvasInfoBar::refresh);
+    connect(&workspace, &WorkspaceState::previewDarkChanged, this, &CanvasInfoBar::refresh);
+    connect(&Appearance::instance(), &Appearance::changed, this, &CanvasInfoBar::refresh); // the tinted icon
+    refresh();
+}
+
+QString CanvasInfoBar::windowText(double width, double height) {
+    return tr("Window %1 × %2 pt").arg(NumberText::wholePart(width), NumberText::wholePart(height));
+}
+
+QString CanvasInfoBar::imageText(double width, double height) {
+    // std::max keeps NaN (it compares NaN < 1 as false), which NumberText shows as "—".
+    const auto pixels = [](double points) {
+        return NumberText::rounded(std::max(std::round(points * 2), 1.0));
+    };
+    return tr("Image %1 × %2 px @2x").arg(pixels(width), pixels(height));
+}
+
+QString CanvasInfoBar::percentText(double zoom) {
+    return NumberText::rounded(zoom * 100) + QLatin1Char('%');
+}
+
+QString CanvasInfoBar::windowLabelText() const {
+    return m_window->fullText();
+}
+QString CanvasInfoBar::imageLabelText() const {
+    return m_image->fullText();
+}
+
+void CanvasInfoBar::refresh() {
+    const DMGProject& project = m_editor.project();
+    m_zoomMenu->setText(percentText(m_workspace.zoom()));
+    m_window->setFullText(windowText(project.window.width, project.window.height));
+    m_image->setFullText(imageText(project.window.width, project.window.height));
+
+    m_unreadableIn = LabelLegibility::unreadableIn(project.background);
+    m_warning->setVisible(m_unreadableIn.has_value());
+    if (m_unreadableIn) {
+        m_warning->setText(*m_unreadableIn ? tr("Labels are hard to read in Dark Mode")
+                                           : tr("Labels are hard to read in Light Mode"));
+        m_warning->setIcon(QIcon(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 14,
+                                                 DS::Palette::warning(), devicePixelRatioF())));
+        QPalette palette = m_warning->palette();
+        palette.setColor(QPalette::ButtonText, DS::Palette::warning());
+        m_warning->setPalette(palette);
+    }
+    m_light->setHighlighted(!m_workspace.previewDark());
+    m_dark->setHighlighted(m_workspace.previewDark());
+}
+
+void CanvasInfoBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), DS::Palette::surface());
+    painter.fillRect(QRect(0, 0, width(), 1), DS::Palette::hairline());
+}
+
+} // namespace vantle

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Features/CreativeAtelier/CanvasController.h"
+
+#include <QAbstractScrollArea>
+#include <QPointF>
+#include <memory>
+#include <optional>
+
+namespace vantle {
+
+// The design canvas: the installer window drawn as Finder will show it on a dotted backdrop,
+// centred when it is smaller than the view and scrolling with a 60-point margin when larger.
+// Everything is painted in one paint event from the cached bitmap and the overlays; every rule
+// is CanvasController's, this class only turns events into its calls.
+class CanvasView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr double kMargin = 60;
+
+    CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platform::UserDefaults& defaults,
+               QWidget* parent = nullptr);
+    ~CanvasView() override;
+
+    CanvasController& controller() { return *m_controller; }
+    // The drawn window's top left (title bar) in viewport coordinates, on whole device pixels so
+    // the bitmap stays sharp.
+    QPointF windowOrigin() const;
+    // The viewport point of a window point (content coordinates, below the title bar).
+    QPointF viewportPoint(const QPointF& windowPoint) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QSizeF windowSize() const; // screen points, title bar included
+    void updateScrollRange();
+    void refresh();
+    QPointF windowPointAt(const QPointF& viewportPosition) const;
+    void endDrag();
+    void updateCursor(const QPointF& viewportPosition);
+
+    std::unique_ptr<CanvasController> m_controller;
+    std::optional<QPointF> m_pressLocation; // drawn-window screen points of the left press
+    double m_pinchMagnification = 1;
+    bool m_opened = false; // the first layout while shown centres the scroll position
+};
+
+} // namespace vantle

@@ -1,0 +1,220 @@
+#include "Features/CreativeAtelier/CreativeAtelierView.h"
+
+#include "CanvasEngine/BackgroundRenderer.h"
+#include "Components/SaveTemplateSheet.h"
+#include "DesignSystem/DSLabel.h"
+#include "DesignSystem/Palette.h"
+#include "Features/CreativeAtelier/AppBanner.h"
+#include "Features/CreativeAtelier/CanvasInfoBar.h"
+#include "Features/CreativeAtelier/CanvasView.h"
+#include "Features/CreativeAtelier/EditorToolbar.h"
+#include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/CreativeAtelier/PictureLayerName.h"
+#include "Features/CreativeAtelier/QuickLookPreview.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/WorkspaceState.h"
+#include "Platform/Images/ImageLimits.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <sys/stat.h>
+
+namespace vantle {
+
+namespace {
+
+constexpr int kInspectorIdealWidth = 280;
+
+std::optional<QString> choosePicture(QWidget* parent) {
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QObject::tr("Import Image"), {},
+                                     QObject::tr("Pictures (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+// A side column on the surface colour; until its panel is set it shows the panel's name, dimmed.
+class SideColumn : public QWidget {
+public:
+    SideColumn(const QString& placeholder, int minimum, int maximum, QWidget* parent) : QWidget(parent) {
+        setMinimumWidth(minimum);
+        setMaximumWidth(maximum);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_placeholder = new DSLabel(placeholder, DS::FontToken::caption, DS::ColorToken::tertiaryText, this);
+        m_placeholder->setAlignment(Qt::AlignCenter);
+        layout->addWidget(m_placeholder);
+    }
+    void setPanel(QWidget* panel) {
+        delete m_placeholder;
+        m_placeholder = nullptr;
+        layout()->addWidget(panel);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
+
+private:
+    DSLabel* m_placeholder;
+};
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedWidth(1);
+    return line;
+}
+
+} // namespace
+
+CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace,
+                                         platform::UserDefaults& defaults, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_pictureChooser(&choosePicture) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_layersColumn = new SideColumn(tr("Layers"), kLayersWidth, kLayersWidth, this);
+    auto* layersDivider = divider(this);
+    connect(&workspace, &WorkspaceState::showLayersChanged, layersDivider,
+            [this, layersDivider] { layersDivider->setVisible(m_workspace.showLayers()); });
+    layersDivider->setVisible(workspace.showLayers());
+    m_layersColumn->setObjectName(QStringLiteral("layersColumn"));
+
+    auto* canvasColumn = new QWidget(this);
+    auto* stack = new QVBoxLayout(canvasColumn);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    m_banner = new AppBanner(editor, AppBanner::appMissing(editor.project().app), canvasColumn);
+    m_canvasArea = new QWidget(canvasColumn);
+    auto* areaLayout = new QVBoxLayout(m_canvasArea);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    m_canvas = new CanvasView(editor, workspace, defaults, m_canvasArea);
+    areaLayout->addWidget(m_canvas);
+    // Floats over the canvas, outside the layout, so the canvas keeps its full height.
+    m_toolbar = new EditorToolbar(
+        workspace, defaults, [this] { importImage(); }, m_canvasArea);
+    m_canvasArea->installEventFilter(this);
+    m_infoBar = new CanvasInfoBar(editor, workspace, canvasColumn);
+    stack->addWidget(m_banner);
+    stack->addWidget(m_canvasArea, 1);
+    stack->addWidget(m_infoBar);
+
+    m_inspectorColumn = new SideColumn(tr("Inspector"), 260, 360, this);
+    m_inspectorColumn->resize(kInspectorIdealWidth, m_inspectorColumn->height());
+    auto* inspectorDivider = divider(this);
+
+    row->addWidget(m_layersColumn);
+    row->addWidget(layersDivider);
+    row->addWidget(canvasColumn, 1);
+    row->addWidget(inspectorDivider);
+    row->addWidget(m_inspectorColumn);
+
+    connect(&workspace, &WorkspaceState::showLayersChanged, this, &CreativeAtelierView::refresh);
+    connect(&workspace, &WorkspaceState::showInspectorChanged, this, &CreativeAtelierView::refresh);
+    connect(&workspace, &WorkspaceState::showInspectorChanged, inspectorDivider,
+            [this, inspectorDivider] { inspectorDivider->setVisible(m_workspace.showInspector()); });
+    inspectorDivider->setVisible(workspace.showInspector());
+    connect(&editor, &ProjectEditor::projectChanged, this, &CreativeAtelierView::refresh);
+    connect(&editor, &ProjectEditor::bindingChanged, this, &CreativeAtelierView::refresh);
+    refresh();
+}
+
+CreativeAtelierView::~CreativeAtelierView() {
+    if (m_quickLook)
+        m_quickLook->deleteLater();
+}
+
+void CreativeAtelierView::setLayersPanel(QWidget* panel) {
+    m_layersColumn->layout()->addWidget(panel);
+}
+
+void CreativeAtelierView::setInspector(QWidget* inspector) {
+    m_inspectorColumn->layout()->addWidget(inspector);
+}
+
+void CreativeAtelierView::refresh() {
+    const auto& app = m_editor.project().app;
+    const bool missing = AppBanner::appMissing(app);
+    m_banner->setMissing(missing);
+    m_banner->setVisible(!app || missing);
+    m_layersColumn->setVisible(m_workspace.showLayers());
+    m_inspectorColumn->setVisible(m_workspace.showInspector());
+    placeToolbar();
+}
+
+bool CreativeAtelierView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_canvasArea && event->type() == QEvent::Resize)
+        placeToolbar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CreativeAtelierView::placeToolbar() {
+    m_toolbar->adjustSize();
+    const QSize size = m_toolbar->sizeHint();
+    m_toolbar->setGeometry((m_canvasArea->width() - size.width()) / 2,
+                           m_canvasArea->height() - 12 - size.height(), size.width(), size.height());
+    m_toolbar->raise();
+}
+
+bool CreativeAtelierView::hasLayerSelection() const {
+    const auto selection = m_workspace.canvasSelection();
+    return selection && selection->kind() == CanvasSelection::Kind::layer;
+}
+
+void CreativeAtelierView::duplicateLayer() {
+    LayerOps::duplicate(m_editor, m_workspace);
+}
+void CreativeAtelierView::deleteLayer() {
+    LayerOps::delete_(m_editor, m_workspace);
+}
+void CreativeAtelierView::moveLayer(int steps) {
+    LayerOps::move(m_editor, m_workspace, steps);
+}
+
+void CreativeAtelierView::quickLook() {
+    const std::optional<QString> path = QuickLookPreview::write(m_editor.project());
+    if (!path) {
+        if (m_quickLook)
+            m_quickLook->close();
+        return;
+    }
+    if (!m_quickLook)
+        m_quickLook = new QuickLookWindow(window());
+    if (!m_quickLook->showFile(*path))
+        m_quickLook->close();
+}
+
+void CreativeAtelierView::saveAsTemplate() {
+    if (!m_templateLibrary)
+        return;
+    auto* sheet = new SaveTemplateSheet(m_editor.project(), *m_templateLibrary, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void CreativeAtelierView::importImage() {
+    const std::optional<QString> path = m_pictureChooser ? m_pictureChooser(this) : std::nullopt;
+    if (!path)
+        return;
+    // Regular files under the picture cap only: a FIFO would block the window forever.
+    struct stat info {};
+    if (::stat(QFile::encodeName(*path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > platform::images::ImageLimits::kMaxFileBytes)
+        return;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // Bytes that do not decode as a picture add nothing, silently.
+    const QByteArray bytes = file.readAll();
+    if (!BackgroundRenderer::decodedPicture(bytes))
+        return;
+    LayerOps::addImage(bytes, PictureLayerName::fromPath(*path), m_editor, m_workspace);
+}
+
+} // namespace vantle

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Features/CreativeAtelier/QuickLookPreview.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace vantle {
+
+namespace platform {
+class UserDefaults;
+}
+class AppBanner;
+class CanvasInfoBar;
+class CanvasView;
+class EditorToolbar;
+class ProjectEditor;
+class TemplateLibrary;
+class WorkspaceState;
+
+// The design page of a window with a project: the layers panel (232 points, while the workspace
+// shows it), the canvas column (the app banner when the app is missing, the canvas with the
+// editor toolbar floating 12 points above its bottom, the info bar) and the inspector column.
+// It offers the layer commands, Quick Look and Save as Template to the window's menus.
+class CreativeAtelierView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kLayersWidth = 232;
+
+    // Picks one picture file to import; none when cancelled. Injected so tests open no dialog.
+    using PictureChooser = std::function<std::optional<QString>(QWidget* parent)>;
+
+    CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace, platform::UserDefaults& defaults,
+                        QWidget* parent = nullptr);
+    ~CreativeAtelierView() override;
+
+    // The layers panel and the inspector pane are built elsewhere; until one is set, the column
+    // holds an empty placeholder.
+    void setLayersPanel(QWidget* panel);
+    void setInspector(QWidget* inspector);
+    void setPictureChooser(PictureChooser chooser) { m_pictureChooser = std::move(chooser); }
+    void setTemplateLibrary(TemplateLibrary* library) { m_templateLibrary = library; }
+
+    // The window's canvas actions: enabled while a layer is selected, whether or not it still exists.
+    bool hasLayerSelection() const;
+    void duplicateLayer();
+    void deleteLayer();
+    void moveLayer(int steps);
+    // Writes the preview and shows it; a failure closes any preview open and shows nothing.
+    void quickLook();
+    void saveAsTemplate();
+    // What the image tool's button runs.
+    void importImage();
+
+    CanvasView* canvas() const { return m_canvas; }
+    EditorToolbar* toolbar() const { return m_toolbar; }
+    CanvasInfoBar* infoBar() const { return m_infoBar; }
+    AppBanner* banner() const { return m_banner; }
+    QuickLookWindow* quickLookWindow() const { return m_quickLook; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void placeToolbar();
+
+    ProjectEditor& m_editor;
+    WorkspaceState& m_workspace;
+    PictureChooser m_pictureChooser;
+    TemplateLibrary* m_templateLibrary = nullptr;
+    QWidget* m_layersColumn;
+    QWidget* m_inspectorColumn;
+    AppBanner* m_banner;
+    QWidget* m_canvasArea;
+    CanvasView* m_canvas;
+    EditorToolbar* m_toolbar;
+    CanvasInfoBar* m_infoBar;
+    QPointer<QuickLookWindow> m_quickLook;
+};
+
+} // namespace vantle

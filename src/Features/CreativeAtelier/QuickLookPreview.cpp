@@ -1,0 +1,75 @@
+#include "Features/CreativeAtelier/QuickLookPreview.h"
+
+#include "CanvasEngine/PreviewRenderer.h"
+#include "Platform/Images/PNGWriter.h"
+#include "Platform/UserTemporaryFolder.h"
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+
+namespace vantle {
+
+namespace QuickLookPreview {
+
+QString fileName(const QString& projectName) {
+    QString name = projectName;
+    for (QChar& c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("Untitled");
+    return name + QStringLiteral(" Preview.png");
+}
+
+std::optional<QString> write(const DMGProject& project) {
+    const std::optional<QImage> image = PreviewRenderer::render(project, 2, false);
+    if (!image)
+        return std::nullopt;
+    const std::optional<QString> folder =
+        platform::UserTemporaryFolder::subfolder(QStringLiteral("Vantle Previews"));
+    if (!folder)
+        return std::nullopt;
+    const QString path = *folder + QLatin1Char('/') + fileName(project.name);
+    if (!platform::images::PNGWriter::writeFile(path, *image, 144).isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace QuickLookPreview
+
+QuickLookWindow::QuickLookWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+bool QuickLookWindow::showFile(const QString& path) {
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    m_file = path;
+    // The file is at 2×: shown at its point size, smaller when the screen is smaller.
+    image.setDevicePixelRatio(2);
+    m_image = image;
+    QSizeF size = image.deviceIndependentSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSizeF room = screen->availableSize() * 0.9;
+        size = size.scaled(size.boundedTo(room), Qt::KeepAspectRatio);
+    }
+    resize(std::max(1, qCeil(size.width())), std::max(1, qCeil(size.height())));
+    setWindowTitle(path.section(QLatin1Char('/'), -1));
+    update();
+    show();
+    raise();
+    return true;
+}
+
+void QuickLookWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), m_image);
+}
+
+} // namespace vantle

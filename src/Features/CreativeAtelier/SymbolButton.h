@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DesignSystem/ColorToken.h"
+
+#include <QAbstractButton>
+
+namespace vantle {
+
+// A borderless button showing one symbol: the canvas's zoom buttons, tool buttons and switches.
+// While `highlighted` it sits on an accent capsule with a white symbol (the active tool); an
+// `accented` symbol is drawn in the accent colour (a switch that is on). Colours are tokens read
+// at paint time, so the light and dark appearances need nothing more.
+class SymbolButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    SymbolButton(const QString& symbol, QSize size, DS::ColorToken color, QWidget* parent = nullptr);
+
+    QString symbol() const { return m_symbol; }
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return m_highlighted; }
+    void setAccented(bool accented);
+    bool isAccented() const { return m_accented; }
+
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QString m_symbol;
+    QSize m_size;
+    DS::ColorToken m_color;
+    bool m_highlighted = false;
+    bool m_accented = false;
+    bool m_hovered = false;
+};
+
+} // namespace vantle

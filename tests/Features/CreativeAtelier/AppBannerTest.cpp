@@ -1,0 +1,58 @@
+#include "Features/CreativeAtelier/AppBanner.h"
+
+#include "AppBannerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+using test::BannerFixture;
+TEST(AppBanner, ItsTwoStatesSayWhatIsMissing) {
+    BannerFixture f;
+    AppBanner banner(f.editor, false);
+    EXPECT_EQ(banner.symbol(), QStringLiteral("app.dashed"));
+    EXPECT_EQ(banner.titleText(), QStringLiteral("No app yet"));
+    EXPECT_EQ(banner.hintText(), QStringLiteral("Choose the .app to package, or drop it on the canvas."));
+    EXPECT_EQ(banner.buttonText(), QStringLiteral("Choose App…"));
+
+    f.project.app = AppReference{};
+    f.project.app->path = QStringLiteral("/nowhere/Tool.app");
+    f.project.app->bookmark = QByteArray("opaque");
+    EXPECT_TRUE(AppBanner::appMissing(f.project.app));
+    banner.setMissing(true);
+    EXPECT_EQ(banner.symbol(), QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_EQ(banner.titleText(), QStringLiteral("“Tool.app” was moved or deleted"));
+    EXPECT_EQ(banner.hintText(), QStringLiteral("Relink it to export. The design is kept."));
+    EXPECT_EQ(banner.buttonText(), QStringLiteral("Relink App…"));
+}
+
+TEST(AppBanner, ChoosingNamesTheStepAfterTheState) {
+    BannerFixture f;
+    AppBanner banner(f.editor, false);
+    f.choose(banner, f.bundle("Tool.app"));
+    ASSERT_TRUE(f.project.app);
+    EXPECT_FALSE(AppBanner::appMissing(f.project.app));
+
+    f.project.app->path = QStringLiteral("/nowhere/Tool.app");
+    banner.setMissing(true);
+    f.choose(banner, f.bundle("Moved.app"));
+    EXPECT_EQ(f.steps(), (QStringList{QStringLiteral("Choose App"), QStringLiteral("Relink App")}));
+}
+
+TEST(AppBanner, AFailedInspectionShowsItsMessageUntilAGoodChoice) {
+    BannerFixture f;
+    AppBanner banner(f.editor, false);
+    f.choose(banner, f.bundle("Broken.app", true));
+    ASSERT_TRUE(banner.error());
+    EXPECT_EQ(banner.hintText(), *banner.error());
+    EXPECT_FALSE(f.project.app);
+    EXPECT_TRUE(f.steps().isEmpty());
+    f.choose(banner, std::nullopt); // cancelled: the message stays
+    EXPECT_TRUE(banner.error());
+    f.choose(banner, f.bundle("Tool.app"));
+    EXPECT_FALSE(banner.error());
+}
+
+} // namespace
+} // namespace vantle

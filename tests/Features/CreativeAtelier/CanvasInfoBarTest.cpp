@@ -1,0 +1,133 @@
+#include "Features/CreativeAtelier/CanvasInfoBar.h"
+
+#include "CanvasFixture.h"
+#include "Features/CreativeAtelier/LabelLegibility.h"
+#include "Features/CreativeAtelier/SymbolButton.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace vantle {
+namespace {
+
+struct InfoBarFixture : test::CanvasFixture {
+    CanvasInfoBar bar{editor, workspace};
+};
+
+TEST(CanvasInfoBar, ZoomButtonsStepAndStopAtTheEnds) {
+    struct Case {
+        double from;
+        double afterOut;
+        double afterIn;
+    };
+    for (const Case& c :
+         {Case{1.1, 1, 1.25}, Case{0.25, 0.25, 0.33}, Case{4, 3, 4}, Case{0.2505, 0.2505, 0.33}}) {
+        InfoBarFixture f;
+        f.workspace.setZoom(c.from);
+        QTest::mouseClick(f.bar.zoomOutButton(), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(f.workspace.zoom(), c.afterOut) << c.from;
+        f.workspace.setZoom(c.from);
+        QTest::mouseClick(f.bar.zoomInButton(), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(f.workspace.zoom(), c.afterIn) << c.from;
+    }
+}
+
+TEST(CanvasInfoBar, TheZoomMenuListsTheStepsAndAChosenStepNotifiesOnlyOnChange) {
+    InfoBarFixture f;
+    const QList<QAction*> items = f.bar.zoomMenuButton()->menu()->actions();
+    QStringList titles;
+    for (QAction* item : items)
+        titles << item->text();
+    EXPECT_EQ(titles, (QStringList{"25%", "33%", "50%", "67%", "75%", "100%", "125%", "150%", "200%", "300%",
+                                   "400%"}));
+    QSignalSpy changed(&f.workspace, &WorkspaceState::zoomChanged);
+    items.at(5)->trigger(); // 100%, the zoom already shown
+    EXPECT_EQ(changed.count(), 0);
+    items.at(8)->trigger();
+    EXPECT_DOUBLE_EQ(f.workspace.zoom(), 2);
+    EXPECT_EQ(f.bar.zoomMenuButton()->text(), QStringLiteral("200%"));
+    EXPECT_EQ(CanvasInfoBar::percentText(1.126), QStringLiteral("113%"));
+}
+
+TEST(CanvasInfoBar, SizesShowWholePointsAndTheRenderersPixels) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double width, height;
+        const char* window;
+        const char* image;
+    };
+    for (const Case& c : {Case{640.7, 480, "Window 640 × 480 pt", "Image 1281 × 960 px @2x"},
+                          Case{640.3, 400.25, "Window 640 × 400 pt", "Image 1281 × 801 px @2x"},
+                          Case{0.1, 1e30, "Window 0 × 1000000000000000019884624838656 pt",
+                               "Image 1 × 2000000000000000039769249677312 px @2x"},
+                          Case{nan, inf, "Window — × ∞ pt", "Image — × ∞ px @2x"}}) {
+        EXPECT_EQ(CanvasInfoBar::windowText(c.width, c.height), QString::fromUtf8(c.window));
+        EXPECT_EQ(CanvasInfoBar::imageText(c.width, c.height), QString::fromUtf8(c.image));
+    }
+    InfoBarFixture f;
+    f.editor.change(QStringLiteral("Size"), [](DMGProject& p) { p.window.width = 640.7; });
+    EXPECT_EQ(f.bar.windowLabelText(), QStringLiteral("Window 640 × 400 pt"));
+    EXPECT_EQ(f.bar.imageLabelText(), QStringLiteral("Image 1281 × 800 px @2x"));
+}
+
+TEST(LabelLegibility, WarnsFromTheFillsLuminance) {
+    const auto solid = [](double r, double g, double b) {
+        BackgroundSettings background;
+        background.fill = BackgroundFill::solid({r, g, b, 1});
+        return background;
+    };
+    BackgroundSettings gradient;
+    gradient.fill = BackgroundFill::linear({0, 0, 0, 1}, {1, 1, 1, 1}, 45);
+    BackgroundSettings radial;
+    radial.fill = BackgroundFill::radial({1, 1, 1, 1}, {1, 1, 0.8, 1});
+    BackgroundSettings picture = solid(1, 1, 1);
+    picture.image = BackgroundImage{};
+    struct Case {
+        BackgroundSettings background;
+        std::optional<bool> unreadableIn;
+    };
+    for (const Case& c :
+         {Case{solid(1, 1, 1), true}, Case{solid(0, 0, 0), false}, Case{solid(1, 0, 0), false},
+          Case{solid(1, 1, 0), true}, Case{solid(0.5, 0.5, 0.5), std::nullopt}, Case{gradient, std::nullopt},
+          Case{radial, true}, Case{picture, std::nullopt}, Case{solid(0.6, 0.6, 0.6), std::nullopt},
+          Case{solid(0.35, 0.35, 0.35), std::nullopt}})
+        EXPECT_EQ(LabelLegibility::unreadableIn(c.background), c.unreadableIn);
+}
+
+TEST(CanvasInfoBar, TheWarningNamesTheAppearanceAndPreviewsIt) {
+    InfoBarFixture f;
+    f.bar.show();
+    f.editor.change(QStringLiteral("Fill"), [](DMGProject& p) {
+        p.background.fill = BackgroundFill::solid({1, 1, 1, 1});
+    });
+    ASSERT_TRUE(f.bar.warningButton()->isVisible());
+    EXPECT_EQ(f.bar.warningButton()->text(), QStringLiteral("Labels are hard to read in Dark Mode"));
+    QTest::mouseClick(f.bar.warningButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.workspace.previewDark());
+    EXPECT_TRUE(f.bar.darkButton()->isHighlighted());
+
+    f.editor.change(QStringLiteral("Fill"), [](DMGProject& p) {
+        p.background.fill = BackgroundFill::solid({0, 0, 0, 1});
+    });
+    EXPECT_EQ(f.bar.warningButton()->text(), QStringLiteral("Labels are hard to read in Light Mode"));
+    QTest::mouseClick(f.bar.warningButton(), Qt::LeftButton);
+    EXPECT_FALSE(f.workspace.previewDark());
+
+    f.editor.change(QStringLiteral("Fill"), [](DMGProject& p) {
+        p.background.fill = BackgroundFill::solid({0.5, 0.5, 0.5, 1});
+    });
+    EXPECT_FALSE(f.bar.warningButton()->isVisible());
+    QTest::mouseClick(f.bar.darkButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.workspace.previewDark());
+    QTest::mouseClick(f.bar.lightButton(), Qt::LeftButton);
+    EXPECT_FALSE(f.workspace.previewDark());
+}
+
+} // namespace
+} // namespace vantle

@@ -1,0 +1,199 @@
+#include "Features/CreativeAtelier/CanvasView.h"
+
+#include "CanvasFixture.h"
+#include "Features/CreativeAtelier/CanvasZoom.h"
+#include "Platform/Images/PNGWriter.h"
+#include "Services/AppBundleFixture.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMimeData>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+// The canvas widget over a fixture's editing core, driven by real mouse, key, wheel and drop
+// events. The window of 640 × 400 points sits centred at zoom 1; the layer lies clear of the
+// Finder items.
+struct CanvasViewFixture : test::CanvasFixture {
+    CanvasView view{editor, workspace, defaults};
+    QUuid layerID;
+
+    CanvasViewFixture() {
+        layerID = addLayer({250, 20, 80, 60});
+        view.resize(900, 700);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    QWidget* surface() { return view.viewport(); }
+    QPoint at(double x, double y) { return view.viewportPoint({x, y}).toPoint(); }
+
+    void press(double x, double y) { QTest::mousePress(surface(), Qt::LeftButton, {}, at(x, y)); }
+    void move(double x, double y) { QTest::mouseMove(surface(), at(x, y)); }
+    void release(double x, double y) { QTest::mouseRelease(surface(), Qt::LeftButton, {}, at(x, y)); }
+
+    void key(int code, const QString& text = {}, Qt::KeyboardModifiers modifiers = {}) {
+        QKeyEvent event(QEvent::KeyPress, code, modifiers, text);
+        QApplication::sendEvent(&view, &event);
+    }
+
+    void wheel(int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF p = at(10, 10);
+        QWheelEvent event(p, surface()->mapToGlobal(p), {}, {0, delta}, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface(), &event);
+    }
+
+    // Drops the files on the canvas and waits for the background work of an accepted drop.
+    bool drop(const QString& path) {
+        QSignalSpy finished(&view.controller().dropHandler(), &CanvasDropHandler::dropFinished);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        // The drag enters first: Qt delivers a drop only to the widget the drag entered.
+        QDragEnterEvent enter(at(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(surface(), &enter);
+        EXPECT_TRUE(view.controller().dropTargeted());
+        QDropEvent event(QPointF(at(300, 200)), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(surface(), &event);
+        EXPECT_FALSE(view.controller().dropTargeted());
+        return event.isAccepted() && (finished.count() > 0 || finished.wait(10000));
+    }
+};
+
+TEST(CanvasView, DraggingALayerIsOneMoveLayerStep) {
+    CanvasViewFixture f;
+    f.press(270, 40);
+    f.move(280, 45);
+    f.move(300, 60);
+    f.release(300, 60);
+    EXPECT_EQ(f.layer(0).frame, (CanvasRect{280, 40, 80, 60}));
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Move Layer")});
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.layerID));
+}
+
+TEST(CanvasView, TwoPointsOfTravelRecordNothing) {
+    CanvasViewFixture f;
+    f.press(270, 40);
+    f.move(272, 40);
+    f.release(272, 40);
+    EXPECT_EQ(f.layer(0).frame, (CanvasRect{250, 20, 80, 60}));
+    EXPECT_TRUE(f.steps().isEmpty());
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.layerID)); // the press still selects
+}
+
+TEST(CanvasView, ARightClickOpensTheMenuWithoutSelecting) {
+    CanvasViewFixture f;
+    QTest::mouseClick(f.surface(), Qt::RightButton, {}, f.at(270, 40));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, f.at(270, 40), f.surface()->mapToGlobal(f.at(270, 40)));
+    QApplication::sendEvent(f.surface(), &menu);
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::window());
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    popup->close();
+}
+
+TEST(CanvasView, ALostGrabEndsTheDragAsARelease) {
+    CanvasViewFixture f;
+    f.press(270, 40);
+    f.move(290, 40);
+    QFocusEvent lost(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(&f.view, &lost);
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Move Layer")});
+    EXPECT_FALSE(f.view.controller().drag());
+    f.move(200, 200); // the rest of the gesture no longer moves anything
+    f.release(200, 200);
+    EXPECT_EQ(f.layer(0).frame, (CanvasRect{270, 20, 80, 60}));
+}
+
+TEST(CanvasView, KeysNudgeDeleteAndSwitchTools) {
+    CanvasViewFixture f;
+    f.workspace.setCanvasSelection(CanvasSelection::layer(f.layerID));
+    f.key(Qt::Key_Right);
+    f.key(Qt::Key_Down, {}, Qt::ShiftModifier);
+    EXPECT_EQ(f.layer(0).frame, (CanvasRect{251, 30, 80, 60}));
+    f.key(Qt::Key_T, QStringLiteral("t"));
+    EXPECT_EQ(f.workspace.tool(), CanvasTool::text);
+    f.key(Qt::Key_V, QStringLiteral("v"), Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    EXPECT_EQ(f.workspace.tool(), CanvasTool::select);
+    f.key(Qt::Key_Backspace);
+    EXPECT_TRUE(f.project.layers.isEmpty());
+    EXPECT_EQ(f.steps().constLast(), QStringLiteral("Delete Layer"));
+}
+
+TEST(CanvasView, DroppedFilesAddAPictureOrSetTheApp) {
+    CanvasViewFixture f;
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    const QString picture = f.folder.filePath(QStringLiteral("Logo.png"));
+    ASSERT_TRUE(test::writeFile(picture, platform::images::PNGWriter::encode(image, 72).bytes));
+    ASSERT_TRUE(f.drop(picture));
+    ASSERT_EQ(f.project.layers.size(), 2);
+    EXPECT_EQ(f.layer(1).name, QStringLiteral("Logo"));
+
+    const QString app = f.folder.filePath(QStringLiteral("Tool.app"));
+    ASSERT_TRUE(
+        test::makeAppBundle(app, {{"CFBundleName", "Tool"}, {"CFBundleIdentifier", "com.example.tool"}}));
+    ASSERT_TRUE(f.drop(app));
+    ASSERT_TRUE(f.project.app);
+    EXPECT_EQ(f.project.app->name, QStringLiteral("Tool"));
+    EXPECT_EQ(f.steps(), (QStringList{QStringLiteral("Add Image"), QStringLiteral("Choose App")}));
+}
+
+TEST(CanvasView, ControlWheelStepsTheZoomAndAPlainWheelDoesNot) {
+    CanvasViewFixture f;
+    f.wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(f.workspace.zoom(), 1.25);
+    f.wheel(-120, Qt::ControlModifier);
+    f.wheel(-120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(f.workspace.zoom(), 0.75);
+    f.wheel(-120, {});
+    EXPECT_DOUBLE_EQ(f.workspace.zoom(), 0.75);
+}
+
+TEST(CanvasView, APinchScalesLiveAndSetsTheZoomWhenItEnds) {
+    CanvasViewFixture f;
+    const auto gesture = [&f](Qt::NativeGestureType type, double value) {
+        const QPointF p = f.at(10, 10);
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, p, p,
+                                  f.surface()->mapToGlobal(p), value, {});
+        QApplication::sendEvent(f.surface(), &event);
+    };
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 0.25);
+    gesture(Qt::ZoomNativeGesture, 0.2); // 1.25 × 1.2
+    EXPECT_DOUBLE_EQ(f.view.controller().pinch(), 1.5);
+    EXPECT_DOUBLE_EQ(f.workspace.zoom(), 1);
+    gesture(Qt::EndNativeGesture, 0);
+    EXPECT_DOUBLE_EQ(f.workspace.zoom(), 1.5);
+    EXPECT_DOUBLE_EQ(f.view.controller().pinch(), 1);
+}
+
+TEST(CanvasView, TheWindowOriginIsCentredOnWholePixels) {
+    CanvasViewFixture f;
+    f.workspace.setZoom(0.33); // 211.2 × 142.56 points: centring alone would give fractions
+    const QPointF origin = f.view.windowOrigin();
+    EXPECT_EQ(origin.x(), std::round(origin.x()));
+    EXPECT_EQ(origin.y(), std::round(origin.y()));
+    EXPECT_NEAR(origin.x(), (900 - 640 * 0.33) / 2, 0.5);
+}
+
+TEST(CanvasZoom, StepsTreatAZoomWithinAThousandthAsTheStep) {
+    struct Case {
+        double zoom, in, out;
+    };
+    for (const Case& c : {Case{1.1, 1.25, 1}, Case{0.2505, 0.33, 0.2505}, Case{0.25, 0.33, 0.25},
+                          Case{4, 4, 3}, Case{3.9995, 3.9995, 3}, Case{0.3305, 0.5, 0.25}}) {
+        EXPECT_DOUBLE_EQ(CanvasZoom::zoomedIn(c.zoom), c.in) << c.zoom;
+        EXPECT_DOUBLE_EQ(CanvasZoom::zoomedOut(c.zoom), c.out) << c.zoom;
+    }
+}
+
+} // namespace
+} // namespace vantle

@@ -1,0 +1,67 @@
+#include "Features/CreativeAtelier/EditorToolbar.h"
+
+#include "CanvasFixture.h"
+#include "Features/CreativeAtelier/SymbolButton.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+struct ToolbarFixture : test::CanvasFixture {
+    int imports = 0;
+    EditorToolbar toolbar{workspace, defaults, [this] { ++imports; }};
+};
+
+TEST(EditorToolbar, ToolTipsNameTheKeysTheCanvasTakes) {
+    struct Case {
+        CanvasTool tool;
+        const char* tip;
+    };
+    for (const Case& c : {Case{CanvasTool::select, "Select (V)"}, Case{CanvasTool::ellipse, "Ellipse (O)"},
+                          Case{CanvasTool::arrow, "Arrow (A)"}, Case{CanvasTool::image, "Image"}})
+        EXPECT_EQ(EditorToolbar::toolTip(c.tool), QString::fromLatin1(c.tip));
+}
+
+TEST(EditorToolbar, AToolButtonSwitchesTheToolOnlyWhenItDiffers) {
+    ToolbarFixture f;
+    QSignalSpy changed(&f.workspace, &WorkspaceState::toolChanged);
+    QTest::mouseClick(f.toolbar.toolButton(CanvasTool::select), Qt::LeftButton);
+    EXPECT_EQ(changed.count(), 0);
+    QTest::mouseClick(f.toolbar.toolButton(CanvasTool::rectangle), Qt::LeftButton);
+    EXPECT_EQ(f.workspace.tool(), CanvasTool::rectangle);
+    EXPECT_TRUE(f.toolbar.toolButton(CanvasTool::rectangle)->isHighlighted());
+    EXPECT_FALSE(f.toolbar.toolButton(CanvasTool::select)->isHighlighted());
+}
+
+TEST(EditorToolbar, TheImageButtonImportsWithoutBecomingTheTool) {
+    ToolbarFixture f;
+    QTest::mouseClick(f.toolbar.toolButton(CanvasTool::image), Qt::LeftButton);
+    EXPECT_EQ(f.imports, 1);
+    EXPECT_EQ(f.workspace.tool(), CanvasTool::select);
+    f.workspace.setTool(CanvasTool::image);
+    EXPECT_FALSE(f.toolbar.toolButton(CanvasTool::image)->isHighlighted());
+}
+
+TEST(EditorToolbar, SwitchesFlipTheSettingsAndTheGuides) {
+    ToolbarFixture f;
+    // Never written: snapping on, grid off.
+    EXPECT_TRUE(f.toolbar.snappingSwitch()->isAccented());
+    EXPECT_EQ(f.toolbar.snappingSwitch()->accessibleDescription(), QStringLiteral("On"));
+    EXPECT_FALSE(f.toolbar.gridSwitch()->isAccented());
+    QTest::mouseClick(f.toolbar.gridSwitch(), Qt::LeftButton);
+    QTest::mouseClick(f.toolbar.snappingSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(f.defaults.boolValue(QStringLiteral("canvasShowGrid")));
+    EXPECT_FALSE(f.defaults.boolValue(QStringLiteral("canvasSnapping")));
+    EXPECT_TRUE(f.toolbar.gridSwitch()->isAccented());
+    EXPECT_EQ(f.toolbar.snappingSwitch()->accessibleDescription(), QStringLiteral("Off"));
+    const bool guides = f.workspace.showGuides();
+    QTest::mouseClick(f.toolbar.guidesSwitch(), Qt::LeftButton);
+    EXPECT_EQ(f.workspace.showGuides(), !guides);
+    EXPECT_EQ(f.toolbar.guidesSwitch()->isAccented(), !guides);
+}
+
+} // namespace
+} // namespace vantle
