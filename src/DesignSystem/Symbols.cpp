@@ -27,6 +27,21 @@ const std::pair<const char*, const char*> kTable[] = {
     {"app.dashed", "application-x-executable"},
     {"chevron.right", "arrow-right"},
     {"arrow.left.and.right", "transform-move-horizontal"},
+    // The layers panel's rows and buttons.
+    {"macwindow", "window"},
+    {"app.badge", "application-x-executable"},
+    {"folder", "folder"},
+    {"square.fill.on.square.fill", "dialog-layers"},
+    {"textformat", "draw-text"},
+    {"rectangle", "draw-rectangle"},
+    {"line.diagonal", "draw-line"},
+    {"arrow.right", "draw-arrow"},
+    {"photo", "image-x-generic"},
+    {"lock.fill", "object-locked"},
+    {"lock.open", "object-unlocked"},
+    {"eye", "view-visible"},
+    {"eye.slash", "view-hidden"},
+    {"plus", "list-add"},
 };
 
 QByteArray iconSource(const QString& icon) {
