@@ -36,7 +36,7 @@ const std::pair<const char*, const char*> kTable[] = {
     {"rectangle", "draw-rectangle"},
     {"line.diagonal", "draw-line"},
     {"arrow.right", "draw-arrow"},
-    {"photo", "image-x-generic"},
+    {"photo", "insert-image"},
     {"lock.fill", "object-locked"},
     {"lock.open", "object-unlocked"},
     {"eye", "view-visible"},

@@ -35,27 +35,28 @@ public:
         setMovement(QListView::Static);
         setResizeMode(QListView::Adjust);
         setUniformItemSizes(true);
-        setSpacing(kSpacing / 2);
         setSelectionMode(QAbstractItemView::SingleSelection);
         setDragEnabled(true);
         setDragDropMode(QAbstractItemView::DragOnly);
         setDefaultDropAction(Qt::CopyAction);
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setContextMenuPolicy(Qt::CustomContextMenu);
         viewport()->setAutoFillBackground(false);
-        setViewportMargins(kSpacing / 2, kSpacing / 2, kSpacing / 2, kSpacing / 2);
+        setViewportMargins(kSpacing, kSpacing, 0, 0);
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QListView::resizeEvent(event);
-        const int width = viewport()->width();
-        const int cell = AssetTileDelegate::kMinimumWidth + kSpacing;
-        const int columns = std::max(1, width / cell);
-        const int tile = std::max(AssetTileDelegate::kMinimumWidth, width / columns - kSpacing);
-        m_tiles->setTileWidth(tile);
-        const QSize size(tile + kSpacing, m_tiles->sizeHint({}, {}).height() + kSpacing);
+        // A column is a tile and the 8 points after it. A wrapping list keeps room for its vertical
+        // scroll bar and wraps a row that reaches the edge, so both are left out of the width shared.
+        const int width = viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1;
+        const int columns = std::max(1, width / (AssetTileDelegate::kMinimumWidth + kSpacing));
+        const int cell = std::max(AssetTileDelegate::kMinimumWidth + kSpacing, width / columns);
+        m_tiles->setTileWidth(cell - kSpacing);
+        const QSize size(cell, m_tiles->sizeHint({}, {}).height() + kSpacing);
         if (gridSize() != size)
             setGridSize(size);
     }

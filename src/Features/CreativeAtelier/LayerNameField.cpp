@@ -9,7 +9,6 @@ namespace vantle {
 
 LayerNameField::LayerNameField(QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText(localized("Name"));
-    setFrame(false);
 }
 
 void LayerNameField::keyPressEvent(QKeyEvent* event) {

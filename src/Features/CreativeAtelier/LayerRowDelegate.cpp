@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <cmath>
 
 namespace vantle {
 
@@ -41,7 +42,8 @@ void drawText(QPainter& painter, const QRect& rect, const QString& text, const Q
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(rect, alignment, QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+    painter.drawText(rect, alignment,
+                     QFontMetrics(font, painter.device()).elidedText(text, Qt::ElideRight, rect.width()));
 }
 
 } // namespace
@@ -77,18 +79,21 @@ LayerRowDelegate::Part LayerRowDelegate::partAt(const QRect& row, const QPoint& 
 }
 
 QSize LayerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // Rows take the list's width; only the hint's height depends on it, as its text wraps.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int listWidth = view ? view->viewport()->width() : 240;
     switch (kindOf(index)) {
     case RowKind::sectionHeader:
     case RowKind::decorationsHeader:
-        return QSize(option.rect.width(), kHeaderHeight);
+        return QSize(0, kHeaderHeight);
     case RowKind::hint: {
-        const int width = std::max(80, option.rect.width() > 0 ? option.rect.width() - 2 * kPadding : 200);
+        const int width = std::max(80, listWidth - 2 * kPadding);
         const QRect bounds = QFontMetrics(DS::Typo::caption())
                                  .boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, index.data().toString());
-        return QSize(option.rect.width(), bounds.height() + 8);
+        return QSize(0, bounds.height() + 8);
     }
     default:
-        return QSize(option.rect.width(), kRowHeight);
+        return QSize(0, kRowHeight);
     }
 }
 
@@ -127,7 +132,10 @@ void LayerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const QString detail = index.data(LayerListModel::detailRole).toString();
         const int titleLeft = symbolRect(row).right() + 1 + kSpacing;
         const int detailRight = marker.left() - kSpacing;
-        const int titleWidth = QFontMetrics(DS::Typo::body()).horizontalAdvance(text);
+        // Measured on the painter's device, which eliding below uses too; the title is never
+        // shortened in favour of the detail.
+        p.setFont(DS::Typo::body());
+        const int titleWidth = static_cast<int>(std::ceil(QFontMetricsF(p.font(), p.device()).horizontalAdvance(text))) + 1;
         const QRect titleRect(titleLeft, row.top(), std::min(titleWidth, detailRight - titleLeft), row.height());
         drawText(p, titleRect, text, DS::Typo::body(), DS::Palette::primaryText());
         const QRect detailRect(titleRect.right() + 1 + kSpacing, row.top(), detailRight - titleRect.right() - kSpacing,
@@ -184,8 +192,9 @@ void LayerRowDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 }
 
 void LayerRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                            const QModelIndex&) const {
-    editor->setGeometry(nameRect(option.rect));
+                                            const QModelIndex& index) const {
+    // The view places its index widgets (the decorations header) through here as well.
+    editor->setGeometry(kindOf(index) == RowKind::layer ? nameRect(option.rect) : option.rect);
 }
 
 bool LayerRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

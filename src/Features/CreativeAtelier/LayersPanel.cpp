@@ -37,10 +37,10 @@ LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, Asset
     auto* tabRow = new QHBoxLayout;
     tabRow->setContentsMargins(8, 8, 8, 8);
     tabRow->addWidget(m_tabs);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setFixedHeight(1);
+    m_divider = new QFrame(this);
+    m_divider->setFrameShape(QFrame::HLine);
+    m_divider->setFrameShadow(QFrame::Plain);
+    m_divider->setFixedHeight(1);
 
     m_list->setModel(m_model);
     m_list->setItemDelegate(new LayerRowDelegate(editor, workspace, m_list));
@@ -55,6 +55,9 @@ LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, Asset
     m_list->setDragDropOverwriteMode(false);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setMouseTracking(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setUniformItemSizes(false);
     m_pages->addWidget(m_list);
     m_pages->addWidget(m_assets);
 
@@ -62,7 +65,7 @@ LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, Asset
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(tabRow);
-    layout->addWidget(divider);
+    layout->addWidget(m_divider);
     layout->addWidget(m_pages, 1);
 
     for (CanvasTool tool : allCases<CanvasTool>()) {
@@ -192,6 +195,9 @@ void LayersPanel::applyColors() {
     colors.setColor(QPalette::Window, DS::Palette::surface());
     colors.setColor(QPalette::Base, DS::Palette::surface());
     setPalette(colors);
+    QPalette line = m_divider->palette();
+    line.setColor(QPalette::WindowText, DS::Palette::hairline());
+    m_divider->setPalette(line);
     if (m_addButton)
         m_addButton->setIcon(QIcon(Symbols::pixmap(QStringLiteral("plus"), 16, DS::Palette::secondaryText(),
                                                    devicePixelRatioF())));

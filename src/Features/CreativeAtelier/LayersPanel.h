@@ -3,6 +3,7 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 
+class QFrame;
 class QListView;
 class QMenu;
 class QStackedWidget;
@@ -54,6 +55,7 @@ private:
     WorkspaceState& m_workspace;
     LayerListModel* m_model;
     QTabBar* m_tabs;
+    QFrame* m_divider;
     QStackedWidget* m_pages;
     QListView* m_list;
     AssetsPicker* m_assets;
