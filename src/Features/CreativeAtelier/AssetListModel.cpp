@@ -47,7 +47,8 @@ QVariant AssetListModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags AssetListModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                           : Qt::NoItemFlags;
 }
 
 QStringList AssetListModel::mimeTypes() const {

@@ -19,7 +19,8 @@ QSize AssetTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     return QSize(m_tileWidth, kPictureHeight + kSpacing + QFontMetrics(DS::Typo::caption()).height());
 }
 
-void AssetTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void AssetTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     QPainter& p = *painter;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);

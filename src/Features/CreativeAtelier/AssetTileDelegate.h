@@ -19,7 +19,8 @@ public:
     // The width of a grid cell's tile, which the grid shares out among its columns.
     void setTileWidth(int width) { m_tileWidth = width; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

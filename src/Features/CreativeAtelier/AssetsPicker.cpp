@@ -52,7 +52,8 @@ protected:
         QListView::resizeEvent(event);
         // A column is a tile and the 8 points after it. A wrapping list keeps room for its vertical
         // scroll bar and wraps a row that reaches the edge, so both are left out of the width shared.
-        const int width = viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1;
+        const int width =
+            viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1;
         const int columns = std::max(1, width / (AssetTileDelegate::kMinimumWidth + kSpacing));
         const int cell = std::max(AssetTileDelegate::kMinimumWidth + kSpacing, width / columns);
         m_tiles->setTileWidth(cell - kSpacing);
@@ -67,9 +68,11 @@ private:
 
 } // namespace
 
-AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library, QWidget* parent)
+AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
+                           QWidget* parent)
     : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library),
-      m_model(new AssetListModel(library, this)), m_pages(new QStackedWidget(this)), m_grid(new AssetGrid(this)),
+      m_model(new AssetListModel(library, this)), m_pages(new QStackedWidget(this)),
+      m_grid(new AssetGrid(this)),
       m_message(new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::warning, this)),
       m_chooseFiles(chooseImages) {
     auto* empty = new QWidget(m_pages);
@@ -107,7 +110,8 @@ AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, Ass
 
     connect(emptyImport, &QPushButton::clicked, this, &AssetsPicker::importImages);
     connect(import, &QPushButton::clicked, this, &AssetsPicker::importImages);
-    connect(m_grid, &QListView::doubleClicked, this, [this](const QModelIndex& index) { addAsImageLayer(index.row()); });
+    connect(m_grid, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { addAsImageLayer(index.row()); });
     connect(m_grid, &QWidget::customContextMenuRequested, this, &AssetsPicker::showTileMenu);
     connect(m_model, &QAbstractItemModel::modelReset, this, &AssetsPicker::updatePage);
     updatePage();

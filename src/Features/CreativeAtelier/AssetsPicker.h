@@ -28,7 +28,8 @@ public:
     // Asks for the pictures to import; empty when cancelled. Replaced in tests.
     using FileChooser = std::function<QStringList(QWidget* parent)>;
 
-    AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library, QWidget* parent = nullptr);
+    AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
+                 QWidget* parent = nullptr);
 
     void setFileChooser(FileChooser chooser) { m_chooseFiles = std::move(chooser); }
     // Shows the chooser and imports what it returns.

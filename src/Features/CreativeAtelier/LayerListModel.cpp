@@ -33,7 +33,8 @@ QList<QUuid> displayedIDs(const DMGProject& project) {
 
 } // namespace
 
-LayerListModel::LayerListModel(ProjectEditor& editor, QObject* parent) : QAbstractListModel(parent), m_editor(editor) {
+LayerListModel::LayerListModel(ProjectEditor& editor, QObject* parent)
+    : QAbstractListModel(parent), m_editor(editor) {
     m_layerIDs = displayedIDs(editor.project());
     connect(&editor, &ProjectEditor::projectChanged, this, &LayerListModel::refresh);
     connect(&editor, &ProjectEditor::bindingChanged, this, &LayerListModel::refresh);
@@ -175,8 +176,9 @@ QVariant LayerListModel::data(const QModelIndex& index, int role) const {
     case lockMarkerRole:
         return fixed == 1 || fixed == 2;
     case Qt::ToolTipRole:
-        return fixed == 1 || fixed == 2 ? QVariant(localized("Finder item: always present, cannot be deleted"))
-                                        : QVariant();
+        return fixed == 1 || fixed == 2
+                   ? QVariant(localized("Finder item: always present, cannot be deleted"))
+                   : QVariant();
     default:
         return {};
     }

@@ -28,9 +28,8 @@ QList<DesignLayer> moved(const QList<DesignLayer>& drawingOrder, const QSet<int>
 }
 
 void reorder(ProjectEditor& editor, const QSet<int>& sources, int destination) {
-    editor.change(localized("Reorder Layers"), [&](DMGProject& project) {
-        project.layers = moved(project.layers, sources, destination);
-    });
+    editor.change(localized("Reorder Layers"),
+                  [&](DMGProject& project) { project.layers = moved(project.layers, sources, destination); });
 }
 
 } // namespace vantle::LayerReorder

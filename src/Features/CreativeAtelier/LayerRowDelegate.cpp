@@ -8,7 +8,6 @@
 #include "Features/CreativeAtelier/LayerNameField.h"
 #include "Features/CreativeAtelier/LayerRowActions.h"
 #include "Features/Shell/WorkspaceState.h"
-#include "Platform/Localization.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -34,12 +33,18 @@ RowKind kindOf(const QModelIndex& index) {
     return static_cast<RowKind>(index.data(LayerListModel::kindRole).toInt());
 }
 
+// The project's layer of a decoration row; none for other rows.
+const DesignLayer* layerOf(const QModelIndex& index) {
+    const auto* model = qobject_cast<const LayerListModel*>(index.model());
+    return model ? model->layerAt(index.row()) : nullptr;
+}
+
 QRect symbolRect(const QRect& row) {
     return QRect(row.left() + kPadding, row.center().y() - kSymbolWidth / 2 + 1, kSymbolWidth, kSymbolWidth);
 }
 
-void drawText(QPainter& painter, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
-              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+void drawText(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
+              const QColor& color, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(rect, alignment,
@@ -88,8 +93,9 @@ QSize LayerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
         return QSize(0, kHeaderHeight);
     case RowKind::hint: {
         const int width = std::max(80, listWidth - 2 * kPadding);
-        const QRect bounds = QFontMetrics(DS::Typo::caption())
-                                 .boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, index.data().toString());
+        const QRect bounds =
+            QFontMetrics(DS::Typo::caption())
+                .boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, index.data().toString());
         return QSize(0, bounds.height() + 8);
     }
     default:
@@ -97,7 +103,8 @@ QSize LayerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     }
 }
 
-void LayerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void LayerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     QPainter& p = *painter;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -114,12 +121,14 @@ void LayerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         // The panel places its title and the "Add a decoration" menu over this row.
         break;
     case RowKind::sectionHeader:
-        drawText(p, row.adjusted(kPadding, 4, -kPadding, 0), text, DS::Typo::sectionLabel(), DS::Palette::secondaryText());
+        drawText(p, row.adjusted(kPadding, 4, -kPadding, 0), text, DS::Typo::sectionLabel(),
+                 DS::Palette::secondaryText());
         break;
     case RowKind::hint:
         p.setFont(DS::Typo::caption());
         p.setPen(DS::Palette::tertiaryText());
-        p.drawText(row.adjusted(kPadding, 4, -kPadding, -4), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, text);
+        p.drawText(row.adjusted(kPadding, 4, -kPadding, -4),
+                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, text);
         break;
     case RowKind::finderItem: {
         Symbols::paint(p, symbolRect(row), index.data(LayerListModel::symbolRole).toString(),
@@ -135,12 +144,15 @@ void LayerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         // Measured on the painter's device, which eliding below uses too; the title is never
         // shortened in favour of the detail.
         p.setFont(DS::Typo::body());
-        const int titleWidth = static_cast<int>(std::ceil(QFontMetricsF(p.font(), p.device()).horizontalAdvance(text))) + 1;
-        const QRect titleRect(titleLeft, row.top(), std::min(titleWidth, detailRight - titleLeft), row.height());
+        const int titleWidth =
+            static_cast<int>(std::ceil(QFontMetricsF(p.font(), p.device()).horizontalAdvance(text))) + 1;
+        const QRect titleRect(titleLeft, row.top(), std::min(titleWidth, detailRight - titleLeft),
+                              row.height());
         drawText(p, titleRect, text, DS::Typo::body(), DS::Palette::primaryText());
-        const QRect detailRect(titleRect.right() + 1 + kSpacing, row.top(), detailRight - titleRect.right() - kSpacing,
-                               row.height());
-        drawText(p, detailRect, detail, caption, DS::Palette::tertiaryText(), Qt::AlignRight | Qt::AlignVCenter);
+        const QRect detailRect(titleRect.right() + 1 + kSpacing, row.top(),
+                               detailRight - titleRect.right() - kSpacing, row.height());
+        drawText(p, detailRect, detail, caption, DS::Palette::tertiaryText(),
+                 Qt::AlignRight | Qt::AlignVCenter);
         break;
     }
     case RowKind::layer: {
@@ -159,20 +171,24 @@ void LayerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             Symbols::paint(p, QRectF(rect).adjusted(2, 2, -2, -2), symbol,
                            active ? DS::Palette::primaryText() : DS::Palette::tertiaryText());
         };
-        button(Part::lockButton, locked ? QStringLiteral("lock.fill") : QStringLiteral("lock.open"), locked);
-        button(Part::visibilityButton, hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"), hidden);
+        if (const DesignLayer* layer = layerOf(index)) {
+            button(Part::lockButton, LayerRowActions::lockSymbol(*layer), locked);
+            button(Part::visibilityButton, LayerRowActions::visibilitySymbol(*layer), hidden);
+        }
         break;
     }
     }
     p.restore();
 }
 
-QWidget* LayerRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* LayerRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                        const QModelIndex& index) const {
     auto* field = new LayerNameField(parent);
     field->setFont(DS::Typo::body());
     const QUuid id = index.data(LayerListModel::layerIDRole).toUuid();
     // The name the row was built with: an unchanged name records nothing.
-    const QString built = index.data(LayerListModel::unnamedRole).toBool() ? QString() : index.data().toString();
+    const QString built =
+        index.data(LayerListModel::unnamedRole).toBool() ? QString() : index.data().toString();
     connect(field, &LayerNameField::committed, this, [this, id, built](const QString& typed) {
         LayerRowActions::commitRename(id, built, typed, m_editor, m_workspace);
     });
@@ -185,7 +201,8 @@ void LayerRowDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     auto* field = static_cast<LayerNameField*>(editor);
     // Refilled from the layer each time the field opens; text of an earlier rename is never reused.
     if (!field->property("filled").toBool()) {
-        field->setText(index.data(LayerListModel::unnamedRole).toBool() ? QString() : index.data().toString());
+        field->setText(index.data(LayerListModel::unnamedRole).toBool() ? QString()
+                                                                        : index.data().toString());
         field->selectAll();
         field->setProperty("filled", true);
     }
@@ -197,13 +214,14 @@ void LayerRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionV
     editor->setGeometry(kindOf(index) == RowKind::layer ? nameRect(option.rect) : option.rect);
 }
 
-bool LayerRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) {
+bool LayerRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (kindOf(index) != RowKind::layer)
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const QUuid id = index.data(LayerListModel::layerIDRole).toUuid();
     const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
@@ -226,17 +244,15 @@ bool LayerRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
     return false;
 }
 
-bool LayerRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) {
-    if (kindOf(index) == RowKind::layer) {
-        const bool locked = index.data(LayerListModel::lockedRole).toBool();
-        const bool hidden = index.data(LayerListModel::hiddenRole).toBool();
+bool LayerRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (const DesignLayer* layer = layerOf(index)) {
         switch (partAt(option.rect, event->pos())) {
         case Part::lockButton:
-            QToolTip::showText(event->globalPos(), locked ? localized("Unlock") : localized("Lock"), view);
+            QToolTip::showText(event->globalPos(), LayerRowActions::lockHelp(*layer), view);
             return true;
         case Part::visibilityButton:
-            QToolTip::showText(event->globalPos(), hidden ? localized("Show") : localized("Hide"), view);
+            QToolTip::showText(event->globalPos(), LayerRowActions::visibilityHelp(*layer), view);
             return true;
         default:
             break;

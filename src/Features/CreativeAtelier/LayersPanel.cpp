@@ -25,7 +25,8 @@
 
 namespace vantle {
 
-LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library, QWidget* parent)
+LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
+                         QWidget* parent)
     : QWidget(parent), m_editor(editor), m_workspace(workspace), m_model(new LayerListModel(editor, this)),
       m_tabs(new QTabBar(this)), m_pages(new QStackedWidget(this)), m_list(new QListView(this)),
       m_assets(new AssetsPicker(editor, workspace, library, this)), m_addMenu(new QMenu(this)) {
@@ -78,7 +79,8 @@ LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, Asset
     }
 
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LayersPanel::listSelectionChanged);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &LayersPanel::listSelectionChanged);
     connect(&workspace, &WorkspaceState::canvasSelectionChanged, this, &LayersPanel::showSelection);
     connect(&workspace, &WorkspaceState::renamingLayerChanged, this, &LayersPanel::syncRenameField);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
@@ -120,14 +122,15 @@ void LayersPanel::placeHeaderWidget() {
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 4, 4, 0);
-    row->addWidget(new DSLabel(localized("Decorations"), DS::FontToken::sectionLabel, DS::ColorToken::secondaryText));
+    row->addWidget(
+        new DSLabel(localized("Decorations"), DS::FontToken::sectionLabel, DS::ColorToken::secondaryText));
     row->addStretch(1);
     m_addButton = new QToolButton(header);
     m_addButton->setAutoRaise(true);
     m_addButton->setToolTip(localized("Add a decoration"));
     m_addButton->setAccessibleName(localized("Add a decoration"));
-    m_addButton->setIcon(QIcon(Symbols::pixmap(QStringLiteral("plus"), 16, DS::Palette::secondaryText(),
-                                               devicePixelRatioF())));
+    m_addButton->setIcon(QIcon(
+        Symbols::pixmap(QStringLiteral("plus"), 16, DS::Palette::secondaryText(), devicePixelRatioF())));
     m_addButton->setFixedSize(m_addButton->sizeHint());
     connect(m_addButton, &QToolButton::clicked, this,
             [this] { m_addMenu->popup(m_addButton->mapToGlobal(QPoint(0, m_addButton->height()))); });
@@ -149,7 +152,8 @@ void LayersPanel::listSelectionChanged() {
     if (m_showingSelection)
         return;
     const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
-    m_workspace.setCanvasSelection(selected.isEmpty() ? std::nullopt : m_model->selectionAt(selected.first().row()));
+    m_workspace.setCanvasSelection(selected.isEmpty() ? std::nullopt
+                                                      : m_model->selectionAt(selected.first().row()));
 }
 
 void LayersPanel::syncRenameField() {
@@ -199,8 +203,8 @@ void LayersPanel::applyColors() {
     line.setColor(QPalette::WindowText, DS::Palette::hairline());
     m_divider->setPalette(line);
     if (m_addButton)
-        m_addButton->setIcon(QIcon(Symbols::pixmap(QStringLiteral("plus"), 16, DS::Palette::secondaryText(),
-                                                   devicePixelRatioF())));
+        m_addButton->setIcon(QIcon(
+            Symbols::pixmap(QStringLiteral("plus"), 16, DS::Palette::secondaryText(), devicePixelRatioF())));
 }
 
 } // namespace vantle

@@ -29,7 +29,8 @@ class LayersPanel : public QWidget {
 public:
     enum class Tab { layers, assets };
 
-    LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library, QWidget* parent = nullptr);
+    LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
+                QWidget* parent = nullptr);
 
     Tab tab() const;
     void setTab(Tab tab);

@@ -40,8 +40,8 @@ struct LibraryFixture : CanvasFixture {
 TEST(AssetPickerActions, ImportNamesTheFilesThatCouldNotBeImported) {
     LibraryFixture f;
     EXPECT_EQ(Actions::importFiles({f.picture("One.png")}, f.library), QString());
-    const QString message =
-        Actions::importFiles({f.picture("Two.png"), f.textFile("Notes.png"), f.picture("Three.png")}, f.library);
+    const QString message = Actions::importFiles(
+        {f.picture("Two.png"), f.textFile("Notes.png"), f.picture("Three.png")}, f.library);
     EXPECT_EQ(f.library.assets().size(), 3);
     EXPECT_TRUE(message.contains("Notes.png")) << message.toStdString();
     EXPECT_FALSE(message.contains("Two.png"));

@@ -30,9 +30,9 @@ TEST(LayerListModel, RowsOfAProjectWithoutDecorations) {
     f.project.applicationsItem.label = QStringLiteral("Applications.app");
     f.project.window.width = 640.6;
     Model model(f.editor);
-    EXPECT_EQ(titles(model), (QStringList{"Finder Items", "Window", "App", "Link", "Decorations",
-                                          "Use the tools below the canvas to add text, arrows and shapes.",
-                                          "Background"}));
+    EXPECT_EQ(titles(model),
+              (QStringList{"Finder Items", "Window", "App", "Link", "Decorations",
+                           "Use the tools below the canvas to add text, arrows and shapes.", "Background"}));
     const auto detail = [&](int row) { return model.index(row).data(Model::detailRole).toString(); };
     EXPECT_EQ(detail(1), QStringLiteral("640×400"));
     EXPECT_EQ(detail(2), QStringLiteral("Installer"));
@@ -78,8 +78,9 @@ struct DetailCase {
 
 TEST(LayerListDetails, WindowDetailDropsFractionsAndGuardsUnrepresentableSides) {
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<DetailCase> cases{{640, 400, "640×400"},  {640.6, 400.9, "640×400"}, {-3.7, 0, "-3×0"},
-                                        {NAN, 400, "—×400"},    {inf, 1e30, "—×—"},        {9.2e18, 1, "9200000000000000000×1"}};
+    const std::vector<DetailCase> cases{{640, 400, "640×400"}, {640.6, 400.9, "640×400"},
+                                        {-3.7, 0, "-3×0"},     {NAN, 400, "—×400"},
+                                        {inf, 1e30, "—×—"},    {9.2e18, 1, "9200000000000000000×1"}};
     for (const DetailCase& c : cases) {
         WindowSettings window;
         window.width = c.width;
@@ -138,7 +139,8 @@ TEST(LayerReorder, MovesEachLayerToEachPosition) {
         {1, 2, "ABC"}, {1, 3, "BAC"}, {0, 0, "ABC"}, {0, 1, "ABC"}, {0, 2, "ACB"}, {0, 3, "CAB"},
     };
     for (const MoveCase& c : cases)
-        EXPECT_EQ(names(LayerReorder::moved(layers, {c.source}, c.destination)), QString::fromLatin1(c.drawing))
+        EXPECT_EQ(names(LayerReorder::moved(layers, {c.source}, c.destination)),
+                  QString::fromLatin1(c.drawing))
             << c.source << " to " << c.destination;
     // Several rows keep their relative order.
     EXPECT_EQ(names(LayerReorder::moved(layers, {0, 2}, 2)), "ACB");

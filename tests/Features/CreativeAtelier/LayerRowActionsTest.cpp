@@ -18,8 +18,8 @@ struct RenameCase {
 
 TEST(LayerRowActions, RenameTrimsAndSkipsEmptyOrUnchangedNames) {
     const std::vector<RenameCase> cases{
-        {"  Logo  ", "Logo", true},    {"\tLogo\u00A0", "Logo", true}, {"", "Shape", false},
-        {"   \t ", "Shape", false},    {"Shape", "Shape", false},      {"\nLogo", "\nLogo", true},
+        {"  Logo  ", "Logo", true}, {"\tLogo\u00A0", "Logo", true}, {"", "Shape", false},
+        {"   \t ", "Shape", false}, {"Shape", "Shape", false},      {"\nLogo", "\nLogo", true},
     };
     for (const RenameCase& c : cases) {
         CanvasFixture f;
@@ -38,7 +38,7 @@ TEST(LayerRowActions, ReturnThenFocusOutIsOneStepAndAMovedRenameDropsTheText) {
     const QUuid a = f.addLayer({0, 0, 10, 10});
     const QUuid b = f.addLayer({0, 0, 10, 10});
     Row::startRename(a, f.workspace);
-    Row::commitRename(a, f.layer(0).name, "Logo", f.editor, f.workspace); // Return
+    Row::commitRename(a, f.layer(0).name, "Logo", f.editor, f.workspace);   // Return
     Row::commitRename(a, f.layer(0).name, "Logo 2", f.editor, f.workspace); // focus out
     EXPECT_EQ(f.layer(0).name, "Logo");
     EXPECT_EQ(f.steps().size(), 1);
@@ -86,8 +86,9 @@ QStringList menuTitles(const DesignLayer& layer, bool* deleteEnabled) {
 TEST(LayerRowActions, MenuTitlesAndEnabledStates) {
     DesignLayer layer;
     bool deleteEnabled = false;
-    EXPECT_EQ(menuTitles(layer, &deleteEnabled),
-              (QStringList{"Rename", "Duplicate", "Lock", "Hide", "| Bring Forward", "Send Backward", "| Delete"}));
+    EXPECT_EQ(
+        menuTitles(layer, &deleteEnabled),
+        (QStringList{"Rename", "Duplicate", "Lock", "Hide", "| Bring Forward", "Send Backward", "| Delete"}));
     EXPECT_TRUE(deleteEnabled);
     layer.isLocked = layer.isHidden = true;
     EXPECT_EQ(menuTitles(layer, &deleteEnabled).mid(2, 2), (QStringList{"Unlock", "Show"}));

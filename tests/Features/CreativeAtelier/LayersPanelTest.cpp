@@ -151,9 +151,9 @@ TEST(LayersPanel, RowButtonsFlipTheFlagsWithoutSelecting) {
     QStringList titles;
     for (QAction* action : menu->actions())
         titles << (action->isSeparator() ? QStringLiteral("-")
-                                          : action->text() + (action->isEnabled() ? "" : " (off)"));
-    EXPECT_EQ(titles, (QStringList{"Rename", "Duplicate", "Unlock", "Show", "-", "Bring Forward", "Send Backward",
-                                   "-", "Delete (off)"}));
+                                         : action->text() + (action->isEnabled() ? "" : " (off)"));
+    EXPECT_EQ(titles, (QStringList{"Rename", "Duplicate", "Unlock", "Show", "-", "Bring Forward",
+                                   "Send Backward", "-", "Delete (off)"}));
     EXPECT_EQ(f.panel->rowMenu(1, nullptr), nullptr);
 }
 

@@ -103,11 +103,12 @@ int main(int argc, char** argv) {
     notPicture.open(QIODevice::WriteOnly);
     notPicture.write("text");
     notPicture.close();
-    library.importFiles({picture(sources, "Sunset.png", QColor(250, 120, 60), QColor(120, 40, 160), {800, 500}),
-                         picture(sources, "Ocean with a very long file name.png", QColor(20, 120, 200),
-                                 QColor(10, 220, 180), {300, 600}),
-                         picture(sources, "Gone.png", Qt::gray, Qt::black, {100, 100}),
-                         picture(sources, "Forest.png", QColor(30, 120, 40), QColor(200, 230, 90), {640, 400})});
+    library.importFiles(
+        {picture(sources, "Sunset.png", QColor(250, 120, 60), QColor(120, 40, 160), {800, 500}),
+         picture(sources, "Ocean with a very long file name.png", QColor(20, 120, 200), QColor(10, 220, 180),
+                 {300, 600}),
+         picture(sources, "Gone.png", Qt::gray, Qt::black, {100, 100}),
+         picture(sources, "Forest.png", QColor(30, 120, 40), QColor(200, 230, 90), {640, 400})});
     for (const LibraryAsset& asset : library.assets()) {
         if (asset.name == QStringLiteral("Gone"))
             QFile::remove(library.fileURL(asset));
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
             save(&panel, {260, 560}, folder + QStringLiteral("/layers-renaming.png"));
             window.workspace.setRenamingLayer(std::nullopt);
             panel.setTab(LayersPanel::Tab::assets);
-            panel.assetsPicker()->setFileChooser([&](QWidget*) { return QStringList{notPicture.fileName()}; });
+            panel.assetsPicker()->setFileChooser(
+                [&](QWidget*) { return QStringList{notPicture.fileName()}; });
             save(&panel, {260, 560}, folder + QStringLiteral("/assets-full.png"));
             panel.assetsPicker()->importImages();
             save(&panel, {330, 560}, folder + QStringLiteral("/assets-import-failed-wide.png"));
