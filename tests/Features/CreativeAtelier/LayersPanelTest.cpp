@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -170,6 +171,19 @@ TEST(LayersPanel, RenameFromAnotherRowsMenuDropsTheOpenFieldsText) {
     EXPECT_EQ(f.project.layers[1].name, "B");
     ASSERT_NE(f.renameField(), nullptr);
     EXPECT_EQ(f.renameField()->text(), "A");
+}
+
+TEST(LayersPanel, DroppingARowAboveTheTopDecorationMovesItOnTopAsOneStep) {
+    PanelFixture f;
+    std::unique_ptr<QMimeData> data(f.list()->model()->mimeData({f.list()->model()->index(6, 0)})); // A
+    const QPoint above = f.rowRect(5).topLeft() + QPoint(60, 1);
+    QDragEnterEvent enter(above, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(f.list()->viewport(), &enter);
+    QDropEvent drop(QPointF(above), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(f.list()->viewport(), &drop);
+    EXPECT_EQ(f.project.layers.last().id, f.a);
+    EXPECT_EQ(f.steps(), QStringList{"Reorder Layers"});
+    EXPECT_EQ(f.list()->model()->rowCount(), 8);
 }
 
 QString pngFile(const QTemporaryDir& folder, const QString& name) {
