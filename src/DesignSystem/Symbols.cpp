@@ -30,6 +30,11 @@ const std::pair<const char*, const char*> kTable[] = {
     {"minus.magnifyingglass", "zoom-out"},
     {"plus.magnifyingglass", "zoom-in"},
     {"cursorarrow", "cursor-arrow"},
+    // The layers panel's rows and buttons.
+    {"macwindow", "window"},
+    {"app.badge", "application-x-executable"},
+    {"folder", "folder"},
+    {"square.fill.on.square.fill", "dialog-layers"},
     {"textformat", "draw-text"},
     {"rectangle", "draw-rectangle"},
     {"line.diagonal", "draw-line"},
@@ -41,6 +46,11 @@ const std::pair<const char*, const char*> kTable[] = {
     {"sun.max", "brightness-high"},
     {"moon", "brightness-low"},
     {"arrow.up.left.and.arrow.down.right", "transform-scale"},
+    {"lock.fill", "object-locked"},
+    {"lock.open", "object-unlocked"},
+    {"eye", "view-visible"},
+    {"eye.slash", "view-hidden"},
+    {"plus", "list-add"},
 };
 
 QByteArray iconSource(const QString& icon) {

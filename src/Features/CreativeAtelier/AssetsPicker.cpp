@@ -1,0 +1,162 @@
+#include "Features/CreativeAtelier/AssetsPicker.h"
+
+#include "DesignSystem/DSButton.h"
+#include "DesignSystem/DSLabel.h"
+#include "Features/CreativeAtelier/AssetListModel.h"
+#include "Features/CreativeAtelier/AssetPickerActions.h"
+#include "Features/CreativeAtelier/AssetTileDelegate.h"
+#include "Persistence/AssetLibrary.h"
+#include "Platform/Localization.h"
+
+#include <QFileDialog>
+#include <QListView>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+namespace {
+
+constexpr int kSpacing = 8;
+
+QStringList chooseImages(QWidget* parent) {
+    return QFileDialog::getOpenFileNames(
+        parent, localized("Import Images"), QString(),
+        localized("Images") + QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
+}
+
+// The grid's columns: as many tiles of at least 92 points as fit, 8 apart, sharing the width.
+class AssetGrid : public QListView {
+public:
+    explicit AssetGrid(QWidget* parent) : QListView(parent), m_tiles(new AssetTileDelegate(this)) {
+        setItemDelegate(m_tiles);
+        setViewMode(QListView::IconMode);
+        setMovement(QListView::Static);
+        setResizeMode(QListView::Adjust);
+        setUniformItemSizes(true);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragOnly);
+        setDefaultDropAction(Qt::CopyAction);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        viewport()->setAutoFillBackground(false);
+        setViewportMargins(kSpacing, kSpacing, 0, 0);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QListView::resizeEvent(event);
+        // A column is a tile and the 8 points after it. A wrapping list keeps room for its vertical
+        // scroll bar and wraps a row that reaches the edge, so both are left out of the width shared.
+        const int width =
+            viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1;
+        const int columns = std::max(1, width / (AssetTileDelegate::kMinimumWidth + kSpacing));
+        const int cell = std::max(AssetTileDelegate::kMinimumWidth + kSpacing, width / columns);
+        m_tiles->setTileWidth(cell - kSpacing);
+        const QSize size(cell, m_tiles->sizeHint({}, {}).height() + kSpacing);
+        if (gridSize() != size)
+            setGridSize(size);
+    }
+
+private:
+    AssetTileDelegate* m_tiles;
+};
+
+} // namespace
+
+AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
+                           QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library),
+      m_model(new AssetListModel(library, this)), m_pages(new QStackedWidget(this)),
+      m_grid(new AssetGrid(this)),
+      m_message(new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::warning, this)),
+      m_chooseFiles(chooseImages) {
+    auto* empty = new QWidget(m_pages);
+    auto* emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->setContentsMargins(kSpacing, 24, kSpacing, kSpacing);
+    emptyLayout->setSpacing(kSpacing);
+    auto* note = new DSLabel(localized("No images in your library."), DS::FontToken::callout,
+                             DS::ColorToken::secondaryText, empty);
+    note->setAlignment(Qt::AlignHCenter);
+    emptyLayout->addWidget(note);
+    auto* emptyImport = secondaryButton(localized("Import Images…"), empty);
+    emptyLayout->addWidget(emptyImport, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+
+    auto* full = new QWidget(m_pages);
+    auto* fullLayout = new QVBoxLayout(full);
+    fullLayout->setContentsMargins(0, 0, 0, 12);
+    fullLayout->setSpacing(kSpacing);
+    m_grid->setModel(m_model);
+    fullLayout->addWidget(m_grid, 1);
+    auto* import = secondaryButton(localized("Import Images…"), full);
+    fullLayout->addWidget(import, 0, Qt::AlignHCenter);
+
+    m_pages->addWidget(empty);
+    m_pages->addWidget(full);
+    m_message->setWordWrap(true);
+    m_message->setContentsMargins(kSpacing, 0, kSpacing, kSpacing);
+    m_message->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_message);
+
+    connect(emptyImport, &QPushButton::clicked, this, &AssetsPicker::importImages);
+    connect(import, &QPushButton::clicked, this, &AssetsPicker::importImages);
+    connect(m_grid, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { addAsImageLayer(index.row()); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &AssetsPicker::showTileMenu);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &AssetsPicker::updatePage);
+    updatePage();
+}
+
+bool AssetsPicker::showsEmptyState() const {
+    return m_pages->currentIndex() == 0;
+}
+
+QString AssetsPicker::importMessage() const {
+    return m_message->isHidden() ? QString() : m_message->fullText();
+}
+
+void AssetsPicker::updatePage() {
+    m_pages->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
+}
+
+void AssetsPicker::importImages() {
+    const QStringList paths = m_chooseFiles(this);
+    if (paths.isEmpty())
+        return;
+    const QString message = AssetPickerActions::importFiles(paths, m_library);
+    m_message->setFullText(message);
+    m_message->setVisible(!message.isEmpty());
+}
+
+void AssetsPicker::addAsImageLayer(int row) {
+    if (row >= 0 && row < m_model->rowCount())
+        AssetPickerActions::addAsImageLayer(m_model->assetAt(row), m_library, m_editor, m_workspace);
+}
+
+void AssetsPicker::useAsBackground(int row) {
+    if (row >= 0 && row < m_model->rowCount())
+        AssetPickerActions::useAsBackground(m_model->assetAt(row), m_library, m_editor, m_workspace);
+}
+
+void AssetsPicker::showTileMenu(const QPoint& position) {
+    const QModelIndex index = m_grid->indexAt(position);
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    QMenu menu(this);
+    menu.addAction(localized("Add as Image Layer"), this, [this, row] { addAsImageLayer(row); });
+    menu.addAction(localized("Use as Background"), this, [this, row] { useAsBackground(row); });
+    menu.exec(m_grid->viewport()->mapToGlobal(position));
+}
+
+} // namespace vantle

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+namespace vantle {
+class DSLabel;
+}
+class QListView;
+class QStackedWidget;
+
+namespace vantle {
+
+class AssetLibrary;
+class AssetListModel;
+class ProjectEditor;
+class WorkspaceState;
+
+// The Assets tab of the layers panel: the picture library as a grid of tiles, each adding its
+// picture as an image layer (double click or menu) or making it the background, and dragging its
+// file's URL to the canvas; "Import Images…" below, or alone with a note when the library is
+// empty. Files that could not be imported are named under the grid. Main thread only.
+class AssetsPicker : public QWidget {
+    Q_OBJECT
+
+public:
+    // Asks for the pictures to import; empty when cancelled. Replaced in tests.
+    using FileChooser = std::function<QStringList(QWidget* parent)>;
+
+    AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
+                 QWidget* parent = nullptr);
+
+    void setFileChooser(FileChooser chooser) { m_chooseFiles = std::move(chooser); }
+    // Shows the chooser and imports what it returns.
+    void importImages();
+
+    QListView* grid() const { return m_grid; }
+    bool showsEmptyState() const;
+    // The message about files that could not be imported; empty when the last import had none.
+    QString importMessage() const;
+    // The tile menu's actions for a row, in order.
+    void addAsImageLayer(int row);
+    void useAsBackground(int row);
+
+private:
+    void showTileMenu(const QPoint& position);
+    void updatePage();
+
+    ProjectEditor& m_editor;
+    WorkspaceState& m_workspace;
+    AssetLibrary& m_library;
+    AssetListModel* m_model;
+    QStackedWidget* m_pages;
+    QListView* m_grid;
+    DSLabel* m_message;
+    FileChooser m_chooseFiles;
+};
+
+} // namespace vantle

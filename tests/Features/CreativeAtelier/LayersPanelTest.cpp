@@ -1,0 +1,230 @@
+#include "Features/CreativeAtelier/LayersPanel.h"
+
+#include "CanvasFixture.h"
+#include "Features/CreativeAtelier/AssetsPicker.h"
+#include "Features/CreativeAtelier/LayerListModel.h"
+#include "Features/CreativeAtelier/LayerRowDelegate.h"
+#include "Persistence/AssetLibrary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+// A shown panel over a project with two decorations, A below B.
+struct PanelFixture : test::CanvasFixture {
+    QTemporaryDir pictures;
+    AssetLibrary library{pictures.path()};
+    QUuid a = addLayer({10, 10, 50, 50});
+    QUuid b = addLayer({20, 20, 50, 50});
+    std::unique_ptr<LayersPanel> panel;
+
+    PanelFixture() {
+        project.layers[0].name = QStringLiteral("A");
+        project.layers[1].name = QStringLiteral("B");
+        panel = std::make_unique<LayersPanel>(editor, workspace, library);
+        panel->resize(260, 500);
+        panel->show();
+        panel->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    }
+
+    QListView* list() const { return panel->list(); }
+    QRect rowRect(int row) const { return list()->visualRect(list()->model()->index(row, 0)); }
+    int selectedRow() const {
+        const QModelIndexList rows = list()->selectionModel()->selectedIndexes();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+    QLineEdit* renameField() const { return list()->findChild<QLineEdit*>(); }
+    void doubleClickName(int row) {
+        doubleClick(list()->viewport(), LayerRowDelegate::nameRect(rowRect(row)).center());
+    }
+    // As a mouse delivers it: a click, then the double click (QTest's alone lacks the press).
+    static void doubleClick(QWidget* widget, const QPoint& point) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
+    }
+};
+
+TEST(LayersPanel, ChoosingARowSelectsOnTheCanvasAndTheCanvasHighlightsItsRow) {
+    PanelFixture f;
+    const std::vector<std::pair<int, CanvasSelection>> rows{{1, CanvasSelection::window()},
+                                                            {2, CanvasSelection::appIcon()},
+                                                            {3, CanvasSelection::applications()},
+                                                            {5, CanvasSelection::layer(f.b)},
+                                                            {7, CanvasSelection::background()}};
+    for (const auto& [row, selection] : rows) {
+        QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, f.rowRect(row).center() - QPoint(40, 0));
+        EXPECT_EQ(f.workspace.canvasSelection(), selection) << row;
+    }
+    EXPECT_EQ(f.workspace.tool(), CanvasTool::select);
+    EXPECT_TRUE(f.steps().isEmpty());
+
+    f.workspace.setCanvasSelection(CanvasSelection::layer(f.a));
+    EXPECT_EQ(f.selectedRow(), 6);
+    f.panel->setTab(LayersPanel::Tab::assets);
+    f.panel->setTab(LayersPanel::Tab::layers);
+    EXPECT_EQ(f.selectedRow(), 6);
+    // Deleting the selected layer selects the background, whose row lights up.
+    f.panel->rowMenu(6, f.panel.get())->actions().last()->trigger();
+    EXPECT_EQ(f.selectedRow(), 6) << "the Background row follows the one decoration left";
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::background());
+    f.workspace.setCanvasSelection(CanvasSelection::layer(QUuid::createUuid()));
+    EXPECT_EQ(f.selectedRow(), -1);
+}
+
+TEST(LayersPanel, AddADecorationChoosesTheToolAndAddsNoLayer) {
+    PanelFixture f;
+    QStringList titles;
+    for (QAction* action : f.panel->addDecorationActions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"Text", "Rectangle", "Ellipse", "Line", "Arrow"}));
+    EXPECT_EQ(f.panel->addDecorationButton()->toolTip(), "Add a decoration");
+    f.panel->addDecorationActions()[1]->trigger();
+    EXPECT_EQ(f.workspace.tool(), CanvasTool::rectangle);
+    EXPECT_EQ(f.project.layers.size(), 2);
+    EXPECT_TRUE(f.steps().isEmpty());
+}
+
+TEST(LayersPanel, DoubleClickRenamesInPlaceAndReturnThenFocusOutIsOneStep) {
+    PanelFixture f;
+    f.doubleClickName(5);
+    EXPECT_EQ(f.workspace.renamingLayer(), f.b);
+    QLineEdit* field = f.renameField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "B");
+    EXPECT_TRUE(field->hasFocus());
+    field->setText(QStringLiteral("  Logo "));
+    QTest::keyClick(field, Qt::Key_Return);
+    f.list()->setFocus();
+    EXPECT_EQ(f.project.layers[1].name, "Logo");
+    EXPECT_EQ(f.steps(), QStringList{"Rename Layer"});
+    EXPECT_EQ(f.workspace.renamingLayer(), std::nullopt);
+}
+
+TEST(LayersPanel, EscapeEndsTheRenameWithoutAChange) {
+    PanelFixture f;
+    f.doubleClickName(6);
+    QLineEdit* field = f.renameField();
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("Other"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(f.workspace.renamingLayer(), std::nullopt);
+    EXPECT_EQ(f.project.layers[0].name, "A");
+    EXPECT_TRUE(f.steps().isEmpty());
+}
+
+TEST(LayersPanel, ALayerWithoutANameShowsItsKindAndCanBeRenamed) {
+    PanelFixture f;
+    f.editor.change("Clear", [](DMGProject& p) { p.layers[1].name.clear(); });
+    EXPECT_EQ(f.list()->model()->index(5, 0).data().toString(), "Rectangle");
+    f.doubleClickName(5);
+    QLineEdit* field = f.renameField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "");
+    field->setText(QStringLiteral("Named"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(f.project.layers[1].name, "Named");
+}
+
+TEST(LayersPanel, RowButtonsFlipTheFlagsWithoutSelecting) {
+    PanelFixture f;
+    f.workspace.setCanvasSelection(CanvasSelection::window());
+    const QRect row = f.rowRect(6);
+    QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {},
+                      LayerRowDelegate::buttonRect(row, LayerRowDelegate::Part::lockButton).center());
+    QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {},
+                      LayerRowDelegate::buttonRect(row, LayerRowDelegate::Part::visibilityButton).center());
+    EXPECT_TRUE(f.project.layers[0].isLocked);
+    EXPECT_TRUE(f.project.layers[0].isHidden);
+    EXPECT_EQ(f.steps(), (QStringList{"Lock Layer", "Hide Layer"}));
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::window());
+    std::unique_ptr<QMenu> menu(f.panel->rowMenu(6, nullptr));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-")
+                                         : action->text() + (action->isEnabled() ? "" : " (off)"));
+    EXPECT_EQ(titles, (QStringList{"Rename", "Duplicate", "Unlock", "Show", "-", "Bring Forward",
+                                   "Send Backward", "-", "Delete (off)"}));
+    EXPECT_EQ(f.panel->rowMenu(1, nullptr), nullptr);
+}
+
+TEST(LayersPanel, RenameFromAnotherRowsMenuDropsTheOpenFieldsText) {
+    PanelFixture f;
+    f.doubleClickName(5);
+    ASSERT_NE(f.renameField(), nullptr);
+    f.renameField()->setText(QStringLiteral("Dropped"));
+    std::unique_ptr<QMenu> menu(f.panel->rowMenu(6, nullptr));
+    menu->actions().first()->trigger();
+    EXPECT_EQ(f.workspace.renamingLayer(), f.a);
+    // The closed field is deleted later; let it go.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.project.layers[1].name, "B");
+    ASSERT_NE(f.renameField(), nullptr);
+    EXPECT_EQ(f.renameField()->text(), "A");
+}
+
+TEST(LayersPanel, DroppingARowAboveTheTopDecorationMovesItOnTopAsOneStep) {
+    PanelFixture f;
+    std::unique_ptr<QMimeData> data(f.list()->model()->mimeData({f.list()->model()->index(6, 0)})); // A
+    const QPoint above = f.rowRect(5).topLeft() + QPoint(60, 1);
+    QDragEnterEvent enter(above, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(f.list()->viewport(), &enter);
+    QDropEvent drop(QPointF(above), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(f.list()->viewport(), &drop);
+    EXPECT_EQ(f.project.layers.last().id, f.a);
+    EXPECT_EQ(f.steps(), QStringList{"Reorder Layers"});
+    EXPECT_EQ(f.list()->model()->rowCount(), 8);
+}
+
+QString pngFile(const QTemporaryDir& folder, const QString& name) {
+    QImage image(30, 20, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    const QString path = folder.filePath(name);
+    image.save(path, "PNG");
+    return path;
+}
+
+TEST(AssetsPicker, EmptyStateImportAndDoubleClick) {
+    PanelFixture f;
+    f.panel->setTab(LayersPanel::Tab::assets);
+    AssetsPicker* picker = f.panel->assetsPicker();
+    EXPECT_TRUE(picker->showsEmptyState());
+    QTemporaryDir sources;
+    QFile text(sources.filePath("Notes.png"));
+    text.open(QIODevice::WriteOnly);
+    text.write("text");
+    text.close();
+    const QStringList chosen{pngFile(sources, "Logo.png"), text.fileName()};
+    picker->setFileChooser([&](QWidget*) { return chosen; });
+    picker->importImages();
+    EXPECT_FALSE(picker->showsEmptyState());
+    EXPECT_EQ(picker->grid()->model()->rowCount(), 1);
+    EXPECT_TRUE(picker->importMessage().contains("Notes.png"));
+    picker->setFileChooser([](QWidget*) { return QStringList(); });
+    picker->importImages(); // cancelled: nothing changes, the message stays
+    EXPECT_EQ(picker->grid()->model()->rowCount(), 1);
+
+    const QModelIndex tile = picker->grid()->model()->index(0, 0);
+    QMimeData* drag = picker->grid()->model()->mimeData({tile});
+    EXPECT_EQ(drag->urls(), QList<QUrl>{QUrl::fromLocalFile(f.library.fileURL(f.library.assets().first()))});
+    delete drag;
+    QTest::qWait(50);
+    const QPoint center = picker->grid()->visualRect(tile).center();
+    PanelFixture::doubleClick(picker->grid()->viewport(), center);
+    ASSERT_EQ(f.project.layers.size(), 3);
+    EXPECT_EQ(f.project.layers.last().name, "Logo");
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.project.layers.last().id));
+}
+
+} // namespace
+} // namespace vantle
