@@ -2,8 +2,11 @@
 
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Symbols.h"
+#include "Features/CreativeAtelier/CreativeAtelierView.h"
+#include "Features/CreativeAtelier/LayersPanel.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Export/ExportSession.h"
+#include "Features/Shell/AppServices.h"
 #include "Features/Shell/Document.h"
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/NoProjectView.h"
@@ -20,6 +23,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <QToolBar>
 #include <QUndoStack>
@@ -187,8 +191,51 @@ QWidget* MainWindow::makePage(SidebarItem item) {
                 [this] { call(m_actions.openDocument); });
         return placeholder;
     }
+    if (item == SidebarItem::atelier)
+        return makeDesignPage();
     // The pages' own views join here as they are built; until then each page names itself.
     return new PagePlaceholder(item == SidebarItem::settings ? SidebarItem::home : item);
+}
+
+QWidget* MainWindow::makeDesignPage() {
+    auto* view = new CreativeAtelierView(*m_editor, *m_workspace, platform::UserDefaults::standard());
+    if (m_services) {
+        view->setLayersPanel(new LayersPanel(*m_editor, *m_workspace, m_services->assets()));
+        view->setTemplateLibrary(&m_services->templates());
+    }
+    // The menus offer the page's layer commands while it is shown; whether a layer is selected
+    // follows the canvas selection.
+    const QPointer<CreativeAtelierView> page(view);
+    const auto publish = [this, page] {
+        if (!page)
+            return;
+        setCanvasActions(CanvasActions{
+            page->hasLayerSelection(),
+            [page] {
+                if (page)
+                    page->duplicateLayer();
+            },
+            [page] {
+                if (page)
+                    page->deleteLayer();
+            },
+            [page](int steps) {
+                if (page)
+                    page->moveLayer(steps);
+            },
+            [page] {
+                if (page)
+                    page->quickLook();
+            },
+            [page] {
+                if (page)
+                    page->saveAsTemplate();
+            },
+        });
+    };
+    publish();
+    connect(m_workspace.get(), &WorkspaceState::canvasSelectionChanged, view, publish);
+    return view;
 }
 
 void MainWindow::showPage() {

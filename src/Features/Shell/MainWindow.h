@@ -77,6 +77,8 @@ protected:
 private:
     void buildToolbar();
     void showPage();
+    // The design page of a window with a project: the canvas with its layers panel.
+    QWidget* makeDesignPage();
     void onSelectionChanged(SidebarItem previous);
     void collapseSidebarForAtelier();
     void restoreSidebar();

@@ -1,5 +1,7 @@
 #include "Features/Shell/MainWindow.h"
 
+#include "Features/CreativeAtelier/CreativeAtelierView.h"
+
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
@@ -60,6 +62,20 @@ TEST(MainWindow, DocumentWindowOpensOnTheDesignPageWithTheSidebarHidden) {
     EXPECT_EQ(window.sidebar().projectName(), QStringLiteral("Installer"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Untitled[*]"));
     EXPECT_EQ(window.size(), QSize(1320, 820));
+}
+
+TEST(MainWindow, TheDesignPageIsTheCanvasAndOffersItsLayerCommandsWhileALayerIsSelected) {
+    MainWindow window({}, aDocument());
+    ASSERT_NE(qobject_cast<CreativeAtelierView*>(window.page()), nullptr);
+    EXPECT_TRUE(window.menuContext().canvasPresent);
+    EXPECT_FALSE(window.menuContext().layerSelected);
+
+    const QUuid layer = QUuid::createUuid();
+    window.workspace().setCanvasSelection(CanvasSelection::layer(layer));
+    EXPECT_TRUE(window.menuContext().layerSelected);
+
+    window.workspace().setSelection(SidebarItem::signing);
+    EXPECT_FALSE(window.menuContext().canvasPresent);
 }
 
 TEST(MainWindow, StartWindowShowsThePlaceholderForPagesThatNeedAProject) {
