@@ -4,6 +4,9 @@
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/AppUpdater.h"
 #include "Features/Shell/DocumentController.h"
+#include "Features/Shell/FinderPreview.h"
+#include "Features/Shell/FinderPreviewMounts.h"
+#include "Features/Shell/FinderPreviewWindow.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/StandardDocumentDialogs.h"
@@ -26,6 +29,11 @@ VantleApp::VantleApp()
     actions.openSettings = [this] { showSettings(); };
     actions.quit = [this] { quit(); };
     actions.openLink = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    // A finished preview build is attached read-only and shown as Finder would show it.
+    actions.openFinderPreview = [](const QString& image) {
+        FinderPreviewMounts& mounts = FinderPreviewMounts::shared();
+        FinderPreview::open(image, mounts, FinderPreviewWindow::presenter(mounts));
+    };
     m_documents =
         std::make_unique<DocumentController>(actions, standardDocumentDialogs(), [this](const QString& path) {
             m_services->recents().note(path);

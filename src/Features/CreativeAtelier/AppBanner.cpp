@@ -59,7 +59,10 @@ QString AppBanner::titleText() const {
     if (!m_missing)
         return tr("No app yet");
     const auto& app = m_editor.project().app;
-    const QString fileName = app ? QFileInfo(app->path).fileName() : QString();
+    // A reference without a path (a hand-edited project) still names the app it meant.
+    QString fileName = app ? QFileInfo(app->path).fileName() : QString();
+    if (fileName.isEmpty() && app)
+        fileName = app->name;
     return tr("“%1” was moved or deleted").arg(fileName);
 }
 
