@@ -1,5 +1,7 @@
 #include "Features/Shell/FinderPreviewWindow.h"
 
+#include "DesignSystem/Typo.h"
+
 #include "Features/Shell/FinderPreviewMounts.h"
 #include "Platform/Images/WorkspaceIcons.h"
 #include "Platform/Localization.h"
@@ -77,7 +79,8 @@ protected:
 
         const double side = std::clamp(layout.iconSize, 1.0, double(kLargestIconPixels));
         const int pixels = int(std::ceil(side * devicePixelRatioF()));
-        QFont font = this->font();
+        // Finder draws labels in the system font, which the design canvas draws them in too.
+        QFont font(DS::Typo::kUIFamily);
         font.setPixelSize(std::max(1, int(std::lround(layout.textSize))));
         painter.setFont(font);
         const QFontMetricsF metrics(font);

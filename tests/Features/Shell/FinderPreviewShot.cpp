@@ -1,10 +1,18 @@
 // Builds the test design, opens its Finder preview and saves the window as a PNG for a person to
-// look at: finder_preview_shot <output.png>. Run under a real X server (xvfb-run).
+// look at: finder_preview_shot <output.png> [<canvas.png>]. With a second path, the design page's
+// canvas of the same project is saved too, so the two can be compared side by side. Run under a
+// real X server (xvfb-run).
 #include "DMGEngine/DMGBuilder.h"
+#include "Features/CreativeAtelier/CanvasView.h"
+#include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Export/DesignFixture.h"
+#include "Features/Shell/Document.h"
 #include "Features/Shell/FinderPreview.h"
 #include "Features/Shell/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreviewWindow.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/WorkspaceState.h"
+#include "Platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -22,12 +30,27 @@ int main(int argc, char** argv) {
     vantle::BuildEventStream events;
     vantle::DMGBuilder::build(request, events, vantle::CancellationToken());
 
+    std::unique_ptr<vantle::Document> document;
+    std::unique_ptr<vantle::ProjectEditor> editor;
+    std::unique_ptr<vantle::WorkspaceState> workspace;
+    if (argc > 2) {
+        document = std::make_unique<vantle::Document>(request.project);
+        editor = std::make_unique<vantle::ProjectEditor>(document->binding());
+        workspace = std::make_unique<vantle::WorkspaceState>(vantle::SidebarItem::atelier);
+        auto* page =
+            new vantle::CreativeAtelierView(*editor, *workspace, vantle::platform::UserDefaults::standard());
+        page->resize(1100, 700);
+        page->show();
+        const QString canvasShot = QString::fromLocal8Bit(argv[2]);
+        QTimer::singleShot(400, [page, canvasShot] { page->canvas()->grab().save(canvasShot); });
+    }
+
     vantle::FinderPreviewMounts mounts;
     vantle::FinderPreview::Presenter presenter;
     presenter.showVolume = [&](const vantle::FinderVolumeLayout& layout, const QStringList& points) {
         auto* window = new vantle::FinderPreviewWindow(layout, points, mounts);
         window->show();
-        QTimer::singleShot(500, [window, shot] {
+        QTimer::singleShot(800, [window, shot] {
             window->grab().save(shot);
             window->close();
             QApplication::quit();
