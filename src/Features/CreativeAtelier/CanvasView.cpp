@@ -1,5 +1,7 @@
 #include "Features/CreativeAtelier/CanvasView.h"
 
+#include "Features/CreativeAtelier/CanvasAccessibility.h"
+
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DotGrid.h"
 #include "DesignSystem/Palette.h"
@@ -49,6 +51,7 @@ CanvasView::CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platfor
     viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(true);
     setAccessibleName(tr("Installer window canvas"));
+    installCanvasAccessibility();
     setAttribute(Qt::WA_AcceptTouchEvents, false);
 
     connect(&editor, &ProjectEditor::projectChanged, this, &CanvasView::refresh);

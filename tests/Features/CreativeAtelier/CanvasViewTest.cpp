@@ -5,6 +5,7 @@
 #include "Platform/Images/PNGWriter.h"
 #include "Services/AppBundleFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMimeData>
@@ -193,6 +194,39 @@ TEST(CanvasZoom, StepsTreatAZoomWithinAThousandthAsTheStep) {
         EXPECT_DOUBLE_EQ(CanvasZoom::zoomedIn(c.zoom), c.in) << c.zoom;
         EXPECT_DOUBLE_EQ(CanvasZoom::zoomedOut(c.zoom), c.out) << c.zoom;
     }
+}
+
+} // namespace
+} // namespace vantle
+
+namespace vantle {
+namespace {
+
+// Assistive technology sees the canvas as one element holding the visible layers and the two
+// Finder items, each a button whose action selects it.
+TEST(CanvasViewAccessibility, TheCanvasHoldsItsLayersAndFinderItemsAsButtonsThatSelect) {
+    CanvasViewFixture f;
+    f.addLayer({10, 10, 20, 20}, 0, false, true); // hidden: no element
+    QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(&f.view);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->text(QAccessible::Name), QStringLiteral("Installer window canvas"));
+    ASSERT_EQ(canvas->childCount(), 3);
+
+    const DesignLayer& layer = f.project.layers.first();
+    QAccessibleInterface* first = canvas->child(0);
+    EXPECT_EQ(first->text(QAccessible::Name), layer.name);
+    EXPECT_EQ(first->role(), QAccessible::Button);
+    EXPECT_EQ(canvas->child(0), first); // the same element on every question
+    EXPECT_EQ(canvas->indexOfChild(first), 0);
+    EXPECT_EQ(canvas->child(1)->text(QAccessible::Name),
+              QStringLiteral("Application icon ") + f.project.appItem.label);
+    EXPECT_EQ(canvas->child(2)->text(QAccessible::Name),
+              QStringLiteral("Applications link ") + f.project.applicationsItem.label);
+
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.layerID));
+    canvas->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::applications());
 }
 
 } // namespace
