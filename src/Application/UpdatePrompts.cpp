@@ -1,5 +1,6 @@
 #include "Application/UpdatePrompts.h"
 
+#include "DesignSystem/PlainText.h"
 #include "Features/Shell/AppUpdater.h"
 #include "Platform/Localization.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 void inform(QMessageBox::Icon icon, const QString& text, const QString& detail = {}) {
     QMessageBox box(icon, localized("Software Update"), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(detail);
+    makePlainText(box);
     box.exec();
 }
 
@@ -35,8 +36,8 @@ UpdatePrompts::UpdatePrompts(AppUpdater& updater, QObject* parent) : QObject(par
                         localized("Vantle %1 is available. You have %2.")
                             .arg(feed.version, QCoreApplication::applicationVersion()),
                         QMessageBox::NoButton, QApplication::activeWindow());
-        box.setTextFormat(Qt::PlainText);
         box.setInformativeText(feed.notes);
+        makePlainText(box);
         QAbstractButton* download = box.addButton(localized("Download"), QMessageBox::AcceptRole);
         box.addButton(localized("Not Now"), QMessageBox::RejectRole);
         box.exec();

@@ -17,8 +17,6 @@
 
 namespace vantle::DMGBuilder::FinishingSteps {
 
-namespace {} // namespace
-
 void detach(BuildContext& context) {
     DMGBuilder::detach(context.mnt, context.toolLines(), context.cancellation);
     context.mounts.remove(context.mnt);

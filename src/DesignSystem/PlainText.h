@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QString>
 
 namespace vantle {
@@ -10,6 +12,15 @@ inline QString mnemonicFree(const QString& text) {
     QString result = text;
     result.replace(QLatin1Char('&'), QLatin1String("&&"));
     return result;
+}
+
+// Makes every text of a message box plain text. QMessageBox shows its informative and detailed
+// texts in labels of their own that treat anything looking like markup as rich text (and load
+// an <img src> from disk); names and messages from outside must show as they are.
+inline void makePlainText(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 } // namespace vantle

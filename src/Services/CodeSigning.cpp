@@ -117,6 +117,10 @@ SignatureReport inspect(const QString& path, SignatureReport::Target target,
                        cancellation))
             report.ticketStapled = stapled->status == 0;
     }
+    // A run stopped half way leaves rows that were never checked ("changed after signing" for a
+    // verification that never ran): a cancelled inspection is the empty report, whenever it stops.
+    if (cancellation.isCancelled())
+        return SignatureReport::empty(target);
     return report;
 }
 

@@ -50,8 +50,9 @@ CanvasView::CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platfor
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(true);
-    setAccessibleName(tr("Installer window canvas"));
+    // Before anything asks for the canvas's accessible element, which Qt then keeps.
     installCanvasAccessibility();
+    setAccessibleName(tr("Installer window canvas"));
     setAttribute(Qt::WA_AcceptTouchEvents, false);
 
     connect(&editor, &ProjectEditor::projectChanged, this, &CanvasView::refresh);

@@ -1,5 +1,6 @@
 #include "Features/Export/MessageBoxReplaceQuestion.h"
 
+#include "DesignSystem/PlainText.h"
 #include "Platform/Localization.h"
 
 #include <QMessageBox>
@@ -17,6 +18,7 @@ MessageBoxReplaceQuestion::makeBox(const QString& message, const QString& inform
     box->setTextFormat(Qt::PlainText);
     box->setText(message);
     box->setInformativeText(informativeText);
+    makePlainText(*box);
     box->addButton(localized("Replace"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box->addButton(localized("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);

@@ -1,5 +1,6 @@
 #include "Features/Shell/StandardDocumentDialogs.h"
 
+#include "DesignSystem/PlainText.h"
 #include "Platform/Localization.h"
 
 #include <QApplication>
@@ -26,18 +27,20 @@ std::optional<QString> chooseProject() {
             return std::nullopt;
         if (folder.endsWith(kPackageSuffix))
             return folder;
-        QMessageBox::warning(
-            activeWindow(), localized("Open Project"),
-            localized("“%1” is not a Vantle project. Choose a folder whose name ends in .vantle.")
-                .arg(QFileInfo(folder).fileName()));
+        QMessageBox box(QMessageBox::Warning, localized("Open Project"),
+                        localized("“%1” is not a Vantle project. Choose a folder whose name ends in .vantle.")
+                            .arg(QFileInfo(folder).fileName()),
+                        QMessageBox::Ok, activeWindow());
+        makePlainText(box);
+        box.exec();
     }
 }
 
 DocumentClosing::Answer askToSave(const QString& question, const QString& warning, bool asksForLocation) {
     QMessageBox box(QMessageBox::Warning, localized("Vantle"), question, QMessageBox::NoButton,
                     activeWindow());
-    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(warning);
+    makePlainText(box);
     QPushButton* save =
         box.addButton(asksForLocation ? localized("Save…") : localized("Save"), QMessageBox::AcceptRole);
     QPushButton* dontSave = box.addButton(localized("Don't Save"), QMessageBox::DestructiveRole);

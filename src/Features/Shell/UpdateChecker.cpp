@@ -126,9 +126,11 @@ void UpdateChecker::download(const UpdateFeed& feed) {
         return file->write(chunk) == chunk.size();
     };
     connect(reply, &QNetworkReply::readyRead, this, [this, take, received, file, size = feed.size] {
-        if (!take() || *received > size) {
+        const bool written = take();
+        if (!written || *received > size) {
             file->cancelWriting();
-            finishWithError(localized("The downloaded update is larger than announced."));
+            finishWithError(written ? localized("The downloaded update is larger than announced.")
+                                    : localized("The update could not be written: %1").arg(file->errorString()));
         }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, take, received, file, hash, feed, target] {

@@ -131,7 +131,6 @@ std::optional<QDateTime> CMSSignature::timestamp() const {
     ERR_clear_error();
     if (verified != 1)
         return std::nullopt;
-    const BIOPointer tstInput(BIO_new(BIO_s_mem()));
     char* tstBytes = nullptr;
     const long tstLength = BIO_get_mem_data(content.get(), &tstBytes);
     const unsigned char* tstCursor = reinterpret_cast<const unsigned char*>(tstBytes);

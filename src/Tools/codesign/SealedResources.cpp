@@ -149,6 +149,23 @@ std::optional<QByteArray> hashOfFile(const QString& path, QCryptographicHash::Al
     return hash.result();
 }
 
+// A sealed name from the bundle's own CodeResources is outside input: it must be a relative path
+// of plain names, and the folder it names must really lie in the bundle (no folder link leading
+// out), or checking it would read files elsewhere on the system.
+bool staysInBundle(const QString& contentRoot, const QString& relative) {
+    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')))
+        return false;
+    for (const QString& part : relative.split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    const QString root = QFileInfo(contentRoot).canonicalFilePath();
+    const QString folder = QFileInfo(QDir(contentRoot).filePath(relative)).dir().canonicalPath();
+    if (root.isEmpty() || folder.isEmpty())
+        return true; // a missing folder is reported as a missing file
+    return folder == root || folder.startsWith(root + QLatin1Char('/'));
+}
+
 } // namespace
 
 QStringList problems(const QByteArray& codeResources, const QString& contentRoot, const QStringList& skipped,
@@ -170,13 +187,18 @@ QStringList problems(const QByteArray& codeResources, const QString& contentRoot
         sealed.insert(relative);
         const Seal seal = sealOf(value);
         const QString path = base.filePath(relative);
+        if (!staysInBundle(contentRoot, relative)) {
+            found.append(localized("file modified: %1").arg(path));
+            return;
+        }
         const QFileInfo info(path);
         if (seal.cdHash) {
             nestedCode.insert(relative);
             try {
                 if (nested(path).left(seal.cdHash->size()) != *seal.cdHash)
                     found.append(localized("nested code is modified or invalid: %1").arg(path));
-            } catch (const SignatureError&) {
+            } catch (const Error&) {
+                // Any failure to read the nested code (a cut Mach-O header too) is this item's.
                 found.append(localized("nested code is modified or invalid: %1").arg(path));
             }
             return;

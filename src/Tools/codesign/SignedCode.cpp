@@ -27,6 +27,9 @@ using platform::udif::ImageTrailer;
 
 namespace {
 
+// How deep nested code may go inside a bundle before it counts as invalid.
+constexpr int kMaxNestingDepth = 16;
+
 // Larger than any real executable, information list or signature: a crafted file cannot make
 // the program read without bound.
 constexpr qint64 kLargestExecutable = qint64(4) << 30;
@@ -463,9 +466,22 @@ void SignedCode::verify(bool deep) const {
         *state.codeResources, state.contentRoot, {state.executableRelative}, [&](const QString& nested) {
             if (!staysInside(state.bundleRoot, nested))
                 throw modified();
+            // A nested item that is a link back up the bundle would be verified inside itself
+            // forever; real bundles nest only a few levels.
+            static thread_local int depth = 0;
+            if (depth >= kMaxNestingDepth)
+                throw SignatureError(localized("nested code is nested too deeply"));
             const SignedCode code = SignedCode::open(nested);
-            if (deep)
-                code.verify(true);
+            if (deep) {
+                ++depth;
+                try {
+                    code.verify(true);
+                } catch (...) {
+                    --depth;
+                    throw;
+                }
+                --depth;
+            }
             return code.cdHash();
         });
     if (!problems.isEmpty())

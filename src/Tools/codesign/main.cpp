@@ -61,6 +61,9 @@ int handle(Operation operation, const QString& target, bool deep, int verbosity)
         return fail(target + QStringLiteral(": ") +
                     localized("invalid signature (code or signature have been modified)") +
                     QLatin1Char('\n') + error.message());
+    } catch (const std::exception& error) {
+        // Out of memory on a huge executable, or a library's own failure: still one clear line.
+        return fail(target + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
     }
 }
 
