@@ -267,18 +267,27 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
     validation.add(
         CheckItem::make(localized("Mount"), CheckStatus::pass, localized("Opens without errors.")));
 
-    const QStringList listing = VolumeListing::entries(mountPoint);
-    checkApplication(validation, mountPoint, listing, expectedBundleID);
-    checkApplicationsLink(validation, mountPoint, listing);
-    checkFinderLayout(validation, mountPoint);
-    checkBackground(validation, listing);
-
-    // The detach runs even when the work was cancelled meanwhile: a cancelled token would stop it
-    // before it starts and leave the image attached.
+    // The detach runs whatever happens while the volume is looked at, and even when the work was
+    // cancelled meanwhile: a cancelled token would stop it before it starts and leave the image
+    // attached.
+    const auto detachVolume = [&] {
+        try {
+            DMGBuilder::detach(mountPoint, {}, CancellationToken());
+        } catch (...) {
+        }
+    };
     try {
-        DMGBuilder::detach(mountPoint, {}, CancellationToken());
+        const QStringList listing = VolumeListing::entries(mountPoint);
+        checkApplication(validation, mountPoint, listing, expectedBundleID);
+        checkApplicationsLink(validation, mountPoint, listing);
+        checkFinderLayout(validation, mountPoint);
+        checkBackground(validation, listing);
     } catch (...) {
+        detachVolume();
+        removeMountFolder(mountPoint);
+        throw;
     }
+    detachVolume();
     if (cancellation.isCancelled()) {
         removeMountFolder(mountPoint);
         cancellation.throwIfCancelled();

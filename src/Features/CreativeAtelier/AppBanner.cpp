@@ -5,6 +5,7 @@
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
+#include "Features/CreativeAtelier/AppChoiceGeneration.h"
 #include "Features/Shell/ProjectEditor.h"
 #include "Platform/Localization.h"
 #include "Services/AppInspector.h"
@@ -96,25 +97,29 @@ void AppBanner::choose() {
     // watcher belongs to the editor, and the banner is reached only while it exists.
     QPointer<AppBanner> banner(this);
     QPointer<ProjectEditor> editor(&m_editor);
+    const quint64 generation = AppChoiceGeneration::next(m_editor);
     auto* watcher = new QFutureWatcher<AppInfo>(&m_editor);
-    connect(watcher, &QFutureWatcher<AppInfo>::finished, watcher, [watcher, banner, editor, stepName] {
-        watcher->deleteLater();
-        std::optional<QString> error;
-        try {
-            const AppInfo info = watcher->future().result();
-            if (editor)
-                editor->change(stepName, [&](DMGProject& project) { project.setApp(info); });
-        } catch (const AppInspectorError& failure) {
-            error = failure.message();
-        } catch (...) {
-            error = localized("The app could not be inspected.");
-        }
-        if (banner) {
-            banner->m_error = error;
-            banner->refresh();
-            Q_EMIT banner->inspectionFinished();
-        }
-    });
+    connect(watcher, &QFutureWatcher<AppInfo>::finished, watcher,
+            [watcher, banner, editor, stepName, generation] {
+                watcher->deleteLater();
+                if (editor && !AppChoiceGeneration::isLatest(*editor, generation))
+                    return; // a later choice has taken over
+                std::optional<QString> error;
+                try {
+                    const AppInfo info = watcher->future().result();
+                    if (editor)
+                        editor->change(stepName, [&](DMGProject& project) { project.setApp(info); });
+                } catch (const AppInspectorError& failure) {
+                    error = failure.message();
+                } catch (...) {
+                    error = localized("The app could not be inspected.");
+                }
+                if (banner) {
+                    banner->m_error = error;
+                    banner->refresh();
+                    Q_EMIT banner->inspectionFinished();
+                }
+            });
     watcher->setFuture(AppInspector::inspect(*path));
 }
 

@@ -1,6 +1,7 @@
 #include "Features/CreativeAtelier/CanvasDropHandler.h"
 
 #include "CanvasEngine/BackgroundRenderer.h"
+#include "Features/CreativeAtelier/AppChoiceGeneration.h"
 #include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/CreativeAtelier/PictureLayerName.h"
 #include "Features/Shell/ProjectEditor.h"
@@ -55,9 +56,14 @@ bool CanvasDropHandler::handleDrop(const QList<QUrl>& urls) {
 }
 
 void CanvasDropHandler::inspectApp(const QString& path) {
+    const quint64 generation = m_editor ? AppChoiceGeneration::next(*m_editor) : 0;
     auto* watcher = new QFutureWatcher<AppInfo>(this);
-    connect(watcher, &QFutureWatcher<AppInfo>::finished, this, [this, watcher] {
+    connect(watcher, &QFutureWatcher<AppInfo>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
+        if (m_editor && !AppChoiceGeneration::isLatest(*m_editor, generation)) {
+            Q_EMIT dropFinished(); // a later choice has taken over
+            return;
+        }
         const QFuture<AppInfo> future = watcher->future();
         try {
             const AppInfo info = future.result();

@@ -119,6 +119,25 @@ TEST(CanvasDrop, AnAppBecomesTheProjectsApp) {
     EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Choose App")});
 }
 
+TEST(CanvasDrop, OfTwoAppsDroppedOneAfterTheOtherOnlyTheLaterOneIsSet) {
+    CanvasFixture f;
+    const QString first = f.folder.filePath(QStringLiteral("First.app"));
+    const QString second = f.folder.filePath(QStringLiteral("Second.app"));
+    ASSERT_TRUE(
+        test::makeAppBundle(first, {{"CFBundleName", "First"}, {"CFBundleIdentifier", "com.example.first"}}));
+    ASSERT_TRUE(test::makeAppBundle(
+        second, {{"CFBundleName", "Second"}, {"CFBundleIdentifier", "com.example.second"}}));
+    QSignalSpy finished(&f.canvas->dropHandler(), &CanvasDropHandler::dropFinished);
+    // Both inspections start before either result can arrive on the event loop.
+    ASSERT_TRUE(f.canvas->handleDrop({QUrl::fromLocalFile(first)}));
+    ASSERT_TRUE(f.canvas->handleDrop({QUrl::fromLocalFile(second)}));
+    while (finished.count() < 2)
+        ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(f.project.app);
+    EXPECT_EQ(f.project.app->name, QStringLiteral("Second"));
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Choose App")});
+}
+
 TEST(CanvasDrop, AFailedInspectionIsReportedInTheStatusMessage) {
     CanvasFixture f;
     const QString path = f.folder.filePath(QStringLiteral("Broken.app"));
