@@ -130,12 +130,13 @@ CreativeAtelierView::~CreativeAtelierView() {
         m_quickLook->deleteLater();
 }
 
+// The columns are SideColumns: a panel takes the place of the column's placeholder text.
 void CreativeAtelierView::setLayersPanel(QWidget* panel) {
-    m_layersColumn->layout()->addWidget(panel);
+    static_cast<SideColumn*>(m_layersColumn)->setPanel(panel);
 }
 
 void CreativeAtelierView::setInspector(QWidget* inspector) {
-    m_inspectorColumn->layout()->addWidget(inspector);
+    static_cast<SideColumn*>(m_inspectorColumn)->setPanel(inspector);
 }
 
 void CreativeAtelierView::refresh() {
