@@ -2,7 +2,9 @@
 // in one appearance: shell_shot <folder> <light|dark>. Run under a real X server (xvfb-run).
 #include "DesignSystem/Appearance.h"
 #include "Features/Shell/Document.h"
+#include "Features/Shell/AppServices.h"
 #include "Features/Shell/MainWindow.h"
+#include "Models/DesignTemplate.h"
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/WorkspaceState.h"
@@ -33,12 +35,17 @@ int main(int argc, char** argv) {
 
     vantle::MainWindow start;
     start.show();
-    vantle::DMGProject project;
+    // A full design: the last built-in template (with its decorations) under a long name, with
+    // the services so the design page shows its layers panel.
+    vantle::AppServices services;
+    vantle::DMGProject project = vantle::AppServices::newProjectTemplate();
+    vantle::DesignTemplate::builtIn().last().apply(project);
     project.name = QStringLiteral("A Very Long Installer Name For The Sidebar Line & More");
     project.app = vantle::AppReference{};
     project.app->name = QStringLiteral("Notes");
+    project.app->path = QStringLiteral("/Applications/Notes.app");
     project.app->version = QStringLiteral("2.1");
-    vantle::MainWindow document({}, std::make_unique<vantle::Document>(project));
+    vantle::MainWindow document({}, std::make_unique<vantle::Document>(project), &services);
     document.show();
     vantle::SettingsWindow settings;
     settings.show();
