@@ -6,11 +6,11 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Symbols.h"
 #include "DesignSystem/Typo.h"
-#include "Features/CreativeAtelier/CanvasZoom.h"
 #include "Features/CreativeAtelier/LabelLegibility.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/WorkspaceState.h"
+#include "Features/Shell/ZoomSteps.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -48,7 +48,7 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     m_zoomOut->setToolTip(tr("Zoom Out (Ctrl+-)"));
     m_zoomOut->setAccessibleName(tr("Zoom Out"));
     connect(m_zoomOut, &QAbstractButton::clicked, this,
-            [this] { m_workspace.setZoom(CanvasZoom::zoomedOut(m_workspace.zoom())); });
+            [this] { m_workspace.setZoom(ZoomSteps::zoomedOut(m_workspace.zoom())); });
 
     m_zoomMenu = new QToolButton(this);
     m_zoomMenu->setAutoRaise(true);
@@ -65,7 +65,7 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     m_zoomIn->setToolTip(tr("Zoom In (Ctrl+=)"));
     m_zoomIn->setAccessibleName(tr("Zoom In"));
     connect(m_zoomIn, &QAbstractButton::clicked, this,
-            [this] { m_workspace.setZoom(CanvasZoom::zoomedIn(m_workspace.zoom())); });
+            [this] { m_workspace.setZoom(ZoomSteps::zoomedIn(m_workspace.zoom())); });
 
     m_window = new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::secondaryText, this);
     m_image = new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::tertiaryText, this);

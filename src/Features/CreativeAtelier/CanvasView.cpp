@@ -1,15 +1,14 @@
 #include "Features/CreativeAtelier/CanvasView.h"
 
-#include "Features/CreativeAtelier/CanvasAccessibility.h"
-
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DotGrid.h"
 #include "DesignSystem/Palette.h"
+#include "Features/CreativeAtelier/CanvasAccessibility.h"
 #include "Features/CreativeAtelier/CanvasGeometry.h"
 #include "Features/CreativeAtelier/CanvasMenuBuilder.h"
 #include "Features/CreativeAtelier/CanvasOverlayPainter.h"
-#include "Features/CreativeAtelier/CanvasZoom.h"
 #include "Features/CreativeAtelier/FinderWindowPainter.h"
+#include "Features/Shell/ZoomSteps.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -308,8 +307,8 @@ void CanvasView::wheelEvent(QWheelEvent* event) {
         const int delta = event->angleDelta().y();
         if (delta != 0) {
             WorkspaceState& workspace = m_controller->workspace();
-            workspace.setZoom(delta > 0 ? CanvasZoom::zoomedIn(workspace.zoom())
-                                        : CanvasZoom::zoomedOut(workspace.zoom()));
+            workspace.setZoom(delta > 0 ? ZoomSteps::zoomedIn(workspace.zoom())
+                                        : ZoomSteps::zoomedOut(workspace.zoom()));
         }
         event->accept();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+// The zoom steps of the info bar's buttons, the Canvas menu and Ctrl + wheel.
 namespace vantle::ZoomSteps {
 
 // The next zoom step above `zoom`; `zoom` itself when it is at or above the largest step. The

@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/CanvasView.h"
 
 #include "CanvasFixture.h"
-#include "Features/CreativeAtelier/CanvasZoom.h"
+#include "Features/Shell/ZoomSteps.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Services/AppBundleFixture.h"
 
@@ -191,8 +191,8 @@ TEST(CanvasZoom, StepsTreatAZoomWithinAThousandthAsTheStep) {
     };
     for (const Case& c : {Case{1.1, 1.25, 1}, Case{0.2505, 0.33, 0.2505}, Case{0.25, 0.33, 0.25},
                           Case{4, 4, 3}, Case{3.9995, 3.9995, 3}, Case{0.3305, 0.5, 0.25}}) {
-        EXPECT_DOUBLE_EQ(CanvasZoom::zoomedIn(c.zoom), c.in) << c.zoom;
-        EXPECT_DOUBLE_EQ(CanvasZoom::zoomedOut(c.zoom), c.out) << c.zoom;
+        EXPECT_DOUBLE_EQ(ZoomSteps::zoomedIn(c.zoom), c.in) << c.zoom;
+        EXPECT_DOUBLE_EQ(ZoomSteps::zoomedOut(c.zoom), c.out) << c.zoom;
     }
 }
 
