@@ -1,5 +1,6 @@
 #include "Services/DMGValidator.h"
 
+#include "DMGEngine/BuildError.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/Finder/DSStoreReader.h"
 #include "DMGEngine/ProcessRunner.h"
@@ -58,17 +59,14 @@ private:
     const CancellationToken& m_cancellation;
 };
 
+// A failure's message as the engine words it; a cancellation in the middle of the attach says so.
 QString messageOf(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const Error& error) {
-        return error.message();
     } catch (const CancellationError&) {
         return localized("The operation was canceled.");
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
     } catch (...) {
-        return localized("Unknown error.");
+        return userMessage(failure);
     }
 }
 

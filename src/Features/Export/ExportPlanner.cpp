@@ -1,5 +1,6 @@
 #include "Features/Export/ExportPlanner.h"
 
+#include "Models/FileNameText.h"
 #include "Platform/Localization.h"
 #include "Platform/UserTemporaryFolder.h"
 
@@ -21,17 +22,12 @@ bool itemExists(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-QString lastComponent(const QString& path) {
-    QString cleaned = QDir::cleanPath(path);
-    return cleaned.mid(cleaned.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 bool askToReplace(ReplaceQuestion& question, const QString& file) {
     const QFileInfo info(file);
     return question.confirmReplace(
         localized("Replace “%1”?").arg(info.fileName()),
         localized("A file with this name already exists in %1. Replacing it overwrites its contents.")
-            .arg(lastComponent(info.absolutePath())));
+            .arg(FileNameText::lastPathComponent(info.absolutePath())));
 }
 
 // The name as one plain file name: no folder separator or NUL can lead out of the folder, and a
@@ -70,7 +66,7 @@ QString appURL(const DMGProject& project, const BookmarkResolver& resolveBookmar
             resolved && !resolved->isEmpty() && QFileInfo::exists(*resolved))
             return *resolved;
     }
-    throw Problem::appMissing(lastComponent(app.path));
+    throw Problem::appMissing(FileNameText::lastPathComponent(app.path));
 }
 
 std::optional<Output> outputURL(const DMGProject& project, SavePanel& savePanel,

@@ -3,6 +3,7 @@
 #include "CanvasEngine/PreviewRenderer.h"
 #include "DMGEngine/Finder/DSStoreReader.h"
 #include "Features/Shell/AliasTarget.h"
+#include "Persistence/RegularFile.h"
 #include "Platform/Binary/ByteReader.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
@@ -36,29 +37,6 @@ constexpr std::uint64_t kPictureBackground = 2;
 // Names compare as HFS+ stores them: canonically decomposed.
 QString canonical(const QString& name) {
     return name.normalized(QString::NormalizationForm_D);
-}
-
-// Opened without following a link and without blocking, then checked on the open file itself:
-// only a regular file of a sensible size is read, so a link planted on the volume cannot lead
-// elsewhere and a pipe or device cannot hold the reader.
-std::optional<QByteArray> readLayoutFile(const QString& path) {
-    const FileDescriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > kLargestLayoutFile)
-        return std::nullopt;
-    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::read(file.get(), bytes.data() + done, size_t(bytes.size() - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return std::nullopt;
-        done += count;
-    }
-    return bytes;
 }
 
 // The value of `key` when it has `type`; none otherwise.
@@ -228,7 +206,8 @@ FinderVolumeLayout read(const QString& mountPoint) {
 
     QString aliasVolumeName;
     std::map<QString, QPointF> positions;
-    if (const std::optional<QByteArray> file = readLayoutFile(mountPoint + QStringLiteral("/.DS_Store"))) {
+    if (const std::optional<QByteArray> file =
+            RegularFile::read(mountPoint + QStringLiteral("/.DS_Store"), kLargestLayoutFile)) {
         try {
             for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(*file)) {
                 if (record.name == QLatin1String(".") && record.code == QLatin1String("bwsp")) {
