@@ -30,7 +30,6 @@ namespace {
 constexpr qint64 kLargestInfoPlist = 16 * 1024 * 1024;
 constexpr qint64 kLargestLayoutFile = 64 * 1024 * 1024;
 
-const QString kDeveloperIDPrefix = QStringLiteral("Developer ID Application");
 const QString kApplicationsFolder = QStringLiteral("/Applications");
 
 // The formats whose images carry no checksum: read/write and sparse.
@@ -95,7 +94,7 @@ CheckItem appSignatureRow(const SignatureReport& signature) {
     if (signature.authorities.isEmpty())
         return CheckItem::make(title, CheckStatus::warning, localized("Valid"), advice);
     const QString& leaf = signature.authorities.first();
-    if (leaf.startsWith(kDeveloperIDPrefix, Qt::CaseSensitive))
+    if (SignatureReport::isDeveloperID(leaf))
         return CheckItem::make(title, CheckStatus::pass, leaf);
     return CheckItem::make(title, CheckStatus::warning, leaf, advice);
 }

@@ -48,7 +48,7 @@ CheckItem certificateRow(const SignatureReport& report) {
     if (report.authorities.isEmpty())
         return CheckItem::make(title, CheckStatus::warning, localized("Unknown"), otherCertificateAdvice());
     const QString& leaf = report.authorities.first();
-    if (leaf.startsWith(kDeveloperIDPrefix, Qt::CaseSensitive))
+    if (SignatureReport::isDeveloperID(leaf))
         return CheckItem::make(title, CheckStatus::pass, leaf);
     return CheckItem::make(title, CheckStatus::warning, leaf, otherCertificateAdvice());
 }
@@ -123,6 +123,10 @@ size_t qHash(const SignatureReport& report, size_t seed) {
                       optionalText(report.teamIdentifier), report.isAdHoc, report.hardenedRuntime,
                       optionalText(report.timestamp), optionalFlag(report.gatekeeperAccepted),
                       optionalText(report.gatekeeperSource), optionalFlag(report.ticketStapled));
+}
+
+bool SignatureReport::isDeveloperID(const QString& leafAuthority) {
+    return leafAuthority.startsWith(kDeveloperIDPrefix, Qt::CaseSensitive);
 }
 
 } // namespace vantle

@@ -15,6 +15,10 @@ struct SignatureReport {
     // What is inspected: it chooses the tools' arguments, the texts and the rows.
     enum class Target { app, diskImage };
 
+    // Whether the leaf certificate is a Developer ID Application one, which Gatekeeper accepts for
+    // downloads.
+    static bool isDeveloperID(const QString& leafAuthority);
+
     Target target = Target::app;
     bool isSigned = false;
     bool verifies = false;
