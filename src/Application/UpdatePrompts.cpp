@@ -26,12 +26,12 @@ void inform(QMessageBox::Icon icon, const QString& text, const QString& detail =
 } // namespace
 
 UpdatePrompts::UpdatePrompts(AppUpdater& updater, QObject* parent) : QObject(parent) {
-    UpdateChecker& checker = updater.controller();
-    connect(&checker, &UpdateChecker::upToDate, this, [] {
+    SoftwareUpdater& component = updater.controller();
+    connect(&component, &SoftwareUpdater::noUpdateFound, this, [] {
         inform(QMessageBox::Information,
                localized("Vantle %1 is the newest version.").arg(QCoreApplication::applicationVersion()));
     });
-    connect(&checker, &UpdateChecker::updateAvailable, this, [&checker](const UpdateFeed& feed) {
+    connect(&component, &SoftwareUpdater::updateFound, this, [&component](const UpdateFeed& feed) {
         QMessageBox box(QMessageBox::Question, localized("Software Update"),
                         localized("Vantle %1 is available. You have %2.")
                             .arg(feed.version, QCoreApplication::applicationVersion()),
@@ -42,15 +42,23 @@ UpdatePrompts::UpdatePrompts(AppUpdater& updater, QObject* parent) : QObject(par
         box.addButton(localized("Not Now"), QMessageBox::RejectRole);
         box.exec();
         if (box.clickedButton() == download)
-            checker.download(feed);
+            component.downloadUpdate(feed);
     });
-    connect(&checker, &UpdateChecker::downloaded, this, [](const QString& path) {
-        inform(QMessageBox::Information, localized("The update was downloaded and verified."),
-               localized("Install “%1” with your package manager; Vantle does not replace an installed copy.")
-                   .arg(QFileInfo(path).fileName()));
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    connect(&component, &SoftwareUpdater::updateDownloaded, this, [](const QString& path) {
+        QMessageBox box(QMessageBox::Information, localized("Software Update"),
+                        localized("The update was downloaded and verified."), QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.setInformativeText(
+            localized("Install “%1” with your package manager; Vantle does not replace an installed copy.")
+                .arg(QFileInfo(path).fileName()));
+        makePlainText(box);
+        QAbstractButton* show = box.addButton(localized("Show in Folder"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Ok);
+        box.exec();
+        if (box.clickedButton() == show)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     });
-    connect(&checker, &UpdateChecker::failed, this, [](const QString& message) {
+    connect(&component, &SoftwareUpdater::updateFailed, this, [](const QString& message) {
         inform(QMessageBox::Warning, localized("The update check failed."), message);
     });
 }

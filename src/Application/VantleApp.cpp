@@ -58,7 +58,7 @@ void VantleApp::showStartWindow() {
 
 SettingsWindow& VantleApp::settingsWindow() {
     if (!m_settingsWindow)
-        m_settingsWindow = std::make_unique<SettingsWindow>(m_documents->actions());
+        m_settingsWindow = std::make_unique<SettingsWindow>(m_documents->actions(), m_updater.get());
     return *m_settingsWindow;
 }
 

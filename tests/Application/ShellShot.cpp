@@ -1,6 +1,7 @@
 // Saves the start window, a document window and the setup sheet as PNGs for a person to look at,
 // in one appearance: shell_shot <folder> <light|dark>. Run under a real X server (xvfb-run).
 #include "DesignSystem/Appearance.h"
+#include "Features/Shell/AppUpdater.h"
 #include "Features/Shell/Document.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/MainWindow.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -47,7 +49,11 @@ int main(int argc, char** argv) {
     project.app->version = QStringLiteral("2.1");
     vantle::MainWindow document({}, std::make_unique<vantle::Document>(project), &services);
     document.show();
-    vantle::SettingsWindow settings;
+    // The update switches read a settings file of the shot's own, not the user's.
+    QTemporaryDir updateSettings;
+    vantle::AppUpdater updater(vantle::UpdateChecker::Configuration{},
+                               updateSettings.filePath(QStringLiteral("Updates.conf")));
+    vantle::SettingsWindow settings({}, &updater);
     settings.show();
 
     QTimer::singleShot(400, [&] {

@@ -5,6 +5,7 @@
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/SettingsWindow.h"
+#include "Features/Shell/UpdatePreferences.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/WorkspaceState.h"
 
@@ -45,6 +46,8 @@ TEST(VantleApp, SettingsInTheSidebarOpensTheSettingsWindowWhoseMenusReachTheStar
     EXPECT_EQ(app.startWindow().workspace().selection(), SidebarItem::home);
     EXPECT_FALSE(settings.menus().action(MenuCommand::exportDMG)->isEnabled());
     EXPECT_FALSE(settings.menus().action(MenuCommand::toggleInspector)->isEnabled());
+    // The General tab carries the update component's switches.
+    EXPECT_TRUE(settings.findChild<UpdatePreferences*>());
     if (app.startWindow().setupSheet())
         app.startWindow().setupSheet()->finish(SetupSheet::Exit::close);
 }

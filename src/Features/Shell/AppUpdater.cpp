@@ -4,35 +4,43 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace vantle {
 
-AppUpdater::AppUpdater(QObject* parent) : AppUpdater(buildConfiguration(), parent) {}
+namespace {
+std::optional<QDateTime> dateOrNone(const QDateTime& date) {
+    return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+}
+} // namespace
 
-AppUpdater::AppUpdater(UpdateChecker::Configuration configuration, QObject* parent)
-    : QObject(parent), m_checker(std::move(configuration)) {
-    const auto ended = [this] {
-        setLastCheck(QDateTime::currentDateTimeUtc());
-        setCanCheck(m_checker.isConfigured());
-    };
-    connect(&m_checker, &UpdateChecker::upToDate, this, ended);
-    connect(&m_checker, &UpdateChecker::updateAvailable, this, ended);
-    connect(&m_checker, &UpdateChecker::failed, this, [this] { setCanCheck(m_checker.isConfigured()); });
-    connect(&m_checker, &UpdateChecker::downloaded, this, [this] { setCanCheck(m_checker.isConfigured()); });
-    // Like the values a framework reports, the first arrives on a later turn of the event loop.
-    QTimer::singleShot(0, this, [this] { setCanCheck(m_checker.isConfigured() && !m_checker.isBusy()); });
+AppUpdater::AppUpdater(QObject* parent)
+    : AppUpdater(buildConfiguration(), UpdateSettings::standardFilePath(), {}, parent) {}
+
+AppUpdater::AppUpdater(UpdateChecker::Configuration configuration, const QString& settingsPath,
+                       SoftwareUpdater::Schedule schedule, QObject* parent)
+    : QObject(parent), m_controller(std::move(configuration), settingsPath, schedule) {
+    // Queued with this object as context: a value announced after it is gone is dropped, and
+    // every value, the first ones too, arrives on a later turn of the event loop.
+    connect(&m_controller, &SoftwareUpdater::canCheckForUpdatesChanged, this, &AppUpdater::setCanCheck,
+            Qt::QueuedConnection);
+    connect(
+        &m_controller, &SoftwareUpdater::lastUpdateCheckDateChanged, this,
+        [this](const QDateTime& date) { setLastCheck(dateOrNone(date)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            setCanCheck(m_controller.canCheckForUpdates());
+            setLastCheck(m_controller.lastUpdateCheckDate());
+        },
+        Qt::QueuedConnection);
 }
 
 QString AppUpdater::unavailableReason() const {
-    return m_checker.isConfigured() ? QString() : localized("no update address was built in");
+    return m_controller.isConfigured() ? QString() : localized("no update address was built in");
 }
 
 void AppUpdater::checkForUpdates() {
-    if (!m_canCheck)
-        return;
-    setCanCheck(false);
-    m_checker.check();
+    m_controller.checkForUpdates();
 }
 
 UpdateChecker::Configuration AppUpdater::buildConfiguration() {

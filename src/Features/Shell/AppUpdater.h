@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Shell/UpdateChecker.h"
+#include "Features/Shell/SoftwareUpdater.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -8,24 +8,27 @@
 
 namespace vantle {
 
-// The observable wrapper of the update component for menus and views: whether a user-started
-// check may begin now and when the last check ran. Both are announced only when they change.
-// Without a feed address built in, no check can ever begin and `unavailableReason` says why.
+// The application's one handle on the update component, for menus and views: whether a
+// user-started check may begin now and when the last check ran, republished from the component
+// on a later turn of the event loop (so even the first values arrive after construction) and
+// announced only when they change. Without a feed address built in, no check can ever begin and
+// `unavailableReason` says why.
 class AppUpdater : public QObject {
     Q_OBJECT
 
 public:
-    // On the feed address and key fixed at build time.
+    // On the feed address and key fixed at build time and the component's settings file.
     explicit AppUpdater(QObject* parent = nullptr);
-    explicit AppUpdater(UpdateChecker::Configuration configuration, QObject* parent = nullptr);
+    AppUpdater(UpdateChecker::Configuration configuration, const QString& settingsPath,
+               SoftwareUpdater::Schedule schedule = {}, QObject* parent = nullptr);
 
-    UpdateChecker& controller() { return m_checker; }
+    SoftwareUpdater& controller() { return m_controller; }
     bool canCheckForUpdates() const { return m_canCheck; }
     std::optional<QDateTime> lastCheck() const { return m_lastCheck; }
     // Empty when checks are possible.
     QString unavailableReason() const;
 
-    // A user-started check; its outcome comes through the controller's signals.
+    // A user-started check; the component's windows show its outcome.
     void checkForUpdates();
 
     // The configuration of this build: the feed, the key, this version and the download folder.
@@ -39,7 +42,7 @@ private:
     void setCanCheck(bool value);
     void setLastCheck(const std::optional<QDateTime>& value);
 
-    UpdateChecker m_checker;
+    SoftwareUpdater m_controller;
     bool m_canCheck = false;
     std::optional<QDateTime> m_lastCheck;
 };

@@ -1,15 +1,17 @@
 #include "Features/Shell/SettingsWindow.h"
 
 #include "DesignSystem/DSLabel.h"
+#include "Features/Shell/UpdatePreferences.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Platform/Localization.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <string_view>
 
 namespace vantle {
 
-SettingsWindow::SettingsWindow(AppActions actions, QWidget* parent)
+SettingsWindow::SettingsWindow(AppActions actions, AppUpdater* updater, QWidget* parent)
     : QMainWindow(parent), m_actions(std::move(actions)) {
     setWindowTitle(localized("Settings"));
     auto* tabs = new QTabWidget(this);
@@ -17,11 +19,19 @@ SettingsWindow::SettingsWindow(AppActions actions, QWidget* parent)
     for (const char* tab : {"General", "Export", "Signing", "Templates"}) {
         auto* page = new QWidget(tabs);
         auto* layout = new QVBoxLayout(page);
-        layout->addStretch(1);
-        layout->addWidget(
-            new DSLabel(localized(tab), DS::FontToken::title, DS::ColorToken::secondaryText, page), 0,
-            Qt::AlignHCenter);
-        layout->addStretch(1);
+        if (updater && tab == std::string_view("General")) {
+            layout->setContentsMargins(20, 20, 20, 20);
+            layout->addWidget(new DSLabel(localized("Updates"), DS::FontToken::headline,
+                                          DS::ColorToken::primaryText, page));
+            layout->addWidget(new UpdatePreferences(*updater, page));
+            layout->addStretch(1);
+        } else {
+            layout->addStretch(1);
+            layout->addWidget(
+                new DSLabel(localized(tab), DS::FontToken::title, DS::ColorToken::secondaryText, page), 0,
+                Qt::AlignHCenter);
+            layout->addStretch(1);
+        }
         tabs->addTab(page, localized(tab));
     }
     setCentralWidget(tabs);

@@ -6,16 +6,18 @@
 
 namespace vantle {
 
+class AppUpdater;
 class WindowMenus;
 
-// The Settings window's frame: its tabs hold the settings pages as they are built. It publishes
+// The Settings window's frame: its tabs hold the settings pages as they are built; the General
+// tab holds the update component's switches when an updater is given. It publishes
 // no workspace and no editor, so its menus act only on the application (Quick Create and Help
 // show the start window).
 class SettingsWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit SettingsWindow(AppActions actions = {}, QWidget* parent = nullptr);
+    explicit SettingsWindow(AppActions actions = {}, AppUpdater* updater = nullptr, QWidget* parent = nullptr);
     WindowMenus& menus() const { return *m_menus; }
 
 private:

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace vantle {
+
+// The update component's own settings, kept in a file of its own beside the user's settings:
+// whether it checks by itself, whether it then downloads a newer version by itself, and when a
+// check last succeeded. Main thread only.
+class UpdateSettings {
+public:
+    // $XDG_CONFIG_HOME/Vantle/Updates.conf
+    static QString standardFilePath();
+
+    explicit UpdateSettings(const QString& filePath);
+    ~UpdateSettings();
+
+    // Checking is on until turned off: a build carries a feed address only when its maker wants
+    // its users to hear of new versions. Downloading needs the user's yes.
+    bool automaticallyChecks() const;
+    void setAutomaticallyChecks(bool value);
+    bool automaticallyDownloads() const;
+    void setAutomaticallyDownloads(bool value);
+
+    // In UTC; none when no check has succeeded yet or the stored date does not read.
+    std::optional<QDateTime> lastCheck() const;
+    void setLastCheck(const QDateTime& date);
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace vantle
