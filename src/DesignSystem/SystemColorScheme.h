@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <optional>
 
-class QDBusVariant;
-
 namespace vantle {
+
+class DesktopSettings;
 
 // The desktop's colour-scheme preference, read from the freedesktop settings portal
 // (`org.freedesktop.appearance` `color-scheme`: 1 asks for dark, 0 and 2 do not) and followed
@@ -26,10 +25,10 @@ public:
 Q_SIGNALS:
     void changed();
 
-private Q_SLOTS:
-    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
 private:
+    void take(const QVariant& value);
+
+    DesktopSettings* m_settings = nullptr;
     std::optional<bool> m_prefersDark;
 };
 

@@ -13,6 +13,7 @@
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/SetupSheet.h"
+#include "Features/Shell/SidebarCollapse.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StatusBar.h"
 #include "Features/Shell/WindowMenus.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(AppActions actions, std::unique_ptr<Document> document, A
     m_split->addWidget(m_detail);
     m_split->setStretchFactor(1, 1);
     setCentralWidget(m_split);
+    m_sidebarCollapse = new SidebarCollapse(*m_split, *m_sidebar, kSidebarWidth, this);
 
     m_menus = new WindowMenus(
         *menuBar(), [this] { return menuContext(); }, [this](MenuCommand command) { perform(command); },
@@ -290,7 +292,7 @@ void MainWindow::restoreSidebar() {
 }
 
 void MainWindow::applyColumnVisibility() {
-    m_sidebar->setVisible(m_workspace->columnVisibility() != ColumnVisibility::detailOnly);
+    m_sidebarCollapse->setShown(m_workspace->columnVisibility() != ColumnVisibility::detailOnly);
 }
 
 void MainWindow::updateTitle() {

@@ -23,6 +23,7 @@ namespace vantle {
 class AppServices;
 class ModeTabs;
 class ProjectEditor;
+class SidebarCollapse;
 class SidebarView;
 class StatusBar;
 class WindowMenus;
@@ -101,6 +102,7 @@ private:
 
     QSplitter* m_split = nullptr;
     SidebarView* m_sidebar = nullptr;
+    SidebarCollapse* m_sidebarCollapse = nullptr;
     QWidget* m_detail = nullptr;
     QWidget* m_page = nullptr;
     StatusBar* m_statusBar = nullptr;

@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -126,6 +127,52 @@ TEST(MainWindow, LeavingTheDesignPageRestoresTheSidebarAsItWasBeforeEntering) {
         window.workspace().setSelection(SidebarItem::validation);
         EXPECT_EQ(sidebarShown(window), c.shownAfterLeaving);
     }
+}
+
+// On screen the sidebar slides: it stays while it narrows, is hidden at the end, and comes back
+// at the width it had, also when turned round halfway.
+TEST(MainWindow, OnScreenTheSidebarSlidesAndComesBackAtItsWidth) {
+    MainWindow window({}, aDocument());
+    window.workspace().setSelection(SidebarItem::home);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // While it slides the column's bounds follow its width; they are its own again at the end.
+    const auto slideEnded = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                return window.sidebar().minimumWidth() == MainWindow::kSidebarMinimumWidth &&
+                       window.sidebar().maximumWidth() == MainWindow::kSidebarMaximumWidth;
+            },
+            5000);
+    };
+    // Out and straight back in: the slide ends where it began.
+    window.perform(MenuCommand::toggleSidebar);
+    window.perform(MenuCommand::toggleSidebar);
+    ASSERT_TRUE(slideEnded());
+    EXPECT_EQ(window.sidebar().width(), MainWindow::kSidebarWidth);
+    auto* split = qobject_cast<QSplitter*>(window.sidebar().parentWidget());
+    ASSERT_TRUE(split);
+    split->setSizes({250, split->width() - 250});
+    ASSERT_EQ(window.sidebar().width(), 250);
+
+    window.workspace().setSelection(SidebarItem::atelier);
+    EXPECT_TRUE(sidebarShown(window)) << "still sliding";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.sidebar().width() < 200; }, 2000));
+    EXPECT_TRUE(sidebarShown(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sidebarShown(window); }, 2000));
+
+    window.workspace().setSelection(SidebarItem::home);
+    EXPECT_TRUE(sidebarShown(window));
+    ASSERT_TRUE(slideEnded());
+    EXPECT_EQ(window.sidebar().width(), 250);
+
+    // Turned round while sliding out: back at its width, never hidden.
+    window.perform(MenuCommand::toggleSidebar);
+    QTest::qWait(60);
+    window.perform(MenuCommand::toggleSidebar);
+    ASSERT_TRUE(slideEnded());
+    EXPECT_TRUE(sidebarShown(window));
+    EXPECT_EQ(window.sidebar().width(), 250);
 }
 
 TEST(MainWindow, ChoosingSettingsOpensTheSettingsWindowAndKeepsThePage) {
