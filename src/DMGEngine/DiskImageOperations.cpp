@@ -12,6 +12,8 @@
 #include "Platform/FileSystemError.h"
 #include "Platform/Images/ICNSWriter.h"
 #include "Platform/Localization.h"
+#include "Platform/PlainFileName.h"
+#include "Platform/SymbolicLinkTarget.h"
 #include "Services/AppInspector.h"
 #include "Services/InfoPlist.h"
 
@@ -63,12 +65,6 @@ constexpr char kHasCustomIcon = 0x04;
 
 // A ".DS_Store" of a real volume is a few kilobytes; one this large is not read into memory.
 constexpr qint64 kLargestLayoutFile = 64 * 1024 * 1024;
-
-// A name given for an item at the volume's root must not lead anywhere else.
-bool isPlainFileName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
 
 std::optional<QByteArray> readLayoutFile(const QString& path) {
     // Only a regular file: a pipe or device placed there would block the build or never end.
@@ -178,7 +174,8 @@ MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& a
     const QDir volume(mountPoint);
     MountTestReport report;
 
-    const bool appNamed = isPlainFileName(appName);
+    // A name given for an item at the volume's root must not lead anywhere else.
+    const bool appNamed = platform::isPlainFileName(appName);
     const QString appCopy = volume.filePath(appName);
     report.appPresent = appNamed && AppInspector::isAppBundle(appCopy);
 
@@ -192,12 +189,9 @@ MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& a
             info && identifier != info->constEnd() && CanonicalString::equal(*identifier, *bundleID);
     }
 
-    if (isPlainFileName(linkName)) {
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(
-            std::filesystem::path(QFile::encodeName(volume.filePath(linkName)).toStdString()), error);
-        report.applicationsLinkValid = !error && target.native() == "/Applications";
-    }
+    if (platform::isPlainFileName(linkName))
+        report.applicationsLinkValid =
+            platform::symbolicLinkTarget(volume.filePath(linkName)) == QLatin1String("/Applications");
 
     report.backgroundPresent = QFileInfo::exists(FinderLayout::backgroundPicture(mountPoint));
 

@@ -1,11 +1,11 @@
 #include "Models/AssetID.h"
 
+#include "Platform/PlainFileName.h"
+
 namespace vantle::AssetID {
 
 bool isValid(const QString& id) {
-    if (id.isEmpty() || id == u"." || id == u"..")
-        return false;
-    return !id.contains(u'/') && !id.contains(QChar(0));
+    return platform::isPlainFileName(id);
 }
 
 } // namespace vantle::AssetID

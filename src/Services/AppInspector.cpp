@@ -3,6 +3,7 @@
 #include "Platform/Images/ICNSReader.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Platform/Images/WorkspaceIcons.h"
+#include "Platform/PlainFileName.h"
 #include "Services/AppInspectorError.h"
 #include "Services/InfoPlist.h"
 
@@ -42,8 +43,7 @@ std::optional<QString> stringValue(const InfoPlist::Strings& info, const char* k
 // comes from a file anyone may have written: it must be one plain file name in Resources, and
 // whatever symbolic links lie on the way, the file must end up inside the bundle.
 QString iconFilePath(const QString& bundlePath, const QString& iconName) {
-    if (iconName.isEmpty() || iconName == QLatin1String(".") || iconName == QLatin1String("..") ||
-        iconName.contains(QLatin1Char('/')) || iconName.contains(QChar(0)))
+    if (!platform::isPlainFileName(iconName))
         return {};
     // The extension may be left out of the name.
     QString fileName = iconName;

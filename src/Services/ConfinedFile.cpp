@@ -2,6 +2,7 @@
 
 #include "Persistence/RegularFile.h"
 #include "Platform/FileDescriptor.h"
+#include "Platform/PlainFileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +12,11 @@ namespace vantle::ConfinedFile {
 
 namespace {
 
-bool isPlainName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 // The folder reached through all components but the last, each step refusing links.
 FileDescriptor openFolder(const QString& root, const QStringList& components) {
     FileDescriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const QString& component : components) {
-        if (!folder.isOpen() || !isPlainName(component))
+        if (!folder.isOpen() || !platform::isPlainFileName(component))
             return {};
         folder = FileDescriptor(::openat(folder.get(), QFile::encodeName(component).constData(),
                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -31,7 +27,7 @@ FileDescriptor openFolder(const QString& root, const QStringList& components) {
 } // namespace
 
 std::optional<QByteArray> read(const QString& root, const QStringList& components, qint64 largest) {
-    if (components.isEmpty() || !isPlainName(components.last()))
+    if (components.isEmpty() || !platform::isPlainFileName(components.last()))
         return std::nullopt;
     if (components.size() > 1 && !openFolder(root, components.mid(0, components.size() - 1)).isOpen())
         return std::nullopt;

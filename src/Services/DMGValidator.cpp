@@ -9,6 +9,7 @@
 #include "Platform/CancellationError.h"
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
+#include "Platform/SymbolicLinkTarget.h"
 #include "Platform/UserTemporaryFolder.h"
 #include "Services/CodeSigning.h"
 #include "Services/ConfinedFile.h"
@@ -19,15 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <filesystem>
-#include <system_error>
 
 namespace vantle::DMGValidator {
 
 namespace {
 
 // Larger than any real one: a crafted volume cannot make the validator read without bound.
-constexpr qint64 kLargestInfoPlist = 16 * 1024 * 1024;
 constexpr qint64 kLargestLayoutFile = 64 * 1024 * 1024;
 
 const QString kApplicationsFolder = QStringLiteral("/Applications");
@@ -75,13 +73,6 @@ void removeMountFolder(const QString& mountPoint) {
     QDir().rmdir(mountPoint);
 }
 
-bool isSymbolicLinkTo(const QString& path, const QString& destination) {
-    std::error_code error;
-    const std::filesystem::path target =
-        std::filesystem::read_symlink(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    return !error && QFile::decodeName(QByteArray::fromStdString(target.native())) == destination;
-}
-
 CheckItem appSignatureRow(const SignatureReport& signature) {
     const QString title = localized("App signature");
     const QString advice =
@@ -119,7 +110,7 @@ void checkApplication(Validation& validation, const QString& mountPoint, const Q
     std::optional<QString> bundleID;
     if (const std::optional<QByteArray> bytes = ConfinedFile::read(
             mountPoint, {appName, QStringLiteral("Contents"), QStringLiteral("Info.plist")},
-            kLargestInfoPlist)) {
+            InfoPlist::kLargestSize)) {
         if (const std::optional<InfoPlist::Strings> info = InfoPlist::parse(*bytes)) {
             if (const auto found = info->constFind(QStringLiteral("CFBundleIdentifier"));
                 found != info->constEnd())
@@ -143,7 +134,7 @@ void checkApplication(Validation& validation, const QString& mountPoint, const Q
 
 void checkApplicationsLink(Validation& validation, const QString& mountPoint, const QStringList& listing) {
     for (const QString& name : listing) {
-        if (isSymbolicLinkTo(QDir(mountPoint).filePath(name), kApplicationsFolder)) {
+        if (platform::symbolicLinkTarget(QDir(mountPoint).filePath(name)) == kApplicationsFolder) {
             validation.add(CheckItem::make(localized("Applications link"), CheckStatus::pass,
                                            localized("“%1” → /Applications").arg(name)));
             return;

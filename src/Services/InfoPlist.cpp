@@ -8,13 +8,6 @@
 
 namespace vantle::InfoPlist {
 
-namespace {
-
-// Real information lists hold a few kilobytes; anything this large is not one.
-constexpr qint64 kLargestInfoPlist = 16 * 1024 * 1024;
-
-} // namespace
-
 const QStringList& knownKeys() {
     static const QStringList kKeys{
         QStringLiteral("CFBundleDisplayName"), QStringLiteral("CFBundleName"),
@@ -30,7 +23,7 @@ std::optional<Strings> parse(const QByteArray& bytes) {
 }
 
 std::optional<Strings> parse(const QByteArray& bytes, const QStringList& keys) {
-    if (bytes.isEmpty() || bytes.size() > kLargestInfoPlist)
+    if (bytes.isEmpty() || bytes.size() > kLargestSize)
         return std::nullopt;
     const platform::PropertyListTree root =
         platform::parsePropertyList(bytes.constData(), std::size_t(bytes.size()));
@@ -59,7 +52,7 @@ std::optional<Strings> read(const QString& bundlePath) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.read(kLargestInfoPlist + 1);
+    const QByteArray bytes = file.read(kLargestSize + 1);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return parse(bytes);

@@ -11,6 +11,10 @@ namespace vantle::InfoPlist {
 
 using Strings = QHash<QString, QString>;
 
+// Real information lists hold a few kilobytes; anything larger than this is not one, and a
+// crafted bundle or volume cannot make a reader take in more.
+inline constexpr qint64 kLargestSize = 16 * 1024 * 1024;
+
 // The keys of the top-level dictionary the system reads; every one holds a string.
 const QStringList& knownKeys();
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Localization.h"
 #include "Platform/PropertyListTree.h"
+#include "Platform/SymbolicLinkTarget.h"
 #include "Tools/codesign/SignatureError.h"
 
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 
 namespace vantle::codesign::SealedResources {
@@ -130,15 +130,6 @@ const Rule* ruleFor(const QList<Rule>& rules, const QString& path) {
     return best;
 }
 
-std::optional<QString> linkTarget(const QString& path) {
-    std::error_code error;
-    const std::filesystem::path target =
-        std::filesystem::read_symlink(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    if (error)
-        return std::nullopt;
-    return QFile::decodeName(QByteArray::fromStdString(target.native()));
-}
-
 std::optional<QByteArray> hashOfFile(const QString& path, QCryptographicHash::Algorithm algorithm) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -209,7 +200,7 @@ QStringList problems(const QByteArray& codeResources, const QString& contentRoot
             return;
         }
         if (seal.symlink) {
-            if (linkTarget(path) != seal.symlink)
+            if (platform::symbolicLinkTarget(path) != seal.symlink)
                 found.append(localized("file modified: %1").arg(path));
             return;
         }

@@ -30,7 +30,7 @@ namespace {
 // How deep nested code may go inside a bundle before it counts as invalid.
 constexpr int kMaxNestingDepth = 16;
 
-// Larger than any real executable, information list or signature: a crafted file cannot make
+// Larger than any real executable, resource seal or signature: a crafted file cannot make
 // the program read without bound.
 constexpr qint64 kLargestExecutable = qint64(4) << 30;
 constexpr qint64 kLargestSmallFile = 64 << 20;
@@ -162,7 +162,7 @@ bool openBundle(SignedCode::State& state, const QString& path) {
             continue;
         state.bundleRoot = path;
         state.contentRoot = QFileInfo(layout.contentRoot).canonicalFilePath();
-        state.infoPlist = readFile(QFileInfo(layout.infoPlist).canonicalFilePath(), kLargestSmallFile);
+        state.infoPlist = readFile(QFileInfo(layout.infoPlist).canonicalFilePath(), InfoPlist::kLargestSize);
         const std::optional<InfoPlist::Strings> info =
             state.infoPlist ? InfoPlist::parse(*state.infoPlist) : std::nullopt;
         const QString name = info ? info->value(QStringLiteral("CFBundleExecutable")) : QString();
