@@ -2,6 +2,7 @@
 
 #include "Platform/FileDescriptor.h"
 #include "Platform/Localization.h"
+#include "Platform/PathInsideFolder.h"
 #include "Platform/UserFolders.h"
 
 #include <QDateTime>
@@ -170,7 +171,7 @@ Outcome moveToTrash(const QString& path) {
         return {{}, localized("“%1” does not exist.").arg(path)};
 
     const QString homeTrash = UserFolders::dataHome() + QStringLiteral("/Trash");
-    if (absolutePath == homeTrash || homeTrash.startsWith(absolutePath + QLatin1Char('/')))
+    if (absolutePath == homeTrash || isBelow(absolutePath, homeTrash))
         return {{}, localized("The trash cannot be moved to the trash.")};
 
     int renameErrno = 0;

@@ -3,6 +3,7 @@
 #include "Platform/Images/ICNSReader.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Platform/Images/WorkspaceIcons.h"
+#include "Platform/PathInsideFolder.h"
 #include "Platform/PlainFileName.h"
 #include "Services/AppInspectorError.h"
 #include "Services/InfoPlist.h"
@@ -50,14 +51,11 @@ QString iconFilePath(const QString& bundlePath, const QString& iconName) {
     if (!fileName.endsWith(QLatin1String(".icns"), Qt::CaseInsensitive))
         fileName += QLatin1String(".icns");
 
-    const QString bundle = QFileInfo(bundlePath).canonicalFilePath();
-    const QFileInfo target(
-        QFileInfo(QDir(bundlePath).filePath(QStringLiteral("Contents/Resources/") + fileName))
-            .canonicalFilePath());
-    if (bundle.isEmpty() || target.filePath().isEmpty() ||
-        !target.filePath().startsWith(bundle + QLatin1Char('/')) || !target.isFile())
+    const std::optional<QString> target = platform::resolvedPathInside(
+        bundlePath, QDir(bundlePath).filePath(QStringLiteral("Contents/Resources/") + fileName));
+    if (!target || !QFileInfo(*target).isFile())
         return {};
-    return target.filePath();
+    return *target;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Platform/Binary/ByteReader.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
+#include "Platform/PathInsideFolder.h"
 #include "Platform/PropertyListTree.h"
 #include "Services/AppInspector.h"
 
@@ -112,10 +113,9 @@ void readBrowserWindow(const QByteArray& bytes, FinderVolumeLayout& layout) {
 // The picture only when it is a regular file inside the volume: an alias, or a link on the way
 // to its target, must not lead the preview to files elsewhere.
 std::optional<QString> fileInsideVolume(const QString& mountPoint, const QString& pathInVolume) {
-    const QString root = QFileInfo(mountPoint).canonicalFilePath();
-    const QString found = QFileInfo(mountPoint + QLatin1Char('/') + pathInVolume).canonicalFilePath();
-    if (root.isEmpty() || found.isEmpty() || !found.startsWith(root + QLatin1Char('/')) ||
-        !QFileInfo(found).isFile())
+    const std::optional<QString> found =
+        platform::resolvedPathInside(mountPoint, mountPoint + QLatin1Char('/') + pathInVolume);
+    if (!found || !QFileInfo(*found).isFile())
         return std::nullopt;
     return found;
 }

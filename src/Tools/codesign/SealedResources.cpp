@@ -1,6 +1,8 @@
 #include "Tools/codesign/SealedResources.h"
 
 #include "Platform/Localization.h"
+#include "Platform/PathInsideFolder.h"
+#include "Platform/PlainFileName.h"
 #include "Platform/PropertyListTree.h"
 #include "Platform/SymbolicLinkTarget.h"
 #include "Tools/codesign/SignatureError.h"
@@ -147,14 +149,14 @@ bool staysInBundle(const QString& contentRoot, const QString& relative) {
     if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')))
         return false;
     for (const QString& part : relative.split(QLatin1Char('/'))) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+        if (!platform::isPlainFileName(part))
             return false;
     }
     const QString root = QFileInfo(contentRoot).canonicalFilePath();
     const QString folder = QFileInfo(QDir(contentRoot).filePath(relative)).dir().canonicalPath();
     if (root.isEmpty() || folder.isEmpty())
         return true; // a missing folder is reported as a missing file
-    return folder == root || folder.startsWith(root + QLatin1Char('/'));
+    return folder == root || platform::isBelow(root, folder);
 }
 
 } // namespace

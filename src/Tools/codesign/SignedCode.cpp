@@ -1,7 +1,9 @@
 #include "Tools/codesign/SignedCode.h"
 
+#include "Persistence/RegularFile.h"
 #include "Platform/Binary/ByteReader.h"
 #include "Platform/Localization.h"
+#include "Platform/PathInsideFolder.h"
 #include "Platform/PropertyListTree.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "Services/InfoPlist.h"
@@ -45,22 +47,10 @@ SignatureError modified() {
     return SignatureError(localized("invalid signature (code or signature have been modified)"));
 }
 
-std::optional<QByteArray> readFile(const QString& path, qint64 largest) {
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() > largest)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 // Whether `path` stays inside `root` once every link on the way is followed: a bundle's items
 // never lead the reader out of the bundle.
 bool staysInside(const QString& root, const QString& path) {
-    const QString base = QFileInfo(root).canonicalFilePath();
-    const QString target = QFileInfo(path).canonicalFilePath();
-    return !base.isEmpty() && target.startsWith(base + QLatin1Char('/'));
+    return platform::resolvedPathInside(root, path).has_value();
 }
 
 QString hex(const QByteArray& bytes) {
@@ -162,7 +152,8 @@ bool openBundle(SignedCode::State& state, const QString& path) {
             continue;
         state.bundleRoot = path;
         state.contentRoot = QFileInfo(layout.contentRoot).canonicalFilePath();
-        state.infoPlist = readFile(QFileInfo(layout.infoPlist).canonicalFilePath(), InfoPlist::kLargestSize);
+        state.infoPlist =
+            RegularFile::read(QFileInfo(layout.infoPlist).canonicalFilePath(), InfoPlist::kLargestSize);
         const std::optional<InfoPlist::Strings> info =
             state.infoPlist ? InfoPlist::parse(*state.infoPlist) : std::nullopt;
         const QString name = info ? info->value(QStringLiteral("CFBundleExecutable")) : QString();
@@ -177,7 +168,7 @@ bool openBundle(SignedCode::State& state, const QString& path) {
         const QString resources =
             QDir(layout.contentRoot).filePath(QStringLiteral("_CodeSignature/CodeResources"));
         if (QFileInfo::exists(resources) && staysInside(path, resources))
-            state.codeResources = readFile(resources, kLargestSmallFile);
+            state.codeResources = RegularFile::read(resources, kLargestSmallFile);
         return true;
     }
     return false;
@@ -322,7 +313,7 @@ SignedCode SignedCode::open(const QString& path) {
         state->kind = State::Kind::MachO;
         state->executable = state->path;
     }
-    const std::optional<QByteArray> bytes = readFile(state->executable, kLargestExecutable);
+    const std::optional<QByteArray> bytes = RegularFile::read(state->executable, kLargestExecutable);
     if (!bytes || !MachOFile::looksLikeMachO(bytes->left(4)))
         throw notSigned();
     state->executableBytes = *bytes;

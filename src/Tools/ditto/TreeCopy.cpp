@@ -3,11 +3,11 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/Localization.h"
+#include "Platform/PathInsideFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -69,7 +69,7 @@ void TreeCopy::copy(const QString& source, const QString& destination) {
         while (!QFileInfo::exists(probe) && probe != QDir::rootPath())
             probe = QFileInfo(probe).path();
         const QString resolved = QFileInfo(probe).canonicalFilePath() + absoluteDestination.mid(probe.size());
-        if (resolved == canonicalSource || resolved.startsWith(canonicalSource + QLatin1Char('/')))
+        if (resolved == canonicalSource || platform::isBelow(canonicalSource, resolved))
             throw CopyError(localized("%1: the destination lies inside the source.").arg(destination));
     } else {
         struct stat target {};
@@ -124,7 +124,8 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination)
         copyAttributes(source, destination, false);
         copyTimesAndMode(destination, info, false);
     } else {
-        throw CopyError(localized("%1: not a file, folder or symbolic link; it cannot be copied.").arg(decoded(source)));
+        throw CopyError(
+            localized("%1: not a file, folder or symbolic link; it cannot be copied.").arg(decoded(source)));
     }
 }
 
@@ -132,7 +133,8 @@ void TreeCopy::copyFile(const QByteArray& source, const QByteArray& destination,
     FileDescriptor in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
     if (in.get() < 0)
         fail(source, errno);
-    FileDescriptor out{::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode & 0777) | S_IWUSR)};
+    FileDescriptor out{
+        ::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode & 0777) | S_IWUSR)};
     if (out.get() < 0)
         fail(destination, errno);
     std::vector<char> buffer(1 << 20);
@@ -191,7 +193,8 @@ void TreeCopy::copyAttributes(const QByteArray& source, const QByteArray& destin
         if (length < 0)
             continue;
         QByteArray value(qsizetype(length), '\0');
-        const ssize_t read = ::lgetxattr(source.constData(), name.constData(), value.data(), size_t(value.size()));
+        const ssize_t read =
+            ::lgetxattr(source.constData(), name.constData(), value.data(), size_t(value.size()));
         if (read >= 0)
             ::lsetxattr(destination.constData(), name.constData(), value.constData(), size_t(read), 0);
     }
