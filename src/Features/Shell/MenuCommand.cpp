@@ -10,30 +10,70 @@ using Window = MenuContext::Window;
 
 constexpr std::optional<MenuCommand> kDivider = std::nullopt;
 
-QString toggled(bool shown, const char* show, const char* hide) {
-    return localized(shown ? hide : show);
+// The title of a show/hide item while the thing it toggles is on or off.
+QString toggledTitle(MenuCommand command, bool on) {
+    const auto* row = rowOf(command);
+    if (!row)
+        return {};
+    return localized(on && row->onTitle ? row->onTitle : row->title);
 }
 
 } // namespace
 
-QList<Menu> menus() {
-    return {Menu::file, Menu::edit, Menu::canvas, Menu::view, Menu::help};
+EnumTableOf<MenuCommandCase> enumTable(MenuCommand) {
+    return {"MenuCommand",
+            {
+                {"newProject", "New Project", nullptr, "Ctrl+N"},
+                {"quickCreate", "Quick Create…", nullptr, "Ctrl+Alt+N"},
+                {"showStartWindow", "Show Start Window", nullptr, "Ctrl+Shift+0"},
+                {"openProject", "Open Project…", nullptr, "Ctrl+O"},
+                {"closeWindow", "Close", nullptr, "Ctrl+W"},
+                {"save", "Save", nullptr, "Ctrl+S"},
+                {"saveAs", "Save As…", nullptr, "Ctrl+Shift+S"},
+                {"exportDMG", "Export DMG…", nullptr, "Ctrl+E"},
+                {"saveDesignAsTemplate", "Save Design as Template…", nullptr, nullptr},
+                {"quit", "Quit Vantle", nullptr, "Ctrl+Q"},
+                {"undo", "Undo", nullptr, "Ctrl+Z"},
+                // Only this one: Qt's standard Redo adds Ctrl+Y, which Quick Look owns.
+                {"redo", "Redo", nullptr, "Ctrl+Shift+Z"},
+                {"duplicateLayer", "Duplicate Layer", nullptr, "Ctrl+D"},
+                {"deleteLayer", "Delete Layer", nullptr, "Ctrl+Backspace"},
+                // Qt binds nothing to Preferences on Linux; Ctrl+, is the Mac's key.
+                {"settings", "Settings…", nullptr, "Ctrl+,"},
+                {"zoomIn", "Zoom In", nullptr, "Ctrl+="},
+                {"zoomOut", "Zoom Out", nullptr, "Ctrl+-"},
+                {"actualSize", "Actual Size", nullptr, "Ctrl+0"},
+                {"toggleFinderAppearance", "Show Finder in Dark Mode", "Show Finder in Light Mode",
+                 "Ctrl+Shift+L"},
+                {"toggleGuides", "Show Guides", "Hide Guides", "Ctrl+;"},
+                {"bringForward", "Bring Forward", nullptr, "Ctrl+]"},
+                {"sendBackward", "Send Backward", nullptr, "Ctrl+["},
+                {"quickLook", "Quick Look Background", nullptr, "Ctrl+Y"},
+                // The Mac's Ctrl+Cmd+S would be Meta+Ctrl+S, and desktops keep Meta for themselves.
+                {"toggleSidebar", "Show Sidebar", "Hide Sidebar", "Ctrl+Alt+S"},
+                {"toggleInspector", "Show Inspector", "Hide Inspector", "Ctrl+Alt+I"},
+                // Ctrl+Alt+L locks the screen on several desktops.
+                {"toggleLayers", "Show Layers", "Hide Layers", "Ctrl+Alt+Shift+L"},
+                {"modeDesign", nullptr, nullptr, "Ctrl+1"},
+                {"modeExport", nullptr, nullptr, "Ctrl+2"},
+                {"modeSigning", nullptr, nullptr, "Ctrl+3"},
+                {"modeValidation", nullptr, nullptr, "Ctrl+4"},
+                {"help", "Vantle Help", nullptr, "Ctrl+?; F1"},
+                {"setupAssistant", "Setup Assistant…", nullptr, nullptr},
+                {"notarizationGuide", "Apple: Notarizing macOS Software", nullptr, nullptr},
+                {"checkForUpdates", "Check for Updates…", nullptr, nullptr},
+            }};
 }
 
-QString title(Menu menu) {
-    switch (menu) {
-    case Menu::file:
-        return localized("&File");
-    case Menu::edit:
-        return localized("&Edit");
-    case Menu::canvas:
-        return localized("&Canvas");
-    case Menu::view:
-        return localized("&View");
-    case Menu::help:
-        return localized("&Help");
-    }
-    return {};
+EnumTable enumTable(Menu) {
+    return {
+        "Menu",
+        {{"file", "&File"}, {"edit", "&Edit"}, {"canvas", "&Canvas"}, {"view", "&View"}, {"help", "&Help"}}};
+}
+
+QList<Menu> menus() {
+    const std::vector<Menu> cases = allCases<Menu>();
+    return QList<Menu>(cases.begin(), cases.end());
 }
 
 QList<std::optional<MenuCommand>> items(Menu menu) {
@@ -96,148 +136,59 @@ MenuItemState menuItemState(MenuCommand command, const MenuContext& context) {
 
     switch (command) {
     case C::newProject:
-        return {localized("New Project"), true};
     case C::quickCreate:
-        return {localized("Quick Create…"), true};
     case C::showStartWindow:
-        return {localized("Show Start Window"), true};
     case C::openProject:
-        return {localized("Open Project…"), true};
     case C::closeWindow:
-        return {localized("Close"), true};
-    case C::save:
-        return {localized("Save"), hasDocument};
-    case C::saveAs:
-        return {localized("Save As…"), hasDocument};
-    case C::exportDMG:
-        return {localized("Export DMG…"), hasDocument};
-    case C::saveDesignAsTemplate:
-        return {localized("Save Design as Template…"), canvas};
     case C::quit:
-        return {localized("Quit Vantle"), true};
+    case C::settings:
+    case C::zoomIn:
+    case C::zoomOut:
+    case C::actualSize:
+    case C::help:
+    case C::setupAssistant:
+    case C::notarizationGuide:
+        return {title(command), true};
+    case C::save:
+    case C::saveAs:
+    case C::exportDMG:
+        return {title(command), hasDocument};
+    case C::saveDesignAsTemplate:
+    case C::quickLook:
+        return {title(command), canvas};
+    case C::duplicateLayer:
+    case C::deleteLayer:
+    case C::bringForward:
+    case C::sendBackward:
+        return {title(command), layer};
     case C::undo:
-        return {context.undoName.isEmpty() ? localized("Undo") : context.undoName,
+        return {context.undoName.isEmpty() ? title(command) : context.undoName,
                 hasDocument && context.canUndo};
     case C::redo:
-        return {context.redoName.isEmpty() ? localized("Redo") : context.redoName,
+        return {context.redoName.isEmpty() ? title(command) : context.redoName,
                 hasDocument && context.canRedo};
-    case C::duplicateLayer:
-        return {localized("Duplicate Layer"), layer};
-    case C::deleteLayer:
-        return {localized("Delete Layer"), layer};
-    case C::settings:
-        return {localized("Settings…"), true};
-    case C::zoomIn:
-        return {localized("Zoom In"), true};
-    case C::zoomOut:
-        return {localized("Zoom Out"), true};
-    case C::actualSize:
-        return {localized("Actual Size"), true};
     case C::toggleFinderAppearance:
-        return {toggled(!(hasWorkspace && context.previewDark), "Show Finder in Light Mode",
-                        "Show Finder in Dark Mode"),
-                true};
+        return {toggledTitle(command, hasWorkspace && context.previewDark), true};
     case C::toggleGuides:
-        return {toggled(hasWorkspace && context.showGuides, "Show Guides", "Hide Guides"), true};
-    case C::bringForward:
-        return {localized("Bring Forward"), layer};
-    case C::sendBackward:
-        return {localized("Send Backward"), layer};
-    case C::quickLook:
-        return {localized("Quick Look Background"), canvas};
+        return {toggledTitle(command, hasWorkspace && context.showGuides), true};
     case C::toggleSidebar:
-        return {toggled(hasWorkspace && context.sidebarShown, "Show Sidebar", "Hide Sidebar"), hasWorkspace};
+        return {toggledTitle(command, hasWorkspace && context.sidebarShown), hasWorkspace};
     case C::toggleInspector:
-        return {toggled(hasWorkspace && context.showInspector, "Show Inspector", "Hide Inspector"),
-                hasWorkspace};
+        return {toggledTitle(command, hasWorkspace && context.showInspector), hasWorkspace};
     case C::toggleLayers:
-        return {toggled(hasWorkspace && context.showLayers, "Show Layers", "Hide Layers"), hasWorkspace};
-    case C::help:
-        return {localized("Vantle Help"), true};
-    case C::setupAssistant:
-        return {localized("Setup Assistant…"), true};
-    case C::notarizationGuide:
-        return {localized("Apple: Notarizing macOS Software"), true};
+        return {toggledTitle(command, hasWorkspace && context.showLayers), hasWorkspace};
     case C::checkForUpdates:
-        return {localized("Check for Updates…"), context.updateCheckPossible};
+        return {title(command), context.updateCheckPossible};
     default:
         return {};
     }
 }
 
 QList<QKeySequence> shortcuts(MenuCommand command) {
-    using C = MenuCommand;
-    const auto keys = [](const char* key) {
-        return QList<QKeySequence>{QKeySequence(QString::fromLatin1(key))};
-    };
-    switch (command) {
-    case C::newProject:
-        return keys("Ctrl+N");
-    case C::quickCreate:
-        return keys("Ctrl+Alt+N");
-    case C::showStartWindow:
-        return keys("Ctrl+Shift+0");
-    case C::openProject:
-        return keys("Ctrl+O");
-    case C::closeWindow:
-        return keys("Ctrl+W");
-    case C::save:
-        return keys("Ctrl+S");
-    case C::saveAs:
-        return keys("Ctrl+Shift+S");
-    case C::exportDMG:
-        return keys("Ctrl+E");
-    case C::quit:
-        return keys("Ctrl+Q");
-    case C::undo:
-        return keys("Ctrl+Z");
-    // Only this one: Qt's standard Redo adds Ctrl+Y, which Quick Look owns.
-    case C::redo:
-        return keys("Ctrl+Shift+Z");
-    case C::duplicateLayer:
-        return keys("Ctrl+D");
-    case C::deleteLayer:
-        return keys("Ctrl+Backspace");
-    // Qt binds nothing to Preferences on Linux; Ctrl+, is the Mac's key.
-    case C::settings:
-        return keys("Ctrl+,");
-    case C::zoomIn:
-        return keys("Ctrl+=");
-    case C::zoomOut:
-        return keys("Ctrl+-");
-    case C::actualSize:
-        return keys("Ctrl+0");
-    case C::toggleFinderAppearance:
-        return keys("Ctrl+Shift+L");
-    case C::toggleGuides:
-        return keys("Ctrl+;");
-    case C::bringForward:
-        return keys("Ctrl+]");
-    case C::sendBackward:
-        return keys("Ctrl+[");
-    case C::quickLook:
-        return keys("Ctrl+Y");
-    // The Mac's Ctrl+Cmd+S would be Meta+Ctrl+S, and desktops keep Meta for themselves.
-    case C::toggleSidebar:
-        return keys("Ctrl+Alt+S");
-    case C::toggleInspector:
-        return keys("Ctrl+Alt+I");
-    // Ctrl+Alt+L locks the screen on several desktops.
-    case C::toggleLayers:
-        return keys("Ctrl+Alt+Shift+L");
-    case C::modeDesign:
-        return keys("Ctrl+1");
-    case C::modeExport:
-        return keys("Ctrl+2");
-    case C::modeSigning:
-        return keys("Ctrl+3");
-    case C::modeValidation:
-        return keys("Ctrl+4");
-    case C::help:
-        return {QKeySequence(QStringLiteral("Ctrl+?")), QKeySequence(Qt::Key_F1)};
-    default:
+    const auto* row = rowOf(command);
+    if (!row || !row->keys)
         return {};
-    }
+    return QKeySequence::listFromString(QString::fromLatin1(row->keys), QKeySequence::NativeText);
 }
 
 } // namespace vantle

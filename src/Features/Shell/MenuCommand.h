@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Shell/SidebarItem.h"
+#include "Models/Enumeration.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -54,10 +55,22 @@ enum class MenuCommand {
     checkForUpdates,
 };
 
-// The menus, in menu-bar order, and their items; a none entry is a divider.
+// A command's name, its English title and its keys on Linux in Qt's text form, "; " between two.
+// A show/hide item has two titles: `title` while the thing it toggles is off, `onTitle` while it
+// is on. A project mode has no title of its own: its menu item shows the mode's title.
+struct MenuCommandCase {
+    const char* rawValue;
+    const char* title;
+    const char* onTitle;
+    const char* keys;
+};
+EnumTableOf<MenuCommandCase> enumTable(MenuCommand);
+
+// The menus, in menu-bar order (titles with their mnemonic, "&File"), and their items; a none
+// entry is a divider.
 enum class Menu { file, edit, canvas, view, help };
+EnumTable enumTable(Menu);
 QList<Menu> menus();
-QString title(Menu menu);
 QList<std::optional<MenuCommand>> items(Menu menu);
 
 // What decides an item's title and whether it is enabled: the kind of window the menu bar
