@@ -26,10 +26,6 @@ struct BuildProgressPanel::Row {
 
 namespace {
 constexpr int kIconFrame = 14;
-
-QString percentText(double fraction) {
-    return NumberText::rounded(fraction * 100) + QStringLiteral("%");
-}
 } // namespace
 
 BuildProgressPanel::BuildProgressPanel(ExportSessionSource* session, QWidget* parent)
@@ -96,7 +92,8 @@ void BuildProgressPanel::rebuildRows(const QList<BuildStep>& steps) {
         auto* iconHost = new QWidget;
         iconHost->setFixedSize(kIconFrame, kIconFrame);
         row->icon = new QStackedLayout(iconHost);
-        row->icon->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), 13, DS::ColorToken::success));
+        row->icon->addWidget(
+            new SymbolView(QStringLiteral("checkmark.circle.fill"), 13, DS::ColorToken::success));
         row->icon->addWidget(new ActivitySpinner(11));
         row->icon->addWidget(new SymbolView(QStringLiteral("circle"), 12, DS::ColorToken::tertiaryText));
         line->addWidget(iconHost, 0, Qt::AlignVCenter);
@@ -138,11 +135,11 @@ void BuildProgressPanel::refresh() {
         else
             row.state = RowState::pending;
         row.icon->setCurrentIndex(int(row.state));
-        row.title->setColorToken(current ? DS::ColorToken::primaryText
+        row.title->setColorToken(current                            ? DS::ColorToken::primaryText
                                  : row.state == RowState::completed ? DS::ColorToken::secondaryText
                                                                     : DS::ColorToken::tertiaryText);
         const bool showsPercent = current && state.progress.has_value();
-        row.percent->setFullText(showsPercent ? percentText(*state.progress) : QString());
+        row.percent->setFullText(showsPercent ? NumberText::percent(*state.progress) : QString());
         row.percent->setVisible(showsPercent);
     }
     m_log->setLines(state.log);

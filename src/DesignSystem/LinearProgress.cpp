@@ -26,9 +26,7 @@ void LinearProgress::setFraction(std::optional<double> fraction) {
     if (fraction == m_fraction)
         return;
     m_fraction = fraction;
-    setAccessibleDescription(fraction ? NumberText::rounded(std::clamp(*fraction, 0.0, 1.0) * 100) +
-                                            QStringLiteral("%")
-                                      : QString());
+    setAccessibleDescription(fraction ? NumberText::percent(std::clamp(*fraction, 0.0, 1.0)) : QString());
     updateTimer();
     update();
 }

@@ -57,7 +57,7 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     m_zoomMenu->setFont(DS::Typo::caption());
     auto* menu = new QMenu(m_zoomMenu);
     for (double step : WorkspaceState::kZoomSteps)
-        menu->addAction(percentText(step), this, [this, step] { m_workspace.setZoom(step); });
+        menu->addAction(NumberText::percent(step), this, [this, step] { m_workspace.setZoom(step); });
     m_zoomMenu->setMenu(menu);
 
     m_zoomIn = new SymbolButton(QStringLiteral("plus.magnifyingglass"), kButtonSize,
@@ -134,10 +134,6 @@ QString CanvasInfoBar::imageText(double width, double height) {
     return tr("Image %1 × %2 px @2x").arg(pixels(width), pixels(height));
 }
 
-QString CanvasInfoBar::percentText(double zoom) {
-    return NumberText::rounded(zoom * 100) + QLatin1Char('%');
-}
-
 QString CanvasInfoBar::windowLabelText() const {
     return m_window->fullText();
 }
@@ -147,7 +143,7 @@ QString CanvasInfoBar::imageLabelText() const {
 
 void CanvasInfoBar::refresh() {
     const DMGProject& project = m_editor.project();
-    m_zoomMenu->setText(percentText(m_workspace.zoom()));
+    m_zoomMenu->setText(NumberText::percent(m_workspace.zoom()));
     m_window->setFullText(windowText(project.window.width, project.window.height));
     m_image->setFullText(imageText(project.window.width, project.window.height));
 

@@ -31,8 +31,6 @@ public:
     // "Image 1281 × 960 px @2x": the pixels the background renderer makes at scale 2, which
     // rounds halves away from zero and never gives less than one pixel.
     static QString imageText(double width, double height);
-    // The zoom as a whole percentage, halves away from zero: 1.126 is "113%".
-    static QString percentText(double zoom);
 
     // For tests and accessibility.
     SymbolButton* zoomOutButton() const { return m_zoomOut; }

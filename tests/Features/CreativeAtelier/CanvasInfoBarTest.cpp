@@ -1,6 +1,7 @@
 #include "Features/CreativeAtelier/CanvasInfoBar.h"
 
 #include "CanvasFixture.h"
+#include "DesignSystem/NumberText.h"
 #include "Features/CreativeAtelier/LabelLegibility.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
 
@@ -51,7 +52,7 @@ TEST(CanvasInfoBar, TheZoomMenuListsTheStepsAndAChosenStepNotifiesOnlyOnChange) 
     items.at(8)->trigger();
     EXPECT_DOUBLE_EQ(f.workspace.zoom(), 2);
     EXPECT_EQ(f.bar.zoomMenuButton()->text(), QStringLiteral("200%"));
-    EXPECT_EQ(CanvasInfoBar::percentText(1.126), QStringLiteral("113%"));
+    EXPECT_EQ(NumberText::percent(1.126), QStringLiteral("113%"));
 }
 
 TEST(CanvasInfoBar, SizesShowWholePointsAndTheRenderersPixels) {
