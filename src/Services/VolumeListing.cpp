@@ -1,30 +1,26 @@
 #include "Services/VolumeListing.h"
 
+#include "Platform/FileDescriptor.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
+#include "Platform/HFSPlus/FolderEntries.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
 
 #include <QFile>
 #include <algorithm>
-#include <dirent.h>
-#include <memory>
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vantle::VolumeListing {
 
-namespace {
-
-struct FolderClose {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
-
-} // namespace
-
 QStringList entries(const QString& mountPoint) {
     namespace hfsplus = platform::hfsplus;
-    const std::unique_ptr<DIR, FolderClose> folder(::opendir(QFile::encodeName(mountPoint).constData()));
-    if (!folder)
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(mountPoint).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::optional<std::vector<QByteArray>> names =
+        folder.isOpen() ? hfsplus::folderEntries(folder.get()) : std::nullopt;
+    if (!names)
         return {};
     struct Entry {
         QByteArray posixName;
@@ -32,9 +28,8 @@ QStringList entries(const QString& mountPoint) {
     };
     std::vector<Entry> found;
     const QByteArray bookkeeping = QFile::encodeName(hfsplus::ExtractedVolume::folderName());
-    while (const dirent* entry = ::readdir(folder.get())) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == ".." || name == bookkeeping)
+    for (const QByteArray& name : *names) {
+        if (name == bookkeeping)
             continue;
         const std::optional<std::u16string> stored = hfsplus::HFSPlusNames::fromPosix(name);
         found.push_back({name, stored.value_or(std::u16string())});
@@ -43,10 +38,10 @@ QStringList entries(const QString& mountPoint) {
         const int order = hfsplus::HFSPlusNames::compareCaseInsensitive(a.catalogName, b.catalogName);
         return order != 0 ? order < 0 : a.posixName < b.posixName;
     });
-    QStringList names;
+    QStringList listing;
     for (const Entry& entry : found)
-        names.append(QFile::decodeName(entry.posixName));
-    return names;
+        listing.append(QFile::decodeName(entry.posixName));
+    return listing;
 }
 
 } // namespace vantle::VolumeListing
