@@ -4,22 +4,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace vantle::platform {
 namespace {
 
 TEST(PathInsideFolder, BelowComparesWholeComponentsAndLeavesTheFolderItselfOut) {
-    struct Case {
-        const char* folder;
-        const char* path;
-        bool below;
-    };
-    for (const Case& c : {Case{"/mnt/vol", "/mnt/vol/x", true}, Case{"/mnt/vol", "/mnt/vol/x/y", true},
-                          Case{"/mnt/vol", "/mnt/volume2/x", false}, Case{"/mnt/vol", "/mnt/vol", false},
-                          Case{"/mnt/vol", "/mnt", false}, Case{"/", "/mnt", true}, Case{"/", "/", false},
-                          Case{"", "/mnt", false}})
-        EXPECT_EQ(isBelow(QString::fromLatin1(c.folder), QString::fromLatin1(c.path)), c.below)
-            << c.folder << " " << c.path;
+    using Case = std::tuple<const char*, const char*, bool>; // folder, path, below
+    for (const auto& [folder, path, below] :
+         {Case{"/mnt/vol", "/mnt/vol/x", true}, Case{"/mnt/vol", "/mnt/vol/x/y", true},
+          Case{"/mnt/vol", "/mnt/volume2/x", false}, Case{"/mnt/vol", "/mnt/vol", false},
+          Case{"/mnt/vol", "/mnt", false}, Case{"/", "/mnt", true}, Case{"/", "/", false},
+          Case{"", "/mnt", false}})
+        EXPECT_EQ(isBelow(QString::fromLatin1(folder), QString::fromLatin1(path)), below)
+            << folder << " " << path;
 }
 
 TEST(PathInsideFolder, ALinkThatLeadsOutIsNotInside) {

@@ -21,48 +21,46 @@ QString toggledTitle(MenuCommand command, bool on) {
 } // namespace
 
 EnumTableOf<MenuCommandCase> enumTable(MenuCommand) {
-    return {"MenuCommand",
-            {
-                {"newProject", "New Project", nullptr, "Ctrl+N"},
-                {"quickCreate", "Quick Create…", nullptr, "Ctrl+Alt+N"},
-                {"showStartWindow", "Show Start Window", nullptr, "Ctrl+Shift+0"},
-                {"openProject", "Open Project…", nullptr, "Ctrl+O"},
-                {"closeWindow", "Close", nullptr, "Ctrl+W"},
-                {"save", "Save", nullptr, "Ctrl+S"},
-                {"saveAs", "Save As…", nullptr, "Ctrl+Shift+S"},
-                {"exportDMG", "Export DMG…", nullptr, "Ctrl+E"},
-                {"saveDesignAsTemplate", "Save Design as Template…", nullptr, nullptr},
-                {"quit", "Quit Vantle", nullptr, "Ctrl+Q"},
-                {"undo", "Undo", nullptr, "Ctrl+Z"},
-                // Only this one: Qt's standard Redo adds Ctrl+Y, which Quick Look owns.
-                {"redo", "Redo", nullptr, "Ctrl+Shift+Z"},
-                {"duplicateLayer", "Duplicate Layer", nullptr, "Ctrl+D"},
-                {"deleteLayer", "Delete Layer", nullptr, "Ctrl+Backspace"},
-                // Qt binds nothing to Preferences on Linux; Ctrl+, is the Mac's key.
-                {"settings", "Settings…", nullptr, "Ctrl+,"},
-                {"zoomIn", "Zoom In", nullptr, "Ctrl+="},
-                {"zoomOut", "Zoom Out", nullptr, "Ctrl+-"},
-                {"actualSize", "Actual Size", nullptr, "Ctrl+0"},
-                {"toggleFinderAppearance", "Show Finder in Dark Mode", "Show Finder in Light Mode",
-                 "Ctrl+Shift+L"},
-                {"toggleGuides", "Show Guides", "Hide Guides", "Ctrl+;"},
-                {"bringForward", "Bring Forward", nullptr, "Ctrl+]"},
-                {"sendBackward", "Send Backward", nullptr, "Ctrl+["},
-                {"quickLook", "Quick Look Background", nullptr, "Ctrl+Y"},
-                // The Mac's Ctrl+Cmd+S would be Meta+Ctrl+S, and desktops keep Meta for themselves.
-                {"toggleSidebar", "Show Sidebar", "Hide Sidebar", "Ctrl+Alt+S"},
-                {"toggleInspector", "Show Inspector", "Hide Inspector", "Ctrl+Alt+I"},
-                // Ctrl+Alt+L locks the screen on several desktops.
-                {"toggleLayers", "Show Layers", "Hide Layers", "Ctrl+Alt+Shift+L"},
-                {"modeDesign", nullptr, nullptr, "Ctrl+1"},
-                {"modeExport", nullptr, nullptr, "Ctrl+2"},
-                {"modeSigning", nullptr, nullptr, "Ctrl+3"},
-                {"modeValidation", nullptr, nullptr, "Ctrl+4"},
-                {"help", "Vantle Help", nullptr, "Ctrl+?; F1"},
-                {"setupAssistant", "Setup Assistant…", nullptr, nullptr},
-                {"notarizationGuide", "Apple: Notarizing macOS Software", nullptr, nullptr},
-                {"checkForUpdates", "Check for Updates…", nullptr, nullptr},
-            }};
+    return {
+        "MenuCommand",
+        {{"newProject", "New Project", nullptr, "Ctrl+N"},
+         {"quickCreate", "Quick Create…", nullptr, "Ctrl+Alt+N"},
+         {"showStartWindow", "Show Start Window", nullptr, "Ctrl+Shift+0"},
+         {"openProject", "Open Project…", nullptr, "Ctrl+O"},
+         {"closeWindow", "Close", nullptr, "Ctrl+W"},
+         {"save", "Save", nullptr, "Ctrl+S"},
+         {"saveAs", "Save As…", nullptr, "Ctrl+Shift+S"},
+         {"exportDMG", "Export DMG…", nullptr, "Ctrl+E"},
+         {"saveDesignAsTemplate", "Save Design as Template…", nullptr, nullptr},
+         {"quit", "Quit Vantle", nullptr, "Ctrl+Q"},
+         {"undo", "Undo", nullptr, "Ctrl+Z"},
+         // Only this one: Qt's standard Redo adds Ctrl+Y, which Quick Look owns.
+         {"redo", "Redo", nullptr, "Ctrl+Shift+Z"},
+         {"duplicateLayer", "Duplicate Layer", nullptr, "Ctrl+D"},
+         {"deleteLayer", "Delete Layer", nullptr, "Ctrl+Backspace"},
+         // Qt binds nothing to Preferences on Linux; Ctrl+, is the Mac's key.
+         {"settings", "Settings…", nullptr, "Ctrl+,"},
+         {"zoomIn", "Zoom In", nullptr, "Ctrl+="},
+         {"zoomOut", "Zoom Out", nullptr, "Ctrl+-"},
+         {"actualSize", "Actual Size", nullptr, "Ctrl+0"},
+         {"toggleFinderAppearance", "Show Finder in Dark Mode", "Show Finder in Light Mode", "Ctrl+Shift+L"},
+         {"toggleGuides", "Show Guides", "Hide Guides", "Ctrl+;"},
+         {"bringForward", "Bring Forward", nullptr, "Ctrl+]"},
+         {"sendBackward", "Send Backward", nullptr, "Ctrl+["},
+         {"quickLook", "Quick Look Background", nullptr, "Ctrl+Y"},
+         // The Mac's Ctrl+Cmd+S would be Meta+Ctrl+S, and desktops keep Meta for themselves.
+         {"toggleSidebar", "Show Sidebar", "Hide Sidebar", "Ctrl+Alt+S"},
+         {"toggleInspector", "Show Inspector", "Hide Inspector", "Ctrl+Alt+I"},
+         // Ctrl+Alt+L locks the screen on several desktops.
+         {"toggleLayers", "Show Layers", "Hide Layers", "Ctrl+Alt+Shift+L"},
+         {"modeDesign", nullptr, nullptr, "Ctrl+1"},
+         {"modeExport", nullptr, nullptr, "Ctrl+2"},
+         {"modeSigning", nullptr, nullptr, "Ctrl+3"},
+         {"modeValidation", nullptr, nullptr, "Ctrl+4"},
+         {"help", "Vantle Help", nullptr, "Ctrl+?; F1"},
+         {"setupAssistant", "Setup Assistant…", nullptr, nullptr},
+         {"notarizationGuide", "Apple: Notarizing macOS Software", nullptr, nullptr},
+         {"checkForUpdates", "Check for Updates…", nullptr, nullptr}}};
 }
 
 EnumTable enumTable(Menu) {
