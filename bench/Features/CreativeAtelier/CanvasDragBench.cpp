@@ -201,7 +201,7 @@ void Render6400x4000FirstAtNewSize(benchmark::State& state) {
     }
     label(state, "first render at a new size");
 }
-BENCHMARK(Render6400x4000FirstAtNewSize)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(Render6400x4000FirstAtNewSize)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // The second render at a new size, which scales the background picture into the copy the picture
 // cache keeps for the renders after it (the renders before it are not timed).
@@ -216,6 +216,6 @@ void Render6400x4000SecondAtNewSize(benchmark::State& state) {
     }
     label(state, "second render at a new size");
 }
-BENCHMARK(Render6400x4000SecondAtNewSize)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(Render6400x4000SecondAtNewSize)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 } // namespace
