@@ -71,12 +71,19 @@ std::optional<DecodedPicture> assetPicture(const DMGProject& project, const QStr
 constexpr QPainter::RenderHints kRenderHints =
     QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
 
-// Where a picture drawn into `target` (bitmap pixels) lands in `bitmap`, or nothing when it lands
-// nowhere. A target too large for integer pixels is cut to the bitmap before it is rounded out.
-std::optional<PicturePlacement> placement(const QRectF& target, const QRect& bitmap) {
+// Where a picture drawn into `rect` (points) lands in the painter's bitmap, or nothing when it
+// is not a plain rectangle there (empty, mirrored, not finite) or lands nowhere. A target too large
+// for integer pixels is cut to the bitmap before it is rounded out.
+std::optional<PicturePlacement> placement(const QRectF& rect, const QPainter& painter) {
+    const QTransform& toPixels = painter.transform();
+    if (!(rect.width() > 0) || !(rect.height() > 0) || toPixels.type() > QTransform::TxScale ||
+        !(toPixels.m11() > 0) || !(toPixels.m22() > 0))
+        return std::nullopt;
+    const QRectF target = toPixels.mapRect(rect);
     if (!std::isfinite(target.x()) || !std::isfinite(target.y()) || !std::isfinite(target.width()) ||
         !std::isfinite(target.height()) || !(target.width() > 0) || !(target.height() > 0))
         return std::nullopt;
+    const QRect bitmap(0, 0, painter.device()->width(), painter.device()->height());
     const QRect visible = (target & QRectF(bitmap)).toAlignedRect() & bitmap;
     if (visible.isEmpty())
         return std::nullopt;
@@ -106,15 +113,9 @@ void drawBackgroundPicture(const DMGProject& project, QPainter& painter, const P
     painter.setOpacity(picture->opacity);
     // Scaling the picture is most of a large render's work: a picture the caller keeps already
     // scaled to this placement is copied unscaled onto whole pixels instead.
-    if (scaledPictures) {
-        const QTransform toPixels = painter.transform();
-        const QRect bitmap(QPoint(), QSize(painter.device()->width(), painter.device()->height()));
-        const std::optional<PicturePlacement> placed =
-            placement(toPixels.mapRect(QRectF(origin, size)), bitmap);
-        if (!placed) {
-            painter.restore();
-            return;
-        }
+    const std::optional<PicturePlacement> placed =
+        scaledPictures ? placement(QRectF(origin, size), painter) : std::nullopt;
+    if (placed) {
         const std::optional<QImage> scaled =
             scaledPictures(picture->assetID, project.assets.value(picture->assetID), *placed);
         if (scaled && scaled->size() == placed->visible.size()) {

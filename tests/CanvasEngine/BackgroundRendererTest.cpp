@@ -286,17 +286,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeptScaledPicture, IsLeftUnusedWhenMissingOrOfAnotherSizeAndNotAskedForWhereNothingShows) {
     DMGProject project = plainProject(160, 100);
     project.assets.insert(QStringLiteral("picture"), detailedPNG(64, 40, false));
+    const QImage wrongSize(1, 1, QImage::Format_ARGB32_Premultiplied);
     const struct {
         CanvasPoint offset;
+        double scale;
         std::optional<QImage> answer;
         int asked;
     } cases[] = {
-        {{5, 5}, std::nullopt, 1},
-        {{5, 5}, QImage(1, 1, QImage::Format_ARGB32_Premultiplied), 1},
-        {{500, 5}, std::nullopt, 0},
+        {{5, 5}, 1.7, std::nullopt, 1},
+        {{5, 5}, 1.7, wrongSize, 1},
+        {{500, 5}, 1.7, wrongSize, 0},   // beyond the window
+        {{150, 90}, -1.7, wrongSize, 0}, // mirrored
     };
     for (const auto& c : cases) {
-        project.background.image = placed(ImageAlignment::topLeading, c.offset, 1.7);
+        project.background.image = placed(ImageAlignment::topLeading, c.offset, c.scale);
         int asked = 0;
         const Renderer::ScaledPictureSource scaled = [&](const QString&, const QByteArray&,
                                                          const Renderer::PicturePlacement&) {
