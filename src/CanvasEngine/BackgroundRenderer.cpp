@@ -66,7 +66,32 @@ std::optional<DecodedPicture> assetPicture(const DMGProject& project, const QStr
     return pictures ? pictures(assetID, *bytes) : decodedPicture(*bytes);
 }
 
-void drawBackgroundPicture(const DMGProject& project, QPainter& painter, const PictureSource& pictures) {
+// Every drawing into a bitmap, the scaling of a kept background picture included, smooths the
+// same way, so a kept picture gives the same pixels as one scaled while drawing.
+constexpr QPainter::RenderHints kRenderHints =
+    QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
+
+// Where a picture drawn into `rect` (points) lands in the painter's bitmap, or nothing when it
+// is not a plain rectangle there (empty, mirrored, not finite) or lands nowhere. A target too large
+// for integer pixels is cut to the bitmap before it is rounded out.
+std::optional<PicturePlacement> placement(const QRectF& rect, const QPainter& painter) {
+    const QTransform& toPixels = painter.transform();
+    if (!(rect.width() > 0) || !(rect.height() > 0) || toPixels.type() > QTransform::TxScale ||
+        !(toPixels.m11() > 0) || !(toPixels.m22() > 0))
+        return std::nullopt;
+    const QRectF target = toPixels.mapRect(rect);
+    if (!std::isfinite(target.x()) || !std::isfinite(target.y()) || !std::isfinite(target.width()) ||
+        !std::isfinite(target.height()) || !(target.width() > 0) || !(target.height() > 0))
+        return std::nullopt;
+    const QRect bitmap(0, 0, painter.device()->width(), painter.device()->height());
+    const QRect visible = (target & QRectF(bitmap)).toAlignedRect() & bitmap;
+    if (visible.isEmpty())
+        return std::nullopt;
+    return PicturePlacement{target, visible};
+}
+
+void drawBackgroundPicture(const DMGProject& project, QPainter& painter, const PictureSource& pictures,
+                           const ScaledPictureSource& scaledPictures) {
     const std::optional<BackgroundImage>& picture = project.background.image;
     if (!picture)
         return;
@@ -86,6 +111,20 @@ void drawBackgroundPicture(const DMGProject& project, QPainter& painter, const P
                          picture->offset.y + (windowHeight - size.height()) * anchor.y());
     painter.save();
     painter.setOpacity(picture->opacity);
+    // Scaling the picture is most of a large render's work: a picture the caller keeps already
+    // scaled to this placement is copied unscaled onto whole pixels instead.
+    const std::optional<PicturePlacement> placed =
+        scaledPictures ? placement(QRectF(origin, size), painter) : std::nullopt;
+    if (placed) {
+        const std::optional<QImage> scaled =
+            scaledPictures(picture->assetID, project.assets.value(picture->assetID), *placed);
+        if (scaled && scaled->size() == placed->visible.size()) {
+            painter.resetTransform();
+            painter.drawImage(placed->visible.topLeft(), *scaled);
+            painter.restore();
+            return;
+        }
+    }
     painter.drawImage(QRectF(origin, size), *image);
     painter.restore();
 }
@@ -148,7 +187,8 @@ std::optional<QImage> render(const DMGProject& project, const Options& options) 
     return image;
 }
 
-bool render(const DMGProject& project, const Options& options, QImage& image, const PictureSource& pictures) {
+bool render(const DMGProject& project, const Options& options, QImage& image, const PictureSource& pictures,
+            const ScaledPictureSource& scaledPictures) {
     const std::optional<qint64> pixelWidth = pixelLength(project.window.width, options.scale);
     const std::optional<qint64> pixelHeight =
         pixelLength(project.window.height + options.extraBottom, options.scale);
@@ -168,14 +208,13 @@ bool render(const DMGProject& project, const Options& options, QImage& image, co
     image.setDotsPerMeterY(kDotsPerMetreAt72DPI);
 
     QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
-                           QPainter::TextAntialiasing);
+    painter.setRenderHints(kRenderHints);
     painter.scale(options.scale, options.scale);
 
     // The strip below the window is filled too.
     drawFill(project.background.fill,
              QRectF(0, 0, project.window.width, project.window.height + options.extraBottom), painter);
-    drawBackgroundPicture(project, painter, pictures);
+    drawBackgroundPicture(project, painter, pictures, scaledPictures);
     if (options.includeDecorations) {
         for (const DesignLayer& layer : project.layers) {
             if (layer.isHidden || (options.excludingLayer && layer.id == *options.excludingLayer))
@@ -224,6 +263,20 @@ std::optional<DecodedPicture> decodedPicture(const QByteArray& bytes) {
     // Its recorded resolution, else a point per pixel.
     const QSizeF size = pointSize(bytes).value_or(QSizeF(image->size()));
     return DecodedPicture{std::move(*image), size};
+}
+
+QImage scaledPicture(const QImage& picture, const PicturePlacement& placement) {
+    QImage scaled(placement.visible.size(), QImage::Format_ARGB32_Premultiplied);
+    if (scaled.isNull())
+        return {};
+    scaled.fill(Qt::transparent);
+    // Drawn over transparency and later copied onto the bitmap at the visible corner, the picture
+    // is sampled at the same points as when it is drawn into the bitmap itself.
+    QPainter painter(&scaled);
+    painter.setRenderHints(kRenderHints);
+    painter.drawImage(placement.target.translated(-placement.visible.topLeft()), picture);
+    painter.end();
+    return scaled;
 }
 
 void drawFill(const BackgroundFill& fill, const QRectF& rect, QPainter& painter) {

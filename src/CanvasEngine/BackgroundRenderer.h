@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -67,10 +68,37 @@ using PictureSource =
 // per pixel), or nothing.
 std::optional<DecodedPicture> decodedPicture(const QByteArray& bytes);
 
+// Where the background picture lands in the bitmap, in its pixels: `target` is the rectangle the
+// whole picture is scaled into (it may reach past the bitmap and need not fall on whole pixels),
+// `visible` the whole pixels of the bitmap it covers.
+struct PicturePlacement {
+    QRectF target;
+    QRect visible;
+
+    friend bool operator==(const PicturePlacement&, const PicturePlacement&) = default;
+};
+
+// The pixels `picture` gives the bitmap over `placement.visible` when scaled into
+// `placement.target`: premultiplied ARGB of the visible size, transparent where the picture does
+// not reach. Drawn unscaled at the visible rectangle's corner, with any opacity, it gives what
+// drawing the picture scaled there gives: the same pixels where the target's edges fall on whole
+// pixels (or outside the bitmap), within 2 per channel at an edge that cuts a pixel. Null when
+// the bitmap cannot be allocated.
+QImage scaledPicture(const QImage& picture, const PicturePlacement& placement);
+
+// The background picture of an asset already scaled for a placement, as scaledPicture() makes it,
+// or nothing to have the renderer scale it while drawing. Lets a caller that draws the same
+// design at the same size again and again keep the scaled picture, the costliest part of a large
+// render.
+using ScaledPictureSource = std::function<std::optional<QImage>(
+    const QString& assetID, const QByteArray& bytes, const PicturePlacement& placement)>;
+
 // The same picture as render(), drawn into `image`, whose pixel buffer is reused when it already
-// has the size and format; pictures come from `pictures` (decoded afresh when empty). False, with
-// `image` left as it was, where render() would give nothing.
-bool render(const DMGProject& project, const Options& options, QImage& image, const PictureSource& pictures);
+// has the size and format; pictures come from `pictures` (decoded afresh when empty), the
+// background picture scaled from `scaledPictures` where it has it. False, with `image` left as it
+// was, where render() would give nothing.
+bool render(const DMGProject& project, const Options& options, QImage& image, const PictureSource& pictures,
+            const ScaledPictureSource& scaledPictures = {});
 
 // The window background file: one TIFF holding the design at 1 pixel per point (72 dpi) and at 2
 // (144 dpi), each 12 points taller than the window, LZW-compressed, replacing `path` in one step.

@@ -4,7 +4,6 @@
 #include "PixelProbe.h"
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Images/ImageProperties.h"
-
 #include "Support/TiffInfo.h"
 
 #include <QColorSpace>
@@ -218,6 +217,101 @@ TEST(BackgroundPicture, MissingOrUndecodablePicturesDrawNothing) {
         if (!bytes.isNull())
             project.assets.insert(QStringLiteral("picture"), bytes);
         EXPECT_EQ(rendered(project), expected);
+    }
+}
+
+// A picture whose neighbouring pixels all differ, so a sampling point moved by any amount shows.
+QByteArray detailedPNG(int width, int height, bool translucent) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           qRgba((x * 37 + y * 11) % 256, (x * 5 + y * 29) % 256, (x * y * 7) % 256,
+                                 translucent ? 40 + (x * 13 + y * 3) % 215 : 255));
+    return Renderer::pngData(image, 1).value_or(QByteArray());
+}
+
+struct KeptPictureCase {
+    const char* name;
+    double scale;
+    BackgroundImage placement;
+    bool translucent;
+    // 0 where the picture's edges fall on whole pixels or outside the bitmap; a translucent edge
+    // that cuts a pixel is blended in two steps instead of one and may round apart by up to 2.
+    int tolerance;
+};
+
+void PrintTo(const KeptPictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+BackgroundImage withOpacity(BackgroundImage image, double opacity) {
+    image.opacity = opacity;
+    return image;
+}
+
+class KeptScaledPicture : public ::testing::TestWithParam<KeptPictureCase> {};
+
+TEST_P(KeptScaledPicture, DrawsWhatScalingWhileDrawingDraws) {
+    const KeptPictureCase& c = GetParam();
+    DMGProject project = plainProject(160, 100, {0.3, 0.6, 0.2, 1});
+    project.assets.insert(QStringLiteral("picture"), detailedPNG(64, 40, c.translucent));
+    project.background.image = c.placement;
+    int asked = 0;
+    const Renderer::ScaledPictureSource scaled = [&](const QString&, const QByteArray& bytes,
+                                                     const Renderer::PicturePlacement& placement) {
+        ++asked;
+        return std::optional(Renderer::scaledPicture(Renderer::decodedPicture(bytes)->image, placement));
+    };
+    Renderer::Options options;
+    options.scale = c.scale;
+    QImage image;
+    ASSERT_TRUE(Renderer::render(project, options, image, {}, scaled));
+    EXPECT_EQ(asked, 1);
+    EXPECT_LE(largestDifference(image, rendered(project, c.scale)), c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, KeptScaledPicture,
+    ::testing::Values(
+        KeptPictureCase{"covering_the_window_at_4", 4, placed(ImageAlignment::center, {}, 1, true), false, 0},
+        KeptPictureCase{"translucent_at_half_opacity", 2,
+                        withOpacity(placed(ImageAlignment::topLeading, {10, 6}), 0.5), true, 0},
+        KeptPictureCase{"reaching_past_the_bitmap_from_fractional_points", 3,
+                        placed(ImageAlignment::topLeading, {-30.3, -7.1}, 4), false, 0},
+        KeptPictureCase{"edges_cutting_pixels", 1.5,
+                        withOpacity(placed(ImageAlignment::center, {0.3, 0.2}, 1.1), 0.7), true, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeptScaledPicture, IsLeftUnusedWhenMissingOrOfAnotherSizeAndNotAskedForWhereNothingShows) {
+    DMGProject project = plainProject(160, 100);
+    project.assets.insert(QStringLiteral("picture"), detailedPNG(64, 40, false));
+    const QImage wrongSize(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const struct {
+        CanvasPoint offset;
+        double scale;
+        std::optional<QImage> answer;
+        int asked;
+    } cases[] = {
+        {{5, 5}, 1.7, std::nullopt, 1},
+        {{5, 5}, 1.7, wrongSize, 1},
+        {{500, 5}, 1.7, wrongSize, 0},   // beyond the window
+        {{150, 90}, -1.7, wrongSize, 0}, // mirrored
+    };
+    for (const auto& c : cases) {
+        project.background.image = placed(ImageAlignment::topLeading, c.offset, c.scale);
+        int asked = 0;
+        const Renderer::ScaledPictureSource scaled = [&](const QString&, const QByteArray&,
+                                                         const Renderer::PicturePlacement&) {
+            ++asked;
+            return c.answer;
+        };
+        Renderer::Options options;
+        options.scale = 2;
+        QImage image;
+        ASSERT_TRUE(Renderer::render(project, options, image, {}, scaled));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(image, rendered(project, 2)) << c.offset.x;
     }
 }
 

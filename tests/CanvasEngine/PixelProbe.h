@@ -20,6 +20,10 @@ QColor colourAt(const QImage& image, int x, int y);
 // Whether every channel of the two colours (alpha included) differs by at most `tolerance`.
 bool isNear(const QColor& a, const QColor& b, int tolerance);
 
+// The largest difference of a channel (alpha included) between pixels at the same place, as
+// stored (premultiplied where the format is); -1 when the sizes or formats differ.
+int largestDifference(const QImage& a, const QImage& b);
+
 // A project of the given window size with a solid fill, no layers and no picture.
 DMGProject plainProject(double width, double height, const RGBAColor& fill = RGBAColor::white);
 

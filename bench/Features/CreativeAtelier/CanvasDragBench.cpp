@@ -2,11 +2,13 @@
 // press, snapping, the live write through the editor) and then the window bitmap the widget
 // paints, drawn again when the step changed what it shows. A 1280 × 800 window with ten layers,
 // at zoom 1, 2 and 4 (bitmaps at 2, 4 and 4 pixels per point), with no picture, a PNG and a
-// 2560 × 1600 JPEG as background. Run on one core: taskset -c N build/bin/canvas_drag_bench.
+// 2560 × 1600 JPEG as background; and the largest bitmap the canvas draws, warm and at a new
+// size. Run on one core: taskset -c N build/bin/canvas_drag_bench. Qt draws scaled pictures on a
+// pool of threads, whose work the CPU column (the benchmark's thread only) leaves out: read Time.
 
-#include "CanvasEngine/BackgroundRenderer.h"
 #include "Features/CreativeAtelier/CanvasController.h"
 #include "Features/CreativeAtelier/PictureCache.h"
+#include "Features/CreativeAtelier/RenderCache.h"
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -146,22 +149,73 @@ BENCHMARK(DragStep)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 
-// The largest bitmap the canvas draws: a 1600 × 1000 window at 4 pixels per point, its picture
-// decoded once as the canvas keeps it.
-void Render6400x4000(benchmark::State& state) {
-    DMGProject project = designOf(Background(state.range(0)));
-    project.window.width = 1600;
-    project.window.height = 1000;
-    BackgroundRenderer::Options options;
-    options.scale = 4;
-    QImage image;
-    PictureCache pictures;
-    const BackgroundRenderer::PictureSource source = [&](const QString& id, const QByteArray& bytes) {
-        return pictures.picture(id, bytes);
-    };
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BackgroundRenderer::render(project, options, image, source));
+// The largest bitmap the canvas draws: a 1600 × 1000 window at 4 pixels per point (6400 × 4000),
+// through the canvas's render cache and picture cache, a layer moved a point before every render
+// so that it draws again, as during a drag.
+struct LargestCanvas {
+    explicit LargestCanvas(Background background) : project(designOf(background)) {
+        project.window.width = 1600;
+        project.window.height = 1000;
+    }
+
+    // The canvas at `scale`, drawn again after a one-point step of the first layer.
+    void render(double scale) {
+        project.layers[0].frame.x += (step++ % 2) ? -1 : 1;
+        benchmark::DoNotOptimize(cache.image(project, scale));
+    }
+
+    DMGProject project;
+    RenderCache cache{std::make_shared<PictureCache>()};
+    int step = 0;
+};
+
+constexpr double kLargestScale = 4, kOtherScale = 0.5;
+
+void label(benchmark::State& state, const char* what) {
+    static const char* const backgrounds[] = {"no picture", "PNG 1280x800", "JPEG 2560x1600"};
+    state.SetLabel(std::string(what) + ", " + backgrounds[state.range(0)]);
 }
-BENCHMARK(Render6400x4000)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond);
+
+// A render at the size of the renders before it, as during a drag or an edit at one zoom: the
+// bitmap's buffer, the decoded pictures and the background picture already scaled to this size
+// are kept from them.
+void Render6400x4000Warm(benchmark::State& state) {
+    LargestCanvas canvas{Background(state.range(0))};
+    canvas.render(kLargestScale);
+    canvas.render(kLargestScale);
+    for (auto _ : state)
+        canvas.render(kLargestScale);
+    label(state, "warm");
+}
+BENCHMARK(Render6400x4000Warm)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond);
+
+// The first render after a zoom step: the bitmap is allocated anew and the background picture is
+// scaled while it is drawn (the render at the other zoom before it is not timed).
+void Render6400x4000FirstAtNewSize(benchmark::State& state) {
+    LargestCanvas canvas{Background(state.range(0))};
+    for (auto _ : state) {
+        state.PauseTiming();
+        canvas.render(kOtherScale);
+        state.ResumeTiming();
+        canvas.render(kLargestScale);
+    }
+    label(state, "first render at a new size");
+}
+BENCHMARK(Render6400x4000FirstAtNewSize)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// The second render at a new size, which scales the background picture into the copy the picture
+// cache keeps for the renders after it (the renders before it are not timed).
+void Render6400x4000SecondAtNewSize(benchmark::State& state) {
+    LargestCanvas canvas{Background(state.range(0))};
+    for (auto _ : state) {
+        state.PauseTiming();
+        canvas.render(kOtherScale);
+        canvas.render(kLargestScale);
+        state.ResumeTiming();
+        canvas.render(kLargestScale);
+    }
+    label(state, "second render at a new size");
+}
+BENCHMARK(Render6400x4000SecondAtNewSize)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 } // namespace

@@ -40,7 +40,11 @@ RenderCache::RenderCache(std::shared_ptr<PictureCache> pictures) {
         options.scale = scale;
         const bool drawn = BackgroundRenderer::render(
             project, options, image,
-            [&](const QString& id, const QByteArray& bytes) { return pictures->picture(id, bytes); });
+            [&](const QString& id, const QByteArray& bytes) { return pictures->picture(id, bytes); },
+            [&](const QString& id, const QByteArray& bytes,
+                const BackgroundRenderer::PicturePlacement& placement) {
+                return pictures->scaledPicture(id, bytes, placement);
+            });
         pictures->sweep();
         return drawn;
     };

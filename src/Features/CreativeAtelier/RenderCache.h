@@ -42,7 +42,8 @@ public:
     // when no bitmap can be made.
     using RenderFunction = std::function<bool(const DMGProject& project, double scale, QImage& image)>;
 
-    // The background renderer, its pictures decoded once and kept in `pictures` between renders.
+    // The background renderer, its pictures decoded (and the background scaled) once and kept in
+    // `pictures` between renders.
     RenderCache();
     explicit RenderCache(std::shared_ptr<PictureCache> pictures);
     explicit RenderCache(RenderFunction render);

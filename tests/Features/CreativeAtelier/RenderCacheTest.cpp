@@ -179,6 +179,62 @@ TEST(PictureCache, DecodesAgainOnlyForOtherBytes) {
     EXPECT_EQ(cache.decodeCount(), 4);
 }
 
+TEST(PictureCache, ScalesAPlacementAheadWhenAskedForItTwiceRunningAndKeepsOneCopy) {
+    PictureCache cache;
+    const QString id = QStringLiteral("A");
+    const QByteArray bytes = png(Qt::red, 40, 20);
+    const BackgroundRenderer::PicturePlacement first{{-5, 0, 100, 50}, {0, 0, 90, 50}},
+        second{{0, 0, 80, 40}, {0, 0, 80, 40}};
+
+    EXPECT_FALSE(cache.scaledPicture(id, bytes, first)) << "a placement asked for once is drawn scaled";
+    const std::optional<QImage> scaled = cache.scaledPicture(id, bytes, first);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->size(), QSize(90, 50));
+    EXPECT_EQ(scaled->pixelColor(45, 25), QColor(Qt::red));
+    cache.sweep();
+    EXPECT_EQ(cache.scaledPicture(id, bytes, first)->constBits(), scaled->constBits());
+    EXPECT_EQ(cache.scaleCount(), 1);
+    cache.sweep();
+
+    // Renders that each sweep after asking: one at another placement drops the copy, as it does
+    // at every step of a resize, and the first placement is then scaled only when asked twice again.
+    EXPECT_FALSE(cache.scaledPicture(id, bytes, second));
+    cache.sweep();
+    EXPECT_FALSE(cache.scaledPicture(id, bytes, first));
+    cache.sweep();
+    EXPECT_EQ(cache.scaleCount(), 1);
+    ASSERT_TRUE(cache.scaledPicture(id, bytes, first));
+    EXPECT_EQ(cache.scaleCount(), 2);
+    EXPECT_EQ(cache.decodeCount(), 1);
+
+    // Other bytes under the id are another picture: nothing scaled of the old one is handed out.
+    EXPECT_FALSE(cache.scaledPicture(id, png(Qt::green, 40, 20), first));
+    EXPECT_FALSE(cache.scaledPicture(QStringLiteral("B"), QByteArray("junk"), first));
+    EXPECT_FALSE(cache.scaledPicture(QStringLiteral("B"), QByteArray("junk"), first));
+    EXPECT_EQ(cache.scaleCount(), 2);
+}
+
+TEST(RenderCache, ADragScalesTheBackgroundPictureOnceAndAResizeNever) {
+    auto pictures = std::make_shared<PictureCache>();
+    RenderCache cache(pictures);
+    DMGProject project = pictureProject();
+    BackgroundRenderer::Options options;
+    options.scale = 2;
+    for (int step = 0; step < 4; ++step) {
+        project.layers[1].frame.x += 5;
+        ASSERT_TRUE(cache.image(project, 2));
+        EXPECT_EQ(*cache.image(project, 2), *BackgroundRenderer::render(project, options)) << step;
+    }
+    EXPECT_EQ(pictures->scaleCount(), 1);
+
+    for (int step = 0; step < 4; ++step) {
+        project.window.width += 3;
+        ASSERT_TRUE(cache.image(project, 2));
+        EXPECT_EQ(*cache.image(project, 2), *BackgroundRenderer::render(project, options)) << step;
+    }
+    EXPECT_EQ(pictures->scaleCount(), 1);
+}
+
 TEST(AppIconCache, ASameLengthIconOfOtherBytesIsDecodedAgain) {
     AppIconCache cache;
     DMGProject project;
