@@ -17,7 +17,10 @@ PictureCache::Entry& PictureCache::entry(const QString& assetID, const QByteArra
     auto found = m_entries.find(assetID);
     if (found == m_entries.end() || !sameBytes(found->bytes, bytes)) {
         ++m_decodeCount;
-        found = m_entries.insert(assetID, Entry{bytes, BackgroundRenderer::decodedPicture(bytes)});
+        Entry fresh;
+        fresh.bytes = bytes;
+        fresh.picture = BackgroundRenderer::decodedPicture(bytes);
+        found = m_entries.insert(assetID, std::move(fresh));
     }
     found->used = true;
     return *found;
