@@ -4,6 +4,7 @@
 #include "Models/TokenText.h"
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Images/ImageLimits.h"
+#include "Platform/Images/LargeImage.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Platform/Images/TIFFWriter.h"
@@ -198,7 +199,7 @@ bool render(const DMGProject& project, const Options& options, QImage& image, co
 
     const QSize size(static_cast<int>(*pixelWidth), static_cast<int>(*pixelHeight));
     if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied) {
-        QImage allocated(size, QImage::Format_ARGB32_Premultiplied);
+        QImage allocated = platform::images::largeImage(size, QImage::Format_ARGB32_Premultiplied);
         if (allocated.isNull())
             return false;
         image = std::move(allocated);
@@ -266,7 +267,7 @@ std::optional<DecodedPicture> decodedPicture(const QByteArray& bytes) {
 }
 
 QImage scaledPicture(const QImage& picture, const PicturePlacement& placement) {
-    QImage scaled(placement.visible.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage scaled = platform::images::largeImage(placement.visible.size(), QImage::Format_ARGB32_Premultiplied);
     if (scaled.isNull())
         return {};
     scaled.fill(Qt::transparent);
