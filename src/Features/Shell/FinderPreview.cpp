@@ -42,6 +42,7 @@ QStringList mountPointsOf(const QByteArray& attachOutput) {
 }
 
 void open(const QString& image, FinderPreviewMounts& mounts, Presenter presenter) {
+    mounts.beginAttach();
     std::thread([image, &mounts, presenter = std::move(presenter)]() mutable {
         QStringList points;
         try {
@@ -56,8 +57,8 @@ void open(const QString& image, FinderPreviewMounts& mounts, Presenter presenter
                 points = mountPointsOf(result.stdout.toUtf8());
         } catch (const std::exception&) {
         }
-        for (const QString& point : points)
-            mounts.add(image, point);
+        if (!mounts.finishAttach(image, points))
+            return;
         if (points.isEmpty()) {
             postToGuiThread([presenter = std::move(presenter), image] {
                 if (presenter.openFile)

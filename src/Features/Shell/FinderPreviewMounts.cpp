@@ -35,9 +35,32 @@ FinderPreviewMounts& FinderPreviewMounts::shared() {
     return *mounts;
 }
 
-void FinderPreviewMounts::add(const QString& image, const QString& mountPoint) {
+void FinderPreviewMounts::beginAttach() {
     const std::lock_guard lock(m_mutex);
-    m_mounts.push_back({canonicalImage(image), mountPoint});
+    ++m_attaching;
+}
+
+bool FinderPreviewMounts::finishAttach(const QString& image, const QStringList& mountPoints) {
+    const QString canonical = canonicalImage(image);
+    bool closed = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        --m_attaching;
+        closed = m_closed;
+        for (const QString& mountPoint : mountPoints) {
+            if (closed)
+                ++m_detaching;
+            else
+                m_mounts.push_back({canonical, mountPoint});
+        }
+    }
+    // Quitting has begun: the volume must not outlive the application.
+    if (closed) {
+        for (const QString& mountPoint : mountPoints)
+            eject(mountPoint);
+    }
+    m_idle.notify_all();
+    return !closed;
 }
 
 QStringList FinderPreviewMounts::mountPoints() const {
@@ -115,10 +138,14 @@ void FinderPreviewMounts::detachImage(const QString& image) {
 }
 
 void FinderPreviewMounts::detachAll() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
     for (const QString& mountPoint : mountPoints())
         detach(mountPoint);
     std::unique_lock lock(m_mutex);
-    m_idle.wait_for(lock, kQuitWait, [this] { return m_detaching == 0; });
+    m_idle.wait_for(lock, kQuitWait, [this] { return m_attaching == 0 && m_detaching == 0; });
 }
 
 ExportSession::BuildFunction FinderPreviewMounts::releasingPreviews(ExportSession::BuildFunction build) {

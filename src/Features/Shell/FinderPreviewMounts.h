@@ -33,7 +33,11 @@ public:
     // when the application quits.
     static FinderPreviewMounts& shared();
 
-    void add(const QString& image, const QString& mountPoint);
+    // An attach is about to start: quitting waits for it (up to kQuitWait) to finish.
+    void beginAttach();
+    // Records the mount points the attach begun last made, and answers true; once quitting has
+    // begun, detaches them at once instead and answers false, and nothing should be shown.
+    bool finishAttach(const QString& image, const QStringList& mountPoints);
     // The mount points still attached, in the order they were added.
     QStringList mountPoints() const;
     // Whether any mount point's detach is still running.
@@ -45,7 +49,8 @@ public:
     void detach(const QString& mountPoint);
     // Detaches every volume attached from that image file (however its path is spelled).
     void detachImage(const QString& image);
-    // Detaches everything and waits, up to kQuitWait, for detaches still running elsewhere.
+    // Detaches everything and waits, up to kQuitWait, for attaches and detaches still running
+    // elsewhere; an attach that finishes after this began detaches its volume itself.
     void detachAll();
 
     // `build`, first detaching the previews of the file it is about to write: our disk-image tool
@@ -68,7 +73,9 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_idle;
     std::vector<Mount> m_mounts;
+    int m_attaching = 0;
     int m_detaching = 0;
+    bool m_closed = false;
 };
 
 } // namespace vantle

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -253,7 +254,9 @@ public:
         QFile script(tool);
         script.open(QIODevice::WriteOnly);
         script.write(
-            "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.args\"\ncat \"$0.out\"\nexit $(cat \"$0.status\")\n");
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.args\"\n"
+            "if [ \"$1\" = attach ] && [ -f \"$0.delay\" ]; then sleep \"$(cat \"$0.delay\")\"; fi\n"
+            "cat \"$0.out\"\nexit $(cat \"$0.status\")\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         write(tool + QStringLiteral(".out"), output);
@@ -261,6 +264,10 @@ public:
     }
     void setStatus(int status) {
         write(m_folder.filePath(QStringLiteral("hdiutil.status")), QByteArray::number(status));
+    }
+    // Seconds an attach takes before it answers.
+    void setAttachDelay(double seconds) {
+        write(m_folder.filePath(QStringLiteral("hdiutil.delay")), QByteArray::number(seconds));
     }
     QStringList arguments() const {
         QFile file(m_folder.filePath(QStringLiteral("hdiutil.args")));
@@ -335,6 +342,24 @@ TEST_P(FinderPreviewTool, ShowsTheFirstMountPointOrHandsTheFileToTheDesktop) {
     preview.window->close();
     ASSERT_TRUE(waitUntil([&] { return allDetached(mounts); }));
     EXPECT_EQ(tool.arguments().filter(QStringLiteral("detach")).size(), points.size());
+}
+
+// Quitting while an attach still runs: quitting waits for it, and its volume is detached at once
+// instead of being recorded after the quit-time detach has run; no window is shown.
+TEST(FinderPreview, AnAttachStillRunningAtQuitIsDetachedWhenItEnds) {
+    QTemporaryDir folders;
+    const QString point = folders.filePath(QStringLiteral("volume"));
+    QDir().mkpath(point);
+    ScriptedHdiutil tool(entities({point}), 0);
+    tool.setAttachDelay(0.5);
+    FinderPreviewMounts mounts;
+    OpenedPreview preview;
+    preview.open(folders.filePath(QStringLiteral("Late.dmg")), mounts);
+    mounts.detachAll();
+    EXPECT_TRUE(allDetached(mounts));
+    EXPECT_EQ(tool.arguments().filter(QStringLiteral("detach")).size(), 1);
+    QTest::qWait(50);
+    EXPECT_FALSE(preview.settled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FinderPreviewTool,
