@@ -312,6 +312,28 @@ void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
     }
 }
 
+uint64_t UDIFReader::knownZeroBytes(uint64_t offset, uint64_t limit) const {
+    if (offset >= size())
+        return 0;
+    limit = std::min(limit, size() - offset);
+    uint64_t end = offset;
+    while (end < offset + limit) {
+        const uint64_t sector = end / kSectorSize;
+        const auto it =
+            std::upper_bound(m_chunks.begin(), m_chunks.end(), sector,
+                             [](uint64_t s, const ChunkLocation& c) { return s < c.firstSector + c.sectorCount; });
+        if (it == m_chunks.end())
+            end = size();
+        else if (it->firstSector > sector)
+            end = it->firstSector * kSectorSize;
+        else if (isZeroKind(it->type))
+            end = (it->firstSector + it->sectorCount) * kSectorSize;
+        else
+            break;
+    }
+    return std::min(end - offset, limit);
+}
+
 void UDIFReader::expandTo(const QString& rawPath, const Progress& progress, bool verifying) {
     QFile created(rawPath);
     if (!created.open(QIODevice::WriteOnly | QIODevice::Truncate))

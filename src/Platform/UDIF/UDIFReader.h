@@ -41,6 +41,7 @@ public:
 
     uint64_t size() const override { return m_sectorCount * BlockTable::kSectorSize; }
     void read(uint64_t offset, char* buffer, size_t length) override;
+    uint64_t knownZeroBytes(uint64_t offset, uint64_t limit) const override;
 
     // Writes the whole disk into a new raw file at `rawPath` (runs of zeros left as holes),
     // a scratch copy that is not forced to the disk. With `verifying`, the checksums are

@@ -230,26 +230,49 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
             table.buffersNeeded = kBuffersNeeded;
             table.blockDescriptor = uint32_t(layout[t].id);
             table.checksumType = checksummed ? ImageTrailer::kChecksumCRC32 : ImageTrailer::kChecksumNone;
-            for (uint64_t at = 0; at < table.sectorCount; at += kChunkSectors) {
+            for (uint64_t at = 0; at < table.sectorCount;) {
                 if (progress.shouldStop())
                     throw CancellationError();
-                const uint64_t count = std::min(kChunkSectors, table.sectorCount - at);
+                const uint64_t left = table.sectorCount - at;
                 const uint64_t diskOffset = (table.firstSector + at) * kSectorSize;
+                // A run of zeros the source knows of, a chunk or more long, becomes one chunk of
+                // its own and is never read: an image may claim terabytes of zero fill.
+                const uint64_t zeros = source.knownZeroBytes(diskOffset, left * kSectorSize) / kSectorSize;
+                if (zeros >= std::min(kChunkSectors, left)) {
+                    if (readWrite) {
+                        table.chunks.push_back({ChunkType::Raw, at, zeros, diskOffset, zeros * kSectorSize});
+                        sectorsDone += zeros;
+                        progress.report(double(sectorsDone) / double(std::max<uint64_t>(sectors, 1)));
+                    } else {
+                        PackedChunk zeroFill;
+                        zeroFill.type = ChunkType::ZeroFill;
+                        zeroFill.crc = CRC32::appendZeros(0, zeros * kSectorSize);
+                        inFlight.push_back({t, at, zeros, QtFuture::makeReadyFuture(std::move(zeroFill))});
+                        while (inFlight.size() >= window) {
+                            store(inFlight.front());
+                            inFlight.pop_front();
+                        }
+                    }
+                    at += zeros;
+                    continue;
+                }
+                const uint64_t count = std::min(kChunkSectors, left);
                 expanded.resize(qsizetype(count * kSectorSize));
                 source.read(diskOffset, expanded.data(), size_t(expanded.size()));
+                at += count;
                 if (readWrite) {
                     // The disk verbatim at its own offset, zeros left as holes, so the volume
                     // can later be rewritten in place.
                     if (!allZero(expanded))
                         out.write(diskOffset, expanded.constData(), size_t(expanded.size()));
-                    table.chunks.push_back({ChunkType::Raw, at, count, diskOffset, count * kSectorSize});
+                    table.chunks.push_back({ChunkType::Raw, at - count, count, diskOffset, count * kSectorSize});
                     sectorsDone += count;
                     progress.report(double(sectorsDone) / double(std::max<uint64_t>(sectors, 1)));
                     continue;
                 }
                 const int level = options.zlibLevel;
                 inFlight.push_back(
-                    {t, at, count, QtConcurrent::run(&pool, [data = expanded, codec, level]() mutable {
+                    {t, at - count, count, QtConcurrent::run(&pool, [data = expanded, codec, level]() mutable {
                          return pack(std::move(data), codec, level);
                      })});
                 expanded = QByteArray();

@@ -1,7 +1,9 @@
 // Images written by our writer, read back by our reader and by independent readers.
 
+#include "HandMadeImage.h"
 #include "TestDisk.h"
 
+#include "Platform/UDIF/CRC32.h"
 #include "Platform/UDIF/PartitionMap.h"
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/UDIFError.h"
@@ -122,6 +124,69 @@ TEST_P(Dmg2Img, ExpandsToTheSameRawDisk) {
 
 INSTANTIATE_TEST_SUITE_P(ZlibAndBzip2, Dmg2Img, ::testing::Values(ImageFormat::UDZO, ImageFormat::UDBZ),
                          [](const auto& info) { return formatCode(info.param).toStdString(); });
+
+// Converting an image: the zero runs its tables already name are written as one chunk each without
+// being read, and independent readers expand the result to the same disk.
+TEST(UDIFWriter, ConvertingKeepsKnownZeroRunsAsSingleChunksOtherReadersExpand) {
+    QTemporaryDir folder;
+    const test::TestDisk disk = test::makeTestDisk(folder.path());
+    const QString first = folder.filePath(QStringLiteral("first.dmg"));
+    test::writeImage(disk, ImageFormat::UDZO, first);
+    UDIFReader source(first);
+    for (const ImageFormat format : {ImageFormat::UDBZ, ImageFormat::UDRW}) {
+        SCOPED_TRACE(formatCode(format).toStdString());
+        const QString converted = folder.filePath(formatCode(format) + QStringLiteral(".dmg"));
+        WriteOptions options;
+        options.format = format;
+        UDIFWriter::write(source, source.coveringLayout(), converted, options);
+
+        UDIFReader reader(converted);
+        EXPECT_NO_THROW(reader.verify());
+        uint64_t longestChunk = 0;
+        for (const BlockTable& table : reader.tables())
+            for (const Chunk& chunk : table.chunks)
+                longestChunk = std::max(longestChunk, chunk.sectorCount);
+        EXPECT_GT(longestChunk, UDIFWriter::kChunkSectors) << "neighbouring zero chunks became one";
+
+        const QString expanded = folder.filePath(QStringLiteral("expanded.raw"));
+        reader.expandTo(expanded);
+        EXPECT_EQ(readFile(expanded), readFile(disk.rawPath));
+        // The stand-in volume is no file system 7-Zip knows, so it is asked for the partitions.
+        const QString partitions = folder.filePath(QStringLiteral("partitions-") + formatCode(format));
+        const auto split = run(QStringLiteral("7zz"), {QStringLiteral("x"), QStringLiteral("-tdmg"),
+                                                       QStringLiteral("-o") + partitions, converted});
+        ASSERT_EQ(split.status, 0) << split.out.toStdString() << split.err.toStdString();
+        const QStringList hfs = QDir(partitions).entryList({QStringLiteral("*.hfs")}, QDir::Files);
+        ASSERT_EQ(hfs.size(), 1) << QDir(partitions).entryList().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(readFile(partitions + QLatin1Char('/') + hfs.first()), disk.volume);
+        const QString raw = folder.filePath(QStringLiteral("dmg2img.raw"));
+        const auto result =
+            run(QStringLiteral("dmg2img"), {QStringLiteral("-i"), converted, QStringLiteral("-o"), raw});
+        ASSERT_EQ(result.status, 0) << result.out.toStdString() << result.err.toStdString();
+        EXPECT_EQ(readFile(raw), readFile(disk.rawPath));
+    }
+}
+
+// A few hundred bytes claiming 2^40 sectors of zero fill convert at once, not by producing 512 TiB.
+TEST(UDIFWriter, ConvertsAnImageOfTerabytesOfZeroFillWithoutReadingThem) {
+    const uint64_t hugeSectors = uint64_t(1) << 40;
+    test::HandMadeTable huge{QStringLiteral("huge (Apple_HFS : 1)"), {{ChunkType::ZeroFill, hugeSectors}}};
+    huge.checksumOverride = CRC32::appendZeros(0, hugeSectors * 512);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("huge.dmg"));
+    test::writeFile(path, test::handMadeImage({huge}));
+    UDIFReader source(path);
+    const QString converted = folder.filePath(QStringLiteral("converted.dmg"));
+    UDIFWriter::write(source, source.coveringLayout(), converted, WriteOptions{});
+
+    UDIFReader reader(converted);
+    EXPECT_EQ(reader.size(), hugeSectors * 512);
+    ASSERT_EQ(reader.tables().size(), 1u);
+    ASSERT_EQ(reader.tables()[0].chunks.size(), 1u);
+    EXPECT_EQ(reader.tables()[0].chunks[0].type, ChunkType::ZeroFill);
+    EXPECT_EQ(reader.tables()[0].chunks[0].sectorCount, hugeSectors);
+    EXPECT_NO_THROW(reader.verify());
+}
 
 TEST(UDIFWriter, HigherZlibLevelsWriteSmallerImagesThatReadTheSame) {
     QTemporaryDir folder;
