@@ -63,19 +63,16 @@ constexpr qsizetype kFinderInfoSize = 32;
 constexpr qsizetype kFinderFlagsHighByte = 8;
 constexpr char kHasCustomIcon = 0x04;
 
-// A ".DS_Store" of a real volume is a few kilobytes; one this large is not read into memory.
-constexpr qint64 kLargestLayoutFile = 64 * 1024 * 1024;
-
 std::optional<QByteArray> readLayoutFile(const QString& path) {
     // Only a regular file: a pipe or device placed there would block the build or never end.
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kLargestLayoutFile)
+    if (!info.isFile() || info.size() > finder::DSStoreReader::kLargestFile)
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.read(kLargestLayoutFile + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kLargestLayoutFile)
+    QByteArray bytes = file.read(finder::DSStoreReader::kLargestFile + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > finder::DSStoreReader::kLargestFile)
         return std::nullopt;
     return bytes;
 }

@@ -25,9 +25,6 @@ namespace vantle::DMGValidator {
 
 namespace {
 
-// Larger than any real one: a crafted volume cannot make the validator read without bound.
-constexpr qint64 kLargestLayoutFile = 64 * 1024 * 1024;
-
 const QString kApplicationsFolder = QStringLiteral("/Applications");
 
 // The formats whose images carry no checksum: read/write and sparse.
@@ -148,7 +145,7 @@ void checkApplicationsLink(Validation& validation, const QString& mountPoint, co
 void checkFinderLayout(Validation& validation, const QString& mountPoint) {
     std::vector<finder::DSStoreReader::Record> records;
     if (const std::optional<QByteArray> bytes =
-            ConfinedFile::read(mountPoint, {QStringLiteral(".DS_Store")}, kLargestLayoutFile)) {
+            ConfinedFile::read(mountPoint, {QStringLiteral(".DS_Store")}, finder::DSStoreReader::kLargestFile)) {
         try {
             records = finder::DSStoreReader::records(*bytes);
         } catch (const std::exception&) {

@@ -33,6 +33,10 @@ public:
     Kind kind() const { return Kind::Malformed; }
 };
 
+// The largest ".DS_Store" any reader takes into memory. Finder's own are a few kilobytes; the cap
+// only keeps a crafted volume from making a reader take without bound.
+inline constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+
 // Every record of the file's "DSDB" tree in key order, from trees of any shape Finder writes
 // (internal nodes, many leaves). Throws ReadError on any inconsistency; never returns a part.
 // The walk is bounded by the file itself, so a crafted file ends quickly however it is built.

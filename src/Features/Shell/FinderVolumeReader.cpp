@@ -27,8 +27,6 @@ namespace vantle::FinderVolumeReader {
 
 namespace {
 
-// Finder's own ".DS_Store" files are a few kilobytes; a larger one is not read into memory.
-constexpr qint64 kLargestLayoutFile = 16 * 1024 * 1024;
 // The window bounds Finder stores include the title bar above the content.
 constexpr double kTitleBarHeight = 32;
 // icvp "backgroundType": 1 a colour, 2 a picture named by "backgroundImageAlias".
@@ -207,7 +205,7 @@ FinderVolumeLayout read(const QString& mountPoint) {
     QString aliasVolumeName;
     std::map<QString, QPointF> positions;
     if (const std::optional<QByteArray> file =
-            RegularFile::read(mountPoint + QStringLiteral("/.DS_Store"), kLargestLayoutFile)) {
+            RegularFile::read(mountPoint + QStringLiteral("/.DS_Store"), finder::DSStoreReader::kLargestFile)) {
         try {
             for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(*file)) {
                 if (record.name == QLatin1String(".") && record.code == QLatin1String("bwsp")) {
