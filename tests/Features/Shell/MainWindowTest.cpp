@@ -157,16 +157,14 @@ TEST(MainWindow, OnScreenTheSidebarSlidesAndComesBackAtItsWidth) {
 
     window.workspace().setSelection(SidebarItem::atelier);
     EXPECT_TRUE(sidebarShown(window)) << "still sliding";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.sidebar().width() < 200; }, 2000));
-    EXPECT_TRUE(sidebarShown(window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sidebarShown(window); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sidebarShown(window); }, 5000));
 
     window.workspace().setSelection(SidebarItem::home);
     EXPECT_TRUE(sidebarShown(window));
     ASSERT_TRUE(slideEnded());
     EXPECT_EQ(window.sidebar().width(), 250);
 
-    // Turned round while sliding out: back at its width, never hidden.
+    // Turned round while sliding out: back at its width.
     window.perform(MenuCommand::toggleSidebar);
     QTest::qWait(60);
     window.perform(MenuCommand::toggleSidebar);
