@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -141,7 +142,14 @@ int main(int argc, char** argv) {
             panel.assetsPicker()->setFileChooser(
                 [&](QWidget*) { return QStringList{notPicture.fileName()}; });
             save(&panel, {260, 560}, folder + QStringLiteral("/assets-full.png"));
-            panel.assetsPicker()->importImages();
+            {
+                // The files are read on a worker: the message is there once the import has ended.
+                QEventLoop waiting;
+                QObject::connect(panel.assetsPicker(), &AssetsPicker::importFinished, &waiting,
+                                 &QEventLoop::quit);
+                panel.assetsPicker()->importImages();
+                waiting.exec();
+            }
             save(&panel, {330, 560}, folder + QStringLiteral("/assets-import-failed-wide.png"));
         }
     }
