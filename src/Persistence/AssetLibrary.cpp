@@ -1,15 +1,12 @@
 #include "Persistence/AssetLibrary.h"
 
-#include "CanvasEngine/BackgroundRenderer.h"
 #include "Models/ImageFile.h"
 #include "Persistence/JSONStore.h"
 #include "Platform/FileDescriptor.h"
-#include "Platform/Images/ImageDecoder.h"
 #include "Platform/Trash.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +14,6 @@
 #include <unistd.h>
 
 namespace vantle {
-
-namespace images = platform::images;
 
 namespace {
 
@@ -67,32 +62,32 @@ bool AssetLibrary::storeCopy(const QString& fileName, const QByteArray& bytes) c
 }
 
 QStringList AssetLibrary::importFiles(const QStringList& paths) {
+    QList<AssetImportFile> files;
+    for (const QString& path : paths)
+        files.append(AssetImportFile::read(path));
+    return add(files);
+}
+
+QStringList AssetLibrary::add(const QList<AssetImportFile>& files) {
     QStringList failures;
-    for (const QString& path : paths) {
-        const QFileInfo source(path);
-        const images::PictureFile file = images::ImageDecoder::readPictureFile(path);
-        if (!file.succeeded()) {
-            failures.append(source.fileName());
-            continue;
-        }
-        const std::optional<QImage> decoded = BackgroundRenderer::cgImage(file.bytes);
-        if (!decoded || decoded->isNull()) {
-            failures.append(source.fileName());
+    for (const AssetImportFile& file : files) {
+        if (!file.isPicture()) {
+            failures.append(file.fileName);
             continue;
         }
         LibraryAsset asset;
         asset.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         asset.fileName = asset.id + QLatin1Char('.') + ImageFile::fileExtension(file.bytes);
         if (!storeCopy(asset.fileName, file.bytes)) {
-            failures.append(source.fileName());
+            failures.append(file.fileName);
             continue;
         }
-        asset.name = withoutExtension(source.fileName());
+        asset.name = withoutExtension(file.fileName);
         // The index keeps whole seconds; the list in memory must not differ from what the next
         // start reads.
         asset.addedAt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
-        asset.pixelWidth = decoded->width();
-        asset.pixelHeight = decoded->height();
+        asset.pixelWidth = file.pixelSize.width();
+        asset.pixelHeight = file.pixelSize.height();
         m_assets.prepend(asset);
         Q_EMIT assetsChanged();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Persistence/AssetImportFile.h"
 #include "Persistence/LibraryAsset.h"
 
 #include <QList>
@@ -24,9 +25,12 @@ public:
 
     const QList<LibraryAsset>& assets() const { return m_assets; }
 
-    // Copies each picture into the library unchanged, under a new id and the extension its
+    // Copies each picture read into the library unchanged, under a new id and the extension its
     // bytes suggest. Returns the file names of the inputs that could not be read, decoded or
     // copied, in the given order.
+    QStringList add(const QList<AssetImportFile>& files);
+    // Reads the files on the calling thread and adds them. The asset picker reads on a worker
+    // instead and calls add() with what it read.
     QStringList importFiles(const QStringList& paths);
     void rename(const QString& id, const QString& name);
     // Moves the stored copy to the trash and forgets the record.

@@ -50,12 +50,11 @@ bool useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, Pro
     return true;
 }
 
-QString importFiles(const QStringList& paths, AssetLibrary& library) {
-    const QStringList failed = library.importFiles(paths);
-    if (failed.isEmpty())
+QString importMessage(const QStringList& failedFileNames) {
+    if (failedFileNames.isEmpty())
         return {};
     return localized("Could not import %1: not a readable PNG, JPEG, TIFF, HEIC or GIF picture.")
-        .arg(failed.join(QStringLiteral(", ")));
+        .arg(failedFileNames.join(QStringLiteral(", ")));
 }
 
 } // namespace vantle::AssetPickerActions

@@ -26,9 +26,9 @@ bool addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, Pro
 bool useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
                      WorkspaceState& workspace);
 
-// Imports the files and returns the message naming those that could not be imported, empty when
-// all were. The library only reports names, so the reason is the library's one reason.
-QString importFiles(const QStringList& paths, AssetLibrary& library);
+// The message naming the files an import could not add, empty when there are none. The library
+// only reports names, so the reason is the library's one reason.
+QString importMessage(const QStringList& failedFileNames);
 
 } // namespace AssetPickerActions
 } // namespace vantle

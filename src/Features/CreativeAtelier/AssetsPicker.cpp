@@ -2,6 +2,7 @@
 
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "Features/CreativeAtelier/AssetImporter.h"
 #include "Features/CreativeAtelier/AssetListModel.h"
 #include "Features/CreativeAtelier/AssetPickerActions.h"
 #include "Features/CreativeAtelier/AssetTileDelegate.h"
@@ -71,8 +72,8 @@ private:
 AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
                            QWidget* parent)
     : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library),
-      m_model(new AssetListModel(library, this)), m_pages(new QStackedWidget(this)),
-      m_grid(new AssetGrid(this)),
+      m_model(new AssetListModel(library, this)), m_importer(new AssetImporter(library, this)),
+      m_pages(new QStackedWidget(this)), m_grid(new AssetGrid(this)),
       m_message(new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::warning, this)),
       m_chooseFiles(chooseImages) {
     auto* empty = new QWidget(m_pages);
@@ -108,8 +109,10 @@ AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, Ass
     layout->addWidget(m_pages, 1);
     layout->addWidget(m_message);
 
+    m_importButtons = {emptyImport, import};
     connect(emptyImport, &QPushButton::clicked, this, &AssetsPicker::importImages);
     connect(import, &QPushButton::clicked, this, &AssetsPicker::importImages);
+    connect(m_importer, &AssetImporter::finished, this, &AssetsPicker::showImportResult);
     connect(m_grid, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { addAsImageLayer(index.row()); });
     connect(m_grid, &QWidget::customContextMenuRequested, this, &AssetsPicker::showTileMenu);
@@ -129,13 +132,26 @@ void AssetsPicker::updatePage() {
     m_pages->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
 }
 
+bool AssetsPicker::isImporting() const {
+    return m_importer->isRunning();
+}
+
 void AssetsPicker::importImages() {
-    const QStringList paths = m_chooseFiles(this);
-    if (paths.isEmpty())
+    if (m_importer->isRunning())
         return;
-    const QString message = AssetPickerActions::importFiles(paths, m_library);
+    const QStringList paths = m_chooseFiles(this);
+    if (!m_importer->start(paths))
+        return;
+    for (QWidget* button : m_importButtons)
+        button->setEnabled(false);
+}
+
+void AssetsPicker::showImportResult(const QString& message) {
+    for (QWidget* button : m_importButtons)
+        button->setEnabled(true);
     m_message->setFullText(message);
     m_message->setVisible(!message.isEmpty());
+    Q_EMIT importFinished();
 }
 
 void AssetsPicker::addAsImageLayer(int row) {

@@ -12,6 +12,7 @@ class QStackedWidget;
 
 namespace vantle {
 
+class AssetImporter;
 class AssetLibrary;
 class AssetListModel;
 class ProjectEditor;
@@ -20,7 +21,9 @@ class WorkspaceState;
 // The Assets tab of the layers panel: the picture library as a grid of tiles, each adding its
 // picture as an image layer (double click or menu) or making it the background, and dragging its
 // file's URL to the canvas; "Import Images…" below, or alone with a note when the library is
-// empty. Files that could not be imported are named under the grid. Main thread only.
+// empty. The chosen files are read off the main thread; while they are, both "Import Images…"
+// buttons are disabled and a further request is refused. Files that could not be imported are
+// named under the grid. Main thread only.
 class AssetsPicker : public QWidget {
     Q_OBJECT
 
@@ -32,8 +35,10 @@ public:
                  QWidget* parent = nullptr);
 
     void setFileChooser(FileChooser chooser) { m_chooseFiles = std::move(chooser); }
-    // Shows the chooser and imports what it returns.
+    // Shows the chooser and starts importing what it returns; does nothing while an import runs.
     void importImages();
+    bool isImporting() const;
+    AssetImporter& importer() const { return *m_importer; }
 
     QListView* grid() const { return m_grid; }
     bool showsEmptyState() const;
@@ -43,17 +48,24 @@ public:
     void addAsImageLayer(int row);
     void useAsBackground(int row);
 
+Q_SIGNALS:
+    // An import ended and its message, if any, is shown.
+    void importFinished();
+
 private:
     void showTileMenu(const QPoint& position);
     void updatePage();
+    void showImportResult(const QString& message);
 
     ProjectEditor& m_editor;
     WorkspaceState& m_workspace;
     AssetLibrary& m_library;
     AssetListModel* m_model;
+    AssetImporter* m_importer;
     QStackedWidget* m_pages;
     QListView* m_grid;
     DSLabel* m_message;
+    QList<QWidget*> m_importButtons;
     FileChooser m_chooseFiles;
 };
 

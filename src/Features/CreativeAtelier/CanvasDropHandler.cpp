@@ -1,13 +1,11 @@
 #include "Features/CreativeAtelier/CanvasDropHandler.h"
 
-#include "CanvasEngine/BackgroundRenderer.h"
 #include "Features/CreativeAtelier/AppChoiceGeneration.h"
 #include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/CreativeAtelier/PictureLayerName.h"
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/WorkspaceState.h"
-#include "Persistence/RegularFile.h"
-#include "Platform/Images/ImageLimits.h"
+#include "Persistence/DecodedPictureFile.h"
 #include "Platform/Localization.h"
 #include "Services/AppInspector.h"
 #include "Services/AppInspectorError.h"
@@ -17,23 +15,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vantle {
-
-namespace {
-
-// The bytes of a picture file that decodes, read and decoded on a worker thread.
-std::optional<QByteArray> readDecodablePicture(const QString& path) {
-    // A link the user dropped leads to the file it names; the read itself never follows one, so
-    // what was checked is what is read.
-    const QString target = QFileInfo(path).canonicalFilePath();
-    if (target.isEmpty())
-        return std::nullopt;
-    std::optional<QByteArray> bytes = RegularFile::read(target, platform::images::ImageLimits::kMaxFileBytes);
-    if (!bytes || !BackgroundRenderer::cgImage(*bytes))
-        return std::nullopt;
-    return bytes;
-}
-
-} // namespace
 
 CanvasDropHandler::CanvasDropHandler(ProjectEditor& editor, WorkspaceState& workspace,
                                      DropClassification::FileProbe probe, PictureNamer namer, QObject* parent)
@@ -101,7 +82,11 @@ void CanvasDropHandler::readPicture(const QString& path) {
                 }
                 Q_EMIT dropFinished();
             });
-    watcher->setFuture(QtConcurrent::run(&readDecodablePicture, path));
+    // Only the bytes go into the project; the picture was decoded to know that they decode.
+    watcher->setFuture(QtConcurrent::run([path]() -> std::optional<QByteArray> {
+        std::optional<DecodedPictureFile> picture = DecodedPictureFile::read(path);
+        return picture ? std::optional<QByteArray>(std::move(picture->bytes)) : std::nullopt;
+    }));
 }
 
 } // namespace vantle

@@ -19,9 +19,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <sys/stat.h>
 
 namespace vantle {
@@ -74,7 +76,8 @@ QFrame* divider(QWidget* parent) {
 
 CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace,
                                          platform::UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_pictureChooser(&choosePicture) {
+    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_pictureChooser(&choosePicture),
+      m_quickLookWriter(&QuickLookPreview::write) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -179,15 +182,31 @@ void CreativeAtelierView::moveLayer(int steps) {
 }
 
 void CreativeAtelierView::quickLook() {
-    const std::optional<QString> path = QuickLookPreview::write(m_editor.project());
-    if (!path) {
+    using Result = std::optional<QuickLookPreview::Written>;
+    const quint64 generation = ++m_quickLookGeneration;
+    // The watcher is the page's child: a page closed mid-work takes it along and the result with it.
+    auto* watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_quickLookGeneration)
+            return; // a newer request has taken over
+        showQuickLook(watcher->future().result());
+        Q_EMIT quickLookFinished();
+    });
+    // The project is a value: the worker renders its own copy while the user edits on.
+    watcher->setFuture(QtConcurrent::run(
+        [write = m_quickLookWriter, project = m_editor.project()] { return write(project); }));
+}
+
+void CreativeAtelierView::showQuickLook(const std::optional<QuickLookPreview::Written>& preview) {
+    if (!preview) {
         if (m_quickLook)
             m_quickLook->close();
         return;
     }
     if (!m_quickLook)
         m_quickLook = new QuickLookWindow(window());
-    if (!m_quickLook->showFile(*path))
+    if (!m_quickLook->showPreview(*preview))
         m_quickLook->close();
 }
 

@@ -32,6 +32,9 @@ public:
 
     // Picks one picture file to import; none when cancelled. Injected so tests open no dialog.
     using PictureChooser = std::function<std::optional<QString>(QWidget* parent)>;
+    // Renders and writes the Quick Look preview of a project; runs on a worker thread.
+    using QuickLookWriter =
+        std::function<std::optional<QuickLookPreview::Written>(const DMGProject& project)>;
 
     CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace, platform::UserDefaults& defaults,
                         QWidget* parent = nullptr);
@@ -42,6 +45,7 @@ public:
     void setLayersPanel(QWidget* panel);
     void setInspector(QWidget* inspector);
     void setPictureChooser(PictureChooser chooser) { m_pictureChooser = std::move(chooser); }
+    void setQuickLookWriter(QuickLookWriter writer) { m_quickLookWriter = std::move(writer); }
     void setTemplateLibrary(TemplateLibrary* library) { m_templateLibrary = library; }
 
     // The window's canvas actions: enabled while a layer is selected, whether or not it still exists.
@@ -49,7 +53,9 @@ public:
     void duplicateLayer();
     void deleteLayer();
     void moveLayer(int steps);
-    // Writes the preview and shows it; a failure closes any preview open and shows nothing.
+    // Renders and writes the preview of the project as it is now on a worker thread, then shows it;
+    // a failure closes any preview open and shows nothing. Of requests made while one runs, the
+    // newest wins: an older result arriving later is dropped.
     void quickLook();
     void saveAsTemplate();
     // What the image tool's button runs.
@@ -61,16 +67,23 @@ public:
     AppBanner* banner() const { return m_banner; }
     QuickLookWindow* quickLookWindow() const { return m_quickLook; }
 
+Q_SIGNALS:
+    // The newest Quick Look request has ended: its preview is shown, or the failure closed it.
+    void quickLookFinished();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
     void placeToolbar();
+    void showQuickLook(const std::optional<QuickLookPreview::Written>& preview);
 
     ProjectEditor& m_editor;
     WorkspaceState& m_workspace;
     PictureChooser m_pictureChooser;
+    QuickLookWriter m_quickLookWriter;
+    quint64 m_quickLookGeneration = 0;
     TemplateLibrary* m_templateLibrary = nullptr;
     QWidget* m_layersColumn;
     QWidget* m_inspectorColumn;

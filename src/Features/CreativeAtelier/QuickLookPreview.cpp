@@ -5,7 +5,6 @@
 #include "Platform/UserTemporaryFolder.h"
 
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -24,7 +23,7 @@ QString fileName(const QString& projectName) {
     return name + QStringLiteral(" Preview.png");
 }
 
-std::optional<QString> write(const DMGProject& project) {
+std::optional<Written> write(const DMGProject& project) {
     const std::optional<QImage> image = PreviewRenderer::render(project, 2, false);
     if (!image)
         return std::nullopt;
@@ -35,7 +34,7 @@ std::optional<QString> write(const DMGProject& project) {
     const QString path = *folder + QLatin1Char('/') + fileName(project.name);
     if (!platform::images::PNGWriter::writeFile(path, *image, 144).isEmpty())
         return std::nullopt;
-    return path;
+    return Written{path, *image};
 }
 
 } // namespace QuickLookPreview
@@ -44,12 +43,11 @@ QuickLookWindow::QuickLookWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-bool QuickLookWindow::showFile(const QString& path) {
-    QImageReader reader(path);
-    QImage image = reader.read();
+bool QuickLookWindow::showPreview(const QuickLookPreview::Written& preview) {
+    QImage image = preview.image;
     if (image.isNull())
         return false;
-    m_file = path;
+    m_file = preview.file;
     // The file is at 2×: shown at its point size, smaller when the screen is smaller.
     image.setDevicePixelRatio(2);
     m_image = image;
@@ -59,7 +57,7 @@ bool QuickLookWindow::showFile(const QString& path) {
         size = size.scaled(size.boundedTo(room), Qt::KeepAspectRatio);
     }
     resize(std::max(1, qCeil(size.width())), std::max(1, qCeil(size.height())));
-    setWindowTitle(path.section(QLatin1Char('/'), -1));
+    setWindowTitle(m_file.section(QLatin1Char('/'), -1));
     update();
     show();
     raise();

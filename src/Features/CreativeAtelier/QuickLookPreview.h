@@ -2,6 +2,7 @@
 
 #include "Models/DMGProject.h"
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -16,21 +17,28 @@ namespace QuickLookPreview {
 // "-", and a name that would be "." or ".." or empty becomes "Untitled".
 QString fileName(const QString& projectName);
 
+// A preview written: the file, which the user may open elsewhere, and the picture it holds.
+struct Written {
+    QString file;
+    QImage image; // at 2×: two pixels a point
+};
+
 // Renders the project and writes the PNG atomically into the user's private preview folder,
 // replacing an earlier preview of the same name. None when rendering, the folder or the write
-// fails; nothing is reported, as on the Mac.
-std::optional<QString> write(const DMGProject& project);
+// fails; nothing is reported, as on the Mac. Takes long for a large design: any thread.
+std::optional<Written> write(const DMGProject& project);
 
 } // namespace QuickLookPreview
 
-// The window that shows a preview file at its point size, scaled down to fit the screen.
+// The window that shows a written preview at its point size, scaled down to fit the screen. It
+// takes the picture as rendered, so nothing is read back from the file on the GUI thread.
 class QuickLookWindow : public QWidget {
     Q_OBJECT
 
 public:
     explicit QuickLookWindow(QWidget* parent = nullptr);
-    // Shows the picture of the file; false when it does not load.
-    bool showFile(const QString& path);
+    // Shows the preview's picture, titled with its file's name; false when the picture is null.
+    bool showPreview(const QuickLookPreview::Written& preview);
     QString file() const { return m_file; }
 
 protected:

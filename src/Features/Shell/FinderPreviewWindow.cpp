@@ -1,16 +1,13 @@
 #include "Features/Shell/FinderPreviewWindow.h"
 
 #include "DesignSystem/Typo.h"
-
 #include "Features/Shell/FinderPreviewMounts.h"
 #include "Platform/Images/WorkspaceIcons.h"
 #include "Platform/Localization.h"
-#include "Services/AppInspector.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -37,19 +34,11 @@ struct LabelMetrics {
     static constexpr double kGap = 9;
 };
 
-// The first picture of the file (the background's 1x picture), decoded off any size limit issue
-// by the reader's own cap.
-QImage readPicture(const std::optional<QString>& path) {
-    if (!path)
-        return {};
-    QImageReader reader(*path);
-    return reader.read();
-}
-
 QImage iconFor(const FinderVolumeItem& item, int pixels, const QStyle* style) {
     switch (item.kind) {
     case FinderVolumeItem::Kind::application:
-        return AppInspector::finderIcon(item.icon, pixels);
+        // Prepared where the volume was read; only a layout made elsewhere may lack it.
+        return item.icon.isNull() ? WorkspaceIcons::genericApplication(pixels) : item.icon;
     case FinderVolumeItem::Kind::folder:
         return WorkspaceIcons::folder(pixels);
     case FinderVolumeItem::Kind::document:
@@ -109,8 +98,7 @@ private:
 
 FinderPreviewWindow::FinderPreviewWindow(const FinderVolumeLayout& layout, const QStringList& mountPoints,
                                          FinderPreviewMounts& mounts, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_layout(layout), m_mountPoints(mountPoints), m_mounts(&mounts),
-      m_background(readPicture(layout.backgroundPicture)) {
+    : QWidget(parent, Qt::Window), m_layout(layout), m_mountPoints(mountPoints), m_mounts(&mounts) {
     setWindowTitle(layout.volumeName);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -135,12 +123,12 @@ FinderPreviewWindow::FinderPreviewWindow(const FinderVolumeLayout& layout, const
 }
 
 QSizeF FinderPreviewWindow::backgroundPointSize() const {
-    if (m_background.isNull())
+    if (m_layout.backgroundImage.isNull())
         return {};
     // Pictures store whole dots per metre, so 72 dpi comes back as 72.009: whole dpi are meant.
-    const double dpi = std::round(m_background.dotsPerMeterX() * kInchesPerMetre);
+    const double dpi = std::round(m_layout.backgroundImage.dotsPerMeterX() * kInchesPerMetre);
     const double scale = dpi > 1 ? kPointsPerInch / dpi : 1.0;
-    return QSizeF(m_background.width() * scale, m_background.height() * scale);
+    return QSizeF(m_layout.backgroundImage.width() * scale, m_layout.backgroundImage.height() * scale);
 }
 
 QString FinderPreviewWindow::notice() const {

@@ -32,8 +32,8 @@ public:
 
     const FinderVolumeLayout& volumeLayout() const { return m_layout; }
     const QStringList& mountPoints() const { return m_mountPoints; }
-    // The decoded background picture; null when there is none.
-    const QImage& backgroundPicture() const { return m_background; }
+    // The decoded background picture; null when there is none or it did not decode.
+    const QImage& backgroundPicture() const { return m_layout.backgroundImage; }
     // The picture's size in points, as Finder draws it.
     QSizeF backgroundPointSize() const;
     // The line shown when the volume has no layout; empty otherwise.
@@ -48,7 +48,6 @@ private:
     FinderVolumeLayout m_layout;
     QStringList m_mountPoints;
     QPointer<FinderPreviewMounts> m_mounts;
-    QImage m_background;
     QWidget* m_content = nullptr;
     QLabel* m_notice = nullptr;
 };

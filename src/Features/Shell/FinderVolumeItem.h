@@ -14,9 +14,11 @@ struct FinderVolumeItem {
     QString label; // what Finder writes below the icon (an app's ".app" hidden)
     Kind kind = Kind::document;
     bool isAlias = false; // a symbolic link: Finder draws its target's icon with the alias badge
-    QImage icon;          // an application's own icon; null when it brings none
-    QPointF center;       // the icon's centre in the window's content, in points
-    bool placed = false;  // `center` comes from the volume's layout, not from the plain grid
+    // An application's icon as Finder draws it: its own, or the generic one when it brings none,
+    // as a square prepared for the layout's icon size. Null for folders and documents.
+    QImage icon;
+    QPointF center;      // the icon's centre in the window's content, in points
+    bool placed = false; // `center` comes from the volume's layout, not from the plain grid
 
     bool operator==(const FinderVolumeItem&) const = default;
 };

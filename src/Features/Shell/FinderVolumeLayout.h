@@ -3,6 +3,7 @@
 #include "Features/Shell/FinderVolumeItem.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -13,7 +14,8 @@ namespace vantle {
 
 // What Finder shows for a mounted volume, read only from the volume itself: its ".DS_Store"
 // (window bounds and icon-view settings), the background picture its alias names, and the items
-// at its root. A plain value, so a test can compare it with the design that was built.
+// at its root. A plain value, so a test can compare it with the design that was built. Its
+// pictures are decoded already: the window that draws it decodes nothing.
 struct FinderVolumeLayout {
     // Finder's own size and text for a folder whose ".DS_Store" says nothing.
     static constexpr double kPlainIconSize = 64;
@@ -29,8 +31,11 @@ struct FinderVolumeLayout {
     double iconSize = kPlainIconSize;
     double textSize = kPlainTextSize;
     std::optional<QString> backgroundPicture; // a file inside the volume
-    std::optional<QColor> backgroundColor;    // the icon view's colour background
-    std::vector<FinderVolumeItem> items;      // in name order
+    // The picture of that file; null when there is none, or when it is beyond the picture caps or
+    // does not decode: it is not drawn then, as if the alias led nowhere.
+    QImage backgroundImage;
+    std::optional<QColor> backgroundColor; // the icon view's colour background
+    std::vector<FinderVolumeItem> items;   // in name order
 
     bool operator==(const FinderVolumeLayout&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "CanvasEngine/PreviewRenderer.h"
 #include "DMGEngine/Finder/DSStoreReader.h"
 #include "Features/Shell/AliasTarget.h"
+#include "Persistence/DecodedPictureFile.h"
 #include "Persistence/RegularFile.h"
 #include "Platform/Binary/ByteReader.h"
 #include "Platform/FileDescriptor.h"
@@ -29,6 +30,10 @@ namespace {
 
 // The window bounds Finder stores include the title bar above the content.
 constexpr double kTitleBarHeight = 32;
+// Icons are prepared for screens of up to two pixels a point, and never above the size of the
+// largest icon an app brings (1024 pixels), however large the stored icon size.
+constexpr double kIconPixelsPerPoint = 2;
+constexpr int kLargestIconPixels = 1024;
 // icvp "backgroundType": 1 a colour, 2 a picture named by "backgroundImageAlias".
 constexpr std::uint64_t kColorBackground = 1;
 constexpr std::uint64_t kPictureBackground = 2;
@@ -156,7 +161,7 @@ FinderVolumeItem itemAt(const QFileInfo& info) {
     if ((isApp && !item.isAlias && info.isDir()) || linksToApp) {
         item.kind = FinderVolumeItem::Kind::application;
         item.label = PreviewRenderer::displayedLabel(item.name);
-        if (!item.isAlias)
+        if (!item.isAlias) // its own icon for now; read() turns it into the one Finder draws
             item.icon = AppInspector::bundleIcon(info.filePath());
     } else if (item.isAlias || info.isDir()) {
         // A link's target usually lies outside the volume ("/Applications"): it shows as a folder.
@@ -234,6 +239,18 @@ FinderVolumeLayout read(const QString& mountPoint) {
         }
     }
     placeInGrid(layout);
+    // The pictures are decoded here, off the GUI thread, by our own decoder and within its caps:
+    // the volume comes from a disk image anyone may have made.
+    if (layout.backgroundPicture) {
+        if (std::optional<DecodedPictureFile> picture = DecodedPictureFile::read(*layout.backgroundPicture))
+            layout.backgroundImage = std::move(picture->image);
+    }
+    const int iconPixels =
+        std::clamp(int(std::ceil(layout.iconSize * kIconPixelsPerPoint)), 1, kLargestIconPixels);
+    for (FinderVolumeItem& item : layout.items) {
+        if (item.kind == FinderVolumeItem::Kind::application)
+            item.icon = AppInspector::finderIcon(item.icon, iconPixels);
+    }
     layout.volumeName = volumeNameOf(mountPoint, aliasVolumeName);
     return layout;
 }

@@ -1,12 +1,18 @@
 #include "Features/CreativeAtelier/AssetPickerActions.h"
 
 #include "CanvasFixture.h"
+#include "Features/CreativeAtelier/AssetImporter.h"
 #include "Features/CreativeAtelier/AssetThumbnailCache.h"
 #include "Persistence/AssetLibrary.h"
 
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -35,21 +41,89 @@ struct LibraryFixture : CanvasFixture {
         file.write("not a picture");
         return path;
     }
+    // Imports as the asset picker does and returns the message once the import has ended.
+    QString import(const QStringList& paths) {
+        AssetImporter importer(library);
+        QSignalSpy finished(&importer, &AssetImporter::finished);
+        EXPECT_TRUE(importer.start(paths));
+        EXPECT_TRUE(finished.wait(10000));
+        return finished.isEmpty() ? QString() : finished.first().first().toString();
+    }
+};
+
+// Reads that stand for files on a slow mount: each waits until the test lets it go (failing
+// after a while rather than hanging, should it ever run on the main thread) and records its thread.
+struct SlowReads {
+    QSemaphore allowed;
+    std::atomic<QThread*> thread = nullptr;
+
+    AssetImporter::Reader reader() {
+        return [this](const QString& path) {
+            thread = QThread::currentThread();
+            return allowed.tryAcquire(1, 5000) ? AssetImportFile::read(path) : AssetImportFile();
+        };
+    }
+    ~SlowReads() {
+        allowed.release(100);
+        QThreadPool::globalInstance()->waitForDone();
+    }
 };
 
 TEST(AssetPickerActions, ImportNamesTheFilesThatCouldNotBeImported) {
     LibraryFixture f;
-    EXPECT_EQ(Actions::importFiles({f.picture("One.png")}, f.library), QString());
-    const QString message = Actions::importFiles(
-        {f.picture("Two.png"), f.textFile("Notes.png"), f.picture("Three.png")}, f.library);
+    EXPECT_EQ(f.import({f.picture("One.png")}), QString());
+    const QString message = f.import({f.picture("Two.png"), f.textFile("Notes.png"), f.picture("Three.png")});
     EXPECT_EQ(f.library.assets().size(), 3);
     EXPECT_TRUE(message.contains("Notes.png")) << message.toStdString();
     EXPECT_FALSE(message.contains("Two.png"));
 }
 
+TEST(AssetImporter, ReadsOnAWorkerRefusesASecondImportAndAddsOnTheMainThread) {
+    LibraryFixture f;
+    SlowReads slow;
+    AssetImporter importer(f.library);
+    importer.setReader(slow.reader());
+    QSignalSpy finished(&importer, &AssetImporter::finished);
+    QThread* addedOn = nullptr;
+    QObject::connect(&f.library, &AssetLibrary::assetsChanged, [&] { addedOn = QThread::currentThread(); });
+
+    ASSERT_TRUE(importer.start({f.picture("One.png"), f.textFile("Notes.png")}));
+    EXPECT_FALSE(importer.start({f.picture("Two.png")})) << "one import at a time";
+    QTest::qWait(50); // the event loop runs while the files are being read
+    EXPECT_TRUE(importer.isRunning());
+    EXPECT_TRUE(f.library.assets().isEmpty());
+
+    slow.allowed.release(2);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_NE(slow.thread.load(), QThread::currentThread());
+    EXPECT_EQ(addedOn, QThread::currentThread());
+    ASSERT_EQ(f.library.assets().size(), 1);
+    EXPECT_EQ(f.library.assets().first().name, "One");
+    EXPECT_EQ(f.library.assets().first().pixelWidth, 40);
+    EXPECT_TRUE(finished.first().first().toString().contains("Notes.png"));
+    EXPECT_FALSE(importer.isRunning());
+    EXPECT_TRUE(importer.start({f.picture("Two.png")})) << "the next import may start";
+    slow.allowed.release(1);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(f.library.assets().size(), 2);
+}
+
+TEST(AssetImporter, AnImporterDeletedMidImportAddsNothing) {
+    LibraryFixture f;
+    SlowReads slow;
+    auto* importer = new AssetImporter(f.library);
+    importer->setReader(slow.reader());
+    ASSERT_TRUE(importer->start({f.picture("One.png")}));
+    delete importer;
+    slow.allowed.release(1);
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(20);
+    EXPECT_TRUE(f.library.assets().isEmpty());
+}
+
 TEST(AssetPickerActions, AddAsImageLayerNamesAndSelectsTheLayer) {
     LibraryFixture f;
-    Actions::importFiles({f.picture("Logo.png")}, f.library);
+    f.import({f.picture("Logo.png")});
     ASSERT_TRUE(Actions::addAsImageLayer(f.library.assets().first(), f.library, f.editor, f.workspace));
     ASSERT_EQ(f.project.layers.size(), 1);
     EXPECT_EQ(f.layer(0).name, "Logo");
@@ -59,7 +133,7 @@ TEST(AssetPickerActions, AddAsImageLayerNamesAndSelectsTheLayer) {
 
 TEST(AssetPickerActions, UseAsBackgroundResetsThePictureSettingsUnderNewKeys) {
     LibraryFixture f;
-    Actions::importFiles({f.picture("Sky.png")}, f.library);
+    f.import({f.picture("Sky.png")});
     BackgroundImage old;
     old.scale = 1.5;
     old.alignment = ImageAlignment::topLeading;
@@ -81,7 +155,7 @@ TEST(AssetPickerActions, UseAsBackgroundResetsThePictureSettingsUnderNewKeys) {
 
 TEST(AssetPickerActions, AMissingFileChangesNothingAndThumbnailsAsNone) {
     LibraryFixture f;
-    Actions::importFiles({f.picture("Gone.png")}, f.library);
+    f.import({f.picture("Gone.png")});
     const LibraryAsset asset = f.library.assets().first();
     QFile::remove(f.library.fileURL(asset));
     f.workspace.setCanvasSelection(CanvasSelection::window());

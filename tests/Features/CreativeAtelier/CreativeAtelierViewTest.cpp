@@ -3,6 +3,13 @@
 #include "AppBannerFixture.h"
 #include "Features/CreativeAtelier/QuickLookPreview.h"
 
+#include <QApplication>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -51,7 +58,9 @@ TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) 
     f.project.name = QStringLiteral("Demo/Beta");
     f.workspace.setPreviewDark(true);
     CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    QSignalSpy finished(&screen, &CreativeAtelierView::quickLookFinished);
     screen.quickLook();
+    ASSERT_TRUE(finished.wait(20000));
     ASSERT_TRUE(screen.quickLookWindow());
     const QString file = screen.quickLookWindow()->file();
     EXPECT_TRUE(file.endsWith(QStringLiteral("/Demo-Beta Preview.png")));
@@ -59,6 +68,67 @@ TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) 
     EXPECT_EQ(written.size(), QSize(1280, 800));
     EXPECT_EQ(written.dotsPerMeterX(), 5669);
     screen.quickLookWindow()->close();
+}
+
+// Previews that stand for a long render: each waits until the test lets it go (failing after a
+// while rather than hanging, should it ever run on the main thread) and records its thread.
+struct SlowPreviews {
+    QSemaphore allowed;
+    std::atomic<QThread*> thread = nullptr;
+
+    CreativeAtelierView::QuickLookWriter writer() {
+        return [this](const DMGProject& project) -> std::optional<QuickLookPreview::Written> {
+            thread = QThread::currentThread();
+            if (!allowed.tryAcquire(1, 5000))
+                return std::nullopt;
+            QImage image(8, 6, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::darkCyan);
+            return QuickLookPreview::Written{QStringLiteral("/previews/") + project.name, image};
+        };
+    }
+    ~SlowPreviews() {
+        allowed.release(100);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+};
+
+TEST(CreativeAtelierView, QuickLookRendersOnAWorkerAndTheNewestRequestWins) {
+    BannerFixture f;
+    SlowPreviews slow;
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    screen.setQuickLookWriter(slow.writer());
+    QSignalSpy finished(&screen, &CreativeAtelierView::quickLookFinished);
+    f.project.name = QStringLiteral("First");
+    screen.quickLook();
+    f.project.name = QStringLiteral("Second");
+    screen.quickLook();
+    QTest::qWait(50); // the event loop runs while both render
+    EXPECT_FALSE(screen.quickLookWindow());
+
+    slow.allowed.release(2);
+    ASSERT_TRUE(finished.wait(10000));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(20);
+    EXPECT_EQ(finished.size(), 1) << "the older result is dropped";
+    EXPECT_NE(slow.thread.load(), QThread::currentThread());
+    ASSERT_TRUE(screen.quickLookWindow());
+    EXPECT_EQ(screen.quickLookWindow()->file(), QStringLiteral("/previews/Second"));
+    EXPECT_EQ(screen.quickLookWindow()->windowTitle(), QStringLiteral("Second"));
+    screen.quickLookWindow()->close();
+}
+
+TEST(CreativeAtelierView, APageClosedWhileQuickLookRendersShowsNothing) {
+    BannerFixture f;
+    SlowPreviews slow;
+    auto* screen = new CreativeAtelierView(f.editor, f.workspace, f.defaults);
+    screen->setQuickLookWriter(slow.writer());
+    screen->quickLook();
+    delete screen;
+    slow.allowed.release(1);
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(20);
+    for (const QWidget* widget : QApplication::allWidgets())
+        EXPECT_FALSE(qobject_cast<const QuickLookWindow*>(widget));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Features/CreativeAtelier/LayersPanel.h"
 
 #include "CanvasFixture.h"
+#include "Features/CreativeAtelier/AssetImporter.h"
 #include "Features/CreativeAtelier/AssetsPicker.h"
 #include "Features/CreativeAtelier/LayerListModel.h"
 #include "Features/CreativeAtelier/LayerRowDelegate.h"
@@ -13,7 +14,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -206,7 +211,9 @@ TEST(AssetsPicker, EmptyStateImportAndDoubleClick) {
     text.close();
     const QStringList chosen{pngFile(sources, "Logo.png"), text.fileName()};
     picker->setFileChooser([&](QWidget*) { return chosen; });
+    QSignalSpy imported(picker, &AssetsPicker::importFinished);
     picker->importImages();
+    ASSERT_TRUE(imported.wait(10000));
     EXPECT_FALSE(picker->showsEmptyState());
     EXPECT_EQ(picker->grid()->model()->rowCount(), 1);
     EXPECT_TRUE(picker->importMessage().contains("Notes.png"));
@@ -224,6 +231,47 @@ TEST(AssetsPicker, EmptyStateImportAndDoubleClick) {
     ASSERT_EQ(f.project.layers.size(), 3);
     EXPECT_EQ(f.project.layers.last().name, "Logo");
     EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.project.layers.last().id));
+}
+
+TEST(AssetsPicker, AnImportThatRunsRefusesAnotherUntilItEnds) {
+    PanelFixture f;
+    f.panel->setTab(LayersPanel::Tab::assets);
+    AssetsPicker* picker = f.panel->assetsPicker();
+    QTemporaryDir sources;
+    const QString logo = pngFile(sources, "Logo.png");
+    int chosen = 0;
+    picker->setFileChooser([&](QWidget*) {
+        ++chosen;
+        return QStringList{logo};
+    });
+    QSemaphore allowed;
+    picker->importer().setReader([&](const QString& path) {
+        return allowed.tryAcquire(1, 5000) ? AssetImportFile::read(path) : AssetImportFile();
+    });
+    const auto buttonsEnabled = [&] {
+        QList<bool> enabled;
+        for (const QPushButton* button : picker->findChildren<QPushButton*>())
+            enabled << button->isEnabled();
+        return enabled;
+    };
+    QSignalSpy imported(picker, &AssetsPicker::importFinished);
+
+    picker->importImages();
+    picker->importImages(); // refused: the chooser does not open again
+    EXPECT_EQ(chosen, 1);
+    EXPECT_TRUE(picker->isImporting());
+    EXPECT_EQ(buttonsEnabled(), (QList<bool>{false, false}));
+
+    allowed.release();
+    ASSERT_TRUE(imported.wait(10000));
+    EXPECT_EQ(f.library.assets().size(), 1);
+    EXPECT_EQ(buttonsEnabled(), (QList<bool>{true, true}));
+    picker->importImages();
+    EXPECT_EQ(chosen, 2);
+    allowed.release();
+    ASSERT_TRUE(imported.wait(10000));
+    EXPECT_EQ(f.library.assets().size(), 2);
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace

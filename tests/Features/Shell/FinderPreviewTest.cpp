@@ -3,6 +3,9 @@
 
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "DMGEngine/DMGBuilder.h"
+#include "DMGEngine/Finder/AliasRecord.h"
+#include "DMGEngine/Finder/DSStoreWriter.h"
+#include "DMGEngine/Finder/FinderViewSettings.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/QtPrinters.h"
 #include "Features/Export/DesignFixture.h"
@@ -11,6 +14,8 @@
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/Shell/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreviewWindow.h"
+#include "Features/Shell/FinderVolumeReader.h"
+#include "SamplePictures.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <QDir>
@@ -19,6 +24,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -360,6 +366,86 @@ TEST(FinderPreview, AnAttachStillRunningAtQuitIsDetachedWhenItEnds) {
     EXPECT_EQ(tool.arguments().filter(QStringLiteral("detach")).size(), 1);
     QTest::qWait(50);
     EXPECT_FALSE(preview.settled());
+}
+
+// A folder standing for a mounted volume "Volume" whose window, 200 × 100 points, shows the
+// picture file ".background/picture.png" (absent when `picture` is none) as its background.
+QString volumeWithBackground(const QString& root, const std::optional<QByteArray>& picture) {
+    const QString volume = root + QStringLiteral("/Volume");
+    QDir().mkpath(volume + QStringLiteral("/.background"));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    if (picture)
+        write(volume + QStringLiteral("/.background/picture.png"), *picture);
+    finder::AliasRecord::Fields alias;
+    alias.volumeName = QStringLiteral("Volume");
+    alias.fileName = QStringLiteral("picture.png");
+    alias.parentName = QStringLiteral(".background");
+    alias.pathInVolume = QStringLiteral("/.background/picture.png");
+    finder::FinderViewSettings::IconView view;
+    view.iconSize = 64;
+    view.textSize = 12;
+    view.backgroundImageAlias = finder::AliasRecord::encode(alias);
+    finder::DSStoreWriter store;
+    using Value = finder::DSStoreWriter::Value;
+    store.set(QStringLiteral("."), QStringLiteral("bwsp"),
+              Value::blob(finder::FinderViewSettings::browserWindow(0, 0, 200, 100)));
+    store.set(QStringLiteral("."), QStringLiteral("icvp"),
+              Value::blob(finder::FinderViewSettings::iconView(view)));
+    write(volume + QStringLiteral("/.DS_Store"), store.data());
+    return volume;
+}
+
+TEST(FinderVolumeReader, DecodesTheBackgroundWithinThePictureCapsAndOtherwiseDrawsNone) {
+    namespace samples = platform::images::samples;
+    QImage red(40, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QByteArray png = samples::png(red);
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> picture;
+        bool drawn;
+    };
+    const std::vector<Case> cases{
+        {"a picture", png, true},
+        {"beyond the picture caps", samples::pngClaimingSize(png, 40000, 40000), false},
+        {"not a picture", QByteArray("not a picture"), false},
+        {"missing", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir root;
+        const FinderVolumeLayout layout =
+            FinderVolumeReader::read(volumeWithBackground(root.path(), c.picture));
+        EXPECT_EQ(layout.backgroundImage.isNull(), !c.drawn) << c.name;
+        FinderPreviewMounts mounts;
+        const FinderPreviewWindow window(layout, {}, mounts);
+        const QImage drawn = window.content()->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(5, 5), c.drawn ? QColor(Qt::red) : QColor(Qt::white)) << c.name;
+    }
+}
+
+TEST(FinderPreview, TheVolumesPicturesArriveOnTheMainThreadAlreadyDecoded) {
+    QTemporaryDir root;
+    const QString volume = volumeWithBackground(
+        root.path(), platform::images::samples::png(platform::images::samples::twoColourImage(40, 20)));
+    ScriptedHdiutil tool(entities({volume}), 0);
+    FinderPreviewMounts mounts;
+    std::optional<FinderVolumeLayout> shown;
+    bool onMainThread = false;
+    FinderPreview::Presenter presenter;
+    presenter.showVolume = [&](const FinderVolumeLayout& layout, const QStringList&) {
+        onMainThread = QThread::currentThread() == qApp->thread();
+        shown = layout;
+    };
+    FinderPreview::open(root.filePath(QStringLiteral("Some Image.dmg")), mounts, presenter);
+    ASSERT_TRUE(waitUntil([&] { return shown.has_value(); }));
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(shown->backgroundImage.size(), QSize(40, 20));
+    mounts.detachLater(mounts.mountPoints());
+    ASSERT_TRUE(waitUntil([&] { return allDetached(mounts); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FinderPreviewTool,

@@ -1,5 +1,6 @@
 // Renders the design page with built-in templates, in the light and the dark appearance, into PNG
-// files: <output>/<appearance>-<scene>.png.
+// files: <output>/<appearance>-<scene>.png, and the Quick Look window of the first scene:
+// <output>/<appearance>-quick-look.png.
 //   vantle_atelier_gallery [output folder]   (default /work/shots/canvasview)
 
 #include "DesignSystem/Appearance.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -31,7 +33,8 @@ struct Scene {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/shots/canvasview");
+    const QString output =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/shots/canvasview");
     QDir().mkpath(output);
     QTemporaryDir settings;
 
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
          }},
         {"light-zoom-200-scrolling", DesignTemplate::light(),
          [](DMGProject&, WorkspaceState& w) { w.setZoom(2); }},
-        {"developer-narrow", DesignTemplate::developer(), [](DMGProject&, WorkspaceState&) {}, QSize(760, 640)},
+        {"developer-narrow", DesignTemplate::developer(), [](DMGProject&, WorkspaceState&) {},
+         QSize(760, 640)},
         {"minimal-item-selected-zoom-50", DesignTemplate::minimal(),
          [](DMGProject&, WorkspaceState& w) {
              w.setZoom(0.5);
@@ -69,8 +73,9 @@ int main(int argc, char** argv) {
             WorkspaceState workspace(SidebarItem::atelier);
             scene.setUp(project, workspace);
             QUndoStack undo;
-            ProjectEditor editor(ProjectBinding{[&project]() -> const DMGProject& { return project; },
-                                                [&project](const DMGProject& written) { project = written; }});
+            ProjectEditor editor(
+                ProjectBinding{[&project]() -> const DMGProject& { return project; },
+                               [&project](const DMGProject& written) { project = written; }});
             editor.setUndoStack(&undo);
             platform::UserDefaults defaults(settings.filePath(QStringLiteral("Vantle.conf")));
             CreativeAtelierView view(editor, workspace, defaults);
@@ -82,6 +87,19 @@ int main(int argc, char** argv) {
                                      .arg(output, dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                           QString::fromLatin1(scene.name));
             view.grab().save(file);
+            if (&scene == &scenes.front()) {
+                // Quick Look renders on a worker; its window is there once the request has ended.
+                QSignalSpy finished(&view, &CreativeAtelierView::quickLookFinished);
+                view.quickLook();
+                if (finished.wait(20000) && view.quickLookWindow()) {
+                    QTest::qWaitForWindowExposed(view.quickLookWindow());
+                    QTest::qWait(150);
+                    view.quickLookWindow()->grab().save(
+                        QStringLiteral("%1/%2-quick-look.png")
+                            .arg(output, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                    view.quickLookWindow()->close();
+                }
+            }
         }
     }
     return 0;

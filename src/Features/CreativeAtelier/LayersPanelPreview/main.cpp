@@ -3,6 +3,7 @@
 //   vantle_layerspanel_preview [output folder]   (default /work/shots/layers)
 
 #include "DesignSystem/Appearance.h"
+#include "Features/CreativeAtelier/AssetImporter.h"
 #include "Features/CreativeAtelier/AssetsPicker.h"
 #include "Features/CreativeAtelier/LayersPanel.h"
 #include "Features/Shell/ProjectEditor.h"
@@ -13,10 +14,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -141,7 +144,22 @@ int main(int argc, char** argv) {
             panel.assetsPicker()->setFileChooser(
                 [&](QWidget*) { return QStringList{notPicture.fileName()}; });
             save(&panel, {260, 560}, folder + QStringLiteral("/assets-full.png"));
-            panel.assetsPicker()->importImages();
+            {
+                // The files are read on a worker, here a slow one, so the panel is seen while it reads;
+                // the message is there once the import has ended.
+                QSemaphore allowed;
+                panel.assetsPicker()->importer().setReader([&allowed](const QString& path) {
+                    allowed.acquire();
+                    return AssetImportFile::read(path);
+                });
+                QEventLoop waiting;
+                QObject::connect(panel.assetsPicker(), &AssetsPicker::importFinished, &waiting,
+                                 &QEventLoop::quit);
+                panel.assetsPicker()->importImages();
+                save(&panel, {260, 560}, folder + QStringLiteral("/assets-importing.png"));
+                allowed.release();
+                waiting.exec();
+            }
             save(&panel, {330, 560}, folder + QStringLiteral("/assets-import-failed-wide.png"));
         }
     }
