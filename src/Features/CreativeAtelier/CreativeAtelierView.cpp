@@ -13,10 +13,9 @@
 #include "Features/CreativeAtelier/QuickLookPreview.h"
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/WorkspaceState.h"
-#include "Platform/Images/ImageLimits.h"
+#include "Persistence/DecodedPictureFile.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -24,7 +23,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-#include <sys/stat.h>
 
 namespace vantle {
 
@@ -222,19 +220,18 @@ void CreativeAtelierView::importImage() {
     const std::optional<QString> path = m_pictureChooser ? m_pictureChooser(this) : std::nullopt;
     if (!path)
         return;
-    // Regular files under the picture cap only: a FIFO would block the window forever.
-    struct stat info {};
-    if (::stat(QFile::encodeName(*path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > platform::images::ImageLimits::kMaxFileBytes)
-        return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // Bytes that do not decode as a picture add nothing, silently.
-    const QByteArray bytes = file.readAll();
-    if (!BackgroundRenderer::decodedPicture(bytes))
-        return;
-    LayerOps::addImage(bytes, PictureLayerName::fromPath(*path), m_editor, m_workspace);
+    using Result = std::optional<DecodedPictureFile>;
+    // The watcher is the page's child: a page closed mid-read takes the result along with it.
+    auto* watcher = new QFutureWatcher<Result>(this);
+    const QString name = PictureLayerName::fromPath(*path);
+    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, name] {
+        watcher->deleteLater();
+        // Bytes that do not decode as a picture add nothing, silently.
+        if (const Result& picture = watcher->future().result())
+            LayerOps::addImage(picture->bytes, name, m_editor, m_workspace);
+        Q_EMIT imageImportFinished();
+    });
+    watcher->setFuture(QtConcurrent::run([path = *path] { return DecodedPictureFile::read(path); }));
 }
 
 } // namespace vantle

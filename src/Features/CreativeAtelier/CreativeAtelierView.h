@@ -58,7 +58,8 @@ public:
     // newest wins: an older result arriving later is dropped.
     void quickLook();
     void saveAsTemplate();
-    // What the image tool's button runs.
+    // What the image tool's button runs: the chosen file is read and decoded on a worker thread,
+    // and a picture becomes a layer back on the main thread; anything else adds nothing.
     void importImage();
 
     CanvasView* canvas() const { return m_canvas; }
@@ -70,6 +71,8 @@ public:
 Q_SIGNALS:
     // The newest Quick Look request has ended: its preview is shown, or the failure closed it.
     void quickLookFinished();
+    // An import the image tool started has ended, with a layer added or not.
+    void imageImportFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

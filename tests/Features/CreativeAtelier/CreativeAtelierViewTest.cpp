@@ -43,7 +43,9 @@ TEST(CreativeAtelierView, ImportingAPictureAddsALayerAndABadFileNothing) {
     ASSERT_TRUE(test::writeFile(bad, "just text"));
     for (const QString& path : {bad, good}) {
         screen.setPictureChooser([path](QWidget*) { return std::optional<QString>(path); });
+        QSignalSpy finished(&screen, &CreativeAtelierView::imageImportFinished);
         screen.importImage();
+        ASSERT_TRUE(finished.wait(10000));
     }
     ASSERT_EQ(f.project.layers.size(), 1);
     EXPECT_EQ(f.layer(0).name, QStringLiteral("Logo"));
