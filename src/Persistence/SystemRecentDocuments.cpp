@@ -67,6 +67,9 @@ QStringList paths(const QString& xbelFile, const QString& applicationName) {
             inBookmark = false;
         }
     }
+    // Newest first. A bookmark noted again is written last, so of two noted within the same
+    // millisecond the later in the file is the newer.
+    std::reverse(entries.begin(), entries.end());
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.used > b.used; });
     QStringList result;

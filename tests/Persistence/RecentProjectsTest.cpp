@@ -146,6 +146,18 @@ TEST(SystemRecentDocumentsTest, NotingPutsTheFileFirstAndKeepsOtherProgramsBookm
     EXPECT_EQ(SystemRecentDocuments::paths(xbel, QStringLiteral("Editor")),
               QStringList{QStringLiteral("/docs/letter.txt")});
 
+    // Of two noted within the same millisecond, the one written later is the newer.
+    writeFile(xbel, R"(<xbel xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks">
+<bookmark href="file:///projects/Old.vantle" modified="2030-01-01T00:00:00.000Z"><info><metadata>
+  <bookmark:applications><bookmark:application name="Vantle" modified="2030-01-01T00:00:00.000Z"/></bookmark:applications>
+</metadata></info></bookmark>
+<bookmark href="file:///projects/New.vantle" modified="2030-01-01T00:00:00.000Z"><info><metadata>
+  <bookmark:applications><bookmark:application name="Vantle" modified="2030-01-01T00:00:00.000Z"/></bookmark:applications>
+</metadata></info></bookmark>
+</xbel>)");
+    EXPECT_EQ(SystemRecentDocuments::paths(xbel, QStringLiteral("Vantle")),
+              (QStringList{QStringLiteral("/projects/New.vantle"), QStringLiteral("/projects/Old.vantle")}));
+
     // A list that cannot be read whole belongs to the desktop: it is left as it is.
     writeFile(xbel, "<xbel><bookmark href=\"file:///a");
     EXPECT_FALSE(
