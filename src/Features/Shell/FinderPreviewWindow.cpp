@@ -22,9 +22,6 @@ namespace {
 
 namespace WorkspaceIcons = platform::images::WorkspaceIcons;
 
-// The resolution of a picture drawn at one pixel per point.
-constexpr double kPointsPerInch = 72;
-constexpr double kInchesPerMetre = 0.0254;
 // Finder's largest icon is 512 points; a larger stored size must not become a huge allocation.
 constexpr int kLargestIconPixels = 1024;
 
@@ -123,12 +120,7 @@ FinderPreviewWindow::FinderPreviewWindow(const FinderVolumeLayout& layout, const
 }
 
 QSizeF FinderPreviewWindow::backgroundPointSize() const {
-    if (m_layout.backgroundImage.isNull())
-        return {};
-    // Pictures store whole dots per metre, so 72 dpi comes back as 72.009: whole dpi are meant.
-    const double dpi = std::round(m_layout.backgroundImage.dotsPerMeterX() * kInchesPerMetre);
-    const double scale = dpi > 1 ? kPointsPerInch / dpi : 1.0;
-    return QSizeF(m_layout.backgroundImage.width() * scale, m_layout.backgroundImage.height() * scale);
+    return m_layout.backgroundImage.isNull() ? QSizeF() : m_layout.backgroundImageSize;
 }
 
 QString FinderPreviewWindow::notice() const {

@@ -34,6 +34,9 @@ struct FinderVolumeLayout {
     // The picture of that file; null when there is none, or when it is beyond the picture caps or
     // does not decode: it is not drawn then, as if the alias led nowhere.
     QImage backgroundImage;
+    // Its size in window points, from the resolution the file records (none recorded: a point
+    // per pixel, as Finder takes it).
+    QSizeF backgroundImageSize;
     std::optional<QColor> backgroundColor; // the icon view's colour background
     std::vector<FinderVolumeItem> items;   // in name order
 

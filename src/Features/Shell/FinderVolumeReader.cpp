@@ -4,6 +4,7 @@
 #include "DMGEngine/Finder/DSStoreReader.h"
 #include "Features/Shell/AliasTarget.h"
 #include "Persistence/DecodedPictureFile.h"
+#include "Platform/Images/ImageProperties.h"
 #include "Persistence/RegularFile.h"
 #include "Platform/Binary/ByteReader.h"
 #include "Platform/FileDescriptor.h"
@@ -242,8 +243,11 @@ FinderVolumeLayout read(const QString& mountPoint) {
     // The pictures are decoded here, off the GUI thread, by our own decoder and within its caps:
     // the volume comes from a disk image anyone may have made.
     if (layout.backgroundPicture) {
-        if (std::optional<DecodedPictureFile> picture = DecodedPictureFile::read(*layout.backgroundPicture))
+        if (std::optional<DecodedPictureFile> picture = DecodedPictureFile::read(*layout.backgroundPicture)) {
+            layout.backgroundImageSize =
+                platform::images::pointSize(picture->bytes).value_or(QSizeF(picture->image.size()));
             layout.backgroundImage = std::move(picture->image);
+        }
     }
     const int iconPixels =
         std::clamp(int(std::ceil(layout.iconSize * kIconPixelsPerPoint)), 1, kLargestIconPixels);

@@ -408,12 +408,14 @@ TEST(FinderVolumeReader, DecodesTheBackgroundWithinThePictureCapsAndOtherwiseDra
         const char* name;
         std::optional<QByteArray> picture;
         bool drawn;
+        QSizeF points; // as Finder sizes it: the recorded resolution, else a point per pixel
     };
     const std::vector<Case> cases{
-        {"a picture", png, true},
-        {"beyond the picture caps", samples::pngClaimingSize(png, 40000, 40000), false},
-        {"not a picture", QByteArray("not a picture"), false},
-        {"missing", std::nullopt, false},
+        {"a picture", png, true, QSizeF(40, 20)},
+        {"a picture at 144 dpi", samples::png(red, 144), true, QSizeF(20, 10)},
+        {"beyond the picture caps", samples::pngClaimingSize(png, 40000, 40000), false, QSizeF()},
+        {"not a picture", QByteArray("not a picture"), false, QSizeF()},
+        {"missing", std::nullopt, false, QSizeF()},
     };
     for (const Case& c : cases) {
         QTemporaryDir root;
@@ -422,6 +424,7 @@ TEST(FinderVolumeReader, DecodesTheBackgroundWithinThePictureCapsAndOtherwiseDra
         EXPECT_EQ(layout.backgroundImage.isNull(), !c.drawn) << c.name;
         FinderPreviewMounts mounts;
         const FinderPreviewWindow window(layout, {}, mounts);
+        EXPECT_EQ(window.backgroundPointSize(), c.points) << c.name;
         const QImage drawn = window.content()->grab().toImage();
         EXPECT_EQ(drawn.pixelColor(5, 5), c.drawn ? QColor(Qt::red) : QColor(Qt::white)) << c.name;
     }
