@@ -4,23 +4,20 @@
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/WorkspaceState.h"
 #include "Persistence/AssetLibrary.h"
+#include "Persistence/RegularFile.h"
+#include "Platform/Images/ImageLimits.h"
 #include "Platform/Localization.h"
 
-#include <QFile>
 #include <optional>
 
 namespace vantle::AssetPickerActions {
 
 namespace {
 
+// The library's own copy: a regular file under the picture cap, so that something else planted
+// in its folder (a FIFO, a link, a huge file) can neither stall the window nor lead elsewhere.
 std::optional<QByteArray> readWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return RegularFile::read(path, platform::images::ImageLimits::kMaxFileBytes);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vantle {
 namespace {
@@ -169,6 +170,20 @@ TEST(AssetPickerActions, AMissingFileChangesNothingAndThumbnailsAsNone) {
     EXPECT_TRUE(cache.thumbnail(f.library.fileURL(asset)).isNull());
     ASSERT_TRUE(ready.wait(5000));
     EXPECT_TRUE(cache.failed(f.library.fileURL(asset)));
+}
+
+// Something planted in the library's folder in place of its copy is not read: a FIFO would block
+// the window for good.
+TEST(AssetPickerActions, AFIFOInPlaceOfTheLibrarysCopyChangesNothing) {
+    LibraryFixture f;
+    f.import({f.picture("Planted.png")});
+    const LibraryAsset asset = f.library.assets().first();
+    const QString path = f.library.fileURL(asset);
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_FALSE(Actions::addAsImageLayer(asset, f.library, f.editor, f.workspace));
+    EXPECT_FALSE(Actions::useAsBackground(asset, f.library, f.editor, f.workspace));
+    EXPECT_TRUE(f.steps().isEmpty());
 }
 
 TEST(AssetThumbnailCache, DecodesOffTheMainThreadOnceAndScalesDown) {
