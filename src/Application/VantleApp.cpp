@@ -1,6 +1,7 @@
 #include "Application/VantleApp.h"
 
 #include "Application/UpdatePrompts.h"
+#include "DesignSystem/ReducedMotion.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/AppUpdater.h"
 #include "Features/Shell/DocumentController.h"
@@ -21,6 +22,8 @@ namespace vantle {
 VantleApp::VantleApp()
     : m_services(std::make_unique<AppServices>()), m_updater(std::make_unique<AppUpdater>()),
       m_updatePrompts(std::make_unique<UpdatePrompts>(*m_updater)) {
+    // Asked now, so the desktop's answer is in before the first sidebar slides.
+    ReducedMotion::instance();
     AppActions actions;
     actions.checkForUpdates = [this] { m_updater->checkForUpdates(); };
     actions.canCheckForUpdates = [this] { return m_updater->canCheckForUpdates(); };

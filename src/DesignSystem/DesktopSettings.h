@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class QDBusVariant;
@@ -21,6 +22,9 @@ public:
     // The value of `key` in `group`, unwrapped; none when the portal does not answer or lacks it.
     // Blocks for at most half a second: a portal that hangs must not hold up the application.
     std::optional<QVariant> read(const QString& group, const QString& key) const;
+    // The same without waiting: `done` gets the value on this object's thread when the portal
+    // answers, and is never called when it does not.
+    void readLater(const QString& group, const QString& key, std::function<void(const QVariant&)> done);
 
     // A portal value as a number or a Boolean; none when it is neither.
     static std::optional<uint> number(const QVariant& value);

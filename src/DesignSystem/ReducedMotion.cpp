@@ -27,19 +27,20 @@ ReducedMotion& ReducedMotion::instance() {
 }
 
 ReducedMotion::ReducedMotion(QObject* parent) : QObject(parent), m_settings(new DesktopSettings(this)) {
+    const auto apply = [this](const QString& group, const QString& key, const QVariant& value) {
+        const bool before = isReduced();
+        take(group, key, value);
+        if (isReduced() != before)
+            Q_EMIT changed();
+    };
+    // Asked without waiting: motion is not reduced until the portal has answered, and a portal
+    // that hangs never holds up the window that asked.
     for (const Source& source : {kFreedesktop, kGnome, kKDE}) {
         const QString group = QLatin1String(source.group);
         const QString key = QLatin1String(source.key);
-        if (const std::optional<QVariant> value = m_settings->read(group, key))
-            take(group, key, *value);
+        m_settings->readLater(group, key, [apply, group, key](const QVariant& value) { apply(group, key, value); });
     }
-    connect(m_settings, &DesktopSettings::changed, this,
-            [this](const QString& group, const QString& key, const QVariant& value) {
-                const bool before = isReduced();
-                take(group, key, value);
-                if (isReduced() != before)
-                    Q_EMIT changed();
-            });
+    connect(m_settings, &DesktopSettings::changed, this, apply);
 }
 
 bool ReducedMotion::isReduced() const {

@@ -12,7 +12,8 @@ class DesktopSettings;
 // Whether the desktop asks applications to reduce motion, from the settings portal and followed
 // while it changes: the freedesktop key (`org.freedesktop.appearance` `reduced-motion` = 1), or,
 // on desktops whose portal predates it, GNOME's animations switched off or KDE's animation speed
-// set to instant. Without a portal nothing is reduced. Main thread only.
+// set to instant. Without a portal nothing is reduced, nor until it has answered (it is asked
+// without waiting when the object is made). Main thread only.
 class ReducedMotion : public QObject {
     Q_OBJECT
 

@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     qunsetenv("VANTLE_TOOL_OVERRIDE_DIR");
+    // No session bus: what the desktop of the machine running the tests prefers (a dark scheme,
+    // animations off) must not change what the tests see.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     // The independent checkers (python3, 7zz, tiffinfo…) are the system's, installed by the set-up
     // script. Version-manager shims earlier on PATH cost seconds per start under parallel tests.
     qputenv("PATH", "/usr/bin:/bin:" + qgetenv("PATH"));

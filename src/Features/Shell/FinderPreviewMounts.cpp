@@ -53,13 +53,14 @@ bool FinderPreviewMounts::finishAttach(const QString& image, const QStringList& 
             else
                 m_mounts.push_back({canonical, mountPoint});
         }
+        // Under the lock: a waiter may destroy the registry as soon as it sees the counts at zero.
+        m_idle.notify_all();
     }
     // Quitting has begun: the volume must not outlive the application.
     if (closed) {
         for (const QString& mountPoint : mountPoints)
             eject(mountPoint);
     }
-    m_idle.notify_all();
     return !closed;
 }
 
@@ -96,12 +97,12 @@ void FinderPreviewMounts::eject(const QString& mountPoint) {
     }
     // The tool chose the folder when it attached the image and leaves it empty on detach.
     QDir().rmdir(mountPoint);
-    {
-        const std::lock_guard lock(m_mutex);
-        --m_detaching;
-    }
-    m_idle.notify_all();
     Q_EMIT detached(mountPoint);
+    // The last use of this object: once the count reaches zero, a waiting detachAll() may return
+    // and the registry go away.
+    const std::lock_guard lock(m_mutex);
+    --m_detaching;
+    m_idle.notify_all();
 }
 
 void FinderPreviewMounts::detach(const QString& mountPoint) {

@@ -22,9 +22,6 @@ namespace {
 
 namespace WorkspaceIcons = platform::images::WorkspaceIcons;
 
-// Finder's largest icon is 512 points; a larger stored size must not become a huge allocation.
-constexpr int kLargestIconPixels = 1024;
-
 // Finder's label: one line below the icon, shortened in the middle, dark on the light window.
 struct LabelMetrics {
     static double width(double iconSide) { return std::max(1.4 * iconSide, 120.0); }
@@ -63,7 +60,7 @@ protected:
             painter.drawImage(QRectF(QPointF(0, 0), m_window.backgroundPointSize()),
                               m_window.backgroundPicture());
 
-        const double side = std::clamp(layout.iconSize, 1.0, double(kLargestIconPixels));
+        const double side = std::clamp(layout.iconSize, 1.0, double(FinderVolumeLayout::kLargestIconPixels));
         const int pixels = int(std::ceil(side * devicePixelRatioF()));
         // Finder draws labels in the system font, which the design canvas draws them in too.
         QFont font(DS::Typo::kUIFamily);

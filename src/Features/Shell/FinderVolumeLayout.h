@@ -19,6 +19,9 @@ namespace vantle {
 struct FinderVolumeLayout {
     // Finder's own size and text for a folder whose ".DS_Store" says nothing.
     static constexpr double kPlainIconSize = 64;
+    // The largest icon an app brings; a larger stored icon size is drawn no larger, so a crafted
+    // one never becomes a huge allocation.
+    static constexpr int kLargestIconPixels = 1024;
     static constexpr double kPlainTextSize = 12;
     static inline const QSizeF kPlainWindowSize{600, 400};
 

@@ -32,9 +32,8 @@ namespace {
 // The window bounds Finder stores include the title bar above the content.
 constexpr double kTitleBarHeight = 32;
 // Icons are prepared for screens of up to two pixels a point, and never above the size of the
-// largest icon an app brings (1024 pixels), however large the stored icon size.
+// largest icon an app brings, however large the stored icon size.
 constexpr double kIconPixelsPerPoint = 2;
-constexpr int kLargestIconPixels = 1024;
 // icvp "backgroundType": 1 a colour, 2 a picture named by "backgroundImageAlias".
 constexpr std::uint64_t kColorBackground = 1;
 constexpr std::uint64_t kPictureBackground = 2;
@@ -249,8 +248,9 @@ FinderVolumeLayout read(const QString& mountPoint) {
             layout.backgroundImage = std::move(picture->image);
         }
     }
-    const int iconPixels =
-        std::clamp(int(std::ceil(layout.iconSize * kIconPixelsPerPoint)), 1, kLargestIconPixels);
+    // Clamped before it becomes an integer: the stored size may be any double, infinity too.
+    const int iconPixels = int(std::clamp(std::ceil(layout.iconSize * kIconPixelsPerPoint), 1.0,
+                                          double(FinderVolumeLayout::kLargestIconPixels)));
     for (FinderVolumeItem& item : layout.items) {
         if (item.kind == FinderVolumeItem::Kind::application)
             item.icon = AppInspector::finderIcon(item.icon, iconPixels);

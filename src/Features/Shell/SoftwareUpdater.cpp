@@ -13,44 +13,37 @@ SoftwareUpdater::SoftwareUpdater(UpdateChecker::Configuration configuration, con
                                  Schedule schedule, QObject* parent)
     : QObject(parent), m_checker(std::move(configuration)), m_settings(settingsPath), m_schedule(schedule) {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &SoftwareUpdater::runScheduledCheck);
+    connect(&m_timer, &QTimer::timeout, this, &SoftwareUpdater::onTimer);
 
     connect(&m_checker, &UpdateChecker::upToDate, this, [this] {
         checkedFeed();
         const bool userStarted = m_userStarted;
         finish();
-        scheduleCheck(m_schedule.launchDelay);
+        scheduleFromLastCheck();
         if (userStarted)
             Q_EMIT noUpdateFound();
     });
-    connect(&m_checker, &UpdateChecker::updateAvailable, this, [this](const UpdateFeed& feed) {
-        checkedFeed();
-        if (!m_userStarted && automaticallyDownloadsUpdates()) {
-            m_work = Work::downloading;
-            m_checker.download(feed);
-            return;
-        }
-        const bool userStarted = m_userStarted;
-        finish();
-        scheduleCheck(m_schedule.launchDelay);
-        Q_EMIT updateFound(feed, userStarted);
-    });
+    connect(&m_checker, &UpdateChecker::updateAvailable, this, &SoftwareUpdater::foundUpdate);
     connect(&m_checker, &UpdateChecker::downloaded, this, [this](const QString& path) {
+        if (!m_userStarted && !m_downloadingVersion.isEmpty())
+            m_settings.setAnnouncedVersion(m_downloadingVersion);
         finish();
-        scheduleCheck(m_schedule.launchDelay);
+        scheduleFromLastCheck();
         Q_EMIT updateDownloaded(path);
     });
     connect(&m_checker, &UpdateChecker::failed, this, [this](const QString& message) {
         const bool userStarted = m_userStarted;
         finish();
-        scheduleCheck(m_schedule.retryDelay);
-        if (userStarted)
+        if (userStarted) {
+            scheduleFromLastCheck();
             Q_EMIT updateFailed(message);
-        else
+        } else {
+            scheduleRetry();
             qCInfo(updates) << "The automatic update check failed:" << message;
+        }
     });
 
-    scheduleCheck(m_schedule.launchDelay);
+    scheduleFromLastCheck();
 }
 
 SoftwareUpdater::~SoftwareUpdater() = default;
@@ -61,7 +54,7 @@ bool SoftwareUpdater::canCheckForUpdates() const {
 
 void SoftwareUpdater::setAutomaticallyChecksForUpdates(bool value) {
     m_settings.setAutomaticallyChecks(value);
-    scheduleCheck(m_schedule.launchDelay);
+    scheduleFromLastCheck();
 }
 
 void SoftwareUpdater::setAutomaticallyDownloadsUpdates(bool value) {
@@ -94,6 +87,7 @@ void SoftwareUpdater::finish() {
     const bool could = canCheckForUpdates();
     m_work = Work::none;
     m_userStarted = false;
+    m_downloadingVersion.clear();
     if (could != canCheckForUpdates())
         Q_EMIT canCheckForUpdatesChanged(canCheckForUpdates());
 }
@@ -104,25 +98,75 @@ void SoftwareUpdater::checkedFeed() {
     Q_EMIT lastUpdateCheckDateChanged(now);
 }
 
-void SoftwareUpdater::scheduleCheck(std::chrono::milliseconds earliest) {
-    m_timer.stop();
-    if (!isConfigured() || !automaticallyChecksForUpdates())
-        return;
-    // Due one interval after the last successful check; a last check in the future (the clock was
-    // set back) waits at most one interval rather than until that date comes round again.
-    std::chrono::milliseconds wait{0};
-    if (const std::optional<QDateTime> last = lastUpdateCheckDate()) {
-        const std::chrono::milliseconds since(last->msecsTo(QDateTime::currentDateTimeUtc()));
-        wait = since < std::chrono::milliseconds(0) ? m_schedule.interval
-                                                   : std::max(m_schedule.interval - since, wait);
+void SoftwareUpdater::foundUpdate(const UpdateFeed& feed) {
+    checkedFeed();
+    if (!m_userStarted) {
+        // A version already offered or downloaded by a check of its own is not announced again
+        // every day; the user can still ask.
+        const QString announced = m_settings.announcedVersion();
+        if (!announced.isEmpty() && !UpdateFeed::isNewer(feed.version, announced)) {
+            finish();
+            scheduleFromLastCheck();
+            return;
+        }
+        if (automaticallyDownloadsUpdates()) {
+            m_work = Work::downloading;
+            m_downloadingVersion = feed.version;
+            m_checker.download(feed);
+            return;
+        }
     }
-    m_timer.start(std::max(wait, earliest));
+    const bool userStarted = m_userStarted;
+    m_settings.setAnnouncedVersion(feed.version);
+    finish();
+    scheduleFromLastCheck();
+    Q_EMIT updateFound(feed, userStarted);
 }
 
-void SoftwareUpdater::runScheduledCheck() {
+void SoftwareUpdater::scheduleFromLastCheck() {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime due = now.addMSecs(m_schedule.launchDelay.count());
+    if (const std::optional<QDateTime> last = lastUpdateCheckDate()) {
+        // A last check in the future (the clock was set back) waits one interval from now
+        // rather than until that date comes round again.
+        const QDateTime fromLast = (*last > now ? now : *last).addMSecs(m_schedule.interval.count());
+        due = std::max(due, fromLast);
+    }
+    scheduleAt(due);
+}
+
+void SoftwareUpdater::scheduleRetry() {
+    scheduleAt(QDateTime::currentDateTimeUtc().addMSecs(m_schedule.retryDelay.count()));
+}
+
+void SoftwareUpdater::scheduleAt(const QDateTime& due) {
+    m_timer.stop();
+    m_nextCheck.reset();
+    if (!isConfigured() || !automaticallyChecksForUpdates())
+        return;
+    m_nextCheck = due;
+    armTimer();
+}
+
+void SoftwareUpdater::armTimer() {
+    // Qt's timers run on a clock that stops while the machine sleeps: the timer only wakes us at
+    // most hourly, and the wall clock says whether the check is due.
+    constexpr qint64 kLongestWait = 60 * 60 * 1000;
+    const qint64 wait = std::clamp<qint64>(QDateTime::currentDateTimeUtc().msecsTo(*m_nextCheck), 0, kLongestWait);
+    m_timer.start(std::chrono::milliseconds(wait));
+}
+
+void SoftwareUpdater::onTimer() {
+    if (!m_nextCheck)
+        return;
+    if (QDateTime::currentDateTimeUtc() < *m_nextCheck) {
+        armTimer();
+        return;
+    }
     // Work that runs now schedules the next check when it ends.
     if (m_work != Work::none)
         return;
+    m_nextCheck.reset();
     begin(Work::checking, false);
     m_checker.check();
 }

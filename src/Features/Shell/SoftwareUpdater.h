@@ -14,8 +14,9 @@ namespace vantle {
 // Our update component as the application sees it: the user-started check, the checks it makes
 // by itself on a schedule, the automatic download of a newer version, and its two settings. It
 // starts when made. Its windows listen to the signals below; a check it made by itself shows
-// nothing unless it found a newer version, and a failure of such a check is tried again later.
-// Nothing is ever installed: a downloaded package is verified and handed to the user.
+// nothing unless it found a newer version not announced before, and a failure of its own work is
+// tried again an hour later. Nothing is ever installed: a downloaded package is verified and
+// handed to the user.
 class SoftwareUpdater : public QObject {
     Q_OBJECT
 
@@ -48,8 +49,9 @@ public:
     // Downloads the package the user accepted; ignored while a check or download runs.
     void downloadUpdate(const UpdateFeed& feed);
 
-    // Whether the schedule holds a check of the component's own (for tests and diagnostics).
-    bool hasScheduledCheck() const { return m_timer.isActive(); }
+    // When the next check of the component's own is due, by the wall clock; none while checking
+    // by itself is off or no address is built in.
+    std::optional<QDateTime> nextScheduledCheck() const { return m_nextCheck; }
 
 Q_SIGNALS:
     void canCheckForUpdatesChanged(bool value);
@@ -68,15 +70,22 @@ private:
     void begin(Work work, bool userStarted);
     void finish();
     void checkedFeed();
-    void scheduleCheck(std::chrono::milliseconds earliest);
-    void runScheduledCheck();
+    void foundUpdate(const UpdateFeed& feed);
+    // Due one interval after the last successful check, and not before the launch delay.
+    void scheduleFromLastCheck();
+    void scheduleRetry();
+    void scheduleAt(const QDateTime& due);
+    void armTimer();
+    void onTimer();
 
     UpdateChecker m_checker;
     UpdateSettings m_settings;
     Schedule m_schedule;
     QTimer m_timer;
+    std::optional<QDateTime> m_nextCheck;
     Work m_work = Work::none;
     bool m_userStarted = false;
+    QString m_downloadingVersion; // of an automatic download
 };
 
 } // namespace vantle

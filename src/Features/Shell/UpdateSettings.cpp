@@ -10,6 +10,7 @@ namespace {
 const QString kAutomaticallyChecks = QStringLiteral("automaticallyChecks");
 const QString kAutomaticallyDownloads = QStringLiteral("automaticallyDownloads");
 const QString kLastCheck = QStringLiteral("lastCheck");
+const QString kAnnouncedVersion = QStringLiteral("announcedVersion");
 } // namespace
 
 QString UpdateSettings::standardFilePath() {
@@ -49,6 +50,15 @@ std::optional<QDateTime> UpdateSettings::lastCheck() const {
 
 void UpdateSettings::setLastCheck(const QDateTime& date) {
     m_settings->setValue(kLastCheck, date.toUTC().toString(Qt::ISODateWithMs));
+    m_settings->sync();
+}
+
+QString UpdateSettings::announcedVersion() const {
+    return m_settings->value(kAnnouncedVersion).toString();
+}
+
+void UpdateSettings::setAnnouncedVersion(const QString& version) {
+    m_settings->setValue(kAnnouncedVersion, version);
     m_settings->sync();
 }
 

@@ -31,6 +31,11 @@ public:
     std::optional<QDateTime> lastCheck() const;
     void setLastCheck(const QDateTime& date);
 
+    // The newest version a check of the component's own has offered or downloaded, so that the
+    // next day's check neither offers nor downloads it again; empty when none.
+    QString announcedVersion() const;
+    void setAnnouncedVersion(const QString& version);
+
 private:
     std::unique_ptr<QSettings> m_settings;
 };

@@ -52,17 +52,23 @@ TEST_F(SoftwareUpdaterFixture, ChecksOfItsOwn) {
         bool automaticallyChecks;
         bool automaticallyDownloads;
         std::optional<qint64> lastCheckSecondsAgo;
+        const char* announced; // a version a check of its own offered or downloaded before
         const char* version;   // published; nullptr: the server has no feed
         const char* outcome;   // the signal that ends the check, or "nothing"
         bool checkedNow;       // lastCheck set by this run
+        std::optional<qint64> nextCheckInSeconds; // from now, about; none: nothing scheduled
     };
+    const qint64 day = 86400, hour = 3600;
     const Case cases[] = {
-        {"never checked, newer version", true, false, std::nullopt, "1.5", "updateFound", true},
-        {"due, newer version, downloads by itself", true, true, 2 * 86400, "1.5", "updateDownloaded", true},
-        {"due, same version", true, false, 2 * 86400, "1.4.0", "nothing", true},
-        {"due, the feed is missing", true, false, 2 * 86400, nullptr, "nothing", false},
-        {"checked an hour ago", true, false, 3600, "1.5", "nothing", false},
-        {"checking turned off", false, true, std::nullopt, "1.5", "nothing", false},
+        {"never checked, newer version", true, false, std::nullopt, "", "1.5", "updateFound", true, day},
+        {"due, newer version, downloads by itself", true, true, 2 * day, "", "1.5", "updateDownloaded", true, day},
+        {"due, newer version already offered", true, false, 2 * day, "1.5", "1.5", "nothing", true, day},
+        {"due, newer version already downloaded", true, true, 2 * day, "1.5", "1.5", "nothing", true, day},
+        {"due, a version newer than the one offered", true, false, 2 * day, "1.5", "1.6", "updateFound", true, day},
+        {"due, same version", true, false, 2 * day, "", "1.4.0", "nothing", true, day},
+        {"due, the feed is missing", true, false, 2 * day, "", nullptr, "nothing", false, hour},
+        {"checked an hour ago", true, false, hour, "", "1.5", "nothing", false, day - hour},
+        {"checking turned off", false, true, std::nullopt, "", "1.5", "nothing", false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +82,7 @@ TEST_F(SoftwareUpdaterFixture, ChecksOfItsOwn) {
             UpdateSettings settings(settingsPath());
             settings.setAutomaticallyChecks(c.automaticallyChecks);
             settings.setAutomaticallyDownloads(c.automaticallyDownloads);
+            settings.setAnnouncedVersion(QString::fromLatin1(c.announced));
             if (c.lastCheckSecondsAgo)
                 settings.setLastCheck(before.addSecs(-*c.lastCheckSecondsAgo));
             lastCheck = settings.lastCheck();
@@ -100,6 +107,9 @@ TEST_F(SoftwareUpdaterFixture, ChecksOfItsOwn) {
         if (found.size())
             EXPECT_FALSE(found.front().at(1).toBool()) << "not a user-started check";
         EXPECT_EQ(downloaded.size(), expected == QStringLiteral("updateDownloaded") ? 1 : 0);
+        if (found.size() + downloaded.size() > 0)
+            EXPECT_EQ(UpdateSettings(settingsPath()).announcedVersion(), QString::fromLatin1(c.version))
+                << "not announced again tomorrow";
         EXPECT_EQ(failed.size(), 0) << "a check of its own shows no failure";
         EXPECT_EQ(noUpdate.size(), 0) << "nor that there is nothing new";
         EXPECT_EQ(checked.size(), c.checkedNow ? 1 : 0);
@@ -107,9 +117,12 @@ TEST_F(SoftwareUpdaterFixture, ChecksOfItsOwn) {
             EXPECT_GE(*updater.lastUpdateCheckDate(), before);
         else
             EXPECT_EQ(updater.lastUpdateCheckDate(), lastCheck);
-        // The next check is always on the schedule while checking is on: a day later, an hour
-        // after a failure.
-        EXPECT_EQ(updater.hasScheduledCheck(), c.automaticallyChecks);
+        // The next check is on the schedule while checking is on: a day after the last successful
+        // one, an hour after a failure.
+        ASSERT_EQ(updater.nextScheduledCheck().has_value(), c.nextCheckInSeconds.has_value());
+        if (c.nextCheckInSeconds)
+            EXPECT_NEAR(QDateTime::currentDateTimeUtc().secsTo(*updater.nextScheduledCheck()),
+                        double(*c.nextCheckInSeconds), 60);
         EXPECT_TRUE(updater.canCheckForUpdates());
     }
 }
@@ -143,15 +156,15 @@ TEST_F(SoftwareUpdaterFixture, AUserStartedCheckSaysWhatItFoundAndTheDownloadNee
 TEST_F(SoftwareUpdaterFixture, TurningCheckingOnAndOffSchedulesAndCancels) {
     UpdateSettings(settingsPath()).setLastCheck(QDateTime::currentDateTimeUtc());
     SoftwareUpdater updater(configuration(), settingsPath(), quickSchedule());
-    EXPECT_TRUE(updater.hasScheduledCheck());
+    EXPECT_TRUE(updater.nextScheduledCheck());
     updater.setAutomaticallyChecksForUpdates(false);
-    EXPECT_FALSE(updater.hasScheduledCheck());
+    EXPECT_FALSE(updater.nextScheduledCheck());
     EXPECT_FALSE(UpdateSettings(settingsPath()).automaticallyChecks());
     updater.setAutomaticallyChecksForUpdates(true);
-    EXPECT_TRUE(updater.hasScheduledCheck());
+    EXPECT_TRUE(updater.nextScheduledCheck());
 
     SoftwareUpdater unconfigured(UpdateChecker::Configuration{}, settingsPath(), quickSchedule());
-    EXPECT_FALSE(unconfigured.hasScheduledCheck());
+    EXPECT_FALSE(unconfigured.nextScheduledCheck());
 }
 
 TEST(AppUpdater, WithoutAFeedAddressNoCheckCanBeginAndItSaysWhy) {
