@@ -62,10 +62,14 @@ bool AssetLibrary::storeCopy(const QString& fileName, const QByteArray& bytes) c
 }
 
 QStringList AssetLibrary::importFiles(const QStringList& paths) {
-    QList<AssetImportFile> files;
+    // One file at a time: many large pictures never sit in memory all at once. An import of no
+    // files still stores the index, as every import does.
+    if (paths.isEmpty())
+        return add({});
+    QStringList failures;
     for (const QString& path : paths)
-        files.append(AssetImportFile::read(path));
-    return add(files);
+        failures += add({AssetImportFile::read(path)});
+    return failures;
 }
 
 QStringList AssetLibrary::add(const QList<AssetImportFile>& files) {

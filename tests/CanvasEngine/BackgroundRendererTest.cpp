@@ -283,6 +283,31 @@ INSTANTIATE_TEST_SUITE_P(
                         withOpacity(placed(ImageAlignment::center, {0.3, 0.2}, 1.1), 0.7), true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The copy handed back is what is drawn, over exactly the pixels the placement says it covers.
+TEST(KeptScaledPicture, TheCopyHandedBackIsWhatIsDrawn) {
+    DMGProject project = plainProject(160, 100);
+    project.assets.insert(QStringLiteral("picture"), detailedPNG(64, 40, false));
+    project.background.image = placed(ImageAlignment::topLeading, {10, 6});
+    std::optional<Renderer::PicturePlacement> seen;
+    const Renderer::ScaledPictureSource scaled = [&](const QString&, const QByteArray&,
+                                                     const Renderer::PicturePlacement& placement) {
+        seen = placement;
+        QImage solid(placement.visible.size(), QImage::Format_ARGB32_Premultiplied);
+        solid.fill(Qt::magenta);
+        return std::optional(solid);
+    };
+    Renderer::Options options;
+    options.scale = 2;
+    QImage image;
+    ASSERT_TRUE(Renderer::render(project, options, image, {}, scaled));
+    ASSERT_TRUE(seen);
+    const QRect visible = seen->visible;
+    EXPECT_EQ(image.pixelColor(visible.topLeft()), QColor(Qt::magenta));
+    EXPECT_EQ(image.pixelColor(visible.bottomRight()), QColor(Qt::magenta));
+    EXPECT_NE(image.pixelColor(visible.topLeft() - QPoint(1, 1)), QColor(Qt::magenta));
+    EXPECT_NE(image.pixelColor(visible.bottomRight() + QPoint(1, 1)), QColor(Qt::magenta));
+}
+
 TEST(KeptScaledPicture, IsLeftUnusedWhenMissingOrOfAnotherSizeAndNotAskedForWhereNothingShows) {
     DMGProject project = plainProject(160, 100);
     project.assets.insert(QStringLiteral("picture"), detailedPNG(64, 40, false));

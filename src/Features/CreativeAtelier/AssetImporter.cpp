@@ -3,6 +3,7 @@
 #include "Features/CreativeAtelier/AssetPickerActions.h"
 #include "Persistence/AssetLibrary.h"
 
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -15,26 +16,46 @@ bool AssetImporter::start(const QStringList& paths) {
     if (m_running || paths.isEmpty())
         return false;
     m_running = true;
-    // The watcher is the importer's child: an importer deleted mid-work takes it along, and the
-    // files read are then dropped with the future.
-    auto* watcher = new QFutureWatcher<QList<AssetImportFile>>(this);
-    connect(watcher, &QFutureWatcher<QList<AssetImportFile>>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        add(watcher->future().result());
-    });
-    watcher->setFuture(QtConcurrent::run([read = m_read, paths] {
-        QList<AssetImportFile> files;
-        for (const QString& path : paths)
-            files.append(read(path));
-        return files;
-    }));
+    m_pending = paths;
+    m_failed.clear();
+    readNext();
     return true;
 }
 
-void AssetImporter::add(const QList<AssetImportFile>& files) {
-    m_running = false;
-    const QStringList failed = m_library ? m_library->add(files) : QStringList();
-    Q_EMIT finished(AssetPickerActions::importMessage(failed));
+void AssetImporter::readNext() {
+    if (m_pending.isEmpty()) {
+        m_running = false;
+        Q_EMIT finished(AssetPickerActions::importMessage(m_failed));
+        return;
+    }
+    // One file at a time: a choice of many large pictures never sits in memory all at once.
+    const QString path = m_pending.takeFirst();
+    // The watcher is the importer's child: an importer deleted mid-work takes it along, and the
+    // file read is then dropped with the future.
+    auto* watcher = new QFutureWatcher<AssetImportFile>(this);
+    connect(watcher, &QFutureWatcher<AssetImportFile>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        add(watcher->future().result());
+        readNext();
+    });
+    watcher->setFuture(QtConcurrent::run([read = m_read, path] {
+        // Nothing may escape a worker: an exception there would end the application.
+        try {
+            return read(path);
+        } catch (const std::exception&) {
+            AssetImportFile failed;
+            failed.fileName = QFileInfo(path).fileName();
+            return failed;
+        }
+    }));
+}
+
+void AssetImporter::add(const AssetImportFile& file) {
+    // With the library gone nothing was imported, and the message says so.
+    if (m_library)
+        m_failed += m_library->add({file});
+    else
+        m_failed.append(file.fileName);
 }
 
 } // namespace vantle

@@ -13,11 +13,12 @@ namespace vantle {
 class AssetLibrary;
 
 // Imports pictures into the picture library without stalling the window: the chosen files are
-// read and decoded on a worker thread (a large photo, a slow network mount or a FIFO would
-// otherwise freeze it), and back on the main thread the pictures are copied into the library and
-// the message naming the files that could not be imported is handed out. One import at a time: a
-// request while one runs is refused, so two imports never interleave their records. When the
-// importer or the library is gone by the time the files are read, nothing is added.
+// read and decoded on a worker thread one at a time (a large photo, a slow network mount or a
+// FIFO would otherwise freeze it), each copied into the library back on the main thread, and at
+// the end the message naming the files that could not be imported is handed out. One import at a
+// time: a request while one runs is refused, so two imports never interleave their records. When
+// the importer is gone, nothing more is added; when the library is, every file left counts as not
+// imported.
 class AssetImporter : public QObject {
     Q_OBJECT
 
@@ -39,11 +40,14 @@ Q_SIGNALS:
     void finished(const QString& message);
 
 private:
-    void add(const QList<AssetImportFile>& files);
+    void readNext();
+    void add(const AssetImportFile& file);
 
     QPointer<AssetLibrary> m_library;
     Reader m_read;
     bool m_running = false;
+    QStringList m_pending;
+    QStringList m_failed;
 };
 
 } // namespace vantle

@@ -83,10 +83,7 @@ void CanvasDropHandler::readPicture(const QString& path) {
                 Q_EMIT dropFinished();
             });
     // Only the bytes go into the project; the picture was decoded to know that they decode.
-    watcher->setFuture(QtConcurrent::run([path]() -> std::optional<QByteArray> {
-        std::optional<DecodedPictureFile> picture = DecodedPictureFile::read(path);
-        return picture ? std::optional<QByteArray>(std::move(picture->bytes)) : std::nullopt;
-    }));
+    watcher->setFuture(QtConcurrent::run([path] { return DecodedPictureFile::readBytes(path); }));
 }
 
 } // namespace vantle

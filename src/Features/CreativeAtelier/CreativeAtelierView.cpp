@@ -21,6 +21,7 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -68,6 +69,16 @@ QFrame* divider(QWidget* parent) {
     line->setFrameShadow(QFrame::Plain);
     line->setFixedWidth(1);
     return line;
+}
+
+// The one thread Quick Look previews are rendered and written on.
+QThreadPool& quickLookPool() {
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
 }
 
 } // namespace
@@ -181,19 +192,29 @@ void CreativeAtelierView::moveLayer(int steps) {
 
 void CreativeAtelierView::quickLook() {
     using Result = std::optional<QuickLookPreview::Written>;
-    const quint64 generation = ++m_quickLookGeneration;
+    const quint64 generation = ++*m_quickLookGeneration;
     // The watcher is the page's child: a page closed mid-work takes it along and the result with it.
     auto* watcher = new QFutureWatcher<Result>(this);
     connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
-        if (generation != m_quickLookGeneration)
+        if (generation != *m_quickLookGeneration)
             return; // a newer request has taken over
         showQuickLook(watcher->future().result());
         Q_EMIT quickLookFinished();
     });
-    // The project is a value: the worker renders its own copy while the user edits on.
-    watcher->setFuture(QtConcurrent::run(
-        [write = m_quickLookWriter, project = m_editor.project()] { return write(project); }));
+    // The project is a value: the worker renders its own copy while the user edits on. One
+    // thread for all previews: they write the same file, so they must land in the order asked,
+    // and one a newer request has overtaken before it began is skipped (a held key repeats).
+    watcher->setFuture(QtConcurrent::run(&quickLookPool(), [write = m_quickLookWriter, project = m_editor.project(),
+                                                            latest = m_quickLookGeneration, generation]() -> Result {
+        if (generation != latest->load())
+            return std::nullopt;
+        try {
+            return write(project);
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+    }));
 }
 
 void CreativeAtelierView::showQuickLook(const std::optional<QuickLookPreview::Written>& preview) {
@@ -220,18 +241,18 @@ void CreativeAtelierView::importImage() {
     const std::optional<QString> path = m_pictureChooser ? m_pictureChooser(this) : std::nullopt;
     if (!path)
         return;
-    using Result = std::optional<DecodedPictureFile>;
+    using Result = std::optional<QByteArray>;
     // The watcher is the page's child: a page closed mid-read takes the result along with it.
     auto* watcher = new QFutureWatcher<Result>(this);
     const QString name = PictureLayerName::fromPath(*path);
     connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, name] {
         watcher->deleteLater();
         // Bytes that do not decode as a picture add nothing, silently.
-        if (const Result& picture = watcher->future().result())
-            LayerOps::addImage(picture->bytes, name, m_editor, m_workspace);
+        if (const Result& bytes = watcher->future().result())
+            LayerOps::addImage(*bytes, name, m_editor, m_workspace);
         Q_EMIT imageImportFinished();
     });
-    watcher->setFuture(QtConcurrent::run([path = *path] { return DecodedPictureFile::read(path); }));
+    watcher->setFuture(QtConcurrent::run([path = *path] { return DecodedPictureFile::readBytes(path); }));
 }
 
 } // namespace vantle

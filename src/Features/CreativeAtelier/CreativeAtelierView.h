@@ -4,6 +4,8 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 #include <functional>
 #include <optional>
 
@@ -86,7 +88,8 @@ private:
     WorkspaceState& m_workspace;
     PictureChooser m_pictureChooser;
     QuickLookWriter m_quickLookWriter;
-    quint64 m_quickLookGeneration = 0;
+    // Shared with the workers, which skip a request overtaken before it began.
+    std::shared_ptr<std::atomic<quint64>> m_quickLookGeneration = std::make_shared<std::atomic<quint64>>(0);
     TemplateLibrary* m_templateLibrary = nullptr;
     QWidget* m_layersColumn;
     QWidget* m_inspectorColumn;

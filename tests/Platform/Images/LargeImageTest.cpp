@@ -11,7 +11,7 @@ TEST(LargeImage, BehavesAsQImagesOwnAllocation) {
         {QSize(64, 32), QImage::Format_ARGB32_Premultiplied},
         {QSize(3001, 1000), QImage::Format_ARGB32_Premultiplied},
         {QSize(3001, 1999), QImage::Format_RGB888},
-        {QSize(5001, 3000), QImage::Format_Mono},
+        {QSize(10001, 8000), QImage::Format_Mono},
         {QSize(0, 10), QImage::Format_ARGB32},
     };
     for (const auto& [size, format] : cases) {
@@ -29,8 +29,12 @@ TEST(LargeImage, BehavesAsQImagesOwnAllocation) {
         image.fill(0u);
         const QImage copy = image;
         image.setPixel(0, 0, format == QImage::Format_Mono ? 1u : 0xff0000ffu);
-        EXPECT_NE(copy.pixel(0, 0), image.pixel(0, 0));
-        EXPECT_EQ(copy.pixel(size.width() - 1, size.height() - 1), image.pixel(size.width() - 1, size.height() - 1));
+        // A mono image without a colour table has no colours to compare, only indices.
+        const auto at = [&](const QImage& from, int x, int y) {
+            return format == QImage::Format_Mono ? uint(from.pixelIndex(x, y)) : from.pixel(x, y);
+        };
+        EXPECT_NE(at(copy, 0, 0), at(image, 0, 0));
+        EXPECT_EQ(at(copy, size.width() - 1, size.height() - 1), at(image, size.width() - 1, size.height() - 1));
     }
 }
 
