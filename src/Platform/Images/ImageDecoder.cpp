@@ -246,20 +246,4 @@ DecodedImage ImageDecoder::decode(const QByteArray& bytes) {
     }
 }
 
-PictureFile ImageDecoder::readPictureFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, localized("The picture could not be read: %1").arg(file.errorString())};
-    if (file.size() > ImageLimits::kMaxFileBytes)
-        return {{}, fileTooLarge(file.size())};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, localized("The picture could not be read: %1").arg(file.errorString())};
-    if (bytes.size() > ImageLimits::kMaxFileBytes) // it grew while it was read
-        return {{}, fileTooLarge(bytes.size())};
-    if (detectImageFormat(bytes) == ImageFormat::Unknown)
-        return {{}, notAPicture()};
-    return {std::move(bytes), {}};
-}
-
 } // namespace vantle::platform::images

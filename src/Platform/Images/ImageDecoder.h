@@ -12,12 +12,6 @@ struct DecodedImage {
     bool succeeded() const { return error.isEmpty(); }
 };
 
-struct PictureFile {
-    QByteArray bytes;
-    QString error; // empty on success
-    bool succeeded() const { return error.isEmpty(); }
-};
-
 // Decodes PNG, JPEG, TIFF, GIF and HEIC pictures from their bytes. The format comes from the
 // first bytes; other formats are refused even when Qt has a plugin for them. Pictures beyond
 // ImageLimits, truncated or damaged pictures are refused with a message, never decoded in part.
@@ -27,10 +21,6 @@ namespace ImageDecoder {
 // The picture of the file: of several images (a multi-page TIFF, a HEIF collection) the widest,
 // the first of equal widths.
 DecodedImage decode(const QByteArray& bytes);
-
-// Reads a picture file the user chose, refusing files above the byte cap before reading them
-// and files that are not in a supported format.
-PictureFile readPictureFile(const QString& path);
 
 } // namespace ImageDecoder
 

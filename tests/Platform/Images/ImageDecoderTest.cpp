@@ -134,32 +134,6 @@ TEST(ImageLimitsTest, CapsPixelsAndSides) {
     EXPECT_FALSE(ImageLimits::allows(0, 10));
 }
 
-TEST(ImageDecoderFileTest, RefusesFilesThatAreNotPicturesOrTooLargeBeforeDecoding) {
-    QTemporaryDir folder;
-    const auto write = [&](const QString& name, const QByteArray& bytes) {
-        QFile file(folder.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
-    const QByteArray picture = png(twoColourImage(4, 4));
-    const PictureFile read = ImageDecoder::readPictureFile(write(QStringLiteral("misnamed.txt"), picture));
-    ASSERT_TRUE(read.succeeded()) << read.error.toStdString();
-    EXPECT_EQ(read.bytes, picture);
-
-    EXPECT_FALSE(ImageDecoder::readPictureFile(write(QStringLiteral("notes.png"), "hello")).succeeded());
-    EXPECT_FALSE(ImageDecoder::readPictureFile(folder.filePath(QStringLiteral("missing.png"))).succeeded());
-
-    // A sparse file above the cap is refused by its size, without reading it.
-    QFile huge(folder.filePath(QStringLiteral("huge.png")));
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    huge.write(picture);
-    ASSERT_TRUE(huge.resize(ImageLimits::kMaxFileBytes + 1));
-    huge.close();
-    const PictureFile refused = ImageDecoder::readPictureFile(huge.fileName());
-    EXPECT_TRUE(refused.error.contains(QStringLiteral("too large"))) << refused.error.toStdString();
-}
-
 } // namespace
 } // namespace vantle::platform::images
 
