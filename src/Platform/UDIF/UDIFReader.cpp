@@ -280,15 +280,18 @@ std::vector<PartitionEntry> UDIFReader::coveringLayout() const {
     return layout;
 }
 
+std::vector<ChunkLocation>::const_iterator UDIFReader::chunkEndingAfter(uint64_t sector) const {
+    return std::upper_bound(m_chunks.begin(), m_chunks.end(), sector, [](uint64_t s, const ChunkLocation& c) {
+        return s < c.firstSector + c.sectorCount;
+    });
+}
+
 void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
     if (offset > size() || length > size() - offset)
         throw UDIFError(localized("A read past the end of the disk image was asked for."));
     while (length > 0) {
         const uint64_t sector = offset / kSectorSize;
-        // The first chunk that ends after this sector.
-        auto it =
-            std::upper_bound(m_chunks.begin(), m_chunks.end(), sector,
-                             [](uint64_t s, const ChunkLocation& c) { return s < c.firstSector + c.sectorCount; });
+        const auto it = chunkEndingAfter(sector);
         size_t step = 0;
         if (it == m_chunks.end() || it->firstSector > sector) {
             // Sectors no table describes read as zeros, like "ignore" chunks.
@@ -319,9 +322,7 @@ uint64_t UDIFReader::knownZeroBytes(uint64_t offset, uint64_t limit) const {
     uint64_t end = offset;
     while (end < offset + limit) {
         const uint64_t sector = end / kSectorSize;
-        const auto it =
-            std::upper_bound(m_chunks.begin(), m_chunks.end(), sector,
-                             [](uint64_t s, const ChunkLocation& c) { return s < c.firstSector + c.sectorCount; });
+        const auto it = chunkEndingAfter(sector);
         if (it == m_chunks.end())
             end = size();
         else if (it->firstSector > sector)

@@ -60,6 +60,9 @@ public:
     std::optional<uint64_t> inPlaceOffset() const;
 
 private:
+    // The first chunk that ends after `sector`; the sector lies in it unless it starts later
+    // (a gap no table describes).
+    std::vector<ChunkLocation>::const_iterator chunkEndingAfter(uint64_t sector) const;
     void openUDIF(uint64_t fileSize, const QByteArray& trailer);
     void openRawDisk(uint64_t fileSize);
     void readTables(const QByteArray& propertyList);
