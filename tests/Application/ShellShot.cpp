@@ -5,12 +5,14 @@
 #include "Features/Shell/Document.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/MainWindow.h"
+#include "Features/Shell/MenuCommand.h"
 #include "Models/DesignTemplate.h"
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/WorkspaceState.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -68,12 +70,23 @@ int main(int argc, char** argv) {
         QTimer::singleShot(200, [&] {
             save(document, folder + QStringLiteral("/document-narrow-%1.png").arg(mode));
             save(settings, folder + QStringLiteral("/settings-%1.png").arg(mode));
-            start.workspace().setSelection(vantle::SidebarItem::home);
-            start.presentSetupIfNeeded();
-            QTimer::singleShot(300, [&] {
-                if (start.setupSheet())
-                    save(*start.setupSheet(), folder + QStringLiteral("/setup-%1.png").arg(mode));
-                application.exit(0);
+            // Automatic checks turned off, in a narrow window: the download switch dims.
+            for (QCheckBox* box : settings.findChildren<QCheckBox*>())
+                if (box->text() == QStringLiteral("Check for updates automatically"))
+                    box->click();
+            settings.resize(360, 260);
+            // The sidebar caught halfway through sliding out.
+            document.perform(vantle::MenuCommand::toggleSidebar);
+            QTimer::singleShot(120, [&] {
+                document.grab().save(folder + QStringLiteral("/document-sliding-%1.png").arg(mode));
+                save(settings, folder + QStringLiteral("/settings-narrow-off-%1.png").arg(mode));
+                start.workspace().setSelection(vantle::SidebarItem::home);
+                start.presentSetupIfNeeded();
+                QTimer::singleShot(300, [&] {
+                    if (start.setupSheet())
+                        save(*start.setupSheet(), folder + QStringLiteral("/setup-%1.png").arg(mode));
+                    application.exit(0);
+                });
             });
         });
     });

@@ -45,6 +45,9 @@ SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
     m_list->setRootIsDecorated(false);
     m_list->setIndentation(8);
     m_list->setFrameShape(QFrame::NoFrame);
+    // Rows shorten their titles to fit; while the column slides narrower than that, a scroll bar
+    // would only flash up at its foot.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The sidebar paints its own background so that the list can keep a margin inside it.
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
