@@ -1,7 +1,9 @@
 #include "Features/CreativeAtelier/AppBanner.h"
 
 #include "AppBannerFixture.h"
+#include "Services/AppInspectorError.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -52,6 +54,20 @@ TEST(AppBanner, AFailedInspectionShowsItsMessageUntilAGoodChoice) {
     EXPECT_TRUE(banner.error());
     f.choose(banner, f.bundle("Tool.app"));
     EXPECT_FALSE(banner.error());
+}
+
+TEST(AppBanner, AChosenFolderThatIsNoAppIsNamedInTheBannerWithTheInspectorsWords) {
+    BannerFixture f;
+    AppBanner banner(f.editor, false);
+    const QString folder = f.folder.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    f.choose(banner, folder);
+    ASSERT_TRUE(banner.error());
+    EXPECT_EQ(*banner.error(),
+              AppInspectorError(AppInspectorError::Kind::notAnApp, QStringLiteral("Documents")).message());
+    EXPECT_EQ(banner.hintText(), *banner.error());
+    EXPECT_FALSE(f.project.app);
+    EXPECT_TRUE(f.steps().isEmpty());
 }
 
 } // namespace
