@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -50,6 +51,18 @@ TEST(VantleApp, SettingsInTheSidebarOpensTheSettingsWindowWhoseMenusReachTheStar
     EXPECT_TRUE(settings.findChild<UpdatePreferences*>());
     if (app.startWindow().setupSheet())
         app.startWindow().setupSheet()->finish(SetupSheet::Exit::close);
+}
+
+TEST(VantleApp, CtrlWClosesTheSettingsWindowAndEscapeDoesNot) {
+    VantleApp app;
+    app.showSettings();
+    SettingsWindow& settings = app.settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    // Settings is no viewer: Escape stays with its controls.
+    QTest::keyClick(&settings, Qt::Key_Escape);
+    EXPECT_TRUE(settings.isVisible());
+    QTest::keyClick(&settings, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(settings.isVisible());
 }
 
 TEST(VantleApp, PathsFromTheCommandLineOpenTheirPackagesOnce) {
