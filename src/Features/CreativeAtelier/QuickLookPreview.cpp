@@ -1,6 +1,7 @@
 #include "Features/CreativeAtelier/QuickLookPreview.h"
 
 #include "CanvasEngine/PreviewRenderer.h"
+#include "DesignSystem/ViewerCloseKeys.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Platform/UserTemporaryFolder.h"
 
@@ -41,6 +42,7 @@ std::optional<Written> write(const DMGProject& project) {
 
 QuickLookWindow::QuickLookWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    ViewerCloseKeys::install(*this);
 }
 
 bool QuickLookWindow::showPreview(const QuickLookPreview::Written& preview) {

@@ -31,7 +31,8 @@ std::optional<Written> write(const DMGProject& project);
 } // namespace QuickLookPreview
 
 // The window that shows a written preview at its point size, scaled down to fit the screen. It
-// takes the picture as rendered, so nothing is read back from the file on the GUI thread.
+// takes the picture as rendered, so nothing is read back from the file on the GUI thread. Ctrl+W
+// and Escape close it.
 class QuickLookWindow : public QWidget {
     Q_OBJECT
 

@@ -119,6 +119,29 @@ TEST(CreativeAtelierView, QuickLookRendersOnAWorkerAndTheNewestRequestWins) {
     screen.quickLookWindow()->close();
 }
 
+TEST(CreativeAtelierView, QuickLookClosesWithCtrlWAndEscape) {
+    BannerFixture f;
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    screen.setQuickLookWriter([](const DMGProject&) -> std::optional<QuickLookPreview::Written> {
+        QImage image(8, 6, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkCyan);
+        return QuickLookPreview::Written{QStringLiteral("/previews/Keys"), image};
+    });
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::ControlModifier, Qt::Key_W), QKeyCombination(Qt::NoModifier, Qt::Key_Escape)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QSignalSpy finished(&screen, &CreativeAtelierView::quickLookFinished);
+        screen.quickLook();
+        ASSERT_TRUE(finished.wait(10000));
+        QuickLookWindow* window = screen.quickLookWindow();
+        ASSERT_TRUE(window && window->isVisible());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
 TEST(CreativeAtelierView, APageClosedWhileQuickLookRendersShowsNothing) {
     BannerFixture f;
     SlowPreviews slow;
