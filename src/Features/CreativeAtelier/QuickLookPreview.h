@@ -23,7 +23,7 @@ struct Written {
     QImage image; // at 2×: two pixels a point
 };
 
-// Renders the project and writes the PNG atomically into the user's private preview folder,
+// Renders the project and writes the PNG atomically into this run's preview folder,
 // replacing an earlier preview of the same name. None when rendering, the folder or the write
 // fails; nothing is reported, as on the Mac. Takes long for a large design: any thread.
 std::optional<Written> write(const DMGProject& project);
