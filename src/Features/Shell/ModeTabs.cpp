@@ -40,6 +40,13 @@ void ModeTabs::setSelection(SidebarItem item) {
     m_group->button(id)->setChecked(true);
 }
 
+QWidgetList ModeTabs::focusOrder() const {
+    QWidgetList segments;
+    for (QAbstractButton* segment : m_group->buttons())
+        segments << segment;
+    return segments;
+}
+
 SidebarItem ModeTabs::shownMode() const {
     return kProjectModes[static_cast<std::size_t>(std::max(0, m_group->checkedId()))];
 }

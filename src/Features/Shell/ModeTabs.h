@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/FocusRegion.h"
 #include "Features/Shell/SidebarItem.h"
 
 #include <QWidget>
@@ -9,8 +10,8 @@ class QButtonGroup;
 namespace vantle {
 
 // The segmented control of a document window's toolbar: Design, Export, Sign & Notarize,
-// Validate. A page outside the four shows Design as selected.
-class ModeTabs : public QWidget {
+// Validate. A page outside the four shows Design as selected. Tab visits every segment.
+class ModeTabs : public QWidget, public FocusRegion {
     Q_OBJECT
 
 public:
@@ -21,6 +22,7 @@ public:
     // The project mode shown as selected.
     SidebarItem shownMode() const;
     QButtonGroup* segments() const { return m_group; }
+    QWidgetList focusOrder() const override;
 
 Q_SIGNALS:
     void selectionRequested(SidebarItem item);
