@@ -1,3 +1,4 @@
+#include "Application/AppFixture.h"
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/Palette.h"
@@ -39,29 +40,16 @@ DMGProject projectWithAppAndLayers(const QString& folder) {
     return project;
 }
 
-// A document window as the application makes one: with its document controller's actions and
-// the application's services. (The controller does not hand its windows the services yet; once
-// it does, this becomes controller.newDocument(project).)
-MainWindow* openWindow(DocumentController& controller, AppServices& services, const DMGProject& project) {
-    auto* window = new MainWindow(controller.actions(), std::make_unique<Document>(project), &services);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    return window;
-}
-
-struct FocusFixture : ::testing::Test {
+struct FocusFixture : ::testing::Test, AppFixture {
     QTemporaryDir folder;
-    AppServices services;
-    DocumentController controller{AppActions{}, DocumentController::Dialogs{}, {}};
     QPointer<MainWindow> window;
 
     void SetUp() override {
         Appearance::instance().setMode(Appearance::Mode::light);
-        window = openWindow(controller, services, projectWithAppAndLayers(folder.path()));
+        window = &documentWindow(projectWithAppAndLayers(folder.path()));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
-    void TearDown() override { delete window.data(); }
 
     CreativeAtelierView& page() const { return *qobject_cast<CreativeAtelierView*>(window->page()); }
 

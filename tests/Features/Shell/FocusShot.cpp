@@ -2,6 +2,7 @@
 // button, layer row, canvas, floating toolbar, info bar) and the start window with it on a
 // primary button, for a person to look at: focus_shot <folder> <light|dark>. Run under a real
 // X server (xvfb-run).
+#include "Application/VantleApp.h"
 #include "DesignSystem/Appearance.h"
 #include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/CanvasView.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QListView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -38,6 +40,10 @@ void save(QWidget& window, QWidget* focus, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The application's windows over a throwaway folder's settings, not the user's.
+    QTemporaryDir settingsHome;
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, settingsHome.path().toLocal8Bit() + '/' + variable);
     QApplication application(argc, argv);
     if (argc < 3)
         return 2;
@@ -46,15 +52,15 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     vantle::Appearance::instance().setMode(vantle::Appearance::modeFromSetting(mode));
 
-    vantle::AppServices services;
+    vantle::VantleApp app;
     vantle::DMGProject project = vantle::AppServices::newProjectTemplate();
     vantle::DesignTemplate::builtIn().last().apply(project);
     project.name = QStringLiteral("Installer");
-    vantle::MainWindow document({}, std::make_unique<vantle::Document>(project), &services);
+    vantle::MainWindow& document = *app.documents().newDocument(project);
     document.resize(1320, 820);
     document.show();
     document.activateWindow();
-    vantle::MainWindow start;
+    vantle::MainWindow& start = app.startWindow();
     start.workspace().setSelection(vantle::SidebarItem::atelier);
 
     QTimer::singleShot(400, [&] {
