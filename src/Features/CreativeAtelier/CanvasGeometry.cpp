@@ -16,6 +16,54 @@ QPointF contentPoint(const QPointF& screen, double scale) {
     return {screen.x() / scale, screen.y() / scale - kTitleBar};
 }
 
+namespace {
+
+bool fits(double window, double view, double margin) {
+    return window + 2 * margin <= view;
+}
+
+double origin(double window, double view, double margin, double offset) {
+    return fits(window, view, margin) ? (view - window) / 2 : margin - offset;
+}
+
+double limit(double window, double view, double margin) {
+    return std::clamp(std::ceil(window + 2 * margin) - view, 0.0, 1.0e7);
+}
+
+double anchoredOffset(double window, double view, double margin, double oldScale, double newScale,
+                      double anchor, double oldOffset) {
+    const double newWindow = window * newScale;
+    if (fits(newWindow, view, margin))
+        return 0;
+    // The design point under the anchor, in screen points of the old scale from the window's edge.
+    const double fromEdge = anchor - origin(window * oldScale, view, margin, oldOffset);
+    const double newOrigin = anchor - fromEdge * (newScale / oldScale);
+    return std::clamp(margin - newOrigin, 0.0, limit(newWindow, view, margin));
+}
+
+} // namespace
+
+QPointF windowOrigin(const ViewPlacement& placement, double scale, const QPointF& offset) {
+    const QSizeF window = placement.window * scale;
+    return {origin(window.width(), placement.view.width(), placement.margin, offset.x()),
+            origin(window.height(), placement.view.height(), placement.margin, offset.y())};
+}
+
+QSizeF scrollLimit(const ViewPlacement& placement, double scale) {
+    const QSizeF window = placement.window * scale;
+    return {limit(window.width(), placement.view.width(), placement.margin),
+            limit(window.height(), placement.view.height(), placement.margin)};
+}
+
+QPointF zoomAnchoredOffset(const ViewPlacement& placement, double oldScale, double newScale,
+                           const QPointF& anchor, const QPointF& oldOffset) {
+    const ViewPlacement& p = placement;
+    return {anchoredOffset(p.window.width(), p.view.width(), p.margin, oldScale, newScale, anchor.x(),
+                           oldOffset.x()),
+            anchoredOffset(p.window.height(), p.view.height(), p.margin, oldScale, newScale, anchor.y(),
+                           oldOffset.y())};
+}
+
 bool containsHalfOpen(const QRectF& rect, const QPointF& p) {
     if (!(rect.width() > 0) || !(rect.height() > 0))
         return false;
