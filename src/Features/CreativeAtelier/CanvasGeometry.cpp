@@ -30,15 +30,16 @@ double limit(double window, double view, double margin) {
     return std::clamp(std::ceil(window + 2 * margin) - view, 0.0, 1.0e7);
 }
 
-double anchoredOffset(double window, double view, double margin, double oldScale, double newScale,
-                      double anchor, double oldOffset) {
+// One axis of anchoredOffset; the window and the margin are those after the change.
+double anchoredAxis(double window, double margin, double oldView, double oldScale, double oldAnchor,
+                    double oldOffset, double newView, double newScale, double newAnchor) {
     const double newWindow = window * newScale;
-    if (fits(newWindow, view, margin))
+    if (fits(newWindow, newView, margin))
         return 0;
     // The design point under the anchor, in screen points of the old scale from the window's edge.
-    const double fromEdge = anchor - origin(window * oldScale, view, margin, oldOffset);
-    const double newOrigin = anchor - fromEdge * (newScale / oldScale);
-    return std::clamp(margin - newOrigin, 0.0, limit(newWindow, view, margin));
+    const double fromEdge = oldAnchor - origin(window * oldScale, oldView, margin, oldOffset);
+    const double newOrigin = newAnchor - fromEdge * (newScale / oldScale);
+    return std::clamp(margin - newOrigin, 0.0, limit(newWindow, newView, margin));
 }
 
 } // namespace
@@ -55,13 +56,19 @@ QSizeF scrollLimit(const ViewPlacement& placement, double scale) {
             limit(window.height(), placement.view.height(), placement.margin)};
 }
 
+QPointF anchoredOffset(const AnchoredView& before, const QPointF& oldOffset, const AnchoredView& after) {
+    const QSizeF window = after.placement.window;
+    const double margin = after.placement.margin;
+    const QSizeF oldView = before.placement.view, newView = after.placement.view;
+    return {anchoredAxis(window.width(), margin, oldView.width(), before.scale, before.anchor.x(),
+                         oldOffset.x(), newView.width(), after.scale, after.anchor.x()),
+            anchoredAxis(window.height(), margin, oldView.height(), before.scale, before.anchor.y(),
+                         oldOffset.y(), newView.height(), after.scale, after.anchor.y())};
+}
+
 QPointF zoomAnchoredOffset(const ViewPlacement& placement, double oldScale, double newScale,
                            const QPointF& anchor, const QPointF& oldOffset) {
-    const ViewPlacement& p = placement;
-    return {anchoredOffset(p.window.width(), p.view.width(), p.margin, oldScale, newScale, anchor.x(),
-                           oldOffset.x()),
-            anchoredOffset(p.window.height(), p.view.height(), p.margin, oldScale, newScale, anchor.y(),
-                           oldOffset.y())};
+    return anchoredOffset({placement, oldScale, anchor}, oldOffset, {placement, newScale, anchor});
 }
 
 bool containsHalfOpen(const QRectF& rect, const QPointF& p) {

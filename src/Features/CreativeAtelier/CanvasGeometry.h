@@ -52,6 +52,18 @@ QSizeF scrollLimit(const ViewPlacement& placement, double scale);
 QPointF zoomAnchoredOffset(const ViewPlacement& placement, double oldScale, double newScale,
                            const QPointF& anchor, const QPointF& oldOffset);
 
+// A view, its scale and a point in it, before or after a change.
+struct AnchoredView {
+    ViewPlacement placement;
+    double scale = 1;
+    QPointF anchor;
+};
+
+// The scroll offset after a change of scale or of the view's size that brings the design point
+// under `before.anchor` to `after.anchor`: the centre stays the centre when a column shown or
+// hidden resizes the canvas. The window and the margin are those after. Clamped likewise.
+QPointF anchoredOffset(const AnchoredView& before, const QPointF& oldOffset, const AnchoredView& after);
+
 // Whether p lies in the rectangle with its minimum edges included and its maximum edges not.
 // QRectF::contains includes both; a rectangle without positive width and height holds nothing.
 bool containsHalfOpen(const QRectF& rect, const QPointF& p);

@@ -76,7 +76,15 @@ QSizeF CanvasView::windowSize() const {
 }
 
 CanvasGeometry::ViewPlacement CanvasView::placement() const {
-    return {windowSize() / m_controller->scale(), QSizeF(viewport()->size()), kMargin};
+    const QSizeF free(viewport()->width(), std::max(0, viewport()->height() - m_bottomInset));
+    return {windowSize() / m_controller->scale(), free, kMargin};
+}
+
+void CanvasView::setBottomInset(int height) {
+    if (m_bottomInset == height)
+        return;
+    m_bottomInset = height;
+    refresh();
 }
 
 QPointF CanvasView::scrollOffset() const {
@@ -100,20 +108,29 @@ QPointF CanvasView::windowPointAt(const QPointF& viewportPosition) const {
 
 void CanvasView::updateScrollRange() {
     // A new scale keeps the design point under its anchor in place: the pointer of a wheel step
-    // or a pinch, else (keys, menus, the info bar) the view's centre. A pinch anchors every step
-    // to where it began, so rounding to whole scroll points never adds up.
+    // or a pinch, else (keys, menus, the info bar) the centre of the part the window is placed
+    // in. A pinch anchors every step to where it began, so rounding to whole scroll points never
+    // adds up. The canvas resized (a column shown or hidden, the window resized) keeps its
+    // centre too; a scroll bar coming or going changes only the viewport, whose top left stays.
     const double scale = m_controller->scale();
+    const CanvasGeometry::ViewPlacement now = placement();
+    const auto centre = [](const QSizeF& view) { return QPointF(view.width() / 2, view.height() / 2); };
     std::optional<QPointF> anchored;
-    if (m_pinchStart)
-        anchored = CanvasGeometry::zoomAnchoredOffset(placement(), m_pinchStart->scale, scale,
-                                                      m_pinchStart->anchor, m_pinchStart->offset);
-    else if (scale != m_placedScale)
-        anchored = CanvasGeometry::zoomAnchoredOffset(
-            placement(), m_placedScale, scale, m_zoomAnchor.value_or(QRectF(viewport()->rect()).center()),
-            scrollOffset());
+    if (m_pinchStart) {
+        anchored = CanvasGeometry::zoomAnchoredOffset(now, m_pinchStart->scale, scale, m_pinchStart->anchor,
+                                                      m_pinchStart->offset);
+    } else if (scale != m_placedScale || (m_opened && size() != m_placedArea)) {
+        CanvasGeometry::ViewPlacement before = now;
+        before.view = m_placedView;
+        anchored = CanvasGeometry::anchoredOffset(
+            {before, m_placedScale, m_zoomAnchor.value_or(centre(before.view))}, scrollOffset(),
+            {now, scale, m_zoomAnchor.value_or(centre(now.view))});
+    }
     m_placedScale = scale;
+    m_placedView = now.view;
+    m_placedArea = size();
 
-    const QSizeF limit = CanvasGeometry::scrollLimit(placement(), scale);
+    const QSizeF limit = CanvasGeometry::scrollLimit(now, scale);
     horizontalScrollBar()->setRange(0, static_cast<int>(limit.width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     verticalScrollBar()->setRange(0, static_cast<int>(limit.height()));

@@ -54,5 +54,18 @@ TEST(CanvasGeometry, AZoomKeepsTheDesignPointUnderItsAnchor) {
     }
 }
 
+TEST(CanvasGeometry, ACanvasResizedKeepsTheDesignPointAtItsCentre) {
+    // The same window at scale 1, centred in a 500 × 400 view, which loses 100 points of width
+    // (a column shown) or gains 400 (both hidden).
+    const CanvasGeometry::ViewPlacement before{{640, 432}, {500, 400}, 60};
+    CanvasGeometry::ViewPlacement narrower = before, wider = before;
+    narrower.view = {400, 400};
+    wider.view = {900, 400};
+    EXPECT_EQ(CanvasGeometry::anchoredOffset({before, 1, {250, 200}}, {130, 76}, {narrower, 1, {200, 200}}),
+              QPointF(180, 76));
+    EXPECT_EQ(CanvasGeometry::anchoredOffset({before, 1, {250, 200}}, {130, 76}, {wider, 1, {450, 200}}),
+              QPointF(0, 76));
+}
+
 } // namespace
 } // namespace vantle

@@ -200,6 +200,16 @@ TEST(CanvasView, AZoomFromTheMenusOrKeysKeepsTheViewsCentre) {
     }
 }
 
+TEST(CanvasView, AResizedCanvasKeepsWhatIsAtItsCentre) {
+    CanvasViewFixture f; // the window fits and is centred
+    for (const QSize size : {QSize(600, 450), QSize(480, 450), QSize(720, 520)}) { // a column shown, hidden
+        const QPointF before = QRectF(f.surface()->rect()).center();
+        const QPointF under = designPointAt(f.view, before);
+        f.view.resize(size);
+        expectOnScreenAt(f.view, under, QRectF(f.surface()->rect()).center(), "resize");
+    }
+}
+
 TEST(CanvasView, APinchZoomsAboutWhereItBegan) {
     CanvasViewFixture f;
     f.view.resize(600, 450);
