@@ -29,6 +29,10 @@ AppBanner::AppBanner(ProjectEditor& editor, bool missing, QWidget* parent)
     m_title = new DSLabel(QString(), DS::FontToken::bodyMedium, DS::ColorToken::primaryText, this);
     m_hint = new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::secondaryText, this);
     m_button = secondaryButton(QString(), this);
+    // Shortened rather than widening the page: an app's name and an inspection's message may be
+    // of any length.
+    m_title->setMiddleElision(1);
+    m_hint->setTrailingElision(2);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(m_title);
