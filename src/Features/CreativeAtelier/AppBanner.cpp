@@ -31,7 +31,7 @@ AppBanner::AppBanner(ProjectEditor& editor, bool missing, QWidget* parent)
     m_button = secondaryButton(QString(), this);
     // Shortened rather than widening the page: an app's name and an inspection's message may be
     // of any length.
-    m_title->setMiddleElision(1);
+    m_title->setTrailingElision(2);
     m_hint->setTrailingElision(2);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
