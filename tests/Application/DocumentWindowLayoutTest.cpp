@@ -71,18 +71,22 @@ void expectColumnsFit(const MainWindow& window, const DesignPage& page, const ch
     const CanvasView& canvas = *page.view->canvas();
     for (const QWidget* part : {page.layers, static_cast<QWidget*>(page.view->canvas()), page.inspector,
                                 static_cast<QWidget*>(page.view->infoBar())}) {
-        if (part->isVisible())
+        if (part->isVisible()) {
             EXPECT_TRUE(inside.contains(inWindow(*part))) << when << " " << part->metaObject()->className();
+        }
     }
-    if (page.layers->isVisible())
+    if (page.layers->isVisible()) {
         EXPECT_GE(page.layers->width(), page.layers->minimumWidth()) << when;
-    if (page.inspector->isVisible())
+    }
+    if (page.inspector->isVisible()) {
         EXPECT_GE(page.inspector->width(), page.inspector->minimumWidth()) << when;
+    }
     EXPECT_GE(canvas.width(), page.view->toolbar()->width() + 24) << when;
     const QWidget* bar = page.view->infoBar();
     for (const QWidget* child : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isVisible())
+        if (child->isVisible()) {
             EXPECT_TRUE(bar->rect().contains(child->geometry())) << when << " info bar";
+        }
     }
 }
 
