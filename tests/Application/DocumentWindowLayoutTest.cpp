@@ -3,6 +3,7 @@
 #include "Features/CreativeAtelier/CanvasView.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/CreativeAtelier/EditorToolbar.h"
+#include "Features/CreativeAtelier/LayersPanel.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Document.h"
 #include "Features/Shell/DocumentController.h"
@@ -21,7 +22,8 @@ namespace vantle {
 namespace {
 
 // A document window as the application makes one: the document controller's actions and the
-// application's services, so the design page has its layers panel.
+// application's services, so the design page has its layers panel. The controller does not hand
+// its windows the services yet; when it does, this becomes app.documents().newDocument(…).
 std::unique_ptr<MainWindow> documentWindow(VantleApp& app) {
     auto window = std::make_unique<MainWindow>(app.documents().actions(),
                                                std::make_unique<Document>(AppServices::newProjectTemplate()),
@@ -99,6 +101,7 @@ TEST(DocumentWindowLayout, ASmallScreensWindowHoldsBothColumnsAndTheToolbarClear
     ASSERT_TRUE(page.view && page.layers && page.inspector);
     EXPECT_EQ(window->size(), QSize(1024, 700));
     ASSERT_TRUE(page.layers->isVisible() && page.inspector->isVisible());
+    ASSERT_TRUE(page.layers->findChild<LayersPanel*>()) << "the real panel, whose minimum counts";
     expectColumnsFit(*window, page, "1024 × 700");
     EXPECT_DOUBLE_EQ(window->workspace().zoom(), 1);
     EXPECT_FALSE(page.toolbar().intersects(page.design()))
