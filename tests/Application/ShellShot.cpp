@@ -1,4 +1,4 @@
-// Saves the start window, document windows and the setup sheet as PNGs for a person to look at,
+// Saves the start window, a document window and the setup sheet as PNGs for a person to look at,
 // in one appearance: shell_shot <folder> <light|dark>. Run under a real X server (xvfb-run).
 #include "DesignSystem/Appearance.h"
 #include "Features/Shell/AppUpdater.h"
@@ -51,10 +51,6 @@ int main(int argc, char** argv) {
     project.app->version = QStringLiteral("2.1");
     vantle::MainWindow document({}, std::make_unique<vantle::Document>(project), &services);
     document.show();
-    // The smallest screen the design page is made for, with both side columns shown.
-    vantle::MainWindow small({}, std::make_unique<vantle::Document>(project), &services);
-    small.resize(1024, 700);
-    small.show();
     // The update switches read a settings file of the shot's own, not the user's.
     QTemporaryDir updateSettings;
     vantle::AppUpdater updater(vantle::UpdateChecker::Configuration{},
@@ -67,7 +63,6 @@ int main(int argc, char** argv) {
         start.workspace().setSelection(vantle::SidebarItem::atelier);
         save(start, folder + QStringLiteral("/start-noproject-%1.png").arg(mode));
         save(document, folder + QStringLiteral("/document-design-%1.png").arg(mode));
-        save(small, folder + QStringLiteral("/document-1024x700-%1.png").arg(mode));
         document.workspace().setSelection(vantle::SidebarItem::signing);
         document.workspace().setStatusMessage(QStringLiteral("Copied to the clipboard"));
         save(document, folder + QStringLiteral("/document-signing-%1.png").arg(mode));
