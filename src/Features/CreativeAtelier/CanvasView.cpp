@@ -38,6 +38,10 @@ Qt::KeyboardModifiers canvasModifiers(Qt::KeyboardModifiers held) {
     return held & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
 }
 
+QPoint wholePoints(const QPointF& offset) {
+    return {static_cast<int>(std::round(offset.x())), static_cast<int>(std::round(offset.y()))};
+}
+
 } // namespace
 
 CanvasView::CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platform::UserDefaults& defaults,
@@ -88,7 +92,12 @@ void CanvasView::setBottomInset(int height) {
 }
 
 QPointF CanvasView::scrollOffset() const {
-    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint bars(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // While the scroll bars still hold the anchored offset, rounded, the exact one counts: the
+    // roundings of a run of zoom steps or of a column sliding in never add up.
+    if (m_exactOffset && wholePoints(*m_exactOffset) == bars)
+        return *m_exactOffset;
+    return QPointF(bars);
 }
 
 QPointF CanvasView::windowOrigin() const {
@@ -136,12 +145,15 @@ void CanvasView::updateScrollRange() {
     verticalScrollBar()->setRange(0, static_cast<int>(limit.height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     if (anchored) {
-        horizontalScrollBar()->setValue(static_cast<int>(std::round(anchored->x())));
-        verticalScrollBar()->setValue(static_cast<int>(std::round(anchored->y())));
+        m_exactOffset = anchored;
+        const QPoint rounded = wholePoints(*anchored);
+        horizontalScrollBar()->setValue(rounded.x());
+        verticalScrollBar()->setValue(rounded.y());
     }
     // A larger window opens centred, once the viewport has its real size.
     if (!m_opened && isVisible()) {
         m_opened = true;
+        m_exactOffset.reset();
         horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() / 2);
         verticalScrollBar()->setValue(verticalScrollBar()->maximum() / 2);
     }

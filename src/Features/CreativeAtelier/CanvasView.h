@@ -81,7 +81,8 @@ private:
     QSizeF m_placedView;
     QSize m_placedArea;
     int m_bottomInset = 0;
-    bool m_opened = false; // the first layout while shown centres the scroll position
+    std::optional<QPointF> m_exactOffset; // the last anchored offset, before rounding
+    bool m_opened = false;                // the first layout while shown centres the scroll position
 };
 
 } // namespace vantle

@@ -192,11 +192,22 @@ TEST(CanvasView, AZoomFromTheMenusOrKeysKeepsTheViewsCentre) {
     f.wheel(120, Qt::ControlModifier,
             {150, 120}); // off-centre first: the window's centre is no longer the view's
     const QPointF centre = QRectF(f.surface()->rect()).center();
-    // What Zoom In, Zoom Out, Actual Size and the info bar's zoom menu write.
-    for (double zoom : {ZoomSteps::zoomedIn(f.workspace.zoom()), 3.0, 2.0, 1.25}) {
-        const QPointF under = designPointAt(f.view, centre);
+    // What Zoom In, Zoom Out, Actual Size and the info bar's zoom menu write; the point at the
+    // centre stays there over the whole run: the offsets' roundings do not add up.
+    const QPointF under = designPointAt(f.view, centre);
+    for (double zoom : {ZoomSteps::zoomedIn(f.workspace.zoom()), 3.0, 2.0, 4.0, 1.5, 3.0, 2.0}) {
         f.workspace.setZoom(zoom);
         expectOnScreenAt(f.view, under, centre, "menu");
+    }
+}
+
+TEST(CanvasView, AColumnSlidingInKeepsWhatIsAtTheCanvasCentre) {
+    CanvasViewFixture f;
+    f.view.resize(700, 450); // the window scrolls both ways
+    const QPointF under = designPointAt(f.view, QRectF(f.surface()->rect()).center());
+    for (int width = 700; width >= 467; width -= 13) { // a column sliding in, frame by frame
+        f.view.resize(width, 450);
+        expectOnScreenAt(f.view, under, QRectF(f.surface()->rect()).center(), "slide");
     }
 }
 
