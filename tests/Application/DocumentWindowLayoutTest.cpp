@@ -137,6 +137,22 @@ TEST(DocumentWindowLayout, ShowingAColumnAgainNeverWidensTheWindow) {
     }
 }
 
+TEST(DocumentWindowLayout, TheSidebarShownOnTheDesignPageOfASmallScreensWindowFitsBesideBothColumns) {
+    VantleApp app;
+    const auto window = documentWindow(app);
+    window->resize(1024, 700);
+    settle();
+    const DesignPage page(*window);
+    ASSERT_TRUE(page.view);
+    window->perform(MenuCommand::toggleSidebar);
+    QTest::qWait(800); // the sidebar slides in
+    settle();
+    EXPECT_EQ(window->width(), 1024);
+    expectColumnsFit(*window, page, "with the sidebar");
+    EXPECT_TRUE(page.view->toolbar()->isCompact());
+    EXPECT_FALSE(page.toolbar().intersects(page.design()));
+}
+
 TEST(DocumentWindowLayout, ZoomInFromTheMenuKeepsWhatIsAtTheCentre) {
     VantleApp app;
     const auto window = documentWindow(app);

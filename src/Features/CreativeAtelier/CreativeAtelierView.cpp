@@ -122,8 +122,8 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     // Floats over the canvas, outside the layout, so the canvas keeps its full height.
     m_toolbar = new EditorToolbar(
         workspace, defaults, [this] { importImage(); }, m_canvasArea);
-    // The canvas never gets too narrow for the toolbar.
-    m_canvasArea->setMinimumWidth(m_toolbar->sizeHint().width() + 2 * kToolbarInset);
+    // The canvas never gets too narrow for the toolbar, compact.
+    m_canvasArea->setMinimumWidth(m_toolbar->compactWidth() + 2 * kToolbarInset);
     m_canvasArea->installEventFilter(this);
     m_canvas->viewport()->installEventFilter(this); // a scroll bar coming or going moves its bottom
     m_infoBar = new CanvasInfoBar(editor, workspace, canvasColumn);
@@ -192,12 +192,14 @@ bool CreativeAtelierView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CreativeAtelierView::placeToolbar() {
-    // Centred over the viewport, above its horizontal scroll bar; the canvas places the design in
-    // the part above the toolbar, so it never covers the design at rest.
-    m_toolbar->adjustSize();
-    const QSize size = m_toolbar->sizeHint();
+    // Centred over the viewport, above its horizontal scroll bar, compact when the viewport is
+    // too narrow for the whole bar; the canvas places the design in the part above the toolbar,
+    // so it never covers the design at rest.
     const QWidget* viewport = m_canvas->viewport();
     const QRect visible(viewport->mapTo(m_canvasArea, QPoint(0, 0)), viewport->size());
+    m_toolbar->setCompact(visible.width() < m_toolbar->wholeWidth() + 2 * kToolbarInset);
+    m_toolbar->adjustSize();
+    const QSize size = m_toolbar->sizeHint();
     m_toolbar->setGeometry(visible.left() + (visible.width() - size.width()) / 2,
                            visible.top() + visible.height() - kToolbarInset - size.height(), size.width(),
                            size.height());

@@ -26,7 +26,7 @@ class WorkspaceState;
 // shows it), the canvas column (the app banner when the app is missing, the canvas with the
 // editor toolbar floating 12 points above its bottom, the info bar) and the inspector column
 // (ideally 280 points, at least 260). A narrow window takes width from the inspector first and
-// then from the canvas, down to the toolbar's width.
+// then from the canvas, down to the compact toolbar's width.
 // It offers the layer commands, Quick Look and Save as Template to the window's menus.
 class CreativeAtelierView : public QWidget {
     Q_OBJECT
