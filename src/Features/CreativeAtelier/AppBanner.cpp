@@ -31,6 +31,10 @@ AppBanner::AppBanner(ProjectEditor& editor, bool missing, QWidget* parent)
     // A message naming a long folder wraps and is cut short instead of widening the window.
     m_hint->setTrailingElision(2);
     m_button = secondaryButton(QString(), this);
+    // Shortened rather than widening the page: an app's name and an inspection's message may be
+    // of any length.
+    m_title->setTrailingElision(2);
+    m_hint->setTrailingElision(2);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(m_title);

@@ -119,8 +119,9 @@ void CanvasController::pinchChanged(double magnification) {
 
 void CanvasController::pinchEnded(double magnification) {
     const double zoom = std::min(std::max(m_workspace.zoom() * magnification, 0.25), 4.0);
-    m_workspace.setZoom(zoom);
+    // The pinch goes first, so those who hear of the zoom see the scale the gesture left.
     m_pinch = 1;
+    m_workspace.setZoom(zoom);
 }
 
 double CanvasController::renderScale() const {

@@ -16,6 +16,61 @@ QPointF contentPoint(const QPointF& screen, double scale) {
     return {screen.x() / scale, screen.y() / scale - kTitleBar};
 }
 
+namespace {
+
+bool fits(double window, double view, double margin) {
+    return window + 2 * margin <= view;
+}
+
+double origin(double window, double view, double margin, double offset) {
+    return fits(window, view, margin) ? (view - window) / 2 : margin - offset;
+}
+
+double limit(double window, double view, double margin) {
+    return std::clamp(std::ceil(window + 2 * margin) - view, 0.0, 1.0e7);
+}
+
+// One axis of anchoredOffset; the window and the margin are those after the change.
+double anchoredAxis(double window, double margin, double oldView, double oldScale, double oldAnchor,
+                    double oldOffset, double newView, double newScale, double newAnchor) {
+    const double newWindow = window * newScale;
+    if (fits(newWindow, newView, margin))
+        return 0;
+    // The design point under the anchor, in screen points of the old scale from the window's edge.
+    const double fromEdge = oldAnchor - origin(window * oldScale, oldView, margin, oldOffset);
+    const double newOrigin = newAnchor - fromEdge * (newScale / oldScale);
+    return std::clamp(margin - newOrigin, 0.0, limit(newWindow, newView, margin));
+}
+
+} // namespace
+
+QPointF windowOrigin(const ViewPlacement& placement, double scale, const QPointF& offset) {
+    const QSizeF window = placement.window * scale;
+    return {origin(window.width(), placement.view.width(), placement.margin, offset.x()),
+            origin(window.height(), placement.view.height(), placement.margin, offset.y())};
+}
+
+QSizeF scrollLimit(const ViewPlacement& placement, double scale) {
+    const QSizeF window = placement.window * scale;
+    return {limit(window.width(), placement.view.width(), placement.margin),
+            limit(window.height(), placement.view.height(), placement.margin)};
+}
+
+QPointF anchoredOffset(const AnchoredView& before, const QPointF& oldOffset, const AnchoredView& after) {
+    const QSizeF window = after.placement.window;
+    const double margin = after.placement.margin;
+    const QSizeF oldView = before.placement.view, newView = after.placement.view;
+    return {anchoredAxis(window.width(), margin, oldView.width(), before.scale, before.anchor.x(),
+                         oldOffset.x(), newView.width(), after.scale, after.anchor.x()),
+            anchoredAxis(window.height(), margin, oldView.height(), before.scale, before.anchor.y(),
+                         oldOffset.y(), newView.height(), after.scale, after.anchor.y())};
+}
+
+QPointF zoomAnchoredOffset(const ViewPlacement& placement, double oldScale, double newScale,
+                           const QPointF& anchor, const QPointF& oldOffset) {
+    return anchoredOffset({placement, oldScale, anchor}, oldOffset, {placement, newScale, anchor});
+}
+
 bool containsHalfOpen(const QRectF& rect, const QPointF& p) {
     if (!(rect.width() > 0) || !(rect.height() > 0))
         return false;

@@ -7,6 +7,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <optional>
 
 // The canvas's two coordinate spaces and the rectangles it hit-tests and outlines.
@@ -25,6 +26,43 @@ double viewScale(double zoom, double pinch);
 
 // Screen point to window point: divided by the scale, then the title bar taken off.
 QPointF contentPoint(const QPointF& screen, double scale);
+
+// What places the drawn window in the canvas view: the window's size at scale 1 in screen
+// points (title bar included), the view's size and the margin kept around a window that does
+// not fit.
+struct ViewPlacement {
+    QSizeF window;
+    QSizeF view;
+    double margin = 0;
+};
+
+// The drawn window's top left in view coordinates at `scale`, per axis: centred while the
+// window with a margin on both sides fits in the view (the scroll offset then plays no part),
+// else the margin less the scroll offset.
+QPointF windowOrigin(const ViewPlacement& placement, double scale, const QPointF& offset);
+
+// The largest scroll offset per axis, in whole points: 0 while the window fits; capped at 10⁷ so
+// a huge window from a hand-edited project cannot overflow a scroll bar.
+QSizeF scrollLimit(const ViewPlacement& placement, double scale);
+
+// The scroll offset after the scale goes from `oldScale` to `newScale` that keeps the design
+// point under `anchor` (view coordinates) under it: the pointer for the wheel and a pinch, the
+// view's centre for keys and menus. Clamped to [0, scrollLimit]; where the window fits at the
+// new scale it is centred and the offset is 0.
+QPointF zoomAnchoredOffset(const ViewPlacement& placement, double oldScale, double newScale,
+                           const QPointF& anchor, const QPointF& oldOffset);
+
+// A view, its scale and a point in it, before or after a change.
+struct AnchoredView {
+    ViewPlacement placement;
+    double scale = 1;
+    QPointF anchor;
+};
+
+// The scroll offset after a change of scale or of the view's size that brings the design point
+// under `before.anchor` to `after.anchor`: the centre stays the centre when a column shown or
+// hidden resizes the canvas. The window and the margin are those after. Clamped likewise.
+QPointF anchoredOffset(const AnchoredView& before, const QPointF& oldOffset, const AnchoredView& after);
 
 // Whether p lies in the rectangle with its minimum edges included and its maximum edges not.
 // QRectF::contains includes both; a rectangle without positive width and height holds nothing.

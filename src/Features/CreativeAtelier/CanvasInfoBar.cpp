@@ -26,6 +26,12 @@ namespace {
 
 const QSize kButtonSize(22, 22);
 
+QString warningExplanation() {
+    return QObject::tr("Finder draws the names under the icons itself: white in Dark Mode, black in Light "
+                       "Mode. Their color cannot be changed, so pick a background that works in both, or "
+                       "put a panel behind the names. Click to preview.");
+}
+
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedSize(1, 12);
@@ -73,16 +79,13 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     m_warning->setAutoRaise(true);
     m_warning->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_warning->setFont(DS::Typo::caption());
-    m_warning->setToolTip(
-        tr("Finder draws the names under the icons itself: white in Dark Mode, black in Light "
-           "Mode. Their color cannot be changed, so pick a background that works in both, or "
-           "put a panel behind the names. Click to preview."));
+    m_warning->setToolTip(warningExplanation());
     connect(m_warning, &QToolButton::clicked, this, [this] {
         if (m_unreadableIn)
             m_workspace.setPreviewDark(*m_unreadableIn);
     });
 
-    auto* appearance = new QWidget(this);
+    auto* appearance = m_appearance = new QWidget(this);
     appearance->setToolTip(tr("Shows the icon names the way Finder draws them in Light Mode or Dark Mode."));
     auto* group = new QHBoxLayout(appearance);
     group->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +108,8 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     row->addWidget(m_zoomOut);
     row->addWidget(m_zoomMenu);
     row->addWidget(m_zoomIn);
-    row->addWidget(divider(this));
+    m_divider = divider(this);
+    row->addWidget(m_divider);
     row->addWidget(m_window);
     row->addWidget(m_image);
     row->addStretch(1);
@@ -155,9 +159,63 @@ void CanvasInfoBar::refresh() {
         QPalette palette = m_warning->palette();
         palette.setColor(QPalette::ButtonText, DS::Palette::warning());
         m_warning->setPalette(palette);
+        m_warning->setAccessibleName(m_warning->text());
+        // Measured in both forms here, where the text changes, not on every resize.
+        const Qt::ToolButtonStyle style = m_warning->toolButtonStyle();
+        m_warning->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        m_warningIconWidth = m_warning->sizeHint().width();
+        m_warning->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_warningFullWidth = m_warning->sizeHint().width();
+        m_warning->setToolButtonStyle(style);
     }
     m_light->setHighlighted(!m_workspace.previewDark());
     m_dark->setHighlighted(m_workspace.previewDark());
+    updateGeometry();
+    fitToWidth();
+}
+
+QSize CanvasInfoBar::sizeHint() const {
+    // Everything shown, whatever the width leaves out now, so the hint never follows the width.
+    const CanvasInfoBarFit::Widths parts = widths();
+    return {parts.always + parts.imageSize + parts.windowSize + parts.warningText, kHeight};
+}
+
+QSize CanvasInfoBar::minimumSizeHint() const {
+    return {widths().always, kHeight};
+}
+
+CanvasInfoBarFit::Widths CanvasInfoBar::widths() const {
+    const int spacing = layout()->spacing();
+    const QMargins margins = layout()->contentsMargins();
+    const auto spaced = [spacing](int width) { return width + spacing; };
+    CanvasInfoBarFit::Widths parts;
+    parts.always = margins.left() + margins.right() - spacing;
+    for (const QWidget* control :
+         std::initializer_list<const QWidget*>{m_zoomOut, m_zoomMenu, m_zoomIn, m_divider, m_appearance})
+        parts.always += spaced(control->sizeHint().width());
+    if (m_unreadableIn) {
+        parts.always += spaced(m_warningIconWidth);
+        parts.warningText = m_warningFullWidth - m_warningIconWidth;
+    }
+    parts.imageSize = spaced(m_image->sizeHint().width());
+    parts.windowSize = spaced(m_window->sizeHint().width());
+    return parts;
+}
+
+void CanvasInfoBar::fitToWidth() {
+    const CanvasInfoBarFit::Shown shown = CanvasInfoBarFit::fit(width(), widths());
+    m_image->setVisible(shown.imageSize);
+    m_window->setVisible(shown.windowSize);
+    m_warning->setToolButtonStyle(shown.warningText ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    // The icon alone still says what it warns of.
+    m_warning->setToolTip(shown.warningText
+                              ? warningExplanation()
+                              : m_warning->text() + QStringLiteral("\n\n") + warningExplanation());
+}
+
+void CanvasInfoBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitToWidth();
 }
 
 void CanvasInfoBar::paintEvent(QPaintEvent*) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/CreativeAtelier/CanvasInfoBarFit.h"
+
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -17,7 +19,8 @@ class WorkspaceState;
 // The thin bar below the canvas: zoom buttons and zoom menu, the window's size in points and its
 // background's pixel size at double resolution, the label-legibility warning and the Finder
 // appearance switch of the canvas preview. It writes the zoom and the dark preview, never the
-// project.
+// project. Narrowed below its natural width it leaves parts out (CanvasInfoBarFit), down to a
+// minimum of its controls alone.
 class CanvasInfoBar : public QWidget {
     Q_OBJECT
 
@@ -42,11 +45,17 @@ public:
     SymbolButton* lightButton() const { return m_light; }
     SymbolButton* darkButton() const { return m_dark; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    CanvasInfoBarFit::Widths widths() const;
+    void fitToWidth();
 
     ProjectEditor& m_editor;
     WorkspaceState& m_workspace;
@@ -56,7 +65,11 @@ private:
     SymbolButton* m_zoomIn;
     DSLabel* m_window;
     DSLabel* m_image;
+    QWidget* m_divider;
     QToolButton* m_warning;
+    int m_warningIconWidth = 0; // the warning's width without and with its text
+    int m_warningFullWidth = 0;
+    QWidget* m_appearance;
     SymbolButton* m_light;
     SymbolButton* m_dark;
 };

@@ -39,6 +39,10 @@ Qt::KeyboardModifiers canvasModifiers(Qt::KeyboardModifiers held) {
     return held & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
 }
 
+QPoint wholePoints(const QPointF& offset) {
+    return {static_cast<int>(std::round(offset.x())), static_cast<int>(std::round(offset.y()))};
+}
+
 } // namespace
 
 CanvasView::CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platform::UserDefaults& defaults,
@@ -63,6 +67,7 @@ CanvasView::CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platfor
         connect(&workspace, signal, this, &CanvasView::refresh);
     connect(&defaults, &platform::UserDefaults::changed, this, &CanvasView::refresh);
     connect(&Appearance::instance(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
+    m_placedScale = m_controller->scale();
     updateScrollRange();
 }
 
@@ -75,16 +80,31 @@ QSizeF CanvasView::windowSize() const {
             (FinderWindowPainter::usableLength(project.window.height) + CanvasGeometry::kTitleBar) * s};
 }
 
+CanvasGeometry::ViewPlacement CanvasView::placement() const {
+    const QSizeF free(viewport()->width(), std::max(0, viewport()->height() - m_bottomInset));
+    return {windowSize() / m_controller->scale(), free, kMargin};
+}
+
+void CanvasView::setBottomInset(int height) {
+    if (m_bottomInset == height)
+        return;
+    m_bottomInset = height;
+    refresh();
+}
+
+QPointF CanvasView::scrollOffset() const {
+    const QPoint bars(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // While the scroll bars still hold the anchored offset, rounded, the exact one counts: the
+    // roundings of a run of zoom steps or of a column sliding in never add up.
+    if (m_exactOffset && wholePoints(*m_exactOffset) == bars)
+        return *m_exactOffset;
+    return QPointF(bars);
+}
+
 QPointF CanvasView::windowOrigin() const {
-    const QSizeF window = windowSize();
-    const QSize area = viewport()->size();
-    // Centred while the window with its margin fits; otherwise the margin and the scroll offset.
-    const double x = window.width() + 2 * kMargin <= area.width() ? (area.width() - window.width()) / 2
-                                                                  : kMargin - horizontalScrollBar()->value();
-    const double y = window.height() + 2 * kMargin <= area.height() ? (area.height() - window.height()) / 2
-                                                                    : kMargin - verticalScrollBar()->value();
+    const QPointF origin = CanvasGeometry::windowOrigin(placement(), m_controller->scale(), scrollOffset());
     const double ratio = viewport()->devicePixelRatioF();
-    return {snapped(x, ratio), snapped(y, ratio)};
+    return {snapped(origin.x(), ratio), snapped(origin.y(), ratio)};
 }
 
 QPointF CanvasView::viewportPoint(const QPointF& windowPoint) const {
@@ -97,23 +117,46 @@ QPointF CanvasView::windowPointAt(const QPointF& viewportPosition) const {
 }
 
 void CanvasView::updateScrollRange() {
-    const QSizeF window = windowSize();
-    const QSize area = viewport()->size();
-    // Clamped: a huge window from a hand-edited project must not overflow the scroll range.
-    const auto range = [](double content, int visible) {
-        return static_cast<int>(std::clamp(std::ceil(content + 2 * kMargin) - visible, 0.0, 1.0e7));
-    };
-    const int horizontal = range(window.width(), area.width());
-    const int vertical = range(window.height(), area.height());
-    horizontalScrollBar()->setRange(0, horizontal);
-    horizontalScrollBar()->setPageStep(area.width());
-    verticalScrollBar()->setRange(0, vertical);
-    verticalScrollBar()->setPageStep(area.height());
+    // A new scale keeps the design point under its anchor in place: the pointer of a wheel step
+    // or a pinch, else (keys, menus, the info bar) the centre of the part the window is placed
+    // in. A pinch anchors every step to where it began, so rounding to whole scroll points never
+    // adds up. The canvas resized (a column shown or hidden, the window resized) keeps its
+    // centre too; a scroll bar coming or going changes only the viewport, whose top left stays.
+    const double scale = m_controller->scale();
+    const CanvasGeometry::ViewPlacement now = placement();
+    const auto centre = [](const QSizeF& view) { return QPointF(view.width() / 2, view.height() / 2); };
+    std::optional<QPointF> anchored;
+    if (m_pinchStart) {
+        anchored = CanvasGeometry::zoomAnchoredOffset(now, m_pinchStart->scale, scale, m_pinchStart->anchor,
+                                                      m_pinchStart->offset);
+    } else if (scale != m_placedScale || (m_opened && size() != m_placedArea)) {
+        CanvasGeometry::ViewPlacement before = now;
+        before.view = m_placedView;
+        anchored = CanvasGeometry::anchoredOffset(
+            {before, m_placedScale, m_zoomAnchor.value_or(centre(before.view))}, scrollOffset(),
+            {now, scale, m_zoomAnchor.value_or(centre(now.view))});
+    }
+    m_placedScale = scale;
+    m_placedView = now.view;
+    m_placedArea = size();
+
+    const QSizeF limit = CanvasGeometry::scrollLimit(now, scale);
+    horizontalScrollBar()->setRange(0, static_cast<int>(limit.width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setRange(0, static_cast<int>(limit.height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    if (anchored) {
+        m_exactOffset = anchored;
+        const QPoint rounded = wholePoints(*anchored);
+        horizontalScrollBar()->setValue(rounded.x());
+        verticalScrollBar()->setValue(rounded.y());
+    }
     // A larger window opens centred, once the viewport has its real size.
     if (!m_opened && isVisible()) {
         m_opened = true;
-        horizontalScrollBar()->setValue(horizontal / 2);
-        verticalScrollBar()->setValue(vertical / 2);
+        m_exactOffset.reset();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() / 2);
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum() / 2);
     }
 }
 
@@ -306,13 +349,15 @@ void CanvasView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CanvasView::wheelEvent(QWheelEvent* event) {
-    // Ctrl + wheel steps the zoom like Zoom In and Zoom Out, on every platform.
+    // Ctrl + wheel steps the zoom like Zoom In and Zoom Out, on every platform, about the pointer.
     if (event->modifiers() & Qt::ControlModifier) {
         const int delta = event->angleDelta().y();
         if (delta != 0) {
             WorkspaceState& workspace = m_controller->workspace();
+            m_zoomAnchor = event->position();
             workspace.setZoom(delta > 0 ? ZoomSteps::zoomedIn(workspace.zoom())
                                         : ZoomSteps::zoomedOut(workspace.zoom()));
+            m_zoomAnchor.reset();
         }
         event->accept();
         return;
@@ -326,8 +371,11 @@ bool CanvasView::viewportEvent(QEvent* event) {
         switch (gesture->gestureType()) {
         case Qt::BeginNativeGesture:
             m_pinchMagnification = 1;
+            m_pinchStart = PinchStart{gesture->position(), m_controller->scale(), scrollOffset()};
             return true;
         case Qt::ZoomNativeGesture:
+            if (!m_pinchStart) // a gesture that began elsewhere: from here on
+                m_pinchStart = PinchStart{gesture->position(), m_controller->scale(), scrollOffset()};
             m_pinchMagnification *= 1 + gesture->value();
             m_controller->pinchChanged(m_pinchMagnification);
             refresh();
@@ -336,6 +384,7 @@ bool CanvasView::viewportEvent(QEvent* event) {
             m_controller->pinchEnded(m_pinchMagnification);
             m_pinchMagnification = 1;
             refresh();
+            m_pinchStart.reset();
             return true;
         default:
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/CreativeAtelier/CanvasController.h"
+#include "Features/CreativeAtelier/CanvasGeometry.h"
 
 #include <QAbstractScrollArea>
 #include <QPointF>
@@ -10,7 +11,9 @@
 namespace vantle {
 
 // The design canvas: the installer window drawn as Finder will show it on a dotted backdrop,
-// centred when it is smaller than the view and scrolling with a 60-point margin when larger.
+// centred when it is smaller than the view and scrolling with a 60-point margin when larger;
+// a zoom keeps the point under the pointer (wheel, pinch) or the view's centre where it was. A
+// bar floating over the view's bottom is kept clear: the window is placed in the part above it.
 // Everything is painted in one paint event from the cached bitmap and the overlays; every rule
 // is CanvasController's, this class only turns events into its calls.
 class CanvasView : public QAbstractScrollArea {
@@ -29,6 +32,8 @@ public:
     QPointF windowOrigin() const;
     // The viewport point of a window point (content coordinates, below the title bar).
     QPointF viewportPoint(const QPointF& windowPoint) const;
+    // The height at the viewport's bottom that a floating bar covers.
+    void setBottomInset(int height);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +56,8 @@ protected:
 
 private:
     QSizeF windowSize() const; // screen points, title bar included
+    CanvasGeometry::ViewPlacement placement() const;
+    QPointF scrollOffset() const;
     void updateScrollRange();
     void refresh();
     QPointF windowPointAt(const QPointF& viewportPosition) const;
@@ -60,7 +67,22 @@ private:
     std::unique_ptr<CanvasController> m_controller;
     std::optional<QPointF> m_pressLocation; // drawn-window screen points of the left press
     double m_pinchMagnification = 1;
-    bool m_opened = false; // the first layout while shown centres the scroll position
+    // Where a pinch began: the pointer, the scale and the scroll offset then.
+    struct PinchStart {
+        QPointF anchor;
+        double scale;
+        QPointF offset;
+    };
+    std::optional<PinchStart> m_pinchStart;
+    std::optional<QPointF> m_zoomAnchor; // the pointer of the wheel step being applied
+    // What the scroll offsets were last set for: the scale, the part of the viewport the window
+    // is placed in, and the canvas's own size.
+    double m_placedScale = 1;
+    QSizeF m_placedView;
+    QSize m_placedArea;
+    int m_bottomInset = 0;
+    std::optional<QPointF> m_exactOffset; // the last anchored offset, before rounding
+    bool m_opened = false;                // the first layout while shown centres the scroll position
 };
 
 } // namespace vantle

@@ -27,12 +27,18 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace vantle {
 
 namespace {
 
+constexpr int kDividerWidth = 1;
+constexpr int kInspectorMinimumWidth = 260;
 constexpr int kInspectorIdealWidth = 280;
+constexpr int kInspectorMaximumWidth = 360;
+// Space kept between the floating toolbar and the canvas's edges.
+constexpr int kToolbarInset = 12;
 
 std::optional<QString> choosePicture(QWidget* parent) {
     // The same folder as the library's "Import Images…": both look for pictures.
@@ -48,9 +54,11 @@ std::optional<QString> choosePicture(QWidget* parent) {
 }
 
 // A side column on the surface colour; until its panel is set it shows the panel's name, dimmed.
+// It asks for its ideal width and gives way down to its minimum when the window is narrow.
 class SideColumn : public QWidget {
 public:
-    SideColumn(const QString& placeholder, int minimum, int maximum, QWidget* parent) : QWidget(parent) {
+    SideColumn(const QString& placeholder, int minimum, int ideal, int maximum, QWidget* parent)
+        : QWidget(parent), m_ideal(ideal) {
         setMinimumWidth(minimum);
         setMaximumWidth(maximum);
         auto* layout = new QVBoxLayout(this);
@@ -65,10 +73,13 @@ public:
         layout()->addWidget(panel);
     }
 
+    QSize sizeHint() const override { return {m_ideal, QWidget::sizeHint().height()}; }
+
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
 
 private:
+    int m_ideal;
     DSLabel* m_placeholder;
 };
 
@@ -76,7 +87,7 @@ QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setFixedWidth(1);
+    line->setFixedWidth(kDividerWidth);
     return line;
 }
 
@@ -100,14 +111,14 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_layersColumn = new SideColumn(tr("Layers"), kLayersWidth, kLayersWidth, this);
+    m_layersColumn = new SideColumn(tr("Layers"), kLayersWidth, kLayersWidth, kLayersWidth, this);
     auto* layersDivider = divider(this);
     connect(&workspace, &WorkspaceState::showLayersChanged, layersDivider,
             [this, layersDivider] { layersDivider->setVisible(m_workspace.showLayers()); });
     layersDivider->setVisible(workspace.showLayers());
     m_layersColumn->setObjectName(QStringLiteral("layersColumn"));
 
-    auto* canvasColumn = new QWidget(this);
+    auto* canvasColumn = m_canvasColumn = new QWidget(this);
     auto* stack = new QVBoxLayout(canvasColumn);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -120,14 +131,18 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     // Floats over the canvas, outside the layout, so the canvas keeps its full height.
     m_toolbar = new EditorToolbar(
         workspace, defaults, [this] { importImage(); }, m_canvasArea);
+    // The canvas never gets too narrow for the toolbar, compact.
+    m_canvasArea->setMinimumWidth(m_toolbar->compactWidth() + 2 * kToolbarInset);
     m_canvasArea->installEventFilter(this);
+    m_canvas->viewport()->installEventFilter(this); // a scroll bar coming or going moves its bottom
     m_infoBar = new CanvasInfoBar(editor, workspace, canvasColumn);
     stack->addWidget(m_banner);
     stack->addWidget(m_canvasArea, 1);
     stack->addWidget(m_infoBar);
 
-    m_inspectorColumn = new SideColumn(tr("Inspector"), 260, 360, this);
-    m_inspectorColumn->resize(kInspectorIdealWidth, m_inspectorColumn->height());
+    m_inspectorColumn = new SideColumn(tr("Inspector"), kInspectorMinimumWidth, kInspectorIdealWidth,
+                                       kInspectorMaximumWidth, this);
+    m_inspectorColumn->setObjectName(QStringLiteral("inspectorColumn"));
     auto* inspectorDivider = divider(this);
 
     row->addWidget(m_layersColumn);
@@ -177,18 +192,35 @@ void CreativeAtelierView::refresh() {
     placeToolbar();
 }
 
+QSize CreativeAtelierView::minimumSizeHint() const {
+    // Both columns count, shown or not: showing one again never makes the window wider, it takes
+    // its width from the canvas.
+    const QSize laidOut = QWidget::minimumSizeHint();
+    const int columns =
+        m_layersColumn->minimumWidth() + m_inspectorColumn->minimumWidth() + 2 * kDividerWidth;
+    return {std::max(laidOut.width(), columns + m_canvasColumn->minimumSizeHint().width()), laidOut.height()};
+}
+
 bool CreativeAtelierView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_canvasArea && event->type() == QEvent::Resize)
+    if ((watched == m_canvasArea || watched == m_canvas->viewport()) && event->type() == QEvent::Resize)
         placeToolbar();
     return QWidget::eventFilter(watched, event);
 }
 
 void CreativeAtelierView::placeToolbar() {
+    // Centred over the viewport, above its horizontal scroll bar, compact when the viewport is
+    // too narrow for the whole bar; the canvas places the design in the part above the toolbar,
+    // so it never covers the design at rest.
+    const QWidget* viewport = m_canvas->viewport();
+    const QRect visible(viewport->mapTo(m_canvasArea, QPoint(0, 0)), viewport->size());
+    m_toolbar->setCompact(visible.width() < m_toolbar->wholeWidth() + 2 * kToolbarInset);
     m_toolbar->adjustSize();
     const QSize size = m_toolbar->sizeHint();
-    m_toolbar->setGeometry((m_canvasArea->width() - size.width()) / 2,
-                           m_canvasArea->height() - 12 - size.height(), size.width(), size.height());
+    m_toolbar->setGeometry(visible.left() + (visible.width() - size.width()) / 2,
+                           visible.top() + visible.height() - kToolbarInset - size.height(), size.width(),
+                           size.height());
     m_toolbar->raise();
+    m_canvas->setBottomInset(kToolbarInset + size.height());
 }
 
 bool CreativeAtelierView::hasLayerSelection() const {
@@ -221,16 +253,17 @@ void CreativeAtelierView::quickLook() {
     // The project is a value: the worker renders its own copy while the user edits on. One
     // thread for all previews: they write the same file, so they must land in the order asked,
     // and one a newer request has overtaken before it began is skipped (a held key repeats).
-    watcher->setFuture(QtConcurrent::run(&quickLookPool(), [write = m_quickLookWriter, project = m_editor.project(),
-                                                            latest = m_quickLookGeneration, generation]() -> Result {
-        if (generation != latest->load())
-            return std::nullopt;
-        try {
-            return write(project);
-        } catch (const std::bad_alloc&) {
-            return std::nullopt;
-        }
-    }));
+    watcher->setFuture(QtConcurrent::run(&quickLookPool(),
+                                         [write = m_quickLookWriter, project = m_editor.project(),
+                                          latest = m_quickLookGeneration, generation]() -> Result {
+                                             if (generation != latest->load())
+                                                 return std::nullopt;
+                                             try {
+                                                 return write(project);
+                                             } catch (const std::bad_alloc&) {
+                                                 return std::nullopt;
+                                             }
+                                         }));
 }
 
 void CreativeAtelierView::showQuickLook(const std::optional<QuickLookPreview::Written>& preview) {

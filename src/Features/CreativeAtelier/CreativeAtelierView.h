@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vantle {
@@ -25,7 +25,9 @@ class WorkspaceState;
 
 // The design page of a window with a project: the layers panel (232 points, while the workspace
 // shows it), the canvas column (the app banner when the app is missing, the canvas with the
-// editor toolbar floating 12 points above its bottom, the info bar) and the inspector column.
+// editor toolbar floating 12 points above its bottom, the info bar) and the inspector column
+// (ideally 280 points, at least 260). A narrow window takes width from the inspector first and
+// then from the canvas, down to the compact toolbar's width.
 // It offers the layer commands, Quick Look and Save as Template to the window's menus.
 class CreativeAtelierView : public QWidget, public FocusRegion {
     Q_OBJECT
@@ -75,6 +77,9 @@ public:
     AppBanner* banner() const { return m_banner; }
     QuickLookWindow* quickLookWindow() const { return m_quickLook; }
 
+    // That of the page with both side columns shown, whether they are or not.
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     // The newest Quick Look request has ended: its preview is shown, or the failure closed it.
     void quickLookFinished();
@@ -99,6 +104,7 @@ private:
     QWidget* m_layersColumn;
     QWidget* m_inspectorColumn;
     AppBanner* m_banner;
+    QWidget* m_canvasColumn;
     QWidget* m_canvasArea;
     CanvasView* m_canvas;
     EditorToolbar* m_toolbar;

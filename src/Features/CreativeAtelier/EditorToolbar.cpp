@@ -72,12 +72,10 @@ EditorToolbar::EditorToolbar(WorkspaceState& workspace, platform::UserDefaults& 
         m_tools.insert(tool, button);
         row->addWidget(button);
     }
-    row->addSpacing(4);
-    auto* separator = new QWidget(this);
-    separator->setFixedSize(1, 16);
+    auto* separator = m_separator = new QWidget(this);
+    separator->setFixedSize(9, 16); // the line in the middle, 4 points either side
     separator->setObjectName(QStringLiteral("separator"));
     row->addWidget(separator);
-    row->addSpacing(4);
 
     m_grid = addSwitch(QStringLiteral("square.grid.3x3"), tr("Grid"),
                        [this] { m_defaults.setValue(gridKey(), !m_defaults.boolValue(gridKey())); });
@@ -95,6 +93,11 @@ EditorToolbar::EditorToolbar(WorkspaceState& workspace, platform::UserDefaults& 
     shadow->setBlurRadius(16); // Qt's blur radius spans both sides of the edge: twice the shadow's radius
     shadow->setOffset(0, 2);
     setGraphicsEffect(shadow);
+
+    setCompact(true);
+    m_compactWidth = sizeHint().width();
+    setCompact(false);
+    m_wholeWidth = sizeHint().width();
 
     connect(&workspace, &WorkspaceState::toolChanged, this, &EditorToolbar::refresh);
     connect(&workspace, &WorkspaceState::showGuidesChanged, this, &EditorToolbar::refresh);
@@ -117,6 +120,13 @@ SymbolButton* EditorToolbar::addSwitch(const QString& symbol, const QString& hel
     return button;
 }
 
+void EditorToolbar::setCompact(bool compact) {
+    m_compact = compact;
+    for (QWidget* part : {m_separator, static_cast<QWidget*>(m_grid), static_cast<QWidget*>(m_snapping),
+                          static_cast<QWidget*>(m_guides)})
+        part->setVisible(!compact);
+}
+
 void EditorToolbar::refresh() {
     for (auto it = m_tools.cbegin(); it != m_tools.cend(); ++it)
         (*it)->setHighlighted(it.key() != CanvasTool::image && it.key() == m_workspace.tool());
@@ -133,8 +143,10 @@ void EditorToolbar::paintEvent(QPaintEvent*) {
     capsule.addRoundedRect(frame, frame.height() / 2, frame.height() / 2);
     painter.fillPath(capsule, DS::Palette::raised());
     painter.strokePath(capsule, QPen(DS::Palette::hairline(), 1));
-    if (const QWidget* separator = findChild<QWidget*>(QStringLiteral("separator")))
-        painter.fillRect(separator->geometry(), DS::Palette::border());
+    if (m_separator->isVisible()) {
+        const QRect area = m_separator->geometry();
+        painter.fillRect(QRect(area.center().x(), area.top(), 1, area.height()), DS::Palette::border());
+    }
 }
 
 } // namespace vantle

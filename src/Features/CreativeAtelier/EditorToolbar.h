@@ -29,6 +29,14 @@ public:
     // no key of the canvas picks it.
     static QString toolTip(CanvasTool tool);
 
+    // Without the separator and the three switches, which the canvas's menu holds too: for a
+    // canvas too narrow for the whole bar.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+    // The bar's width whole and compact.
+    int wholeWidth() const { return m_wholeWidth; }
+    int compactWidth() const { return m_compactWidth; }
+
     SymbolButton* toolButton(CanvasTool tool) const { return m_tools.value(tool); }
     SymbolButton* gridSwitch() const { return m_grid; }
     SymbolButton* snappingSwitch() const { return m_snapping; }
@@ -48,6 +56,10 @@ private:
     SymbolButton* m_grid = nullptr;
     SymbolButton* m_snapping = nullptr;
     SymbolButton* m_guides = nullptr;
+    QWidget* m_separator = nullptr;
+    bool m_compact = false;
+    int m_wholeWidth = 0;
+    int m_compactWidth = 0;
 };
 
 } // namespace vantle

@@ -1,10 +1,13 @@
 #include "Features/CreativeAtelier/CanvasInfoBar.h"
 
 #include "CanvasFixture.h"
+#include "DesignSystem/DSLabel.h"
 #include "DesignSystem/NumberText.h"
+#include "Features/CreativeAtelier/CanvasInfoBarFit.h"
 #include "Features/CreativeAtelier/LabelLegibility.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -128,6 +131,57 @@ TEST(CanvasInfoBar, TheWarningNamesTheAppearanceAndPreviewsIt) {
     EXPECT_TRUE(f.workspace.previewDark());
     QTest::mouseClick(f.bar.lightButton(), Qt::LeftButton);
     EXPECT_FALSE(f.workspace.previewDark());
+}
+
+TEST(CanvasInfoBarFit, PartsGoInOrderAsTheBarNarrows) {
+    using CanvasInfoBarFit::Shown;
+    struct Case {
+        int width;
+        int warningText;
+        Shown shown;
+    };
+    // 280 for the controls, 148 for the image size, 126 for the window size: 754 with a warning
+    // whose text takes 200.
+    for (const Case& c : {Case{900, 200, {true, true, true}}, Case{754, 200, {true, true, true}},
+                          Case{753, 200, {false, true, true}}, Case{606, 200, {false, true, true}},
+                          Case{605, 200, {false, false, true}}, Case{480, 200, {false, false, true}},
+                          Case{479, 200, {false, false, false}}, Case{100, 200, {false, false, false}},
+                          Case{300, 0, {false, false, true}}}) {
+        const Shown shown = CanvasInfoBarFit::fit(c.width, {280, 148, 126, c.warningText});
+        EXPECT_EQ(shown, c.shown) << c.width << " " << c.warningText;
+    }
+}
+
+TEST(CanvasInfoBar, AtItsMinimumWidthOnlyTheControlsAndTheWarningsIconShowAndAllFits) {
+    // Inside a page, as in the window: a window of its own would not go below its layout's
+    // minimum. The page outlives the bar, which leaves it when the fixture goes.
+    QWidget page;
+    InfoBarFixture f;
+    f.editor.change(QStringLiteral("Fill"), [](DMGProject& p) {
+        p.background.fill = BackgroundFill::solid({1, 1, 1, 1});
+    });
+    f.bar.setParent(&page);
+    page.resize(1000, 100);
+    page.show();
+    f.bar.resize(f.bar.minimumSizeHint());
+    QApplication::processEvents(); // the layout request
+    EXPECT_LT(f.bar.minimumSizeHint().width(), f.bar.sizeHint().width() / 2);
+    EXPECT_EQ(f.bar.warningButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_TRUE(f.bar.warningButton()->toolTip().startsWith(QStringLiteral("Labels are hard to read")));
+    for (const QWidget* child : f.bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        EXPECT_TRUE(f.bar.rect().contains(child->geometry())) << child->metaObject()->className();
+        EXPECT_FALSE(qobject_cast<const DSLabel*>(child)) << "a size label still shows";
+    }
+
+    f.bar.resize(f.bar.sizeHint());
+    QApplication::processEvents();
+    EXPECT_EQ(f.bar.warningButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    int labels = 0;
+    for (const QWidget* child : f.bar.findChildren<DSLabel*>(Qt::FindDirectChildrenOnly))
+        labels += child->isVisible();
+    EXPECT_EQ(labels, 2);
 }
 
 } // namespace

@@ -45,8 +45,9 @@ struct CanvasViewFixture : test::CanvasFixture {
         QApplication::sendEvent(&view, &event);
     }
 
-    void wheel(int delta, Qt::KeyboardModifiers modifiers) {
-        const QPointF p = at(10, 10);
+    void wheel(int delta, Qt::KeyboardModifiers modifiers, QPointF p = {}) {
+        if (p.isNull())
+            p = at(10, 10);
         QWheelEvent event(p, surface()->mapToGlobal(p), {}, {0, delta}, Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(surface(), &event);
@@ -156,6 +157,88 @@ TEST(CanvasView, ControlWheelStepsTheZoomAndAPlainWheelDoesNot) {
     EXPECT_DOUBLE_EQ(f.workspace.zoom(), 0.75);
     f.wheel(-120, {});
     EXPECT_DOUBLE_EQ(f.workspace.zoom(), 0.75);
+}
+
+// The window point under a viewport point, at the view's current zoom and scroll offset.
+QPointF designPointAt(CanvasView& view, const QPointF& viewportPoint) {
+    return view.controller().contentPoint(viewportPoint - view.windowOrigin());
+}
+
+// Within a pixel: scroll offsets are whole points and the origin sits on whole pixels.
+void expectOnScreenAt(CanvasView& view, const QPointF& windowPoint, const QPointF& expected,
+                      const char* step) {
+    const QPointF now = view.viewportPoint(windowPoint);
+    EXPECT_NEAR(now.x(), expected.x(), 1) << step;
+    EXPECT_NEAR(now.y(), expected.y(), 1) << step;
+}
+
+// Each zoom step is checked against the design point under the anchor just before it: scroll
+// offsets are whole points, so a point followed over many steps may wander by more than one.
+TEST(CanvasView, ControlWheelZoomsAboutThePointer) {
+    CanvasViewFixture f;
+    f.view.resize(600, 450); // the window scrolls both ways from zoom 1
+    // Right of and below the centre, so zooming about the wrong point moves it.
+    const QPointF pointer(420, 300);
+    for (int delta : {120, 120, 120, -120}) { // 1.25, 1.5, 2, back to 1.5
+        const QPointF under = designPointAt(f.view, pointer);
+        f.wheel(delta, Qt::ControlModifier, pointer);
+        expectOnScreenAt(f.view, under, pointer, "wheel");
+    }
+    EXPECT_DOUBLE_EQ(f.workspace.zoom(), 1.5);
+}
+
+TEST(CanvasView, AZoomFromTheMenusOrKeysKeepsTheViewsCentre) {
+    CanvasViewFixture f;
+    f.wheel(120, Qt::ControlModifier,
+            {150, 120}); // off-centre first: the window's centre is no longer the view's
+    const QPointF centre = QRectF(f.surface()->rect()).center();
+    // What Zoom In, Zoom Out, Actual Size and the info bar's zoom menu write; the point at the
+    // centre stays there over the whole run: the offsets' roundings do not add up.
+    const QPointF under = designPointAt(f.view, centre);
+    for (double zoom : {ZoomSteps::zoomedIn(f.workspace.zoom()), 3.0, 2.0, 4.0, 1.5, 3.0, 2.0}) {
+        f.workspace.setZoom(zoom);
+        expectOnScreenAt(f.view, under, centre, "menu");
+    }
+}
+
+TEST(CanvasView, AColumnSlidingInKeepsWhatIsAtTheCanvasCentre) {
+    CanvasViewFixture f;
+    f.view.resize(700, 450); // the window scrolls both ways
+    const QPointF under = designPointAt(f.view, QRectF(f.surface()->rect()).center());
+    for (int width = 700; width >= 467; width -= 13) { // a column sliding in, frame by frame
+        f.view.resize(width, 450);
+        expectOnScreenAt(f.view, under, QRectF(f.surface()->rect()).center(), "slide");
+    }
+}
+
+TEST(CanvasView, AResizedCanvasKeepsWhatIsAtItsCentre) {
+    CanvasViewFixture f; // the window fits and is centred
+    for (const QSize size : {QSize(600, 450), QSize(480, 450), QSize(720, 520)}) { // a column shown, hidden
+        const QPointF before = QRectF(f.surface()->rect()).center();
+        const QPointF under = designPointAt(f.view, before);
+        f.view.resize(size);
+        expectOnScreenAt(f.view, under, QRectF(f.surface()->rect()).center(), "resize");
+    }
+}
+
+TEST(CanvasView, APinchZoomsAboutWhereItBegan) {
+    CanvasViewFixture f;
+    f.view.resize(600, 450);
+    const QPointF at(420, 180);
+    const QPointF under = designPointAt(f.view, at);
+    const auto gesture = [&f, at](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                                  f.surface()->mapToGlobal(at), value, {});
+        QApplication::sendEvent(f.surface(), &event);
+    };
+    gesture(Qt::BeginNativeGesture, 0);
+    for (int step = 0; step < 12; ++step) {
+        gesture(Qt::ZoomNativeGesture, 0.1);
+        expectOnScreenAt(f.view, under, at, "pinch");
+    }
+    gesture(Qt::EndNativeGesture, 0);
+    EXPECT_NEAR(f.workspace.zoom(), std::pow(1.1, 12), 1e-9);
+    expectOnScreenAt(f.view, under, at, "end");
 }
 
 TEST(CanvasView, APinchScalesLiveAndSetsTheZoomWhenItEnds) {

@@ -63,5 +63,23 @@ TEST(EditorToolbar, SwitchesFlipTheSettingsAndTheGuides) {
     EXPECT_EQ(f.toolbar.guidesSwitch()->isAccented(), !guides);
 }
 
+TEST(EditorToolbar, ACompactBarKeepsTheToolsAndLeavesTheSwitchesToTheCanvasMenu) {
+    ToolbarFixture f;
+    f.toolbar.show();
+    f.toolbar.setCompact(true);
+    f.toolbar.adjustSize();
+    EXPECT_EQ(f.toolbar.width(), f.toolbar.compactWidth());
+    EXPECT_LT(f.toolbar.compactWidth(), f.toolbar.wholeWidth() * 3 / 4);
+    EXPECT_FALSE(f.toolbar.gridSwitch()->isVisible() || f.toolbar.snappingSwitch()->isVisible() ||
+                 f.toolbar.guidesSwitch()->isVisible());
+    for (CanvasTool tool : allCases<CanvasTool>())
+        EXPECT_TRUE(f.toolbar.toolButton(tool)->isVisible());
+
+    f.toolbar.setCompact(false);
+    f.toolbar.adjustSize();
+    EXPECT_EQ(f.toolbar.width(), f.toolbar.wholeWidth());
+    EXPECT_TRUE(f.toolbar.guidesSwitch()->isVisible());
+}
+
 } // namespace
 } // namespace vantle

@@ -1,0 +1,169 @@
+#include "Application/AppFixture.h"
+#include "Features/CreativeAtelier/CanvasInfoBar.h"
+#include "Features/CreativeAtelier/CanvasView.h"
+#include "Features/CreativeAtelier/CreativeAtelierView.h"
+#include "Features/CreativeAtelier/EditorToolbar.h"
+#include "Features/CreativeAtelier/LayersPanel.h"
+#include "Features/Shell/AppServices.h"
+#include "Features/Shell/Document.h"
+#include "Features/Shell/DocumentController.h"
+#include "Features/Shell/MainWindow.h"
+#include "Features/Shell/MenuCommand.h"
+#include "Features/Shell/WindowMenus.h"
+#include "Features/Shell/WorkspaceState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+// A document window as the application makes one, from the application's composition root.
+MainWindow* documentWindow(AppFixture& fixture) {
+    MainWindow* window = &fixture.documentWindow(AppServices::newProjectTemplate());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    return window;
+}
+
+void settle() {
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+}
+
+QRect inWindow(const QWidget& widget) {
+    return QRect(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
+}
+
+struct DesignPage {
+    CreativeAtelierView* view;
+    QWidget* layers;
+    QWidget* inspector;
+
+    explicit DesignPage(const MainWindow& window)
+        : view(qobject_cast<CreativeAtelierView*>(window.page())),
+          layers(view ? view->findChild<QWidget*>(QStringLiteral("layersColumn")) : nullptr),
+          inspector(view ? view->findChild<QWidget*>(QStringLiteral("inspectorColumn")) : nullptr) {}
+
+    // The drawn installer window, title bar included, in the canvas viewport's coordinates.
+    QRectF design() const {
+        const DMGProject& project = view->canvas()->controller().editor().project();
+        return QRectF(view->canvas()->viewportPoint({0, -32}),
+                      view->canvas()->viewportPoint({project.window.width, project.window.height}));
+    }
+    QRectF toolbar() const {
+        const QWidget* viewport = view->canvas()->viewport();
+        return QRectF(
+            viewport->mapFrom(view->toolbar()->parentWidget(), view->toolbar()->geometry().topLeft()),
+            view->toolbar()->size());
+    }
+};
+
+// The window's three columns lie side by side within it, each at least as wide as its minimum,
+// and the canvas keeps room for the toolbar.
+void expectColumnsFit(const MainWindow& window, const DesignPage& page, const char* when) {
+    const QRect inside = window.rect();
+    const CanvasView& canvas = *page.view->canvas();
+    for (const QWidget* part : {page.layers, static_cast<QWidget*>(page.view->canvas()), page.inspector,
+                                static_cast<QWidget*>(page.view->infoBar())}) {
+        if (part->isVisible()) {
+            EXPECT_TRUE(inside.contains(inWindow(*part))) << when << " " << part->metaObject()->className();
+        }
+    }
+    if (page.layers->isVisible()) {
+        EXPECT_GE(page.layers->width(), page.layers->minimumWidth()) << when;
+    }
+    if (page.inspector->isVisible()) {
+        EXPECT_GE(page.inspector->width(), page.inspector->minimumWidth()) << when;
+    }
+    EXPECT_GE(canvas.width(), page.view->toolbar()->width() + 24) << when;
+    const QWidget* bar = page.view->infoBar();
+    for (const QWidget* child : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible()) {
+            EXPECT_TRUE(bar->rect().contains(child->geometry())) << when << " info bar";
+        }
+    }
+}
+
+TEST(DocumentWindowLayout, ASmallScreensWindowHoldsBothColumnsAndTheToolbarClearsTheDesign) {
+    AppFixture fixture;
+    MainWindow* const window = documentWindow(fixture);
+    window->resize(1024, 700);
+    settle();
+    const DesignPage page(*window);
+    ASSERT_TRUE(page.view && page.layers && page.inspector);
+    EXPECT_EQ(window->size(), QSize(1024, 700));
+    ASSERT_TRUE(page.layers->isVisible() && page.inspector->isVisible());
+    ASSERT_TRUE(page.layers->findChild<LayersPanel*>()) << "the real panel, whose minimum counts";
+    expectColumnsFit(*window, page, "1024 × 700");
+    EXPECT_DOUBLE_EQ(window->workspace().zoom(), 1);
+    EXPECT_FALSE(page.toolbar().intersects(page.design()))
+        << "toolbar " << page.toolbar().top() << " design bottom " << page.design().bottom();
+    EXPECT_TRUE(QRectF(page.view->canvas()->viewport()->rect()).contains(page.toolbar()));
+}
+
+TEST(DocumentWindowLayout, ShowingAColumnAgainNeverWidensTheWindow) {
+    AppFixture fixture;
+    MainWindow* const window = documentWindow(fixture);
+    WorkspaceState& workspace = window->workspace();
+    const DesignPage page(*window);
+    ASSERT_TRUE(page.view);
+    struct Case {
+        const char* column;
+        void (WorkspaceState::*show)(bool);
+    };
+    for (const Case& c : {Case{"inspector", &WorkspaceState::setShowInspector},
+                          Case{"layers", &WorkspaceState::setShowLayers}}) {
+        for (int width : {1024, 600}) { // 600: narrower than the window may be with the column hidden
+            window->resize(1024, 700);
+            settle();
+            (workspace.*c.show)(false);
+            settle();
+            window->resize(width, 700);
+            settle();
+            const int hidden = window->width();
+            (workspace.*c.show)(true);
+            settle();
+            EXPECT_EQ(window->width(), hidden) << c.column << " at " << width;
+            expectColumnsFit(*window, page, c.column);
+        }
+    }
+}
+
+TEST(DocumentWindowLayout, TheSidebarShownOnTheDesignPageOfASmallScreensWindowFitsBesideBothColumns) {
+    AppFixture fixture;
+    MainWindow* const window = documentWindow(fixture);
+    window->resize(1024, 700);
+    settle();
+    const DesignPage page(*window);
+    ASSERT_TRUE(page.view);
+    window->perform(MenuCommand::toggleSidebar);
+    QTest::qWait(800); // the sidebar slides in
+    settle();
+    EXPECT_EQ(window->width(), 1024);
+    expectColumnsFit(*window, page, "with the sidebar");
+    EXPECT_TRUE(page.view->toolbar()->isCompact());
+    EXPECT_FALSE(page.toolbar().intersects(page.design()));
+}
+
+TEST(DocumentWindowLayout, ZoomInFromTheMenuKeepsWhatIsAtTheCentre) {
+    AppFixture fixture;
+    MainWindow* const window = documentWindow(fixture);
+    window->resize(1024, 700);
+    settle();
+    const DesignPage page(*window);
+    ASSERT_TRUE(page.view);
+    CanvasView& canvas = *page.view->canvas();
+    // The centre of the part of the canvas above the toolbar.
+    const QPointF centre(canvas.viewport()->width() / 2.0, page.toolbar().top() / 2);
+    const QPointF under = canvas.controller().contentPoint(centre - canvas.windowOrigin());
+    window->menus().action(MenuCommand::zoomIn)->trigger();
+    settle();
+    EXPECT_DOUBLE_EQ(window->workspace().zoom(), 1.25);
+    EXPECT_NEAR(canvas.viewportPoint(under).x(), centre.x(), 1);
+    EXPECT_NEAR(canvas.viewportPoint(under).y(), centre.y(), 1);
+}
+
+} // namespace
+} // namespace vantle
