@@ -49,7 +49,6 @@ VantleApp::VantleApp(Environment environment)
         std::make_unique<DocumentController>(actions, *m_services, std::move(environment.documentDialogs));
     m_startWindow = std::make_unique<MainWindow>(m_documents->actions(), *m_services);
     m_startWindow->setObjectName(QStringLiteral("home"));
-    m_startWindow->resize(kStartWindowWidth, kStartWindowHeight);
 }
 
 VantleApp::~VantleApp() = default;

@@ -27,9 +27,6 @@ class SettingsWindow;
 // preview) replaced, so a window in a test is the window a person sees.
 class VantleApp {
 public:
-    static constexpr int kStartWindowWidth = 1180;
-    static constexpr int kStartWindowHeight = 760;
-
     // What the application reaches outside itself.
     struct Environment {
         DocumentController::Dialogs documentDialogs;

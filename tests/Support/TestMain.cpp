@@ -4,19 +4,29 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-
     QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/vantle-test-XXXXXX"));
     if (!sandbox.isValid()) {
         fprintf(stderr, "cannot create the test sandbox in %s\n", qPrintable(QDir::tempPath()));
         return 2;
     }
     const QString root = sandbox.path();
+    // The offscreen platform's own screen is 800 × 600, smaller than any window of ours, which
+    // would then open maximized; tests see the screen of a common desktop instead.
+    const QString screens = root + QStringLiteral("/screens.json");
+    QFile screensFile(screens);
+    if (!screensFile.open(QIODevice::WriteOnly) ||
+        screensFile.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
+                          R"( "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]})") < 0)
+        return 2;
+    screensFile.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+
     // The folders are named but not created: code under test must create what it needs.
     qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));

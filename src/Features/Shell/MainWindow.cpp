@@ -17,6 +17,7 @@
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StatusBar.h"
 #include "Features/Shell/WindowFocusOrder.h"
+#include "Features/Shell/WindowFit.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/WorkspaceState.h"
 #include "Features/Shell/ZoomSteps.h"
@@ -25,6 +26,8 @@
 #include "Platform/UserDefaults.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QSplitter>
 #include <QToolBar>
@@ -132,7 +135,14 @@ MainWindow::MainWindow(AppActions actions, AppServices& services, std::unique_pt
         collapseSidebarForAtelier();
     updateTitle();
     updateToolbar();
-    resize(m_document ? QSize(1320, 820) : QSize(1180, 760));
+    // On a screen too small for the default size (1024 × 700, say) the window opens maximized.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const WindowFit::Placement placement =
+        WindowFit::initial(m_document ? QSize(1320, 820) : QSize(1180, 760),
+                           screen ? screen->availableGeometry() : QRect());
+    resize(placement.size);
+    if (placement.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 MainWindow::~MainWindow() {
