@@ -64,14 +64,15 @@ int main(int argc, char* argv[]) {
                                            {"CFBundleExecutable", "Demo"},
                                            {"CFBundleShortVersionString", "1.0"}}) ||
         !vantle::test::writeFile(executable, QByteArray(4096, '\x7f')) ||
-        !QFile::setPermissions(executable, QFile::permissions(executable) | QFile::ExeOwner | QFile::ExeGroup |
-                                               QFile::ExeOther)) {
+        !QFile::setPermissions(executable, QFile::permissions(executable) | QFile::ExeOwner |
+                                               QFile::ExeGroup | QFile::ExeOther)) {
         std::fprintf(stderr, "make_project: cannot write %s\n", qPrintable(app));
         return 1;
     }
     try {
         // No preview picture: drawing one needs fonts and a GUI application, and opening ignores it.
-        vantle::ProjectDocument::save(demoProject(app), folder.absoluteFilePath(QStringLiteral("Demo.vantle")),
+        vantle::ProjectDocument::save(demoProject(app),
+                                      folder.absoluteFilePath(QStringLiteral("Demo.vantle")),
                                       [](const vantle::DMGProject&) { return QImage(); });
     } catch (const vantle::Error& error) {
         std::fprintf(stderr, "make_project: %s\n", qPrintable(error.message()));
