@@ -19,7 +19,19 @@
 
 namespace vantle {
 
-VantleApp::VantleApp()
+VantleApp::Environment VantleApp::Environment::standard() {
+    Environment environment;
+    environment.documentDialogs = standardDocumentDialogs();
+    environment.openLink = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    // A finished preview build is attached read-only and shown as Finder would show it.
+    environment.openFinderPreview = [](const QString& image) {
+        FinderPreviewMounts& mounts = FinderPreviewMounts::shared();
+        FinderPreview::open(image, mounts, FinderPreviewWindow::presenter(mounts));
+    };
+    return environment;
+}
+
+VantleApp::VantleApp(Environment environment)
     : m_services(std::make_unique<AppServices>()), m_updater(std::make_unique<AppUpdater>()),
       m_updatePrompts(std::make_unique<UpdatePrompts>(*m_updater)) {
     // Asked now, so the desktop's answer is in before the first sidebar slides.
@@ -31,17 +43,11 @@ VantleApp::VantleApp()
     actions.showStartWindow = [this] { showStartWindow(); };
     actions.openSettings = [this] { showSettings(); };
     actions.quit = [this] { quit(); };
-    actions.openLink = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
-    // A finished preview build is attached read-only and shown as Finder would show it.
-    actions.openFinderPreview = [](const QString& image) {
-        FinderPreviewMounts& mounts = FinderPreviewMounts::shared();
-        FinderPreview::open(image, mounts, FinderPreviewWindow::presenter(mounts));
-    };
+    actions.openLink = std::move(environment.openLink);
+    actions.openFinderPreview = std::move(environment.openFinderPreview);
     m_documents =
-        std::make_unique<DocumentController>(actions, standardDocumentDialogs(), [this](const QString& path) {
-            m_services->recents().note(path);
-        });
-    m_startWindow = std::make_unique<MainWindow>(m_documents->actions(), nullptr, m_services.get());
+        std::make_unique<DocumentController>(actions, *m_services, std::move(environment.documentDialogs));
+    m_startWindow = std::make_unique<MainWindow>(m_documents->actions(), *m_services);
     m_startWindow->setObjectName(QStringLiteral("home"));
     m_startWindow->resize(kStartWindowWidth, kStartWindowHeight);
 }
@@ -61,7 +67,7 @@ void VantleApp::showStartWindow() {
 
 SettingsWindow& VantleApp::settingsWindow() {
     if (!m_settingsWindow)
-        m_settingsWindow = std::make_unique<SettingsWindow>(m_documents->actions(), m_updater.get());
+        m_settingsWindow = std::make_unique<SettingsWindow>(m_documents->actions(), *m_services, *m_updater);
     return *m_settingsWindow;
 }
 

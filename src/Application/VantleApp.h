@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Features/Shell/DocumentController.h"
+
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace vantle {
@@ -8,7 +11,6 @@ namespace vantle {
 class AppServices;
 class AppUpdater;
 class UpdatePrompts;
-class DocumentController;
 class MainWindow;
 class SettingsWindow;
 
@@ -18,12 +20,29 @@ class SettingsWindow;
 // menu bar bound to it. On Linux the application quits when its last window closes, so the
 // menus never act with no window at all; the Settings window, which publishes no workspace, is
 // the case that remains.
+//
+// This is the one place where windows are made: the start window, every document window (through
+// the document controller) and the Settings window get the same services and updater here. Tests
+// make their windows through it too, with the outside world (dialogs, the browser, the Finder
+// preview) replaced, so a window in a test is the window a person sees.
 class VantleApp {
 public:
     static constexpr int kStartWindowWidth = 1180;
     static constexpr int kStartWindowHeight = 760;
 
-    VantleApp();
+    // What the application reaches outside itself.
+    struct Environment {
+        DocumentController::Dialogs documentDialogs;
+        // Opens an address in the web browser.
+        std::function<void(const QString& url)> openLink;
+        // Attaches a finished preview image and shows its volume.
+        std::function<void(const QString& image)> openFinderPreview;
+
+        // The desktop's: file choosers and alerts, the default browser, preview windows.
+        static Environment standard();
+    };
+
+    explicit VantleApp(Environment environment = Environment::standard());
     ~VantleApp();
 
     MainWindow& startWindow();
@@ -34,7 +53,8 @@ public:
     AppServices& services() { return *m_services; }
     AppUpdater& updater() { return *m_updater; }
 
-    // Opens the project packages given on the command line, as a file manager passes them.
+    // Opens the project packages given on the command line, as a file manager passes them; the
+    // last one opened comes up in front of the start window.
     void openPaths(const QStringList& paths);
     // Closes every window, asking about unsaved changes first; nothing closes when one is kept.
     void quit();

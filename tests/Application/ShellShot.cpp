@@ -1,15 +1,15 @@
 // Saves the start window, a document window and the setup sheet as PNGs for a person to look at,
 // in one appearance: shell_shot <folder> <light|dark>. Run under a real X server (xvfb-run).
+// The windows are the application's own, made by its composition root; the settings they read
+// are a throwaway folder's, so the shots do not depend on the user's.
+#include "Application/VantleApp.h"
 #include "DesignSystem/Appearance.h"
-#include "Features/Shell/AppUpdater.h"
-#include "Features/Shell/Document.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/MenuCommand.h"
-#include "Models/DesignTemplate.h"
-#include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/WorkspaceState.h"
+#include "Models/DesignTemplate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +29,9 @@ void save(QWidget& window, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    QTemporaryDir settingsHome;
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, settingsHome.path().toLocal8Bit() + '/' + variable);
     QApplication application(argc, argv);
     if (argc < 3)
         return 2;
@@ -37,11 +40,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     vantle::Appearance::instance().setMode(vantle::Appearance::modeFromSetting(mode));
 
-    vantle::MainWindow start;
+    vantle::VantleApp app;
+    vantle::MainWindow& start = app.startWindow();
     start.show();
-    // A full design: the last built-in template (with its decorations) under a long name, with
-    // the services so the design page shows its layers panel.
-    vantle::AppServices services;
+    // A full design: the last built-in template (with its decorations) under a long name.
     vantle::DMGProject project = vantle::AppServices::newProjectTemplate();
     vantle::DesignTemplate::builtIn().last().apply(project);
     project.name = QStringLiteral("A Very Long Installer Name For The Sidebar Line & More");
@@ -49,13 +51,8 @@ int main(int argc, char** argv) {
     project.app->name = QStringLiteral("Notes");
     project.app->path = QStringLiteral("/Applications/Notes.app");
     project.app->version = QStringLiteral("2.1");
-    vantle::MainWindow document({}, std::make_unique<vantle::Document>(project), &services);
-    document.show();
-    // The update switches read a settings file of the shot's own, not the user's.
-    QTemporaryDir updateSettings;
-    vantle::AppUpdater updater(vantle::UpdateChecker::Configuration{},
-                               updateSettings.filePath(QStringLiteral("Updates.conf")));
-    vantle::SettingsWindow settings({}, &updater);
+    vantle::MainWindow& document = *app.documents().newDocument(project);
+    vantle::SettingsWindow& settings = app.settingsWindow();
     settings.show();
 
     QTimer::singleShot(400, [&] {
@@ -66,26 +63,33 @@ int main(int argc, char** argv) {
         document.workspace().setSelection(vantle::SidebarItem::signing);
         document.workspace().setStatusMessage(QStringLiteral("Copied to the clipboard"));
         save(document, folder + QStringLiteral("/document-signing-%1.png").arg(mode));
-        document.resize(700, 480);
+        // The smallest screen a document window must fit, both side columns shown.
+        document.workspace().setSelection(vantle::SidebarItem::atelier);
+        document.resize(1024, 700);
         QTimer::singleShot(200, [&] {
-            save(document, folder + QStringLiteral("/document-narrow-%1.png").arg(mode));
-            save(settings, folder + QStringLiteral("/settings-%1.png").arg(mode));
-            // Automatic checks turned off, in a narrow window: the download switch dims.
-            for (QCheckBox* box : settings.findChildren<QCheckBox*>())
-                if (box->text() == QStringLiteral("Check for updates automatically"))
-                    box->click();
-            settings.resize(360, 260);
-            // The sidebar caught halfway through sliding out.
-            document.perform(vantle::MenuCommand::toggleSidebar);
-            QTimer::singleShot(120, [&] {
-                document.grab().save(folder + QStringLiteral("/document-sliding-%1.png").arg(mode));
-                save(settings, folder + QStringLiteral("/settings-narrow-off-%1.png").arg(mode));
-                start.workspace().setSelection(vantle::SidebarItem::home);
-                start.presentSetupIfNeeded();
-                QTimer::singleShot(300, [&] {
-                    if (start.setupSheet())
-                        save(*start.setupSheet(), folder + QStringLiteral("/setup-%1.png").arg(mode));
-                    application.exit(0);
+            save(document, folder + QStringLiteral("/document-1024x700-%1.png").arg(mode));
+            document.workspace().setSelection(vantle::SidebarItem::signing);
+            document.resize(700, 480);
+            QTimer::singleShot(200, [&] {
+                save(document, folder + QStringLiteral("/document-narrow-%1.png").arg(mode));
+                save(settings, folder + QStringLiteral("/settings-%1.png").arg(mode));
+                // Automatic checks turned off, in a narrow window: the download switch dims.
+                for (QCheckBox* box : settings.findChildren<QCheckBox*>())
+                    if (box->text() == QStringLiteral("Check for updates automatically"))
+                        box->click();
+                settings.resize(360, 260);
+                // The sidebar caught halfway through sliding out.
+                document.perform(vantle::MenuCommand::toggleSidebar);
+                QTimer::singleShot(120, [&] {
+                    document.grab().save(folder + QStringLiteral("/document-sliding-%1.png").arg(mode));
+                    save(settings, folder + QStringLiteral("/settings-narrow-off-%1.png").arg(mode));
+                    start.workspace().setSelection(vantle::SidebarItem::home);
+                    start.presentSetupIfNeeded();
+                    QTimer::singleShot(300, [&] {
+                        if (start.setupSheet())
+                            save(*start.setupSheet(), folder + QStringLiteral("/setup-%1.png").arg(mode));
+                        application.exit(0);
+                    });
                 });
             });
         });

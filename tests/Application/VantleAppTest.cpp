@@ -1,24 +1,33 @@
 #include "Application/VantleApp.h"
 
+#include "Application/AppFixture.h"
+#include "Features/CreativeAtelier/LayerListModel.h"
+#include "Features/CreativeAtelier/LayerRowDelegate.h"
+#include "Features/CreativeAtelier/LayersPanel.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Document.h"
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
+#include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/UpdatePreferences.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/WorkspaceState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QListView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vantle {
 namespace {
 
-TEST(VantleApp, OpensTheStartWindowWithTheProductNameAndItsSize) {
-    VantleApp app;
+struct VantleAppTest : ::testing::Test, AppFixture {};
+
+TEST_F(VantleAppTest, OpensTheStartWindowWithTheProductNameAndItsSize) {
     app.showStartWindow();
     const MainWindow& window = app.startWindow();
     EXPECT_TRUE(window.isVisible());
@@ -33,8 +42,9 @@ TEST(VantleApp, OpensTheStartWindowWithTheProductNameAndItsSize) {
 namespace vantle {
 namespace {
 
-TEST(VantleApp, SettingsInTheSidebarOpensTheSettingsWindowWhoseMenusReachTheStartWindow) {
-    VantleApp app;
+struct VantleAppSettings : ::testing::Test, AppFixture {};
+
+TEST_F(VantleAppSettings, SettingsInTheSidebarOpensTheSettingsWindowWhoseMenusReachTheStartWindow) {
     app.startWindow().workspace().setSelection(SidebarItem::settings);
     SettingsWindow& settings = app.settingsWindow();
     EXPECT_TRUE(settings.isVisible());
@@ -52,15 +62,95 @@ TEST(VantleApp, SettingsInTheSidebarOpensTheSettingsWindowWhoseMenusReachTheStar
         app.startWindow().setupSheet()->finish(SetupSheet::Exit::close);
 }
 
-TEST(VantleApp, PathsFromTheCommandLineOpenTheirPackagesOnce) {
+// A package given on the command line, as a file manager or a person opens it: the window the
+// application makes for it, with everything a window gets from the application.
+struct CommandLinePackage : ::testing::Test, AppFixture {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Given.vantle"));
-    Document(DMGProject()).saveAs(path);
-    VantleApp app;
+    QString path = folder.filePath(QStringLiteral("Given.vantle"));
+
+    // A project with two decorations, "Title" above "Arrow".
+    CommandLinePackage() {
+        DMGProject project = named(QStringLiteral("Given"));
+        for (const char* name : {"Arrow", "Title"}) {
+            DesignLayer layer = DesignLayer::shape(ShapeKind::rectangle, {20, 20, 100, 40});
+            layer.name = QString::fromLatin1(name);
+            project.layers << layer;
+        }
+        Document(project).saveAs(path);
+    }
+
+    MainWindow& opened() {
+        app.showStartWindow();
+        app.openPaths({path});
+        EXPECT_EQ(app.documents().windows().size(), 1);
+        return *app.documents().windows().front();
+    }
+
+    static LayersPanel* layersPanel(const MainWindow& window) { return window.findChild<LayersPanel*>(); }
+
+    static QStringList rowTexts(const LayersPanel& panel) {
+        QStringList texts;
+        for (int row = 0; row < panel.model()->rowCount(); ++row)
+            texts << panel.model()->index(row, 0).data().toString();
+        return texts;
+    }
+
+    static void clickEye(LayersPanel& panel, int row) {
+        QListView* list = panel.list();
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {},
+            LayerRowDelegate::buttonRect(rect, LayerRowDelegate::Part::visibilityButton).center());
+    }
+};
+
+TEST_F(CommandLinePackage, OpensOnceInFrontOfTheStartWindow) {
+    app.showStartWindow();
     app.openPaths({path, path + QStringLiteral("/")});
     ASSERT_EQ(app.documents().windows().size(), 1);
-    EXPECT_EQ(app.documents().windows().front()->windowTitle(), QStringLiteral("Given[*]"));
+    MainWindow& window = *app.documents().windows().front();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Given[*]"));
     EXPECT_EQ(app.services().recents().storedPaths().value(0), QFileInfo(path).absoluteFilePath());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000));
+}
+
+TEST_F(CommandLinePackage, ShowsItsLayersInTheLayersPanel) {
+    MainWindow& window = opened();
+    LayersPanel* panel = layersPanel(window);
+    ASSERT_TRUE(panel) << "the design page has no layers panel";
+    EXPECT_TRUE(panel->isVisibleTo(&window));
+    const QStringList rows = rowTexts(*panel);
+    for (const char* expected : {"Window", "Title", "Arrow", "Background"})
+        EXPECT_TRUE(rows.contains(QString::fromLatin1(expected)))
+            << expected << " in " << rows.join(", ").toStdString();
+    EXPECT_LT(rows.indexOf(QStringLiteral("Title")), rows.indexOf(QStringLiteral("Arrow")))
+        << "top-most first";
+}
+
+// A hidden layer cannot be clicked on the canvas; its row's eye is the way back, also after the
+// project was saved and opened again.
+TEST_F(CommandLinePackage, AHiddenLayerIsShownAgainFromItsRowAfterSavingAndReopening) {
+    MainWindow* window = &opened();
+    LayersPanel* panel = layersPanel(*window);
+    ASSERT_TRUE(panel);
+    const int titleRow = rowTexts(*panel).indexOf(QStringLiteral("Title"));
+    ASSERT_GE(titleRow, 0);
+    clickEye(*panel, titleRow);
+    ASSERT_TRUE(window->document()->project().layers[1].isHidden);
+    ASSERT_TRUE(app.documents().save(*window, false));
+    ASSERT_TRUE(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    window = app.documents().open(path);
+    ASSERT_TRUE(window);
+    panel = layersPanel(*window);
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(window->document()->project().layers[1].isHidden);
+    clickEye(*panel, rowTexts(*panel).indexOf(QStringLiteral("Title")));
+    EXPECT_FALSE(window->document()->project().layers[1].isHidden);
+    EXPECT_EQ(window->editor()->undoMenuTitle(),
+              QStringLiteral("Undo Hide Layer")); // one step name both ways
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Renders every component of the design system and the shared components, in the light and the
 // dark appearance, into PNG files: <output>/light/*.png and <output>/dark/*.png.
-//   vantle_gallery [output folder]   (default /work/shots/design)
+//   vantle_gallery [output folder]   (default shots/design, in the current folder)
 
 #include "Components/AppDropZone.h"
 #include "Components/AppSummaryCard.h"
@@ -429,7 +429,7 @@ void save(QWidget* root, const QString& path) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantle"));
-    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/shots/design");
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots/design");
     QTemporaryDir settings;
     platform::UserDefaults defaults(settings.filePath(QStringLiteral("Vantle.conf")));
     QTemporaryDir templatesFolder;

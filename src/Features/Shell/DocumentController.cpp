@@ -8,10 +8,9 @@
 
 namespace vantle {
 
-DocumentController::DocumentController(AppActions appActions, Dialogs dialogs,
-                                       std::function<void(const QString&)> noteRecent, QObject* parent)
-    : QObject(parent), m_actions(std::move(appActions)), m_dialogs(std::move(dialogs)),
-      m_noteRecent(std::move(noteRecent)) {
+DocumentController::DocumentController(AppActions appActions, AppServices& services, Dialogs dialogs,
+                                       QObject* parent)
+    : QObject(parent), m_actions(std::move(appActions)), m_services(services), m_dialogs(std::move(dialogs)) {
     m_actions.newDocument = [this] { newDocument(AppServices::newProjectTemplate()); };
     m_actions.openDocument = [this] { chooseAndOpen(); };
     m_actions.save = [this](MainWindow& window, bool askLocation) { return save(window, askLocation); };
@@ -33,15 +32,18 @@ QList<MainWindow*> DocumentController::windows() const {
 
 MainWindow* DocumentController::addWindow(std::unique_ptr<Document> document) {
     Document* added = document.get();
-    auto* window = new MainWindow(m_actions, std::move(document));
+    auto* window = new MainWindow(m_actions, m_services, std::move(document));
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(added, &Document::filePathChanged, this, [this, added] {
-        if (added->filePath() && m_noteRecent)
-            m_noteRecent(*added->filePath());
+        if (added->filePath())
+            noteRecent(*added->filePath());
     });
     m_windows.removeAll(nullptr);
     m_windows << window;
+    // A new or opened document comes up in front, over the start window too.
     window->show();
+    window->raise();
+    window->activateWindow();
     return window;
 }
 
@@ -69,8 +71,8 @@ MainWindow* DocumentController::open(const QString& path) {
             m_dialogs.closing.showError(error.message());
         return nullptr;
     }
-    if (m_noteRecent && document->filePath())
-        m_noteRecent(*document->filePath());
+    if (document->filePath())
+        noteRecent(*document->filePath());
     return addWindow(std::move(document));
 }
 
@@ -95,8 +97,7 @@ bool DocumentController::save(MainWindow& window, bool askLocation) {
             document->saveAs(*location);
         } else {
             document->save();
-            if (m_noteRecent)
-                m_noteRecent(*document->filePath());
+            noteRecent(*document->filePath());
         }
         return true;
     } catch (const DocumentError& error) {
@@ -104,6 +105,10 @@ bool DocumentController::save(MainWindow& window, bool askLocation) {
             m_dialogs.closing.showError(error.message());
         return false;
     }
+}
+
+void DocumentController::noteRecent(const QString& path) {
+    m_services.recents().note(path);
 }
 
 bool DocumentController::mayClose(MainWindow& window) {

@@ -30,9 +30,9 @@ public:
     };
 
     // `appActions`: what the windows ask of the application beyond documents; the controller
-    // fills in new, open, save and the close question. `noteRecent` is told of every package
-    // opened or saved.
-    DocumentController(AppActions appActions, Dialogs dialogs, std::function<void(const QString&)> noteRecent,
+    // fills in new, open, save and the close question. Every window it makes gets `services`,
+    // whose recent projects are told of every package opened or saved.
+    DocumentController(AppActions appActions, AppServices& services, Dialogs dialogs,
                        QObject* parent = nullptr);
     ~DocumentController() override;
 
@@ -59,9 +59,11 @@ public:
 private:
     MainWindow* addWindow(std::unique_ptr<class Document> document);
 
+    void noteRecent(const QString& path);
+
     AppActions m_actions;
+    AppServices& m_services;
     Dialogs m_dialogs;
-    std::function<void(const QString&)> m_noteRecent;
     QList<QPointer<MainWindow>> m_windows;
 };
 

@@ -49,7 +49,7 @@ QWidget* expandingSpacer(QWidget* parent) {
 
 } // namespace
 
-MainWindow::MainWindow(AppActions actions, std::unique_ptr<Document> document, AppServices* services,
+MainWindow::MainWindow(AppActions actions, AppServices& services, std::unique_ptr<Document> document,
                        QWidget* parent)
     : QMainWindow(parent), m_actions(std::move(actions)), m_services(services),
       m_document(std::move(document)),
@@ -201,10 +201,8 @@ QWidget* MainWindow::makePage(SidebarItem item) {
 
 QWidget* MainWindow::makeDesignPage() {
     auto* view = new CreativeAtelierView(*m_editor, *m_workspace, platform::UserDefaults::standard());
-    if (m_services) {
-        view->setLayersPanel(new LayersPanel(*m_editor, *m_workspace, m_services->assets()));
-        view->setTemplateLibrary(&m_services->templates());
-    }
+    view->setLayersPanel(new LayersPanel(*m_editor, *m_workspace, m_services.assets()));
+    view->setTemplateLibrary(&m_services.templates());
     // The menus offer the page's layer commands while it is shown; whether a layer is selected
     // follows the canvas selection.
     const QPointer<CreativeAtelierView> page(view);
@@ -326,8 +324,8 @@ MenuContext MainWindow::menuContext() const {
         context.modified = m_document->isModified();
         context.canUndo = m_editor->canUndo();
         context.canRedo = m_editor->canRedo();
-        context.undoName = m_editor->undoActionName();
-        context.redoName = m_editor->redoActionName();
+        context.undoTitle = m_editor->undoMenuTitle();
+        context.redoTitle = m_editor->redoMenuTitle();
     }
     applyUpdateState(context, m_actions);
     return context;

@@ -41,9 +41,10 @@ public:
     static constexpr int kSidebarWidth = 224;
     static constexpr int kSidebarMaximumWidth = 280;
 
-    // `document` none: the start window. The window takes ownership of the document.
-    MainWindow(AppActions actions = {}, std::unique_ptr<Document> document = nullptr,
-               AppServices* services = nullptr, QWidget* parent = nullptr);
+    // `document` none: the start window. The window takes ownership of the document. Every
+    // window gets the application's services: the pages take their libraries from them.
+    MainWindow(AppActions actions, AppServices& services, std::unique_ptr<Document> document = nullptr,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     WorkspaceState& workspace() const { return *m_workspace; }
@@ -90,7 +91,7 @@ private:
     QWidget* makePage(SidebarItem item);
 
     AppActions m_actions;
-    AppServices* m_services = nullptr;
+    AppServices& m_services;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<WorkspaceState> m_workspace;
     std::unique_ptr<QUndoStack> m_undoStack;

@@ -160,10 +160,10 @@ MenuItemState menuItemState(MenuCommand command, const MenuContext& context) {
     case C::sendBackward:
         return {title(command), layer};
     case C::undo:
-        return {context.undoName.isEmpty() ? title(command) : context.undoName,
+        return {context.undoTitle.isEmpty() ? title(command) : context.undoTitle,
                 hasDocument && context.canUndo};
     case C::redo:
-        return {context.redoName.isEmpty() ? title(command) : context.redoName,
+        return {context.redoTitle.isEmpty() ? title(command) : context.redoTitle,
                 hasDocument && context.canRedo};
     case C::toggleFinderAppearance:
         return {toggledTitle(command, hasWorkspace && context.previewDark), true};

@@ -90,8 +90,8 @@ struct MenuContext {
     bool modified = false;
     bool canUndo = false;
     bool canRedo = false;
-    QString undoName; // "Undo Move Layer", as the editor names it
-    QString redoName;
+    QString undoTitle; // "Undo Move Layer", as the editor titles it; empty: plain "Undo"
+    QString redoTitle;
     bool updateCheckPossible = false;
     QString updateUnavailableReason; // why no check can ever begin; empty when one can
 

@@ -191,6 +191,23 @@ QString ProjectEditor::redoActionName() const {
     return canRedo() ? m_undoStack->redoText() : QString();
 }
 
+QString ProjectEditor::undoMenuTitle() const {
+    return menuTitle(Direction::undo);
+}
+
+QString ProjectEditor::redoMenuTitle() const {
+    return menuTitle(Direction::redo);
+}
+
+QString ProjectEditor::menuTitle(Direction direction) const {
+    const bool undoing = direction == Direction::undo;
+    const bool available = undoing ? canUndo() : canRedo();
+    const QString name = !available ? QString() : undoing ? undoActionName() : redoActionName();
+    // "Undo" alone, or "Undo Move Layer", as the Mac's Edit menu titles the item.
+    return name.isEmpty() ? localized(undoing ? "Undo" : "Redo")
+                          : localized(undoing ? "Undo %@" : "Redo %@").replace(QStringLiteral("%@"), name);
+}
+
 void ProjectEditor::undo() {
     travel(Direction::undo);
 }
@@ -223,15 +240,9 @@ QAction* ProjectEditor::createEditAction(QObject* parent, Direction direction) {
     const bool undoing = direction == Direction::undo;
     auto* action = new QAction(parent);
     action->setShortcut(undoing ? QKeySequence::Undo : QKeySequence::Redo);
-    const auto update = [this, action, undoing] {
-        const bool available = undoing ? canUndo() : canRedo();
-        const QString name = !available ? QString() : undoing ? undoActionName() : redoActionName();
-        // "Undo" alone, or "Undo Move Layer", as the Mac's Edit menu titles the item.
-        QString title = name.isEmpty()
-                            ? localized(undoing ? "Undo" : "Redo")
-                            : localized(undoing ? "Undo %@" : "Redo %@").replace(QStringLiteral("%@"), name);
-        action->setEnabled(available);
-        action->setText(title);
+    const auto update = [this, action, undoing, direction] {
+        action->setEnabled(undoing ? canUndo() : canRedo());
+        action->setText(menuTitle(direction));
     };
     connect(this, &ProjectEditor::undoStateChanged, action, update);
     connect(action, &QAction::triggered, this, undoing ? &ProjectEditor::undo : &ProjectEditor::redo);

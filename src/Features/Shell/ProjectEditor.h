@@ -78,6 +78,9 @@ public:
     bool canRedo() const;
     QString undoActionName() const;
     QString redoActionName() const;
+    // The Edit menu's titles: "Undo Move Layer" while there is a named step, else "Undo".
+    QString undoMenuTitle() const;
+    QString redoMenuTitle() const;
     void undo();
     void redo();
     // Edit-menu actions that go through undo() and redo(), titled "Undo Move Layer" and so on
@@ -98,6 +101,7 @@ private:
     enum class Direction { undo, redo };
     // Undo or redo after closing an open typing group; nothing while unavailable.
     void travel(Direction direction);
+    QString menuTitle(Direction direction) const;
     QAction* createEditAction(QObject* parent, Direction direction);
 
     // Writes a step's snapshot, keeping the current last-export record: that record is written

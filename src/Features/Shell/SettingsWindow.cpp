@@ -11,19 +11,20 @@
 
 namespace vantle {
 
-SettingsWindow::SettingsWindow(AppActions actions, AppUpdater* updater, QWidget* parent)
-    : QMainWindow(parent), m_actions(std::move(actions)) {
+SettingsWindow::SettingsWindow(AppActions actions, AppServices& services, AppUpdater& updater,
+                               QWidget* parent)
+    : QMainWindow(parent), m_actions(std::move(actions)), m_services(services) {
     setWindowTitle(localized("Settings"));
     auto* tabs = new QTabWidget(this);
     tabs->setDocumentMode(true);
     for (const char* tab : {"General", "Export", "Signing", "Templates"}) {
         auto* page = new QWidget(tabs);
         auto* layout = new QVBoxLayout(page);
-        if (updater && tab == std::string_view("General")) {
+        if (tab == std::string_view("General")) {
             layout->setContentsMargins(20, 20, 20, 20);
             layout->addWidget(new DSLabel(localized("Updates"), DS::FontToken::headline,
                                           DS::ColorToken::primaryText, page));
-            layout->addWidget(new UpdatePreferences(*updater, page));
+            layout->addWidget(new UpdatePreferences(updater, page));
             layout->addStretch(1);
         } else {
             layout->addStretch(1);

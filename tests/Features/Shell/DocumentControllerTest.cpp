@@ -1,5 +1,7 @@
 #include "Features/Shell/DocumentController.h"
 
+#include "Application/AppFixture.h"
+#include "Features/Shell/AppServices.h"
 #include "Features/Shell/Document.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/ProjectEditor.h"
@@ -14,26 +16,11 @@ namespace {
 
 using Answer = DocumentClosing::Answer;
 
-struct DocumentControllerFixture : ::testing::Test {
+struct DocumentControllerFixture : ::testing::Test, AppFixture {
     QTemporaryDir folder;
-    std::optional<QString> chosenProject;
-    std::optional<QString> saveLocation;
-    Answer answer = Answer::cancel;
-    int questions = 0;
-    QStringList errors;
-    QStringList recents;
+    DocumentController& controller = app.documents();
 
-    DocumentController controller{
-        AppActions{},
-        DocumentController::Dialogs{
-            [this] { return chosenProject; },
-            DocumentClosing::Dialogs{[this](const QString&, const QString&, bool) {
-                                         ++questions;
-                                         return answer;
-                                     },
-                                     [this](const QString&) { return saveLocation; },
-                                     [this](const QString& message) { errors << message; }}},
-        [this](const QString& path) { recents << path; }};
+    QStringList recents() { return app.services().recents().storedPaths(); }
 
     static void rename(MainWindow& window, const char* name) {
         window.editor()->change(QStringLiteral("Rename"),
@@ -53,7 +40,7 @@ TEST_F(DocumentControllerFixture, NewEditSaveAndReopenGiveTheSameProject) {
     EXPECT_TRUE(path.endsWith(QStringLiteral("Installer.vantle")));
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Installer[*]"));
-    EXPECT_EQ(recents, QStringList{path});
+    EXPECT_EQ(recents(), QStringList{path});
     const DMGProject saved = window->document()->project();
     ASSERT_TRUE(window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -62,7 +49,7 @@ TEST_F(DocumentControllerFixture, NewEditSaveAndReopenGiveTheSameProject) {
     MainWindow* reopened = controller.open(path);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->document()->project(), saved);
-    EXPECT_EQ(recents.size(), 2);
+    EXPECT_EQ(recents(), QStringList{path});
     EXPECT_EQ(questions, 0);
 }
 

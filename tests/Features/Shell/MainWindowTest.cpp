@@ -1,11 +1,12 @@
 #include "Features/Shell/MainWindow.h"
 
+#include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
-
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StatusBar.h"
@@ -27,11 +28,7 @@
 namespace vantle {
 namespace {
 
-std::unique_ptr<Document> aDocument() {
-    DMGProject project;
-    project.name = QStringLiteral("Installer");
-    return std::make_unique<Document>(project);
-}
+struct MainWindowTest : ::testing::Test, AppFixture {};
 
 QString pageTitle(const MainWindow& window) {
     if (auto* placeholder = qobject_cast<PagePlaceholder*>(window.page()))
@@ -43,8 +40,13 @@ bool sidebarShown(const MainWindow& window) {
     return !window.sidebar().isHidden();
 }
 
-TEST(MainWindow, StartWindowOpensOnHomeWithTheSidebarAndNoToolbar) {
-    MainWindow window;
+// A shown window slides its sidebar out; true once it is hidden.
+bool sidebarHides(const MainWindow& window) {
+    return QTest::qWaitFor([&] { return !sidebarShown(window); }, 5000);
+}
+
+TEST_F(MainWindowTest, StartWindowOpensOnHomeWithTheSidebarAndNoToolbar) {
+    MainWindow& window = startWindow();
     window.show();
     EXPECT_EQ(window.workspace().selection(), SidebarItem::home);
     EXPECT_EQ(pageTitle(window), QStringLiteral("Home"));
@@ -55,8 +57,8 @@ TEST(MainWindow, StartWindowOpensOnHomeWithTheSidebarAndNoToolbar) {
     EXPECT_EQ(window.sidebar().width(), MainWindow::kSidebarWidth);
 }
 
-TEST(MainWindow, DocumentWindowOpensOnTheDesignPageWithTheSidebarHidden) {
-    MainWindow window({}, aDocument());
+TEST_F(MainWindowTest, DocumentWindowOpensOnTheDesignPageWithTheSidebarHidden) {
+    MainWindow& window = documentWindow();
     EXPECT_EQ(window.workspace().selection(), SidebarItem::atelier);
     EXPECT_EQ(window.workspace().columnVisibility(), ColumnVisibility::detailOnly);
     EXPECT_FALSE(sidebarShown(window));
@@ -67,8 +69,8 @@ TEST(MainWindow, DocumentWindowOpensOnTheDesignPageWithTheSidebarHidden) {
     EXPECT_EQ(window.size(), QSize(1320, 820));
 }
 
-TEST(MainWindow, TheDesignPageIsTheCanvasAndOffersItsLayerCommandsWhileALayerIsSelected) {
-    MainWindow window({}, aDocument());
+TEST_F(MainWindowTest, TheDesignPageIsTheCanvasAndOffersItsLayerCommandsWhileALayerIsSelected) {
+    MainWindow& window = documentWindow();
     ASSERT_NE(qobject_cast<CreativeAtelierView*>(window.page()), nullptr);
     EXPECT_TRUE(window.menuContext().canvasPresent);
     EXPECT_FALSE(window.menuContext().layerSelected);
@@ -81,8 +83,8 @@ TEST(MainWindow, TheDesignPageIsTheCanvasAndOffersItsLayerCommandsWhileALayerIsS
     EXPECT_FALSE(window.menuContext().canvasPresent);
 }
 
-TEST(MainWindow, StartWindowShowsThePlaceholderForPagesThatNeedAProject) {
-    MainWindow window;
+TEST_F(MainWindowTest, StartWindowShowsThePlaceholderForPagesThatNeedAProject) {
+    MainWindow& window = startWindow();
     window.workspace().setSelection(SidebarItem::atelier);
     EXPECT_TRUE(qobject_cast<NoProjectView*>(window.page()));
     EXPECT_TRUE(sidebarShown(window));
@@ -92,18 +94,17 @@ TEST(MainWindow, StartWindowShowsThePlaceholderForPagesThatNeedAProject) {
     EXPECT_TRUE(qobject_cast<NoProjectView*>(window.page()));
 }
 
-TEST(MainWindow, PlaceholderAsksTheApplicationForANewProjectAndLeavesTheWindowAsItIs) {
-    int newDocuments = 0;
-    MainWindow window(AppActions{.newDocument = [&] { ++newDocuments; }});
+TEST_F(MainWindowTest, PlaceholderAsksTheApplicationForANewProjectAndLeavesTheWindowAsItIs) {
+    MainWindow& window = startWindow();
     window.workspace().setSelection(SidebarItem::atelier);
     auto* placeholder = qobject_cast<NoProjectView*>(window.page());
     ASSERT_TRUE(placeholder);
     Q_EMIT placeholder->newProjectRequested();
-    EXPECT_EQ(newDocuments, 1);
+    EXPECT_EQ(app.documents().windows().size(), 1);
     EXPECT_TRUE(qobject_cast<NoProjectView*>(window.page()));
 }
 
-TEST(MainWindow, LeavingTheDesignPageRestoresTheSidebarAsItWasBeforeEntering) {
+TEST_F(MainWindowTest, LeavingTheDesignPageRestoresTheSidebarAsItWasBeforeEntering) {
     struct Case {
         const char* name;
         bool hiddenBeforeEntering;
@@ -117,13 +118,13 @@ TEST(MainWindow, LeavingTheDesignPageRestoresTheSidebarAsItWasBeforeEntering) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MainWindow window({}, aDocument());
+        MainWindow& window = documentWindow();
         window.workspace().setSelection(SidebarItem::home);
         EXPECT_TRUE(sidebarShown(window));
         if (c.hiddenBeforeEntering)
             window.perform(MenuCommand::toggleSidebar);
         window.workspace().setSelection(SidebarItem::atelier);
-        EXPECT_FALSE(sidebarShown(window));
+        EXPECT_TRUE(sidebarHides(window));
         if (c.shownOnTheDesignPage)
             window.perform(MenuCommand::toggleSidebar);
         window.workspace().setSelection(SidebarItem::validation);
@@ -133,8 +134,8 @@ TEST(MainWindow, LeavingTheDesignPageRestoresTheSidebarAsItWasBeforeEntering) {
 
 // On screen the sidebar slides: it stays while it narrows, is hidden at the end, and comes back
 // at the width it had, also when turned round halfway.
-TEST(MainWindow, OnScreenTheSidebarSlidesAndComesBackAtItsWidth) {
-    MainWindow window({}, aDocument());
+TEST_F(MainWindowTest, OnScreenTheSidebarSlidesAndComesBackAtItsWidth) {
+    MainWindow& window = documentWindow();
     window.workspace().setSelection(SidebarItem::home);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -175,12 +176,11 @@ TEST(MainWindow, OnScreenTheSidebarSlidesAndComesBackAtItsWidth) {
     EXPECT_EQ(window.sidebar().width(), 250);
 }
 
-TEST(MainWindow, ChoosingSettingsOpensTheSettingsWindowAndKeepsThePage) {
-    int settingsOpened = 0;
-    MainWindow window(AppActions{.openSettings = [&] { ++settingsOpened; }}, aDocument());
+TEST_F(MainWindowTest, ChoosingSettingsOpensTheSettingsWindowAndKeepsThePage) {
+    MainWindow& window = documentWindow();
     window.workspace().setSelection(SidebarItem::templates);
     Q_EMIT window.sidebar().selectionRequested(SidebarItem::settings);
-    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_TRUE(app.settingsWindow().isVisible());
     EXPECT_EQ(window.workspace().selection(), SidebarItem::templates);
     EXPECT_EQ(window.sidebar().selection(), SidebarItem::templates);
     EXPECT_EQ(pageTitle(window), title(SidebarItem::templates));
@@ -191,13 +191,13 @@ TEST(MainWindow, ChoosingSettingsOpensTheSettingsWindowAndKeepsThePage) {
     ASSERT_TRUE(sidebarShown(window));
     window.workspace().setSelection(SidebarItem::settings);
     EXPECT_EQ(window.workspace().selection(), SidebarItem::atelier);
-    EXPECT_FALSE(sidebarShown(window));
+    EXPECT_TRUE(sidebarHides(window));
     window.workspace().setSelection(SidebarItem::home);
     EXPECT_TRUE(sidebarShown(window));
 }
 
-TEST(MainWindow, SidebarAndModeTabsRouteBothWays) {
-    MainWindow window({}, aDocument());
+TEST_F(MainWindowTest, SidebarAndModeTabsRouteBothWays) {
+    MainWindow& window = documentWindow();
     QAbstractButton* validate = window.modeTabs()->segments()->button(3);
     validate->click();
     EXPECT_EQ(window.workspace().selection(), SidebarItem::validation);
@@ -219,8 +219,8 @@ TEST(MainWindow, SidebarAndModeTabsRouteBothWays) {
 }
 
 // A screen reader checks a segment with its "Toggle" action, which clicks nothing.
-TEST(MainWindow, AModeTabsAccessibleToggleShowsItsPage) {
-    MainWindow window({}, aDocument());
+TEST_F(MainWindowTest, AModeTabsAccessibleToggleShowsItsPage) {
+    MainWindow& window = documentWindow();
     window.show();
     QAccessibleInterface* exportTab =
         QAccessible::queryAccessibleInterface(window.modeTabs()->segments()->button(1));
@@ -230,8 +230,8 @@ TEST(MainWindow, AModeTabsAccessibleToggleShowsItsPage) {
     EXPECT_EQ(pageTitle(window), title(SidebarItem::export_));
 }
 
-TEST(MainWindow, ClearingTheSidebarsSelectionKeepsTheCurrentPage) {
-    MainWindow window;
+TEST_F(MainWindowTest, ClearingTheSidebarsSelectionKeepsTheCurrentPage) {
+    MainWindow& window = startWindow();
     window.show();
     window.workspace().setSelection(SidebarItem::presets);
     QTreeWidget* list = window.sidebar().list();
@@ -269,13 +269,13 @@ TEST(MainWindow, SidebarListsFiveSectionsWithTheirRowsAndContextMenus) {
     EXPECT_EQ(menuTexts(SidebarItem::help), QStringList({QStringLiteral("Open Help")}));
 }
 
-TEST(MainWindow, StatusBarFollowsTheProjectAndTheWindowsMessage) {
-    MainWindow start;
+TEST_F(MainWindowTest, StatusBarFollowsTheProjectAndTheWindowsMessage) {
+    MainWindow& start = startWindow();
     EXPECT_EQ(start.statusBarView().factsText(), QStringLiteral("No project open"));
     EXPECT_EQ(start.statusBarView().statusText(), QStringLiteral("Ready"));
     EXPECT_FALSE(start.sidebar().projectName());
 
-    MainWindow window({}, aDocument());
+    MainWindow& window = documentWindow();
     EXPECT_EQ(window.statusBarView().factsText(), QStringLiteral("No app 640 × 400 pt 0 layers"));
     window.editor()->change(QStringLiteral("Resize"), [](DMGProject& project) {
         project.window.width = 800.9;
@@ -287,8 +287,8 @@ TEST(MainWindow, StatusBarFollowsTheProjectAndTheWindowsMessage) {
     EXPECT_EQ(window.statusBarView().statusText(), QStringLiteral("<b>Saved</b>"));
 }
 
-TEST(MainWindow, PreviewInFinderNeedsAnApp) {
-    MainWindow window({}, aDocument());
+TEST_F(MainWindowTest, PreviewInFinderNeedsAnApp) {
+    MainWindow& window = documentWindow();
     EXPECT_FALSE(window.previewInFinderAction()->isEnabled());
     window.editor()->change(QStringLiteral("Choose App"), [](DMGProject& project) {
         project.app = AppReference{};
@@ -304,10 +304,9 @@ TEST(MainWindow, PreviewInFinderNeedsAnApp) {
     EXPECT_FALSE(window.previewInFinderAction()->isVisible());
 }
 
-TEST(MainWindow, SetupWizardIgnoresEscapeAndTheCloseButtonUntilItEnds) {
+TEST_F(MainWindowTest, SetupWizardIgnoresEscapeAndTheCloseButtonUntilItEnds) {
     platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), false);
-    int newDocuments = 0;
-    MainWindow window(AppActions{.newDocument = [&] { ++newDocuments; }});
+    MainWindow& window = startWindow();
     window.show();
     window.presentSetupIfNeeded();
     QPointer<SetupSheet> sheet = window.setupSheet();
@@ -320,15 +319,15 @@ TEST(MainWindow, SetupWizardIgnoresEscapeAndTheCloseButtonUntilItEnds) {
 
     sheet->finish(SetupSheet::Exit::newProject);
     EXPECT_FALSE(sheet && sheet->isVisible());
-    EXPECT_EQ(newDocuments, 1);
+    EXPECT_EQ(app.documents().windows().size(), 1);
     EXPECT_TRUE(platform::UserDefaults::standard().boolValue(QStringLiteral("setupAssistantCompleted")));
     EXPECT_TRUE(platform::UserDefaults::standard().boolValue(QStringLiteral("hasLaunchedBefore")));
 
     // A document window never presents it.
     platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), false);
-    MainWindow documentWindow({}, aDocument());
-    documentWindow.presentSetupIfNeeded();
-    EXPECT_FALSE(documentWindow.setupSheet());
+    MainWindow& document = documentWindow();
+    document.presentSetupIfNeeded();
+    EXPECT_FALSE(document.setupSheet());
     EXPECT_TRUE(window.setupSheet()); // the start window heard of the reset
     window.setupSheet()->finish(SetupSheet::Exit::close);
 }

@@ -1,6 +1,8 @@
 #include "Features/Shell/MenuCommand.h"
 
+#include "Application/AppFixture.h"
 #include "Features/Shell/MainWindow.h"
+#include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/WorkspaceState.h"
@@ -45,14 +47,17 @@ TEST(MenuCommand, EveryItemIsInOneMenuAndNoKeyIsBoundTwice) {
     EXPECT_TRUE(shortcuts(C::help).contains(QKeySequence(Qt::Key_F1)));
 }
 
-TEST(MenuCommand, AWindowsActionsBindNoKeyTwice) {
-    MainWindow window;
-    std::multiset<QString> keys;
-    for (QAction* action : window.findChildren<QAction*>())
-        for (const QKeySequence& key : action->shortcuts())
-            keys.insert(key.toString(QKeySequence::PortableText));
-    for (const QString& key : keys)
-        EXPECT_EQ(keys.count(key), 1u) << key.toStdString();
+struct MenuCommandWindows : ::testing::Test, AppFixture {};
+
+TEST_F(MenuCommandWindows, AWindowsActionsBindNoKeyTwice) {
+    for (MainWindow* window : {&startWindow(), &documentWindow()}) {
+        std::multiset<QString> keys;
+        for (QAction* action : window->findChildren<QAction*>())
+            for (const QKeySequence& key : action->shortcuts())
+                keys.insert(key.toString(QKeySequence::PortableText));
+        for (const QString& key : keys)
+            EXPECT_EQ(keys.count(key), 1u) << key.toStdString();
+    }
 }
 
 // The enabled state of the items that depend on the window: by window kind, page, canvas
@@ -151,9 +156,8 @@ TEST(MenuCommand, ZoomStepsToTheNeighbouringStep) {
     }
 }
 
-TEST(MenuCommand, WindowMenusActOnTheirWindowAndFollowItsValues) {
-    int startWindowShown = 0;
-    MainWindow window(AppActions{.showStartWindow = [&] { ++startWindowShown; }});
+TEST_F(MenuCommandWindows, WindowMenusActOnTheirWindowAndFollowItsValues) {
+    MainWindow& window = startWindow();
     WindowMenus& menus = window.menus();
     menus.action(C::zoomIn)->trigger();
     EXPECT_DOUBLE_EQ(window.workspace().zoom(), 1.25);
@@ -167,11 +171,11 @@ TEST(MenuCommand, WindowMenusActOnTheirWindowAndFollowItsValues) {
 
     menus.action(C::setupAssistant)->trigger();
     EXPECT_FALSE(platform::UserDefaults::standard().boolValue(QStringLiteral("setupAssistantCompleted")));
-    EXPECT_EQ(startWindowShown, 1);
+    EXPECT_TRUE(window.isVisible());
     if (window.setupSheet())
         window.setupSheet()->finish(SetupSheet::Exit::close);
 
-    MainWindow document({}, std::make_unique<Document>(DMGProject()));
+    MainWindow& document = documentWindow();
     document.menus().action(C::exportDMG)->trigger();
     EXPECT_EQ(document.workspace().selection(), SidebarItem::export_);
     int layersDuplicated = 0;
@@ -184,6 +188,22 @@ TEST(MenuCommand, WindowMenusActOnTheirWindowAndFollowItsValues) {
     // Leaving the design page withdraws its canvas actions.
     document.workspace().setSelection(SidebarItem::export_);
     EXPECT_FALSE(document.menus().action(C::duplicateLayer)->isEnabled());
+}
+
+// The Edit menu names the step it takes back or does again, as the Mac's does.
+TEST_F(MenuCommandWindows, UndoAndRedoItemsNameTheirStep) {
+    MainWindow& document = documentWindow();
+    QAction* undo = document.menus().action(C::undo);
+    QAction* redo = document.menus().action(C::redo);
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+    EXPECT_FALSE(undo->isEnabled());
+    document.editor()->change(QStringLiteral("Move Layer"), [](DMGProject& project) { project.name += 'x'; });
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Move Layer"));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo"));
+    undo->trigger();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo Move Layer"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Renders the design page with built-in templates, in the light and the dark appearance, into PNG
 // files: <output>/<appearance>-<scene>.png, and the Quick Look window of the first scene:
 // <output>/<appearance>-quick-look.png.
-//   vantle_atelier_gallery [output folder]   (default /work/shots/canvasview)
+//   vantle_atelier_gallery [output folder]   (default shots/canvasview, in the current folder)
 
 #include "DesignSystem/Appearance.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
@@ -33,8 +33,7 @@ struct Scene {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const QString output =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/shots/canvasview");
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots/canvasview");
     QDir().mkpath(output);
     QTemporaryDir settings;
 

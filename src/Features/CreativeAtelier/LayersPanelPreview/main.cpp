@@ -1,6 +1,6 @@
 // Renders the layers panel in a small window, light and dark, empty and full, wide and narrow,
 // with both tabs, into PNG files for a person to look at: <output>/light/*.png, <output>/dark/*.png.
-//   vantle_layerspanel_preview [output folder]   (default /work/shots/layers)
+//   vantle_layerspanel_preview [output folder]   (default shots/layers, in the current folder)
 
 #include "DesignSystem/Appearance.h"
 #include "Features/CreativeAtelier/AssetImporter.h"
@@ -98,7 +98,7 @@ void fill(DMGProject& project) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantle"));
-    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/shots/layers");
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots/layers");
     QTemporaryDir sources, emptyLibraryFolder, libraryFolder;
     AssetLibrary emptyLibrary(emptyLibraryFolder.path());
     AssetLibrary library(libraryFolder.path());

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Application/VantleApp.h"
+#include "Features/Shell/Document.h"
+#include "Features/Shell/DocumentController.h"
+#include "Features/Shell/MainWindow.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vantle {
+
+// The application as a test makes it: the same composition root as the program a person starts,
+// with the outside world replaced by recorders, so no chooser, alert, browser or preview window
+// ever opens. Windows come from here, never from a hand-made MainWindow, so a window in a test
+// has what a real window has (its services, its actions, its document controller).
+struct AppFixture {
+    // What the dialogs answer, and what they and the other outside calls were asked.
+    std::optional<QString> chosenProject;
+    std::optional<QString> saveLocation;
+    DocumentClosing::Answer answer = DocumentClosing::Answer::cancel;
+    int questions = 0;
+    QStringList errors;
+    QStringList openedLinks;
+    QStringList finderPreviews;
+
+    VantleApp app{environment()};
+
+    AppFixture() = default;
+    AppFixture(const AppFixture&) = delete;
+    AppFixture& operator=(const AppFixture&) = delete;
+
+    MainWindow& startWindow() { return app.startWindow(); }
+
+    // A new document window holding `project`, shown, as File ▸ New makes one.
+    MainWindow& documentWindow(const DMGProject& project = named(QStringLiteral("Installer"))) {
+        return *app.documents().newDocument(project);
+    }
+
+    static DMGProject named(const QString& name) {
+        DMGProject project;
+        project.name = name;
+        return project;
+    }
+
+private:
+    VantleApp::Environment environment() {
+        VantleApp::Environment world;
+        world.documentDialogs = DocumentController::Dialogs{
+            [this] { return chosenProject; },
+            DocumentClosing::Dialogs{[this](const QString&, const QString&, bool) {
+                                         ++questions;
+                                         return answer;
+                                     },
+                                     [this](const QString&) { return saveLocation; },
+                                     [this](const QString& message) { errors << message; }}};
+        world.openLink = [this](const QString& url) { openedLinks << url; };
+        world.openFinderPreview = [this](const QString& image) { finderPreviews << image; };
+        return world;
+    }
+};
+
+} // namespace vantle
