@@ -98,7 +98,7 @@ def undo_item_names_the_last_edit(app, project):
     window = app.window(DOCUMENT)
     press_eye(app, window, "Install Arrow")
     wait_until('the Install Arrow row to say "hidden"', lambda: row_says_hidden(app, window, "Install Arrow"))
-    undo = app.menu_item(window, "Edit", re.compile("(Undo.*|Hide Layer)"))
+    undo = app.menu_item(window, "Edit", re.compile("Undo.*"))
     wait_until('the Edit menu\'s undo item to read "Undo Hide Layer"', lambda: undo.name == "Undo Hide Layer")
 
     app.press(undo)

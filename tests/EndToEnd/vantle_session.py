@@ -286,7 +286,11 @@ class Session:
 
     def key(self, window_title, keys):
         """Focuses the top-level window titled `window_title` and types `keys` ("ctrl+w")."""
+        window = self.window(window_title)
         self._xdotool("windowfocus", "--sync", self.x_window(window_title))
+        # Qt sends keys to the window it believes active, which it learns a moment after X does.
+        wait_until(f'the window titled "{window_title}" to become active',
+                   lambda: window.getState().contains(pyatspi.STATE_ACTIVE))
         self._xdotool("key", "--clearmodifiers", keys)
 
     def click(self, node, x=None, y=None):
@@ -294,7 +298,8 @@ class Session:
         left, top, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x = width // 2 if x is None else (x if x >= 0 else width + x)
         y = height // 2 if y is None else (y if y >= 0 else height + y)
-        self._xdotool("mousemove", "--sync", str(left + x), str(top + y), "click", "1")
+        # No --sync: it waits forever when the pointer is already there; the server keeps the order.
+        self._xdotool("mousemove", str(left + x), str(top + y), "click", "1")
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         wait_until("vantle to quit", lambda: self.process.poll() is not None, timeout)
