@@ -33,9 +33,7 @@ def check(condition, message):
 
 
 def layers_list(app, window):
-    """The layers panel's list: the list that holds the Background row."""
-    background = app.find(roles().ROLE_LIST_ITEM, "Background", within=window)
-    return background.parent
+    return app.find(roles().ROLE_LIST, "Layers", within=window)
 
 
 def row_names(app, window):
