@@ -16,15 +16,12 @@ import subprocess
 import sys
 from pathlib import Path
 
+import pyatspi
 import vantle_session
 from vantle_session import ScenarioFailure, Session, wait_until
 
 DOCUMENT = "Demo"  # the document window's title, the package's name
 QUICK_LOOK = "Demo Preview.png"
-
-
-def roles():
-    return vantle_session.pyatspi
 
 
 def check(condition, message):
@@ -33,15 +30,15 @@ def check(condition, message):
 
 
 def layers_list(app, window):
-    return app.find(roles().ROLE_LIST, "Layers", within=window)
+    return app.find(pyatspi.ROLE_LIST, "Layers", within=window)
 
 
 def row_names(app, window):
-    return [row.name for row in app.find_all(roles().ROLE_LIST_ITEM, within=layers_list(app, window))]
+    return [row.name for row in app.find_all(pyatspi.ROLE_LIST_ITEM, within=layers_list(app, window))]
 
 
 def row(app, window, name):
-    return app.find(roles().ROLE_LIST_ITEM, name, within=layers_list(app, window))
+    return app.find(pyatspi.ROLE_LIST_ITEM, name, within=layers_list(app, window))
 
 
 def row_says_hidden(app, window, name):
@@ -77,18 +74,18 @@ def opened_package_lists_its_layers(app, project):
 
 def hiding_a_layer_from_its_row_and_showing_it_again(app, project):
     window = app.window(DOCUMENT)
-    canvas = app.find(roles().ROLE_FILLER, "Installer window canvas", within=window)
+    canvas = app.find(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
     check(not row_says_hidden(app, window, "Caption"), "the Caption layer is hidden from the start")
-    app.find(roles().ROLE_PUSH_BUTTON, "Caption", within=canvas)
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Caption", within=canvas)
 
     press_eye(app, window, "Caption")
     wait_until('the Caption row to say "hidden"', lambda: row_says_hidden(app, window, "Caption"))
-    app.wait_gone(roles().ROLE_PUSH_BUTTON, "Caption", within=canvas)
+    app.wait_gone(pyatspi.ROLE_PUSH_BUTTON, "Caption", within=canvas)
     check(save_and_read_hidden(app, project, "Caption"), "the saved Caption layer is not hidden")
 
     press_eye(app, window, "Caption")
     wait_until('the Caption row to no longer say "hidden"', lambda: not row_says_hidden(app, window, "Caption"))
-    app.find(roles().ROLE_PUSH_BUTTON, "Caption", within=canvas)
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Caption", within=canvas)
     check(not save_and_read_hidden(app, project, "Caption"), "the saved Caption layer is still hidden")
 
 
@@ -117,7 +114,7 @@ def quit_leaves_no_preview_behind(app, project):
     previews = app.path("tmp") / f"vantle-{os.getuid()}" / "Vantle Previews"
     volumes = [app.path("runtime") / "vantle-volumes", app.path("tmp") / "vantle-volumes"]
 
-    app.press(app.find(roles().ROLE_PUSH_BUTTON, "Preview in Finder", within=window))
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Preview in Finder", within=window))
     wait_until("the preview DMG in " + str(previews), lambda: list(previews.glob("*.dmg")), timeout=60)
     # The Finder preview window is titled with the volume's name, the app's: a second "Demo".
     wait_until('the Finder preview window "Demo"',
@@ -132,12 +129,13 @@ def quit_leaves_no_preview_behind(app, project):
 
 def mode_tab_toggle_switches_the_page(app, project):
     window = app.window(DOCUMENT)
-    modes = app.find(roles().ROLE_FILLER, "Mode", within=window)
-    app.find(roles().ROLE_FILLER, "Installer window canvas", within=window)
-    export = app.find(roles().ROLE_CHECK_BOX, "Export", within=modes)
+    modes = app.find(pyatspi.ROLE_FILLER, "Mode", within=window)
+    app.find(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+    export = app.find(pyatspi.ROLE_CHECK_BOX, "Export", within=modes)
     app.press(export, "Toggle")
-    app.wait_gone(roles().ROLE_FILLER, "Installer window canvas", within=window)
-    app.find(roles().ROLE_LABEL, "Export", within=window)
+    app.wait_gone(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+    app.find(pyatspi.ROLE_LABEL, "Export", within=window)
+    check(export.getState().contains(pyatspi.STATE_CHECKED), "the Export tab is not shown as checked")
 
 
 SCENARIOS = {

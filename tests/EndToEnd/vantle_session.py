@@ -16,8 +16,8 @@ import subprocess
 import time
 from pathlib import Path
 
-# Imported once the AT-SPI bus runs (Session.start): the library connects on first use.
-pyatspi = None
+import pyatspi
+from gi.repository import Atspi
 
 POLL_SECONDS = 0.1
 DEFAULT_TIMEOUT = 20
@@ -48,7 +48,6 @@ def wait_until(what, probe, timeout=DEFAULT_TIMEOUT):
 
 
 def describe(role, name):
-    from gi.repository import Atspi
     role_name = Atspi.role_get_name(role)
     return f'{role_name} "{name}"' if isinstance(name, str) else f"{role_name} matching {name!r}"
 
@@ -91,17 +90,18 @@ def _showing(node):
 
 
 def _stop_group(process, grace=5):
-    """Ends a process started in a session of its own together with the children it made."""
-    if process is None or process.poll() is not None:
+    """Ends a process started in a session of its own and whatever it started, even once it has gone."""
+    if process is None:
         return
     try:
         os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    try:
         process.wait(grace)
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
-    except ProcessLookupError:
-        pass
 
 
 class Session:
@@ -142,9 +142,6 @@ class Session:
         self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                      env=environment, start_new_session=True,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        global pyatspi
-        import pyatspi as library
-        pyatspi = library
         log = open(self.path("vantle.log"), "wb")
         self.process = subprocess.Popen([self.vantle, *self.arguments], env=environment,
                                         stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
@@ -179,15 +176,9 @@ class Session:
         return None
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        _stop_group(self._bus)
-        _stop_group(self._xvfb)
+        # vantle's group holds the tool programs it runs; the bus launcher's the registry daemon.
+        for process in (self.process, self._bus, self._xvfb):
+            _stop_group(process)
 
     def __enter__(self):
         try:
