@@ -1,5 +1,6 @@
 #include "Application/VantleApp.h"
 #include "DesignSystem/Appearance.h"
+#include "Features/Shell/PreviewCleanup.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("[projects…]"));
     parser.process(application);
 
+    // Sweeps what dead runs left in the temporary folder now, removes this run's previews at quit.
+    vantle::PreviewCleanup previewCleanup;
     vantle::VantleApp app;
     app.showStartWindow();
     // A file manager opens a package by passing its path.

@@ -6,7 +6,9 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/SymbolView.h"
+#include "Platform/ChooserFolder.h"
 #include "Platform/Localization.h"
+#include "Platform/UserDefaults.h"
 #include "Services/AppInspector.h"
 
 #include <QDragEnterEvent>
@@ -76,10 +78,15 @@ std::optional<QString> AppDropZone::firstAppBundle(const QList<QUrl>& urls) {
 }
 
 std::optional<QString> AppDropZone::chooseWithDialog(QWidget* parent) {
-    // Bundles are folders on Linux: choose a folder and accept it only as an app bundle.
-    const QString path = QFileDialog::getExistingDirectory(parent, localized("Choose App"));
-    if (path.isEmpty() || !AppInspector::isAppBundle(path))
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastAppFolder);
+    // Bundles are folders on Linux, so the chooser takes any folder; one that is no app is
+    // handed over all the same, for the caller to say so instead of doing nothing.
+    const QString path = QFileDialog::getExistingDirectory(parent, localized("Choose App"),
+                                                           platform::ChooserFolder::start(defaults, key));
+    if (path.isEmpty())
         return std::nullopt;
+    platform::ChooserFolder::remember(defaults, key, path);
     return path;
 }
 

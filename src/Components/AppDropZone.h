@@ -34,10 +34,11 @@ public:
     // case); none when there is none.
     static std::optional<QString> firstAppBundle(const QList<QUrl>& urls);
 
-    // The file chooser of the system, for application bundles only.
+    // The file chooser of the system for the folder of an application bundle, opening where the
+    // last one was chosen; any folder chosen is returned, an app or not.
     static std::optional<QString> chooseWithDialog(QWidget* parent);
 
-    // Runs the chooser as "Choose App…" does.
+    // Runs the chooser as "Choose App…" does; `picked` only for an app bundle.
     void choose();
 
 Q_SIGNALS:

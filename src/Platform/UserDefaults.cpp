@@ -39,6 +39,10 @@ const QHash<QString, QVariant>& documentedDefaults() {
         {setupAssistantCompleted, false},
         {hasLaunchedBefore, false},
         {recentProjectPaths, QStringList()},
+        {lastAppFolder, QString()},
+        {lastProjectFolder, QString()},
+        {lastPictureFolder, QString()},
+        {lastDiskImageFolder, QString()},
     };
     return defaults;
 }

@@ -26,6 +26,11 @@ inline constexpr char keepWorkFolderOnFailure[] = "keepWorkFolderOnFailure";
 inline constexpr char setupAssistantCompleted[] = "setupAssistantCompleted";
 inline constexpr char hasLaunchedBefore[] = "hasLaunchedBefore";
 inline constexpr char recentProjectPaths[] = "recentProjectPaths";
+// The folder each kind of file chooser was last left in (see ChooserFolder); empty until used.
+inline constexpr char lastAppFolder[] = "lastAppFolder";
+inline constexpr char lastProjectFolder[] = "lastProjectFolder";
+inline constexpr char lastPictureFolder[] = "lastPictureFolder";
+inline constexpr char lastDiskImageFolder[] = "lastDiskImageFolder";
 // One Boolean per inspector section, the section's displayed title appended.
 inline constexpr char inspectorCollapsedPrefix[] = "inspector.collapsed.";
 } // namespace UserDefaultKeys

@@ -62,6 +62,17 @@ TEST_F(VantleAppSettings, SettingsInTheSidebarOpensTheSettingsWindowWhoseMenusRe
         app.startWindow().setupSheet()->finish(SetupSheet::Exit::close);
 }
 
+TEST_F(VantleAppSettings, CtrlWClosesTheSettingsWindowAndEscapeDoesNot) {
+    app.showSettings();
+    SettingsWindow& settings = app.settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    // Settings is no viewer: Escape stays with its controls.
+    QTest::keyClick(&settings, Qt::Key_Escape);
+    EXPECT_TRUE(settings.isVisible());
+    QTest::keyClick(&settings, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(settings.isVisible());
+}
+
 // A package given on the command line, as a file manager or a person opens it: the window the
 // application makes for it, with everything a window gets from the application.
 struct CommandLinePackage : ::testing::Test, AppFixture {

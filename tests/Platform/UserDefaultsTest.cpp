@@ -34,6 +34,10 @@ TEST_F(UserDefaultsTest, UnsetKeysReadAsTheirDocumentedDefaults) {
         {"setupAssistantCompleted", false},
         {"hasLaunchedBefore", false},
         {"recentProjectPaths", QStringList()},
+        {"lastAppFolder", QString()},
+        {"lastProjectFolder", QString()},
+        {"lastPictureFolder", QString()},
+        {"lastDiskImageFolder", QString()},
         {"inspector.collapsed.Background", false},
     };
     UserDefaults defaults(file());

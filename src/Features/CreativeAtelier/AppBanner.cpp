@@ -28,6 +28,8 @@ AppBanner::AppBanner(ProjectEditor& editor, bool missing, QWidget* parent)
     m_symbol = new SymbolView(QString(), 18, DS::ColorToken::secondaryText, this);
     m_title = new DSLabel(QString(), DS::FontToken::bodyMedium, DS::ColorToken::primaryText, this);
     m_hint = new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::secondaryText, this);
+    // A message naming a long folder wraps and is cut short instead of widening the window.
+    m_hint->setTrailingElision(2);
     m_button = secondaryButton(QString(), this);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);

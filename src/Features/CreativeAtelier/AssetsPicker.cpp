@@ -7,7 +7,9 @@
 #include "Features/CreativeAtelier/AssetPickerActions.h"
 #include "Features/CreativeAtelier/AssetTileDelegate.h"
 #include "Persistence/AssetLibrary.h"
+#include "Platform/ChooserFolder.h"
 #include "Platform/Localization.h"
+#include "Platform/UserDefaults.h"
 
 #include <QFileDialog>
 #include <QListView>
@@ -22,9 +24,14 @@ namespace {
 constexpr int kSpacing = 8;
 
 QStringList chooseImages(QWidget* parent) {
-    return QFileDialog::getOpenFileNames(
-        parent, localized("Import Images"), QString(),
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        parent, localized("Import Images"), platform::ChooserFolder::start(defaults, key),
         localized("Images") + QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
+    if (!paths.isEmpty())
+        platform::ChooserFolder::remember(defaults, key, paths.first());
+    return paths;
 }
 
 // The grid's columns: as many tiles of at least 92 points as fit, 8 apart, sharing the width.

@@ -14,6 +14,8 @@
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/WorkspaceState.h"
 #include "Persistence/DecodedPictureFile.h"
+#include "Platform/ChooserFolder.h"
+#include "Platform/UserDefaults.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -32,10 +34,16 @@ namespace {
 constexpr int kInspectorIdealWidth = 280;
 
 std::optional<QString> choosePicture(QWidget* parent) {
-    const QString path =
-        QFileDialog::getOpenFileName(parent, QObject::tr("Import Image"), {},
-                                     QObject::tr("Pictures (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    // The same folder as the library's "Import Images…": both look for pictures.
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
+    const QString path = QFileDialog::getOpenFileName(
+        parent, QObject::tr("Import Image"), platform::ChooserFolder::start(defaults, key),
+        QObject::tr("Pictures (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
+    if (path.isEmpty())
+        return std::nullopt;
+    platform::ChooserFolder::remember(defaults, key, path);
+    return path;
 }
 
 // A side column on the surface colour; until its panel is set it shows the panel's name, dimmed.

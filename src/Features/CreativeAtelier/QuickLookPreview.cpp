@@ -1,8 +1,9 @@
 #include "Features/CreativeAtelier/QuickLookPreview.h"
 
 #include "CanvasEngine/PreviewRenderer.h"
+#include "DesignSystem/ViewerCloseKeys.h"
+#include "Features/Export/PreviewFolder.h"
 #include "Platform/Images/PNGWriter.h"
-#include "Platform/UserTemporaryFolder.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -27,8 +28,8 @@ std::optional<Written> write(const DMGProject& project) {
     const std::optional<QImage> image = PreviewRenderer::render(project, 2, false);
     if (!image)
         return std::nullopt;
-    const std::optional<QString> folder =
-        platform::UserTemporaryFolder::subfolder(QStringLiteral("Vantle Previews"));
+    // A preview file of this run like a Finder preview's DMG: it goes when the run ends.
+    const std::optional<QString> folder = PreviewFolder::ofThisRun();
     if (!folder)
         return std::nullopt;
     const QString path = *folder + QLatin1Char('/') + fileName(project.name);
@@ -41,6 +42,7 @@ std::optional<Written> write(const DMGProject& project) {
 
 QuickLookWindow::QuickLookWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    ViewerCloseKeys::install(*this);
 }
 
 bool QuickLookWindow::showPreview(const QuickLookPreview::Written& preview) {

@@ -23,7 +23,7 @@ struct Written {
     QImage image; // at 2×: two pixels a point
 };
 
-// Renders the project and writes the PNG atomically into the user's private preview folder,
+// Renders the project and writes the PNG atomically into this run's preview folder,
 // replacing an earlier preview of the same name. None when rendering, the folder or the write
 // fails; nothing is reported, as on the Mac. Takes long for a large design: any thread.
 std::optional<Written> write(const DMGProject& project);
@@ -31,7 +31,8 @@ std::optional<Written> write(const DMGProject& project);
 } // namespace QuickLookPreview
 
 // The window that shows a written preview at its point size, scaled down to fit the screen. It
-// takes the picture as rendered, so nothing is read back from the file on the GUI thread.
+// takes the picture as rendered, so nothing is read back from the file on the GUI thread. Ctrl+W
+// and Escape close it.
 class QuickLookWindow : public QWidget {
     Q_OBJECT
 

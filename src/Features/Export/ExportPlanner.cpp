@@ -1,8 +1,8 @@
 #include "Features/Export/ExportPlanner.h"
 
+#include "Features/Export/PreviewFolder.h"
 #include "Models/FileNameText.h"
 #include "Platform/Localization.h"
-#include "Platform/UserTemporaryFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,7 +97,7 @@ std::optional<Output> outputURL(const DMGProject& project, SavePanel& savePanel,
 }
 
 std::optional<QString> previewFolder() {
-    return platform::UserTemporaryFolder::subfolder(QStringLiteral("Vantle Previews"));
+    return PreviewFolder::ofThisRun();
 }
 
 std::optional<QString> previewURL(const DMGProject& project) {

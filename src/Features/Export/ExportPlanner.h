@@ -40,8 +40,9 @@ QString appURL(const DMGProject& project, const BookmarkResolver& resolveBookmar
 std::optional<Output> outputURL(const DMGProject& project, SavePanel& savePanel,
                                 ReplaceQuestion& replaceQuestion);
 
-// The folder of Finder-preview images, "Vantle Previews" in the user's private temporary folder.
-// None when that folder cannot be made safely.
+// The folder of Finder-preview images: this run's folder in "Vantle Previews" in the user's
+// private temporary folder (see PreviewFolder), removed when the run ends. None when that folder
+// cannot be made safely.
 std::optional<QString> previewFolder();
 
 // A new file path in previewFolder() for a preview of the project: "Preview ", six characters of

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace vantle {
 
-// The save panel as a Qt file dialog over `parent`. It opens in the folder it was last left in
-// (for as long as the application runs), offers disk images only and adds no suffix itself: the
+// The save panel as a Qt file dialog over `parent`. It opens in the folder a disk image was last
+// saved to (the home folder at first), offers disk images only and adds no suffix itself: the
 // planner adds ".dmg" and asks about replacing the file that name leads to.
 class FileDialogSavePanel : public SavePanel {
 public:

@@ -1,6 +1,7 @@
 #include "Features/Shell/FinderPreviewWindow.h"
 
 #include "DesignSystem/Typo.h"
+#include "DesignSystem/ViewerCloseKeys.h"
 #include "Features/Shell/FinderPreviewMounts.h"
 #include "Platform/Images/WorkspaceIcons.h"
 #include "Platform/Localization.h"
@@ -109,6 +110,7 @@ FinderPreviewWindow::FinderPreviewWindow(const FinderVolumeLayout& layout, const
         column->addWidget(m_notice);
     }
     column->setSizeConstraint(QLayout::SetFixedSize);
+    ViewerCloseKeys::install(*this);
 
     connect(&mounts, &FinderPreviewMounts::detached, this, [this](const QString& mountPoint) {
         if (m_mountPoints.contains(mountPoint))

@@ -17,8 +17,8 @@ class FinderPreviewMounts;
 // The window Finder would open for a mounted DMG, drawn by us from the volume's own layout: the
 // content area at the stored size, the background picture at its point size from the top left,
 // and every item's icon centred on its stored position with its label below. Titled with the
-// volume's name. Closing it detaches the volume; a volume detached elsewhere (its image being
-// exported again, say) closes it.
+// volume's name. Ctrl+W and Escape close it. Closing it detaches the volume; a volume detached
+// elsewhere (its image being exported again, say) closes it.
 class FinderPreviewWindow : public QWidget {
     Q_OBJECT
 

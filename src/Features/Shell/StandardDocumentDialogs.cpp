@@ -1,7 +1,9 @@
 #include "Features/Shell/StandardDocumentDialogs.h"
 
 #include "DesignSystem/PlainText.h"
+#include "Platform/ChooserFolder.h"
 #include "Platform/Localization.h"
+#include "Platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -18,13 +20,27 @@ QWidget* activeWindow() {
     return QApplication::activeWindow();
 }
 
+// Opening and saving share one folder: the one projects are kept in.
+QString projectFolder() {
+    return platform::ChooserFolder::start(platform::UserDefaults::standard(),
+                                          QString::fromLatin1(platform::UserDefaultKeys::lastProjectFolder));
+}
+
+void rememberProjectFolder(const QString& chosen) {
+    platform::ChooserFolder::remember(platform::UserDefaults::standard(),
+                                      QString::fromLatin1(platform::UserDefaultKeys::lastProjectFolder),
+                                      chosen);
+}
+
 std::optional<QString> chooseProject() {
     for (;;) {
         const QString folder =
-            QFileDialog::getExistingDirectory(activeWindow(), localized("Open Project"), QString(),
+            QFileDialog::getExistingDirectory(activeWindow(), localized("Open Project"), projectFolder(),
                                               QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
         if (folder.isEmpty())
             return std::nullopt;
+        // Also a wrong choice: asked again, the user is back where they were looking.
+        rememberProjectFolder(folder);
         if (folder.endsWith(kPackageSuffix))
             return folder;
         QMessageBox box(QMessageBox::Warning, localized("Open Project"),
@@ -57,8 +73,12 @@ DocumentClosing::Answer askToSave(const QString& question, const QString& warnin
 std::optional<QString> chooseSaveLocation(const QString& suggestedName) {
     const QString path =
         QFileDialog::getSaveFileName(activeWindow(), localized("Save Project"),
-                                     suggestedName + kPackageSuffix, localized("Vantle Project (*.vantle)"));
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+                                     projectFolder() + QLatin1Char('/') + suggestedName + kPackageSuffix,
+                                     localized("Vantle Project (*.vantle)"));
+    if (path.isEmpty())
+        return std::nullopt;
+    rememberProjectFolder(path);
+    return path;
 }
 
 void showError(const QString& message) {

@@ -1,7 +1,10 @@
 #include "Features/CreativeAtelier/AppBanner.h"
 
 #include "AppBannerFixture.h"
+#include "Services/AppInspectorError.h"
 
+#include <QApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -52,6 +55,25 @@ TEST(AppBanner, AFailedInspectionShowsItsMessageUntilAGoodChoice) {
     EXPECT_TRUE(banner.error());
     f.choose(banner, f.bundle("Tool.app"));
     EXPECT_FALSE(banner.error());
+}
+
+TEST(AppBanner, AChosenFolderThatIsNoAppIsNamedInTheBannerWithTheInspectorsWords) {
+    const QString longName = QStringLiteral("Downloads kept since the old laptop ").repeated(6).trimmed();
+    for (const QString& name : {QStringLiteral("Documents"), longName}) {
+        BannerFixture f;
+        AppBanner banner(f.editor, false);
+        banner.show();
+        const int widthBefore = banner.minimumSizeHint().width();
+        ASSERT_TRUE(QDir().mkpath(f.folder.filePath(name)));
+        f.choose(banner, f.folder.filePath(name));
+        ASSERT_TRUE(banner.error());
+        EXPECT_EQ(*banner.error(), AppInspectorError(AppInspectorError::Kind::notAnApp, name).message());
+        EXPECT_EQ(banner.hintText(), *banner.error());
+        EXPECT_FALSE(f.project.app);
+        EXPECT_TRUE(f.steps().isEmpty());
+        QApplication::processEvents(); // the layout takes in the new text
+        EXPECT_LE(banner.minimumSizeHint().width(), widthBefore) << "the message must not widen the window";
+    }
 }
 
 } // namespace

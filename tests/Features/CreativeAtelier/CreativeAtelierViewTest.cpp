@@ -2,10 +2,13 @@
 
 #include "AppBannerFixture.h"
 #include "Features/CreativeAtelier/QuickLookPreview.h"
+#include "Features/Export/PreviewFolder.h"
+#include "Support/ScopedEnvironment.h"
 
 #include <QApplication>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -56,6 +59,8 @@ TEST(CreativeAtelierView, ImportingAPictureAddsALayerAndABadFileNothing) {
 }
 
 TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) {
+    QTemporaryDir temporary;
+    const test::ScopedEnvironment tmp("TMPDIR", temporary.path());
     BannerFixture f;
     f.project.name = QStringLiteral("Demo/Beta");
     f.workspace.setPreviewDark(true);
@@ -65,7 +70,8 @@ TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) 
     ASSERT_TRUE(finished.wait(20000));
     ASSERT_TRUE(screen.quickLookWindow());
     const QString file = screen.quickLookWindow()->file();
-    EXPECT_TRUE(file.endsWith(QStringLiteral("/Demo-Beta Preview.png")));
+    // A preview file of this run, which goes when the run ends.
+    EXPECT_EQ(file, PreviewFolder::ofThisRun().value_or("?") + QStringLiteral("/Demo-Beta Preview.png"));
     QImage written(file);
     EXPECT_EQ(written.size(), QSize(1280, 800));
     EXPECT_EQ(written.dotsPerMeterX(), 5669);
@@ -117,6 +123,29 @@ TEST(CreativeAtelierView, QuickLookRendersOnAWorkerAndTheNewestRequestWins) {
     EXPECT_EQ(screen.quickLookWindow()->file(), QStringLiteral("/previews/Second"));
     EXPECT_EQ(screen.quickLookWindow()->windowTitle(), QStringLiteral("Second"));
     screen.quickLookWindow()->close();
+}
+
+TEST(CreativeAtelierView, QuickLookClosesWithCtrlWAndEscape) {
+    BannerFixture f;
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    screen.setQuickLookWriter([](const DMGProject&) -> std::optional<QuickLookPreview::Written> {
+        QImage image(8, 6, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkCyan);
+        return QuickLookPreview::Written{QStringLiteral("/previews/Keys"), image};
+    });
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::ControlModifier, Qt::Key_W), QKeyCombination(Qt::NoModifier, Qt::Key_Escape)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QSignalSpy finished(&screen, &CreativeAtelierView::quickLookFinished);
+        screen.quickLook();
+        ASSERT_TRUE(finished.wait(10000));
+        QuickLookWindow* window = screen.quickLookWindow();
+        ASSERT_TRUE(window && window->isVisible());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 TEST(CreativeAtelierView, APageClosedWhileQuickLookRendersShowsNothing) {

@@ -1,8 +1,10 @@
 #include "Features/Export/ExportPlanner.h"
 
 #include "DMGEngine/QtPrinters.h"
+#include "Features/Export/PreviewFolder.h"
 #include "Support/ScopedEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -205,7 +207,8 @@ TEST(ExportPlanner, PreviewFilesAreNewAndStayInsideThePrivateFolder) {
     EXPECT_NE(*first, *second);
 
     const QString folder = temporary.path() + QStringLiteral("/vantle-") + QString::number(::getuid()) +
-                           QStringLiteral("/Vantle Previews");
+                           QStringLiteral("/Vantle Previews/") +
+                           PreviewFolder::runFolderName(QCoreApplication::applicationPid()).value_or("?");
     for (const QString& file : {*first, *second}) {
         EXPECT_EQ(QFileInfo(file).absolutePath(), folder);
         EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("Preview ")));

@@ -459,5 +459,19 @@ INSTANTIATE_TEST_SUITE_P(Table, FinderPreviewTool,
                                            ToolCase{"SeveralMountPoints", 0, 2, false, "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FinderPreview, TheWindowClosesWithCtrlWAndEscape) {
+    FinderPreviewMounts mounts;
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::ControlModifier, Qt::Key_W), QKeyCombination(Qt::NoModifier, Qt::Key_Escape)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        FinderPreviewWindow window(FinderVolumeLayout{}, {}, mounts);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
 } // namespace
 } // namespace vantle

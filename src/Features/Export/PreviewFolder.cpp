@@ -1,0 +1,246 @@
+#include "Features/Export/PreviewFolder.h"
+
+#include "DMGEngine/ProcessRunner.h"
+#include "DMGEngine/ToolPaths.h"
+#include "Platform/CancellationError.h"
+#include "Platform/CanonicalPath.h"
+#include "Platform/FileDescriptor.h"
+#include "Platform/UserTemporaryFolder.h"
+#include "Tools/hdiutil/AttachmentRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vantle::PreviewFolder {
+
+namespace {
+
+const QString kFolderName = QStringLiteral("Vantle Previews");
+
+// /proc files are a few hundred bytes; this is a cap, not a size.
+constexpr qint64 kProcFileCap = 4096;
+
+QByteArray procFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kProcFileCap);
+}
+
+// The kernel's id of the current boot: a start time counts from its boot, and /tmp may outlive one.
+std::optional<QString> bootID() {
+    static const std::optional<QString> id = []() -> std::optional<QString> {
+        const QString text =
+            QString::fromLatin1(procFile(QStringLiteral("/proc/sys/kernel/random/boot_id"))).trimmed();
+        static const QRegularExpression uuid(QStringLiteral("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$"));
+        if (!uuid.match(text).hasMatch())
+            return std::nullopt;
+        return text;
+    }();
+    return id;
+}
+
+// The start time (clock ticks since boot) of the process `pid`, which together with the pid names
+// one process for the whole boot: a pid reused later starts later. None when there is no such
+// process, or only its zombie.
+std::optional<QByteArray> startTime(qint64 pid) {
+    if (pid <= 0)
+        return std::nullopt;
+    const QByteArray stat = procFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    // The command name in brackets may hold blanks and brackets itself: the fields follow the last ")".
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = stat.mid(nameEnd + 1).simplified().split(' ');
+    // fields[0] is the state (the third field), so the start time (the 22nd) is fields[19].
+    constexpr qsizetype kStateField = 0;
+    constexpr qsizetype kStartTimeField = 19;
+    if (fields.size() <= kStartTimeField || fields[kStateField] == "Z" || fields[kStateField] == "X")
+        return std::nullopt;
+    bool number = false;
+    fields[kStartTimeField].toULongLong(&number);
+    if (!number)
+        return std::nullopt;
+    return fields[kStartTimeField];
+}
+
+const QRegularExpression& runFolderPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("^Run ([1-9][0-9]{0,9})-[0-9]{1,20}-[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$"));
+    return pattern;
+}
+
+bool processAlive(qint64 pid) {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+std::vector<QByteArray> entriesOf(int folder) {
+    std::vector<QByteArray> names;
+    const int listing = ::dup(folder);
+    if (listing < 0)
+        return names;
+    DIR* directory = ::fdopendir(listing);
+    if (!directory) {
+        ::close(listing);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(directory);
+    return names;
+}
+
+// Removes the entry `name` of the open folder `parent`. A symbolic link is removed itself, never
+// followed; a folder is opened without following a link (so one swapped in meanwhile is not
+// entered) and emptied first, on the file system of `device` only. False when something is left.
+bool removeEntry(int parent, const QByteArray& name, dev_t device, const CancellationToken& cancellation) {
+    if (cancellation.isCancelled())
+        return false;
+    if (::unlinkat(parent, name.constData(), 0) == 0 || errno == ENOENT)
+        return true;
+    if (errno != EISDIR)
+        return false;
+    const FileDescriptor folder(
+        ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (!folder.isOpen() || ::fstat(folder.get(), &status) != 0 || status.st_dev != device)
+        return false;
+    if ((status.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmod(folder.get(), (status.st_mode & 07777) | S_IRWXU);
+    bool complete = true;
+    for (const QByteArray& entry : entriesOf(folder.get()))
+        complete = removeEntry(folder.get(), entry, device, cancellation) && complete;
+    return complete && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+}
+
+// The base folder, opened without following a link, with its file system.
+struct OpenBase {
+    FileDescriptor folder;
+    dev_t device = 0;
+};
+
+std::optional<OpenBase> openBase() {
+    const std::optional<QString> folder = base();
+    if (!folder)
+        return std::nullopt;
+    OpenBase opened{FileDescriptor(
+        ::open(QFile::encodeName(*folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))};
+    struct stat status {};
+    if (!opened.folder.isOpen() || ::fstat(opened.folder.get(), &status) != 0)
+        return std::nullopt;
+    opened.device = status.st_dev;
+    return opened;
+}
+
+const std::optional<QString>& thisRunsName() {
+    static const std::optional<QString> name = runFolderName(QCoreApplication::applicationPid());
+    return name;
+}
+
+// Detaches the volumes still attached from an image in an abandoned run's folder, whether that
+// folder is still there or not: an attach its run had started may have finished after the folder
+// was removed. False when cancelled.
+bool detachAbandonedVolumes(const QString& previews, const CancellationToken& cancellation) {
+    const QString prefix = platform::canonicalPath(previews) + QLatin1Char('/');
+    for (const hdiutil::Attachment& attachment : hdiutil::AttachmentRegistry().all()) {
+        if (!attachment.image.startsWith(prefix))
+            continue;
+        const QString inside = attachment.image.mid(prefix.size());
+        if (!inside.contains(QLatin1Char('/')) || !isAbandoned(inside.section(QLatin1Char('/'), 0, 0)))
+            continue;
+        // The tool that attaches it outlived its run and is still extracting: emptying the folder
+        // now would race it. The next run finds the volume attached.
+        if (attachment.state == hdiutil::Attachment::State::Attaching && processAlive(attachment.ownerPid))
+            continue;
+        try {
+            // Forced: the run that attached it is gone and nobody looks at the volume any more.
+            ProcessRunner::run(ToolPaths::kHdiutil,
+                               {QStringLiteral("detach"), attachment.mountPoint, QStringLiteral("-force")},
+                               {}, cancellation);
+        } catch (const CancellationError&) {
+            return false;
+        } catch (const std::exception&) {
+            continue;
+        }
+        // The tool chose the folder when it attached the image and leaves it empty on detach.
+        QDir().rmdir(attachment.mountPoint);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QString> base() {
+    return platform::UserTemporaryFolder::subfolder(kFolderName);
+}
+
+std::optional<QString> ofThisRun() {
+    const std::optional<QString>& name = thisRunsName();
+    if (!name)
+        return std::nullopt;
+    return platform::UserTemporaryFolder::subfolder(kFolderName + QLatin1Char('/') + *name);
+}
+
+std::optional<QString> runFolderName(qint64 pid) {
+    const std::optional<QByteArray> start = startTime(pid);
+    const std::optional<QString> boot = bootID();
+    if (!start || !boot)
+        return std::nullopt;
+    return QStringLiteral("Run %1-%2-%3").arg(pid).arg(QString::fromLatin1(*start), *boot);
+}
+
+bool isAbandoned(const QString& name) {
+    const QRegularExpressionMatch match = runFolderPattern().match(name);
+    // Without its own name this run cannot read processes at all, and then every run would look gone.
+    if (!match.hasMatch() || !thisRunsName())
+        return false;
+    return runFolderName(match.captured(1).toLongLong()) != name;
+}
+
+bool removeThisRun() {
+    const std::optional<QString>& name = thisRunsName();
+    const std::optional<OpenBase> previews = openBase();
+    if (!name || !previews)
+        return false;
+    return removeEntry(previews->folder.get(), QFile::encodeName(*name), previews->device,
+                       CancellationToken());
+}
+
+QStringList removeAbandonedRuns(const CancellationToken& cancellation) {
+    const std::optional<QString> folder = base();
+    if (!folder || !detachAbandonedVolumes(*folder, cancellation))
+        return {};
+    const std::optional<OpenBase> previews = openBase();
+    if (!previews)
+        return {};
+    QStringList removed;
+    for (const QByteArray& entry : entriesOf(previews->folder.get())) {
+        const QString name = QFile::decodeName(entry);
+        if (!isAbandoned(name))
+            continue;
+        // Only folders are runs' folders: a file or link of that name is not ours.
+        struct stat status {};
+        if (::fstatat(previews->folder.get(), entry.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(status.st_mode))
+            continue;
+        if (removeEntry(previews->folder.get(), entry, previews->device, cancellation))
+            removed.append(*folder + QLatin1Char('/') + name);
+        if (cancellation.isCancelled())
+            break;
+    }
+    return removed;
+}
+
+} // namespace vantle::PreviewFolder
