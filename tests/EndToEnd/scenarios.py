@@ -115,14 +115,15 @@ def quit_leaves_no_preview_behind(app, project):
     volumes = [app.path("runtime") / "vantle-volumes", app.path("tmp") / "vantle-volumes"]
 
     app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Preview in Finder", within=window))
-    wait_until("the preview DMG in " + str(previews), lambda: list(previews.glob("*.dmg")), timeout=60)
+    # Each run keeps its previews in a folder of its own inside "Vantle Previews".
+    wait_until("the preview DMG in " + str(previews), lambda: list(previews.rglob("*.dmg")), timeout=60)
     # The Finder preview window is titled with the volume's name, the app's: a second "Demo".
     wait_until('the Finder preview window "Demo"',
                lambda: [w.name for w in app.windows()].count(DOCUMENT) == 2, timeout=60)
 
     app.press(app.menu_item(window, "File", "Quit Vantle"))
     app.wait_exit(timeout=30)
-    left = [str(path) for path in previews.glob("*.dmg")]
+    left = [str(path) for path in previews.rglob("*.dmg")]
     left += [str(path) for folder in volumes if folder.exists() for path in folder.iterdir()]
     check(not left, f"quitting left behind: {left}")
 
