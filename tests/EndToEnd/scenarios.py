@@ -16,9 +16,8 @@ import subprocess
 import sys
 from pathlib import Path
 
-import pyatspi
 import vantle_session
-from vantle_session import ScenarioFailure, Session, wait_until
+from vantle_session import ScenarioFailure, Session, pyatspi, wait_until
 
 DOCUMENT = "Demo"  # the document window's title, the package's name
 QUICK_LOOK = "Demo Preview.png"

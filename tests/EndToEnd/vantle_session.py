@@ -16,8 +16,12 @@ import subprocess
 import time
 from pathlib import Path
 
-import pyatspi
-from gi.repository import Atspi
+try:
+    import pyatspi
+    from gi.repository import Atspi
+except ImportError as missing:
+    raise SystemExit(f"{missing}: the end-to-end tests need Debian's python3-pyatspi, run with /usr/bin/python3 "
+                     "(scripts/setup.sh installs it)")
 
 POLL_SECONDS = 0.1
 DEFAULT_TIMEOUT = 20
