@@ -1,12 +1,12 @@
 #include "DesignSystem/Appearance.h"
 
+#include "DesignSystem/DesignStyle.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SystemColorScheme.h"
 #include "DesignSystem/Typo.h"
 #include "Platform/UserDefaults.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 namespace vantle {
 
@@ -60,7 +60,7 @@ void Appearance::update() {
     m_dark = dark;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         if (!m_installed) {
-            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            QApplication::setStyle(new DesignStyle);
             QApplication::setFont(DS::Typo::body());
         }
         if (changedAppearance)

@@ -11,7 +11,7 @@ class UserDefaults;
 }
 class SystemColorScheme;
 
-// The one place that knows whether the application is drawn light or dark. It installs the Fusion
+// The one place that knows whether the application is drawn light or dark. It installs the design
 // style with a light or a dark palette built from the design tokens, and tells every widget that
 // paints with tokens to repaint. The setting "appearance" chooses: "light", "dark", or anything
 // else to follow the desktop's preference, which is light when none can be read. Main thread only.

@@ -36,10 +36,17 @@ void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QCo
     painter.restore();
 }
 
-void strokeFocusRing(QPainter& painter, const QRectF& rect, qreal radius) {
+QColor focusRingColor() {
     QColor ring = Palette::accent();
     ring.setAlphaF(0.6f);
-    strokeInside(painter, rect, radius, ring, 2);
+    return ring;
+}
+
+void strokeFocusRing(QPainter& painter, const QRectF& rect, qreal radius) {
+    constexpr qreal kRing = 2;
+    strokeInside(painter, rect, radius, focusRingColor(), kRing);
+    strokeInside(painter, rect.adjusted(kRing, kRing, -kRing, -kRing), qMax<qreal>(0, radius - kRing),
+                 Palette::surface(), 1);
 }
 
 } // namespace vantle::DS

@@ -52,7 +52,6 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
 
     m_zoomMenu = new QToolButton(this);
     m_zoomMenu->setAutoRaise(true);
-    m_zoomMenu->setFocusPolicy(Qt::NoFocus);
     m_zoomMenu->setPopupMode(QToolButton::InstantPopup);
     m_zoomMenu->setFont(DS::Typo::caption());
     auto* menu = new QMenu(m_zoomMenu);
@@ -72,7 +71,6 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
 
     m_warning = new QToolButton(this);
     m_warning->setAutoRaise(true);
-    m_warning->setFocusPolicy(Qt::NoFocus);
     m_warning->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_warning->setFont(DS::Typo::caption());
     m_warning->setToolTip(

@@ -3,6 +3,7 @@
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DotGrid.h"
 #include "DesignSystem/Palette.h"
+#include "DesignSystem/RoundedShape.h"
 #include "Features/CreativeAtelier/CanvasAccessibility.h"
 #include "Features/CreativeAtelier/CanvasGeometry.h"
 #include "Features/CreativeAtelier/CanvasMenuBuilder.h"
@@ -203,6 +204,9 @@ void CanvasView::paintEvent(QPaintEvent*) {
         highlight.addRoundedRect(area.adjusted(7, 7, -7, -7), 10, 10);
         painter.strokePath(highlight, QPen(DS::Palette::accent(), 2));
     }
+    // The canvas is a control like any other: the keyboard focus shows as the ring round it.
+    if (hasFocus())
+        DS::strokeFocusRing(painter, area, 0);
 }
 
 void CanvasView::resizeEvent(QResizeEvent* event) {
@@ -349,12 +353,14 @@ void CanvasView::changeEvent(QEvent* event) {
 
 void CanvasView::focusInEvent(QFocusEvent* event) {
     m_controller->setFocused(true);
+    viewport()->update(); // the focus ring
     QAbstractScrollArea::focusInEvent(event);
 }
 
 void CanvasView::focusOutEvent(QFocusEvent* event) {
     // A popup or a dialog takes the mouse grab with the focus: the drag ends as a release.
     m_controller->setFocused(false);
+    viewport()->update();
     endDrag();
     QAbstractScrollArea::focusOutEvent(event);
 }

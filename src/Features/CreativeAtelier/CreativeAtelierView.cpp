@@ -3,6 +3,7 @@
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "Components/SaveTemplateSheet.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/FocusChain.h"
 #include "DesignSystem/Palette.h"
 #include "Features/CreativeAtelier/AppBanner.h"
 #include "Features/CreativeAtelier/CanvasInfoBar.h"
@@ -143,6 +144,7 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     connect(&editor, &ProjectEditor::projectChanged, this, &CreativeAtelierView::refresh);
     connect(&editor, &ProjectEditor::bindingChanged, this, &CreativeAtelierView::refresh);
     refresh();
+    FocusChain::linkControlsIn(this);
 }
 
 CreativeAtelierView::~CreativeAtelierView() {
@@ -153,10 +155,16 @@ CreativeAtelierView::~CreativeAtelierView() {
 // The columns are SideColumns: a panel takes the place of the column's placeholder text.
 void CreativeAtelierView::setLayersPanel(QWidget* panel) {
     static_cast<SideColumn*>(m_layersColumn)->setPanel(panel);
+    FocusChain::linkControlsIn(this);
 }
 
 void CreativeAtelierView::setInspector(QWidget* inspector) {
     static_cast<SideColumn*>(m_inspectorColumn)->setPanel(inspector);
+    FocusChain::linkControlsIn(this);
+}
+
+QWidgetList CreativeAtelierView::focusOrder() const {
+    return {m_layersColumn, m_banner, m_canvas, m_toolbar, m_infoBar, m_inspectorColumn};
 }
 
 void CreativeAtelierView::refresh() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/FocusRegion.h"
 #include "Features/CreativeAtelier/QuickLookPreview.h"
 
 #include <QPointer>
@@ -26,7 +27,7 @@ class WorkspaceState;
 // shows it), the canvas column (the app banner when the app is missing, the canvas with the
 // editor toolbar floating 12 points above its bottom, the info bar) and the inspector column.
 // It offers the layer commands, Quick Look and Save as Template to the window's menus.
-class CreativeAtelierView : public QWidget {
+class CreativeAtelierView : public QWidget, public FocusRegion {
     Q_OBJECT
 
 public:
@@ -63,6 +64,10 @@ public:
     // What the image tool's button runs: the chosen file is read and decoded on a worker thread,
     // and a picture becomes a layer back on the main thread; anything else adds nothing.
     void importImage();
+
+    // The layers column, the app banner, the canvas, its floating toolbar, the info bar and the
+    // inspector column.
+    QWidgetList focusOrder() const override;
 
     CanvasView* canvas() const { return m_canvas; }
     EditorToolbar* toolbar() const { return m_toolbar; }

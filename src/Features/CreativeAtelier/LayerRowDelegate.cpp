@@ -178,6 +178,9 @@ void LayerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         break;
     }
     }
+    // The list's current row while the list has the keyboard focus: where the arrow keys act.
+    if (option.state & QStyle::State_HasFocus)
+        DS::strokeFocusRing(p, QRectF(row).adjusted(4, 1, -4, -1), 5);
     p.restore();
 }
 

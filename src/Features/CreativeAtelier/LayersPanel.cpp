@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/FocusChain.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
@@ -117,6 +118,10 @@ QList<QAction*> LayersPanel::addDecorationActions() const {
     return m_addMenu->actions();
 }
 
+QWidgetList LayersPanel::focusOrder() const {
+    return {m_tabs, m_list, m_addButton, m_assets};
+}
+
 void LayersPanel::placeHeaderWidget() {
     // The decorations header holds its title and the "Add a decoration" menu; Qt drops index
     // widgets on every reset, so it is placed again after each.
@@ -137,6 +142,8 @@ void LayersPanel::placeHeaderWidget() {
             [this] { m_addMenu->popup(m_addButton->mapToGlobal(QPoint(0, m_addButton->height()))); });
     row->addWidget(m_addButton);
     m_list->setIndexWidget(m_model->index(4), header);
+    // A new button joins the window's tab chain at its end; it belongs after the list.
+    FocusChain::linkControlsIn(this);
 }
 
 void LayersPanel::showSelection() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesignSystem/FocusRegion.h"
+
 #include <QPersistentModelIndex>
 #include <QWidget>
 
@@ -23,7 +25,7 @@ class WorkspaceState;
 // asset picker. The list's selection is the window's canvas selection both ways; decorations
 // reorder by dragging, rename in place and lock or hide from their rows. The workspace screen
 // places it. Main thread only.
-class LayersPanel : public QWidget {
+class LayersPanel : public QWidget, public FocusRegion {
     Q_OBJECT
 
 public:
@@ -44,6 +46,9 @@ public:
     // The context menu of the decoration row `row`, unopened and owned by `parent`; none for
     // another row.
     QMenu* rowMenu(int row, QWidget* parent);
+
+    // The tabs, the list, its "Add a decoration" button, the asset picker.
+    QWidgetList focusOrder() const override;
 
 private:
     void showSelection();

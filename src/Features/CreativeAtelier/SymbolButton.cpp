@@ -1,6 +1,7 @@
 #include "Features/CreativeAtelier/SymbolButton.h"
 
 #include "DesignSystem/Palette.h"
+#include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Symbols.h"
 
 #include <QPainter>
@@ -14,7 +15,8 @@ constexpr double kSymbolSize = 15;
 
 SymbolButton::SymbolButton(const QString& symbol, QSize size, DS::ColorToken color, QWidget* parent)
     : QAbstractButton(parent), m_symbol(symbol), m_size(size), m_color(color) {
-    setFocusPolicy(Qt::NoFocus); // the canvas keeps the keys
+    // A click leaves the keys with the canvas; Tab still reaches the button.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::ArrowCursor);
     setFixedSize(size);
 }
@@ -51,6 +53,10 @@ void SymbolButton::paintEvent(QPaintEvent*) {
     if (!isEnabled())
         painter.setOpacity(0.45);
     Symbols::paint(painter, symbolRect, m_symbol, colour);
+    if (hasFocus()) {
+        painter.setOpacity(1);
+        DS::strokeFocusRing(painter, frame, frame.height() / 2);
+    }
 }
 
 void SymbolButton::enterEvent(QEnterEvent* event) {

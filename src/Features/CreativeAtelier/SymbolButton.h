@@ -8,8 +8,9 @@ namespace vantle {
 
 // A borderless button showing one symbol: the canvas's zoom buttons, tool buttons and switches.
 // While `highlighted` it sits on an accent capsule with a white symbol (the active tool); an
-// `accented` symbol is drawn in the accent colour (a switch that is on). Colours are tokens read
-// at paint time, so the light and dark appearances need nothing more.
+// `accented` symbol is drawn in the accent colour (a switch that is on). Tab reaches it, a click
+// leaves the focus where it was; with the focus it shows the design system's focus ring. Colours
+// are tokens read at paint time, so the light and dark appearances need nothing more.
 class SymbolButton : public QAbstractButton {
     Q_OBJECT
 

@@ -16,6 +16,7 @@
 #include "Features/Shell/SidebarCollapse.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StatusBar.h"
+#include "Features/Shell/WindowFocusOrder.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/WorkspaceState.h"
 #include "Features/Shell/ZoomSteps.h"
@@ -252,6 +253,7 @@ void MainWindow::showPage() {
     m_page = page;
     if (m_workspace->selection() != SidebarItem::atelier)
         setCanvasActions(std::nullopt);
+    WindowFocusOrder::apply(*this);
 }
 
 void MainWindow::onSelectionChanged(SidebarItem previous) {

@@ -58,6 +58,13 @@ void ModeTabs::announce(int id) {
     Q_EMIT selectionRequested(kProjectModes[static_cast<std::size_t>(id)]);
 }
 
+QWidgetList ModeTabs::focusOrder() const {
+    QWidgetList segments;
+    for (QAbstractButton* segment : m_group->buttons())
+        segments << segment;
+    return segments;
+}
+
 SidebarItem ModeTabs::shownMode() const {
     return kProjectModes[static_cast<std::size_t>(std::max(0, m_group->checkedId()))];
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/FocusRegion.h"
 #include "Features/Shell/SidebarItem.h"
 
 #include <QWidget>
@@ -9,10 +10,10 @@ class QButtonGroup;
 namespace vantle {
 
 // The segmented control of a document window's toolbar: Design, Export, Sign & Notarize,
-// Validate. A page outside the four shows Design as selected. A segment asks for its page when
-// it is clicked and when anything else checks it (a screen reader's "Toggle" action), never when
-// setSelection() shows a page.
-class ModeTabs : public QWidget {
+// Validate. A page outside the four shows Design as selected. Tab visits every segment. A
+// segment asks for its page when it is clicked and when anything else checks it (a screen
+// reader's "Toggle" action), never when setSelection() shows a page.
+class ModeTabs : public QWidget, public FocusRegion {
     Q_OBJECT
 
 public:
@@ -23,6 +24,7 @@ public:
     // The project mode shown as selected.
     SidebarItem shownMode() const;
     QButtonGroup* segments() const { return m_group; }
+    QWidgetList focusOrder() const override;
 
 Q_SIGNALS:
     void selectionRequested(SidebarItem item);

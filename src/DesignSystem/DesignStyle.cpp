@@ -1,0 +1,30 @@
+#include "DesignSystem/DesignStyle.h"
+
+#include "DesignSystem/RoundedShape.h"
+
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolButton>
+
+namespace vantle {
+
+namespace {
+constexpr qreal kFocusRingRadius = 4;
+}
+
+DesignStyle::DesignStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void DesignStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
+    // Asked for only while the control has the focus; Fusion's own frame would also wait for a Tab.
+    if (element == PE_FrameFocusRect) {
+        // Qt asks for a tool button's frame 3 pixels inside it, tight round the label; the ring
+        // goes round the whole button, as on the design system's own buttons.
+        const QRect area = qobject_cast<const QToolButton*>(widget) ? widget->rect() : option->rect;
+        DS::strokeFocusRing(*painter, QRectF(area), kFocusRingRadius);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+} // namespace vantle

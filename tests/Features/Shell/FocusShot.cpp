@@ -1,0 +1,93 @@
+// Saves a document window with the keyboard focus on each kind of control (mode tab, toolbar
+// button, layer row, canvas, floating toolbar, info bar) and the start window with it on a
+// primary button, for a person to look at: focus_shot <folder> <light|dark>. Run under a real
+// X server (xvfb-run).
+#include "Application/VantleApp.h"
+#include "DesignSystem/Appearance.h"
+#include "Features/CreativeAtelier/CanvasInfoBar.h"
+#include "Features/CreativeAtelier/CanvasView.h"
+#include "Features/CreativeAtelier/CreativeAtelierView.h"
+#include "Features/CreativeAtelier/EditorToolbar.h"
+#include "Features/CreativeAtelier/LayerListModel.h"
+#include "Features/CreativeAtelier/LayersPanel.h"
+#include "Features/CreativeAtelier/SymbolButton.h"
+#include "Features/Shell/AppServices.h"
+#include "Features/Shell/Document.h"
+#include "Features/Shell/MainWindow.h"
+#include "Features/Shell/ModeTabs.h"
+#include "Features/Shell/WorkspaceState.h"
+#include "Models/DesignTemplate.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+void save(QWidget& window, QWidget* focus, const QString& path) {
+    if (focus)
+        focus->setFocus(Qt::TabFocusReason);
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+    window.grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The application's windows over a throwaway folder's settings, not the user's.
+    QTemporaryDir settingsHome;
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, settingsHome.path().toLocal8Bit() + '/' + variable);
+    QApplication application(argc, argv);
+    if (argc < 3)
+        return 2;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(folder);
+    vantle::Appearance::instance().setMode(vantle::Appearance::modeFromSetting(mode));
+
+    vantle::VantleApp app;
+    vantle::DMGProject project = vantle::AppServices::newProjectTemplate();
+    vantle::DesignTemplate::builtIn().last().apply(project);
+    project.name = QStringLiteral("Installer");
+    vantle::MainWindow& document = *app.documents().newDocument(project);
+    document.resize(1320, 820);
+    document.show();
+    document.activateWindow();
+    vantle::MainWindow& start = app.startWindow();
+    start.workspace().setSelection(vantle::SidebarItem::atelier);
+
+    QTimer::singleShot(400, [&] {
+        auto* page = qobject_cast<vantle::CreativeAtelierView*>(document.page());
+        auto* layers = page->findChild<vantle::LayersPanel*>();
+        const auto name = [&](const char* what) -> QString {
+            return folder + QStringLiteral("/focus-%1-%2.png").arg(QString::fromLatin1(what), mode);
+        };
+        save(document, page->canvas(), name("canvas"));
+        save(document, document.modeTabs()->focusOrder().at(1), name("modetab"));
+        QToolBar* toolbar = document.findChild<QToolBar*>();
+        save(document, toolbar->widgetForAction(document.exportAction()), name("toolbar"));
+        layers->list()->setCurrentIndex(layers->list()->model()->index(layers->model()->firstLayerRow(), 0));
+        save(document, layers->list(), name("layerrow"));
+        save(document, page->toolbar()->toolButton(vantle::CanvasTool::select), name("tool"));
+        save(document, page->infoBar()->zoomMenuButton(), name("zoom"));
+        document.hide();
+        start.show();
+        start.activateWindow();
+        QTimer::singleShot(300, [&, name] {
+            QAbstractButton* primary = nullptr;
+            for (QAbstractButton* button : start.page()->findChildren<QAbstractButton*>())
+                if (button->text() == QStringLiteral("New Project"))
+                    primary = button;
+            save(start, primary, name("primary"));
+            application.exit(0);
+        });
+    });
+    return QApplication::exec();
+}
