@@ -13,6 +13,9 @@ packages=(
   qt6-svg-dev breeze-icon-theme
   # running without a display, and the fonts the renderers are checked with
   xvfb xauth fonts-dejavu-core fonts-inter
+  # the end-to-end tests: the real program on a D-Bus session (dbus-run-session is in dbus-daemon)
+  # driven through the AT-SPI accessibility bus from Python, keys and clicks through XTEST
+  dbus dbus-daemon at-spi2-core python3-pyatspi xdotool
   # independent readers that tests check our files with
   7zip dmg2img libtiff-tools libplist-utils libfshfs-utils xorriso imagemagick python3
   # independent producers of code signatures: ld64.lld signs what it links for a Mac, llvm-lipo

@@ -100,6 +100,7 @@ AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, Ass
     fullLayout->setContentsMargins(0, 0, 0, 12);
     fullLayout->setSpacing(kSpacing);
     m_grid->setModel(m_model);
+    m_grid->setAccessibleName(localized("Assets"));
     fullLayout->addWidget(m_grid, 1);
     auto* import = secondaryButton(localized("Import Images…"), full);
     fullLayout->addWidget(import, 0, Qt::AlignHCenter);

@@ -45,6 +45,7 @@ LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, Asset
     m_divider->setFixedHeight(1);
 
     m_list->setModel(m_model);
+    m_list->setAccessibleName(localized("Layers"));
     m_list->setItemDelegate(new LayerRowDelegate(editor, workspace, m_list));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

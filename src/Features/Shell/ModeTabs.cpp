@@ -26,8 +26,20 @@ ModeTabs::ModeTabs(QWidget* parent) : QWidget(parent), m_group(new QButtonGroup(
         layout->addWidget(segment);
     }
     m_group->setExclusive(true);
-    connect(m_group, &QButtonGroup::idClicked, this,
-            [this](int id) { Q_EMIT selectionRequested(kProjectModes[static_cast<std::size_t>(id)]); });
+    // A click checks the segment before it reports the click; an accessibility "Toggle" checks it
+    // without any click. Either way the check asks for the page, once.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && !m_showing)
+            announce(id);
+    });
+    connect(m_group, &QButtonGroup::idPressed, this,
+            [this](int id) { m_pressedWasChecked = m_group->button(id)->isChecked(); });
+    // The Design segment stands for pages outside the four too: clicking it while it shows as
+    // checked still asks for the design page.
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (m_pressedWasChecked)
+            announce(id);
+    });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setSelection(SidebarItem::atelier);
 }
@@ -37,7 +49,13 @@ void ModeTabs::setSelection(SidebarItem item) {
     for (std::size_t index = 0; index < kProjectModes.size(); ++index)
         if (kProjectModes[index] == item)
             id = static_cast<int>(index);
+    m_showing = true;
     m_group->button(id)->setChecked(true);
+    m_showing = false;
+}
+
+void ModeTabs::announce(int id) {
+    Q_EMIT selectionRequested(kProjectModes[static_cast<std::size_t>(id)]);
 }
 
 QWidgetList ModeTabs::focusOrder() const {

@@ -41,6 +41,7 @@ SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_projectLine);
 
     m_list = new QTreeWidget(this);
+    m_list->setAccessibleName(localized("Sidebar"));
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);
     m_list->setIndentation(8);

@@ -14,6 +14,8 @@
 #include "Platform/UserDefaults.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QButtonGroup>
 #include <QMenu>
@@ -214,6 +216,18 @@ TEST_F(MainWindowTest, SidebarAndModeTabsRouteBothWays) {
     // A page outside the four modes shows the Design segment.
     window.workspace().setSelection(SidebarItem::backgrounds);
     EXPECT_EQ(window.modeTabs()->shownMode(), SidebarItem::atelier);
+}
+
+// A screen reader checks a segment with its "Toggle" action, which clicks nothing.
+TEST_F(MainWindowTest, AModeTabsAccessibleToggleShowsItsPage) {
+    MainWindow& window = documentWindow();
+    window.show();
+    QAccessibleInterface* exportTab =
+        QAccessible::queryAccessibleInterface(window.modeTabs()->segments()->button(1));
+    ASSERT_TRUE(exportTab && exportTab->actionInterface());
+    exportTab->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::export_);
+    EXPECT_EQ(pageTitle(window), title(SidebarItem::export_));
 }
 
 TEST_F(MainWindowTest, ClearingTheSidebarsSelectionKeepsTheCurrentPage) {

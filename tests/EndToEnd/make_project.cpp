@@ -1,0 +1,82 @@
+// Makes the end-to-end suite's fixture: a small app bundle "Demo.app" and a project package
+// "Demo.vantle" that uses it and holds three decoration layers, written by the application's
+// own package writer so the package is exactly what a save would leave.
+//
+//   make_project <folder>
+
+#include "Models/DMGProject.h"
+#include "Models/DesignLayer.h"
+#include "Persistence/ProjectDocument.h"
+#include "Platform/Error.h"
+#include "Services/AppBundleFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <cstdio>
+
+namespace {
+
+using namespace vantle;
+
+DesignLayer named(DesignLayer layer, const char* name) {
+    layer.name = QString::fromLatin1(name);
+    return layer;
+}
+
+DMGProject demoProject(const QString& appPath) {
+    DMGProject project;
+    AppReference app;
+    app.path = appPath;
+    app.name = QStringLiteral("Demo");
+    app.bundleIdentifier = QStringLiteral("com.example.demo");
+    app.version = QStringLiteral("1.0");
+    project.setApp(AppInfo{app, std::nullopt});
+
+    TextStyle text;
+    text.text = QStringLiteral("Drag Demo to Applications");
+    DesignLayer caption;
+    caption.content = LayerContent::text(text);
+    caption.frame = {170, 300, 300, 40};
+    DesignLayer arrow;
+    arrow.content = LayerContent::arrow(ArrowStyle{});
+    arrow.frame = {250, 180, 140, 20};
+    // Drawing order, first lowest: the list shows them top-most first.
+    project.layers = {named(DesignLayer::shape(ShapeKind::rectangle, {40, 40, 560, 320}), "Panel"),
+                      named(arrow, "Install Arrow"), named(caption, "Caption")};
+    return project;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_project <folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QString app = folder.absoluteFilePath(QStringLiteral("Demo.app"));
+    const QString executable = app + QStringLiteral("/Contents/MacOS/Demo");
+    if (!vantle::test::makeAppBundle(app, {{"CFBundleIdentifier", "com.example.demo"},
+                                           {"CFBundleName", "Demo"},
+                                           {"CFBundleExecutable", "Demo"},
+                                           {"CFBundleShortVersionString", "1.0"}}) ||
+        !vantle::test::writeFile(executable, QByteArray(4096, '\x7f')) ||
+        !QFile::setPermissions(executable, QFile::permissions(executable) | QFile::ExeOwner |
+                                               QFile::ExeGroup | QFile::ExeOther)) {
+        std::fprintf(stderr, "make_project: cannot write %s\n", qPrintable(app));
+        return 1;
+    }
+    try {
+        // No preview picture: drawing one needs fonts and a GUI application, and opening ignores it.
+        vantle::ProjectDocument::save(demoProject(app),
+                                      folder.absoluteFilePath(QStringLiteral("Demo.vantle")),
+                                      [](const vantle::DMGProject&) { return QImage(); });
+    } catch (const vantle::Error& error) {
+        std::fprintf(stderr, "make_project: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
+}

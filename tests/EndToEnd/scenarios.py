@@ -1,0 +1,175 @@
+"""End-to-end scenarios: each opens the fixture project "Demo.vantle" in the real vantle program
+and does one thing a person does, through the accessibility tree and the keyboard.
+
+    dbus-run-session -- /usr/bin/python3 scenarios.py <Scenario> --vantle build/bin/vantle \\
+        --make-project build/bin/e2e_make_project
+
+runs one scenario in the folder ./<Scenario> (kept with a screenshot, the accessibility tree
+and vantle's output when it fails); ctest runs each as EndToEnd.<Scenario>.
+"""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+import vantle_session
+from vantle_session import ScenarioFailure, Session, pyatspi, wait_until
+
+DOCUMENT = "Demo"  # the document window's title, the package's name
+QUICK_LOOK = "Demo Preview.png"
+
+
+def check(condition, message):
+    if not condition:
+        raise ScenarioFailure(message)
+
+
+def layers_list(app, window):
+    return app.find(pyatspi.ROLE_LIST, "Layers", within=window)
+
+
+def row_names(app, window):
+    return [row.name for row in app.find_all(pyatspi.ROLE_LIST_ITEM, within=layers_list(app, window))]
+
+
+def row(app, window, name):
+    return app.find(pyatspi.ROLE_LIST_ITEM, name, within=layers_list(app, window))
+
+
+def row_says_hidden(app, window, name):
+    return "hidden" in row(app, window, name).description.split(", ")
+
+
+def press_eye(app, window, name):
+    # The row's visibility button is drawn at its right end, 16 points wide, 8 from the edge.
+    app.click(row(app, window, name), x=-16)
+
+
+def saved_layer(project, name):
+    layers = json.loads((project / "project.json").read_text())["layers"]
+    return next(layer for layer in layers if layer["name"] == name)
+
+
+def save_and_read_hidden(app, project, name):
+    before = (project / "project.json").stat().st_mtime_ns
+    app.key(DOCUMENT, "ctrl+s")
+    wait_until("Ctrl+S to write project.json",
+               lambda: (project / "project.json").stat().st_mtime_ns != before)
+    return saved_layer(project, name).get("isHidden", False)
+
+
+# The scenarios.
+
+def opened_package_lists_its_layers(app, project):
+    window = app.window(DOCUMENT)
+    expected = ["Finder Items", "Window", "App", "Link", "Decorations",
+                "Caption", "Install Arrow", "Panel", "Background"]
+    wait_until(f"the layers panel to list {expected}", lambda: row_names(app, window) == expected)
+
+
+def hiding_a_layer_from_its_row_and_showing_it_again(app, project):
+    window = app.window(DOCUMENT)
+    canvas = app.find(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+    check(not row_says_hidden(app, window, "Caption"), "the Caption layer is hidden from the start")
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Caption", within=canvas)
+
+    press_eye(app, window, "Caption")
+    wait_until('the Caption row to say "hidden"', lambda: row_says_hidden(app, window, "Caption"))
+    app.wait_gone(pyatspi.ROLE_PUSH_BUTTON, "Caption", within=canvas)
+    check(save_and_read_hidden(app, project, "Caption"), "the saved Caption layer is not hidden")
+
+    press_eye(app, window, "Caption")
+    wait_until('the Caption row to no longer say "hidden"', lambda: not row_says_hidden(app, window, "Caption"))
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Caption", within=canvas)
+    check(not save_and_read_hidden(app, project, "Caption"), "the saved Caption layer is still hidden")
+
+
+def undo_item_names_the_last_edit(app, project):
+    window = app.window(DOCUMENT)
+    press_eye(app, window, "Install Arrow")
+    wait_until('the Install Arrow row to say "hidden"', lambda: row_says_hidden(app, window, "Install Arrow"))
+    undo = app.menu_item(window, "Edit", re.compile("Undo.*"))
+    wait_until('the Edit menu\'s undo item to read "Undo Hide Layer"', lambda: undo.name == "Undo Hide Layer")
+
+    app.press(undo)
+    wait_until("Undo to show the Install Arrow again", lambda: not row_says_hidden(app, window, "Install Arrow"))
+
+
+def ctrl_w_closes_quick_look(app, project):
+    window = app.window(DOCUMENT)
+    app.press(app.menu_item(window, "Canvas", "Quick Look Background"))
+    app.window(QUICK_LOOK)
+    app.key(QUICK_LOOK, "ctrl+w")
+    app.wait_window_closed(QUICK_LOOK)
+    check(app.find_window(DOCUMENT) is not None, "Ctrl+W closed the document window too")
+
+
+def quit_leaves_no_preview_behind(app, project):
+    window = app.window(DOCUMENT)
+    previews = app.path("tmp") / f"vantle-{os.getuid()}" / "Vantle Previews"
+    volumes = [app.path("runtime") / "vantle-volumes", app.path("tmp") / "vantle-volumes"]
+
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Preview in Finder", within=window))
+    # Each run keeps its previews in a folder of its own inside "Vantle Previews".
+    wait_until("the preview DMG in " + str(previews), lambda: list(previews.rglob("*.dmg")), timeout=60)
+    # The Finder preview window is titled with the volume's name, the app's: a second "Demo".
+    wait_until('the Finder preview window "Demo"',
+               lambda: [w.name for w in app.windows()].count(DOCUMENT) == 2, timeout=60)
+
+    app.press(app.menu_item(window, "File", "Quit Vantle"))
+    app.wait_exit(timeout=30)
+    left = [str(path) for path in previews.rglob("*.dmg")]
+    left += [str(path) for folder in volumes if folder.exists() for path in folder.iterdir()]
+    check(not left, f"quitting left behind: {left}")
+
+
+def mode_tab_toggle_switches_the_page(app, project):
+    window = app.window(DOCUMENT)
+    modes = app.find(pyatspi.ROLE_FILLER, "Mode", within=window)
+    app.find(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+    export = app.find(pyatspi.ROLE_CHECK_BOX, "Export", within=modes)
+    app.press(export, "Toggle")
+    app.wait_gone(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+    app.find(pyatspi.ROLE_LABEL, "Export", within=window)
+    check(export.getState().contains(pyatspi.STATE_CHECKED), "the Export tab is not shown as checked")
+
+
+SCENARIOS = {
+    "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
+    "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
+    "UndoItemNamesTheLastEdit": undo_item_names_the_last_edit,
+    "CtrlWClosesQuickLook": ctrl_w_closes_quick_look,
+    "QuitLeavesNoPreviewBehind": quit_leaves_no_preview_behind,
+    "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("scenario", choices=SCENARIOS)
+    parser.add_argument("--vantle", required=True, help="the vantle program")
+    parser.add_argument("--make-project", required=True, help="the program that writes the fixture")
+    arguments = parser.parse_args()
+
+    folder = Path.cwd() / arguments.scenario
+    vantle_session.remove_folder(folder)
+    (folder / "files").mkdir(parents=True)
+    subprocess.run([arguments.make_project, str(folder / "files")], check=True)
+    project = folder / "files" / "Demo.vantle"
+    try:
+        with Session(arguments.vantle, folder, arguments=[project]) as app:
+            SCENARIOS[arguments.scenario](app, project)
+    except ScenarioFailure as failure:
+        print(f"{arguments.scenario} failed: {failure}")
+        return 1
+    print(f"{arguments.scenario} passed")
+    vantle_session.remove_folder(folder)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,337 @@
+"""Runs the real vantle program under Xvfb and drives it through its accessibility tree.
+
+A Session starts, in a folder of its own: an X server (Xvfb), the AT-SPI bus
+(at-spi-bus-launcher) on the D-Bus session the caller runs in (dbus-run-session), and vantle
+with a throwaway HOME, XDG folders and TMPDIR. Controls are found by role and accessible name,
+as a screen reader finds them, and pressed, typed into and read through AT-SPI; keys and
+clicks a person makes go through XTEST (xdotool). Every wait polls with a deadline and fails
+naming what it waited for. Leaving the session ends every process it started.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import time
+from pathlib import Path
+
+try:
+    import pyatspi
+    from gi.repository import Atspi
+except ImportError as missing:
+    raise SystemExit(f"{missing}: the end-to-end tests need Debian's python3-pyatspi, run with /usr/bin/python3 "
+                     "(scripts/setup.sh installs it)")
+
+POLL_SECONDS = 0.1
+DEFAULT_TIMEOUT = 20
+SCREEN = "1600x1000x24"
+
+
+class ScenarioFailure(AssertionError):
+    pass
+
+
+def wait_until(what, probe, timeout=DEFAULT_TIMEOUT):
+    """Polls `probe` until it returns something true and returns that; fails naming `what`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            result = probe()
+        except OSError:  # a file between its removal and its replacement
+            result = None
+        except Exception as error:  # an object that went away mid-walk: look again
+            if type(error).__name__ not in ("GError", "LookupError"):
+                raise
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise ScenarioFailure(f"timed out after {timeout:g} s waiting for {what}")
+        time.sleep(POLL_SECONDS)
+
+
+def describe(role, name):
+    role_name = Atspi.role_get_name(role)
+    return f'{role_name} "{name}"' if isinstance(name, str) else f"{role_name} matching {name!r}"
+
+
+def _name_matches(node_name, name):
+    if name is None:
+        return True
+    if isinstance(name, re.Pattern):
+        return bool(name.fullmatch(node_name))
+    return node_name == name
+
+
+def _title_pattern(title):
+    # Qt shows "[*]" in a title as "*" while the document has unsaved changes.
+    return re.compile(re.escape(title) + r"\*?")
+
+
+def _extended_regex(text):
+    # xdotool reads POSIX extended expressions, where re.escape's "\\ " is undefined.
+    return "".join(f"\\{c}" if c in ".[]()*+?{}|^$\\" else c for c in text)
+
+
+def _children(node):
+    try:
+        return [child for child in (node.getChildAtIndex(i) for i in range(node.childCount)) if child]
+    except Exception:
+        return []
+
+
+def _walk(node):
+    queue = [node]
+    while queue:
+        current = queue.pop(0)
+        yield current
+        queue.extend(_children(current))
+
+
+def _showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def _stop_group(process, grace=5):
+    """Ends a process started in a session of its own and whatever it started, even once it has gone."""
+    if process is None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+
+
+class Session:
+    def __init__(self, vantle, folder, arguments=(), setup_done=True):
+        self.vantle = str(vantle)
+        self.folder = Path(folder)
+        self.arguments = [str(argument) for argument in arguments]
+        self.setup_done = setup_done
+        self.display = None
+        self._xvfb = self._bus = self.process = None
+        self.root = None
+
+    # Throwaway folders the application sees as its home, settings and temporary folders.
+    def path(self, name):
+        return self.folder / name
+
+    def _environment(self):
+        environment = {key: value for key, value in os.environ.items()
+                       if not key.startswith(("XDG_", "QT_", "AT_SPI"))}
+        folders = {"HOME": "home", "XDG_CONFIG_HOME": "config", "XDG_DATA_HOME": "data",
+                   "XDG_STATE_HOME": "state", "XDG_CACHE_HOME": "cache",
+                   "XDG_RUNTIME_DIR": "runtime", "TMPDIR": "tmp"}
+        for variable, name in folders.items():
+            self.path(name).mkdir(mode=0o700, parents=True, exist_ok=True)
+            environment[variable] = str(self.path(name))
+        environment.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        return environment
+
+    def start(self):
+        self.folder.mkdir(parents=True, exist_ok=True)
+        self._start_xvfb()
+        environment = self._environment()
+        if self.setup_done:
+            settings = self.path("config") / "Vantle" / "Vantle.conf"
+            settings.parent.mkdir(parents=True, exist_ok=True)
+            settings.write_text("[General]\nsetupAssistantCompleted=true\nhasLaunchedBefore=true\n")
+        self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                     env=environment, start_new_session=True,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        log = open(self.path("vantle.log"), "wb")
+        self.process = subprocess.Popen([self.vantle, *self.arguments], env=environment,
+                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        log.close()
+        self.root = wait_until("the vantle program on the accessibility bus", self._application)
+        return self
+
+    def _start_xvfb(self):
+        read, write = os.pipe()
+        with open(self.path("xvfb.log"), "wb") as log:
+            # No reset when the last client leaves: the AT-SPI launcher's brief visit would
+            # otherwise reset the server just as vantle connects.
+            self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN,
+                                           "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                                          start_new_session=True,
+                                          stdout=log, stderr=subprocess.STDOUT)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise ScenarioFailure("Xvfb did not start")
+        self.display = f":{number}"
+
+    def _application(self):
+        if self.process.poll() is not None:
+            raise ScenarioFailure(f"vantle exited with status {self.process.returncode} "
+                                  f"(its output is in {self.path('vantle.log')})")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for application in _children(desktop):
+            if application.get_process_id() == self.process.pid:
+                return application
+        return None
+
+    def stop(self):
+        # vantle's group holds the tool programs it runs; the bus launcher's the registry daemon.
+        for process in (self.process, self._bus, self._xvfb):
+            _stop_group(process)
+
+    def __enter__(self):
+        try:
+            return self.start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def __exit__(self, kind, error, trace):
+        if error is not None:
+            self.record_failure()
+        self.stop()
+        return False
+
+    # Finding controls.
+    def find_now(self, role, name=None, within=None, showing=True):
+        for node in _walk(within or self.root):
+            if node.getRole() == role and _name_matches(node.name, name) and (not showing or _showing(node)):
+                return node
+        return None
+
+    def find(self, role, name=None, within=None, showing=True, timeout=DEFAULT_TIMEOUT):
+        where = f" in {describe(within.getRole(), within.name)}" if within else ""
+        return wait_until(describe(role, name) + where,
+                          lambda: self.find_now(role, name, within, showing), timeout)
+
+    def find_all(self, role, within=None, showing=True):
+        return [node for node in _walk(within or self.root)
+                if node.getRole() == role and (not showing or _showing(node))]
+
+    def wait_gone(self, role, name=None, within=None, timeout=DEFAULT_TIMEOUT):
+        wait_until(describe(role, name) + " to disappear",
+                   lambda: self.find_now(role, name, within) is None, timeout)
+
+    def windows(self):
+        """The top-level windows shown: main windows are frames, the small ones fillers."""
+        return [window for window in _children(self.root) if _showing(window)]
+
+    def find_window(self, title):
+        pattern = _title_pattern(title)
+        return next((window for window in self.windows() if pattern.fullmatch(window.name)), None)
+
+    def window(self, title, timeout=DEFAULT_TIMEOUT):
+        """The top-level window titled `title`, with or without the mark of unsaved changes."""
+        return wait_until(f'a window titled "{title}"', lambda: self.find_window(title), timeout)
+
+    def wait_window_closed(self, title, timeout=DEFAULT_TIMEOUT):
+        wait_until(f'the window titled "{title}" to close', lambda: self.find_window(title) is None, timeout)
+
+    # Acting on them.
+    @staticmethod
+    def actions(node):
+        action = node.queryAction()
+        return [action.getName(index) for index in range(action.nActions)]
+
+    def press(self, node, action=None):
+        """Performs the control's `action` (its first, the default a screen reader uses, when none)."""
+        names = self.actions(node)
+        if not names or (action and action not in names):
+            raise ScenarioFailure(f'{describe(node.getRole(), node.name)} has no action "{action}" '
+                                  f"(it has {names})")
+        node.queryAction().doAction(names.index(action) if action else 0)
+
+    @staticmethod
+    def type_text(node, text):
+        node.queryEditableText().setTextContents(text)
+
+    @staticmethod
+    def text(node):
+        try:
+            return node.queryText().getText(0, -1)
+        except NotImplementedError:
+            return node.name
+
+    def menu_item(self, window, menu, item, timeout=DEFAULT_TIMEOUT):
+        """The item of a window's menu bar menu, e.g. ("Edit", re.compile("Undo.*"))."""
+        bar = self.find(pyatspi.ROLE_MENU_BAR, within=window, timeout=timeout)
+        title = self.find(pyatspi.ROLE_MENU_ITEM, menu, within=bar, showing=False, timeout=timeout)
+        return self.find(pyatspi.ROLE_MENU_ITEM, item, within=title, showing=False, timeout=timeout)
+
+    # What a person does with keyboard and mouse, through XTEST.
+    def _xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], check=True, timeout=DEFAULT_TIMEOUT,
+                       env={**os.environ, "DISPLAY": self.display}, capture_output=True)
+
+    def x_window(self, title):
+        def search():
+            found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                                    "--name", f"^{_extended_regex(title)}[*]?$"], capture_output=True, text=True,
+                                   env={**os.environ, "DISPLAY": self.display})
+            return found.stdout.split()
+        windows = wait_until(f'an X window titled "{title}"', search)
+        if len(windows) > 1:
+            raise ScenarioFailure(f'{len(windows)} X windows are titled "{title}": keys would go to either')
+        return windows[0]
+
+    def key(self, window_title, keys):
+        """Focuses the top-level window titled `window_title` and types `keys` ("ctrl+w")."""
+        window = self.window(window_title)
+        self._xdotool("windowfocus", "--sync", self.x_window(window_title))
+        # Qt sends keys to the window it believes active, which it learns a moment after X does.
+        wait_until(f'the window titled "{window_title}" to become active',
+                   lambda: window.getState().contains(pyatspi.STATE_ACTIVE))
+        self._xdotool("key", "--clearmodifiers", keys)
+
+    def click(self, node, x=None, y=None):
+        """Clicks a point of the control, given in pixels from its top-left corner (its centre by default)."""
+        left, top, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x = width // 2 if x is None else (x if x >= 0 else width + x)
+        y = height // 2 if y is None else (y if y >= 0 else height + y)
+        # No --sync: it waits forever when the pointer is already there; the server keeps the order.
+        self._xdotool("mousemove", str(left + x), str(top + y), "click", "1")
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        wait_until("vantle to quit", lambda: self.process.poll() is not None, timeout)
+        return self.process.returncode
+
+    # What a failure leaves behind in the session's folder.
+    def record_failure(self):
+        try:
+            subprocess.run(["import", "-display", self.display, "-window", "root",
+                            str(self.path("failure.png"))], timeout=30, capture_output=True)
+            print(f"screenshot: {self.path('failure.png')}")
+        except (OSError, subprocess.SubprocessError):
+            pass
+        if self.root is not None and self.process.poll() is None:
+            try:
+                self.path("tree.txt").write_text(self.dump())
+                print(f"accessibility tree: {self.path('tree.txt')}")
+            except Exception as error:
+                print(f"the accessibility tree could not be read: {error}")
+        print(f"vantle's output: {self.path('vantle.log')}")
+
+    def dump(self, node=None, depth=0):
+        node = node or self.root
+        try:
+            states = node.getState()
+            flags = [name for state, name in ((pyatspi.STATE_SHOWING, "showing"),
+                                               (pyatspi.STATE_CHECKED, "checked"),
+                                               (pyatspi.STATE_FOCUSED, "focused"))
+                     if states.contains(state)]
+            line = f'{"  " * depth}{node.getRoleName()} "{node.name}"'
+            if node.description:
+                line += f" ({node.description})"
+            lines = [line + (f" [{', '.join(flags)}]" if flags else "")]
+        except Exception as error:
+            return f'{"  " * depth}<gone: {error}>\n'
+        return "\n".join(lines) + "\n" + "".join(self.dump(child, depth + 1) for child in _children(node))
+
+
+def remove_folder(path):
+    shutil.rmtree(path, ignore_errors=True)
