@@ -66,6 +66,10 @@ def save_and_read_hidden(app, project, name):
 
 def opened_package_lists_its_layers(app, project):
     window = app.window(DOCUMENT)
+    # Opened from the command line, it comes up in front of the start window, ready for keys.
+    wait_until("the document window to be the active one",
+               lambda: window.getState().contains(pyatspi.STATE_ACTIVE))
+    check(app.find_window("Vantle") is not None, "the start window is not shown behind it")
     expected = ["Finder Items", "Window", "App", "Link", "Decorations",
                 "Caption", "Install Arrow", "Panel", "Background"]
     wait_until(f"the layers panel to list {expected}", lambda: row_names(app, window) == expected)
