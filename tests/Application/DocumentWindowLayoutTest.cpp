@@ -20,13 +20,6 @@
 namespace vantle {
 namespace {
 
-// A document window as the application makes one, from the application's composition root.
-MainWindow* documentWindow(AppFixture& fixture) {
-    MainWindow* window = &fixture.documentWindow(AppServices::newProjectTemplate());
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    return window;
-}
-
 void settle() {
     for (int turn = 0; turn < 3; ++turn)
         QApplication::processEvents();
@@ -86,11 +79,20 @@ void expectColumnsFit(const MainWindow& window, const DesignPage& page, const ch
     }
 }
 
-TEST(DocumentWindowLayout, ASmallScreensWindowHoldsBothColumnsAndTheToolbarClearsTheDesign) {
-    AppFixture fixture;
-    MainWindow* const window = documentWindow(fixture);
-    window->resize(1024, 700);
-    settle();
+// A new document window as the application makes one, on the screen; its tests size it.
+struct DocumentWindowLayout : ::testing::Test, AppFixture {
+    MainWindow* const window = &documentWindow(AppServices::newProjectTemplate());
+
+    void SetUp() override { ASSERT_TRUE(QTest::qWaitForWindowExposed(window)); }
+
+    void resizeTo(int width, int height) {
+        window->resize(width, height);
+        settle();
+    }
+};
+
+TEST_F(DocumentWindowLayout, ASmallScreensWindowHoldsBothColumnsAndTheToolbarClearsTheDesign) {
+    resizeTo(1024, 700);
     const DesignPage page(*window);
     ASSERT_TRUE(page.view && page.layers && page.inspector);
     EXPECT_EQ(window->size(), QSize(1024, 700));
@@ -103,9 +105,7 @@ TEST(DocumentWindowLayout, ASmallScreensWindowHoldsBothColumnsAndTheToolbarClear
     EXPECT_TRUE(QRectF(page.view->canvas()->viewport()->rect()).contains(page.toolbar()));
 }
 
-TEST(DocumentWindowLayout, ShowingAColumnAgainNeverWidensTheWindow) {
-    AppFixture fixture;
-    MainWindow* const window = documentWindow(fixture);
+TEST_F(DocumentWindowLayout, ShowingAColumnAgainNeverWidensTheWindow) {
     WorkspaceState& workspace = window->workspace();
     const DesignPage page(*window);
     ASSERT_TRUE(page.view);
@@ -116,12 +116,10 @@ TEST(DocumentWindowLayout, ShowingAColumnAgainNeverWidensTheWindow) {
     for (const Case& c : {Case{"inspector", &WorkspaceState::setShowInspector},
                           Case{"layers", &WorkspaceState::setShowLayers}}) {
         for (int width : {1024, 600}) { // 600: narrower than the window may be with the column hidden
-            window->resize(1024, 700);
-            settle();
+            resizeTo(1024, 700);
             (workspace.*c.show)(false);
             settle();
-            window->resize(width, 700);
-            settle();
+            resizeTo(width, 700);
             const int hidden = window->width();
             (workspace.*c.show)(true);
             settle();
@@ -131,11 +129,8 @@ TEST(DocumentWindowLayout, ShowingAColumnAgainNeverWidensTheWindow) {
     }
 }
 
-TEST(DocumentWindowLayout, TheSidebarShownOnTheDesignPageOfASmallScreensWindowFitsBesideBothColumns) {
-    AppFixture fixture;
-    MainWindow* const window = documentWindow(fixture);
-    window->resize(1024, 700);
-    settle();
+TEST_F(DocumentWindowLayout, TheSidebarShownOnTheDesignPageOfASmallScreensWindowFitsBesideBothColumns) {
+    resizeTo(1024, 700);
     const DesignPage page(*window);
     ASSERT_TRUE(page.view);
     window->perform(MenuCommand::toggleSidebar);
@@ -147,11 +142,8 @@ TEST(DocumentWindowLayout, TheSidebarShownOnTheDesignPageOfASmallScreensWindowFi
     EXPECT_FALSE(page.toolbar().intersects(page.design()));
 }
 
-TEST(DocumentWindowLayout, ZoomInFromTheMenuKeepsWhatIsAtTheCentre) {
-    AppFixture fixture;
-    MainWindow* const window = documentWindow(fixture);
-    window->resize(1024, 700);
-    settle();
+TEST_F(DocumentWindowLayout, ZoomInFromTheMenuKeepsWhatIsAtTheCentre) {
+    resizeTo(1024, 700);
     const DesignPage page(*window);
     ASSERT_TRUE(page.view);
     CanvasView& canvas = *page.view->canvas();
