@@ -230,6 +230,29 @@ TEST_F(MainWindowTest, AModeTabsAccessibleToggleShowsItsPage) {
     EXPECT_EQ(pageTitle(window), title(SidebarItem::export_));
 }
 
+// A screen reader, and the end-to-end tests, find a control by its name: every button a person can
+// reach has one, in a full window and in the narrowest one.
+TEST_F(MainWindowTest, EveryShownButtonHasAnAccessibleName) {
+    MainWindow& document = documentWindow(named(QStringLiteral("Installer")));
+    for (QWidget* window : {static_cast<QWidget*>(&startWindow()), static_cast<QWidget*>(&document)}) {
+        window->show();
+        for (int width : {1320, 0}) {
+            window->resize(width, 700);
+            width = window->width();
+            QCoreApplication::processEvents();
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                if (!button->isVisibleTo(window))
+                    continue;
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+                ASSERT_TRUE(accessible);
+                EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
+                    << button->metaObject()->className() << " " << button->objectName().toStdString() << " at "
+                    << width << " in " << window->windowTitle().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(MainWindowTest, ClearingTheSidebarsSelectionKeepsTheCurrentPage) {
     MainWindow& window = startWindow();
     window.show();
