@@ -160,7 +160,7 @@ TEST_F(CommandLinePackage, AHiddenLayerIsShownAgainFromItsRowAfterSavingAndReope
     ASSERT_TRUE(window->document()->project().layers[1].isHidden);
     clickEye(*panel, rowTexts(*panel).indexOf(QStringLiteral("Title")));
     EXPECT_FALSE(window->document()->project().layers[1].isHidden);
-    EXPECT_EQ(window->editor()->undoMenuTitle(),
+    EXPECT_EQ(window->menus().action(MenuCommand::undo)->text(),
               QStringLiteral("Undo Hide Layer")); // one step name both ways
 }
 

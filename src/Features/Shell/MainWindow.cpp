@@ -336,8 +336,8 @@ MenuContext MainWindow::menuContext() const {
         context.modified = m_document->isModified();
         context.canUndo = m_editor->canUndo();
         context.canRedo = m_editor->canRedo();
-        context.undoTitle = m_editor->undoMenuTitle();
-        context.redoTitle = m_editor->redoMenuTitle();
+        context.undoName = m_editor->undoActionName();
+        context.redoName = m_editor->redoActionName();
     }
     applyUpdateState(context, m_actions);
     return context;

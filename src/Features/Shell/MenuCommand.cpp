@@ -18,6 +18,11 @@ QString toggledTitle(MenuCommand command, bool on) {
     return localized(on && row->onTitle ? row->onTitle : row->title);
 }
 
+// "Undo" alone, or "Undo Move Layer" with the step's name, as the Mac's Edit menu titles it.
+QString editTitle(const char* named, const QString& step, MenuCommand command) {
+    return step.isEmpty() ? title(command) : localized(named).replace(QStringLiteral("%@"), step);
+}
+
 } // namespace
 
 EnumTableOf<MenuCommandCase> enumTable(MenuCommand) {
@@ -160,10 +165,10 @@ MenuItemState menuItemState(MenuCommand command, const MenuContext& context) {
     case C::sendBackward:
         return {title(command), layer};
     case C::undo:
-        return {context.undoTitle.isEmpty() ? title(command) : context.undoTitle,
+        return {editTitle("Undo %@", hasDocument && context.canUndo ? context.undoName : QString(), command),
                 hasDocument && context.canUndo};
     case C::redo:
-        return {context.redoTitle.isEmpty() ? title(command) : context.redoTitle,
+        return {editTitle("Redo %@", hasDocument && context.canRedo ? context.redoName : QString(), command),
                 hasDocument && context.canRedo};
     case C::toggleFinderAppearance:
         return {toggledTitle(command, hasWorkspace && context.previewDark), true};

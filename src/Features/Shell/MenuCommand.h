@@ -90,8 +90,8 @@ struct MenuContext {
     bool modified = false;
     bool canUndo = false;
     bool canRedo = false;
-    QString undoTitle; // "Undo Move Layer", as the editor titles it; empty: plain "Undo"
-    QString redoTitle;
+    QString undoName; // the step Undo takes back, as the editor names it ("Move Layer")
+    QString redoName;
     bool updateCheckPossible = false;
     QString updateUnavailableReason; // why no check can ever begin; empty when one can
 

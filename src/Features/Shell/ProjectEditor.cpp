@@ -4,7 +4,6 @@
 #include "Features/Shell/QtCoalescingTimer.h"
 #include "Platform/Localization.h"
 
-#include <QAction>
 
 namespace vantle {
 
@@ -191,23 +190,6 @@ QString ProjectEditor::redoActionName() const {
     return canRedo() ? m_undoStack->redoText() : QString();
 }
 
-QString ProjectEditor::undoMenuTitle() const {
-    return menuTitle(Direction::undo);
-}
-
-QString ProjectEditor::redoMenuTitle() const {
-    return menuTitle(Direction::redo);
-}
-
-QString ProjectEditor::menuTitle(Direction direction) const {
-    const bool undoing = direction == Direction::undo;
-    const bool available = undoing ? canUndo() : canRedo();
-    const QString name = !available ? QString() : undoing ? undoActionName() : redoActionName();
-    // "Undo" alone, or "Undo Move Layer", as the Mac's Edit menu titles the item.
-    return name.isEmpty() ? localized(undoing ? "Undo" : "Redo")
-                          : localized(undoing ? "Undo %@" : "Redo %@").replace(QStringLiteral("%@"), name);
-}
-
 void ProjectEditor::undo() {
     travel(Direction::undo);
 }
@@ -226,28 +208,6 @@ void ProjectEditor::travel(Direction direction) {
         m_undoStack->undo();
     else
         m_undoStack->redo();
-}
-
-QAction* ProjectEditor::createUndoAction(QObject* parent) {
-    return createEditAction(parent, Direction::undo);
-}
-
-QAction* ProjectEditor::createRedoAction(QObject* parent) {
-    return createEditAction(parent, Direction::redo);
-}
-
-QAction* ProjectEditor::createEditAction(QObject* parent, Direction direction) {
-    const bool undoing = direction == Direction::undo;
-    auto* action = new QAction(parent);
-    action->setShortcut(undoing ? QKeySequence::Undo : QKeySequence::Redo);
-    const auto update = [this, action, undoing, direction] {
-        action->setEnabled(undoing ? canUndo() : canRedo());
-        action->setText(menuTitle(direction));
-    };
-    connect(this, &ProjectEditor::undoStateChanged, action, update);
-    connect(action, &QAction::triggered, this, undoing ? &ProjectEditor::undo : &ProjectEditor::redo);
-    update();
-    return action;
 }
 
 } // namespace vantle

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
 
 namespace vantle {
 
@@ -78,15 +77,8 @@ public:
     bool canRedo() const;
     QString undoActionName() const;
     QString redoActionName() const;
-    // The Edit menu's titles: "Undo Move Layer" while there is a named step, else "Undo".
-    QString undoMenuTitle() const;
-    QString redoMenuTitle() const;
     void undo();
     void redo();
-    // Edit-menu actions that go through undo() and redo(), titled "Undo Move Layer" and so on
-    // and enabled only when available. Actions of the stack itself would bypass the editor.
-    QAction* createUndoAction(QObject* parent);
-    QAction* createRedoAction(QObject* parent);
 
 Q_SIGNALS:
     void bindingChanged();
@@ -101,8 +93,6 @@ private:
     enum class Direction { undo, redo };
     // Undo or redo after closing an open typing group; nothing while unavailable.
     void travel(Direction direction);
-    QString menuTitle(Direction direction) const;
-    QAction* createEditAction(QObject* parent, Direction direction);
 
     // Writes a step's snapshot, keeping the current last-export record: that record is written
     // outside undo, and undoing a design change must not take back an export that happened.

@@ -246,8 +246,8 @@ TEST_F(MainWindowTest, EveryShownButtonHasAnAccessibleName) {
                 QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
                 ASSERT_TRUE(accessible);
                 EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
-                    << button->metaObject()->className() << " " << button->objectName().toStdString() << " at "
-                    << width << " in " << window->windowTitle().toStdString();
+                    << button->metaObject()->className() << " " << button->objectName().toStdString()
+                    << " at " << width << " in " << window->windowTitle().toStdString();
             }
         }
     }

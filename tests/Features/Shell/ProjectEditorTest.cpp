@@ -325,27 +325,25 @@ TEST_F(EditorFixture, ATypingGroupClosesTheCoalescingDelayAfterItsLastKeystroke)
     EXPECT_EQ(timer->lastDelay, std::chrono::milliseconds(700));
 }
 
-TEST_F(EditorFixture, UndoActionsNameTheStepAndFollowAvailability) {
-    std::unique_ptr<QAction> undoAction(editor.createUndoAction(nullptr));
-    std::unique_ptr<QAction> redoAction(editor.createRedoAction(nullptr));
-    EXPECT_FALSE(undoAction->isEnabled());
-    EXPECT_EQ(undoAction->text(), QStringLiteral("Undo"));
+TEST_F(EditorFixture, UndoAndRedoNameTheStepAndFollowAvailability) {
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(editor.undoActionName(), QString());
 
     editor.coalesced(QStringLiteral("Rename Item"), [](DMGProject& p) { p.name = QStringLiteral("A"); });
-    EXPECT_TRUE(undoAction->isEnabled()); // the open typing group is what Undo takes back
-    EXPECT_EQ(undoAction->text(), QStringLiteral("Undo Rename Item"));
+    EXPECT_TRUE(editor.canUndo()); // the open typing group is what Undo takes back
+    EXPECT_EQ(editor.undoActionName(), QStringLiteral("Rename Item"));
 
-    undoAction->trigger();
+    editor.undo();
     EXPECT_EQ(stored.project.name, DMGProject::untitledName());
-    EXPECT_EQ(redoAction->text(), QStringLiteral("Redo Rename Item"));
-    EXPECT_TRUE(redoAction->isEnabled());
+    EXPECT_EQ(editor.redoActionName(), QStringLiteral("Rename Item"));
+    EXPECT_TRUE(editor.canRedo());
 
     editor.live([](DMGProject& p) { p.window.width += 10; });
-    EXPECT_FALSE(undoAction->isEnabled());
-    EXPECT_FALSE(redoAction->isEnabled());
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_FALSE(editor.canRedo());
     editor.commit(QStringLiteral("Resize Window"));
-    EXPECT_EQ(undoAction->text(), QStringLiteral("Undo Resize Window"));
-    EXPECT_FALSE(redoAction->isEnabled());
+    EXPECT_EQ(editor.undoActionName(), QStringLiteral("Resize Window"));
+    EXPECT_FALSE(editor.canRedo());
 }
 
 TEST_F(EditorFixture, UndoRestoresTheWholeProjectAndSnapshotsShareThePictureBytes) {
