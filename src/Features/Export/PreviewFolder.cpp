@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
@@ -25,6 +26,9 @@ namespace vantle::PreviewFolder {
 namespace {
 
 const QString kFolderName = QStringLiteral("Vantle Previews");
+
+// The kernel's boot id, the last part of a run folder's name.
+const QString kBootIDPattern = QStringLiteral("[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}");
 
 // /proc files are a few hundred bytes; this is a cap, not a size.
 constexpr qint64 kProcFileCap = 4096;
@@ -41,7 +45,7 @@ std::optional<QString> bootID() {
     static const std::optional<QString> id = []() -> std::optional<QString> {
         const QString text =
             QString::fromLatin1(procFile(QStringLiteral("/proc/sys/kernel/random/boot_id"))).trimmed();
-        static const QRegularExpression uuid(QStringLiteral("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$"));
+        static const QRegularExpression uuid(QLatin1Char('^') + kBootIDPattern + QLatin1Char('$'));
         if (!uuid.match(text).hasMatch())
             return std::nullopt;
         return text;
@@ -74,8 +78,8 @@ std::optional<QByteArray> startTime(qint64 pid) {
 }
 
 const QRegularExpression& runFolderPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^Run ([1-9][0-9]{0,9})-[0-9]{1,20}-[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$"));
+    static const QRegularExpression pattern(QStringLiteral("^Run ([1-9][0-9]{0,9})-[0-9]{1,20}-") +
+                                            kBootIDPattern + QLatin1Char('$'));
     return pattern;
 }
 
@@ -151,33 +155,39 @@ const std::optional<QString>& thisRunsName() {
 
 // Detaches the volumes still attached from an image in an abandoned run's folder, whether that
 // folder is still there or not: an attach its run had started may have finished after the folder
-// was removed. False when cancelled.
-bool detachAbandonedVolumes(const QString& previews, const CancellationToken& cancellation) {
+// was removed. Answers the run folders whose image a live tool is still attaching (they must stay
+// until the next run); none when cancelled.
+std::optional<QSet<QString>> detachAbandonedVolumes(const QString& previews,
+                                                    const CancellationToken& cancellation) {
+    QSet<QString> busy;
     const QString prefix = platform::canonicalPath(previews) + QLatin1Char('/');
     for (const hdiutil::Attachment& attachment : hdiutil::AttachmentRegistry().all()) {
         if (!attachment.image.startsWith(prefix))
             continue;
         const QString inside = attachment.image.mid(prefix.size());
-        if (!inside.contains(QLatin1Char('/')) || !isAbandoned(inside.section(QLatin1Char('/'), 0, 0)))
+        const QString run = inside.section(QLatin1Char('/'), 0, 0);
+        if (!inside.contains(QLatin1Char('/')) || !isAbandoned(run))
             continue;
-        // The tool that attaches it outlived its run and is still extracting: emptying the folder
-        // now would race it. The next run finds the volume attached.
-        if (attachment.state == hdiutil::Attachment::State::Attaching && processAlive(attachment.ownerPid))
+        // The tool that attaches it outlived its run and is still reading the image: detaching or
+        // removing the image now would race it. The next run finds the volume attached.
+        if (attachment.state == hdiutil::Attachment::State::Attaching && processAlive(attachment.ownerPid)) {
+            busy.insert(run);
             continue;
+        }
         try {
             // Forced: the run that attached it is gone and nobody looks at the volume any more.
             ProcessRunner::run(ToolPaths::kHdiutil,
                                {QStringLiteral("detach"), attachment.mountPoint, QStringLiteral("-force")},
                                {}, cancellation);
         } catch (const CancellationError&) {
-            return false;
+            return std::nullopt;
         } catch (const std::exception&) {
             continue;
         }
         // The tool chose the folder when it attached the image and leaves it empty on detach.
         QDir().rmdir(attachment.mountPoint);
     }
-    return true;
+    return busy;
 }
 
 } // namespace
@@ -220,7 +230,10 @@ bool removeThisRun() {
 
 QStringList removeAbandonedRuns(const CancellationToken& cancellation) {
     const std::optional<QString> folder = base();
-    if (!folder || !detachAbandonedVolumes(*folder, cancellation))
+    if (!folder)
+        return {};
+    const std::optional<QSet<QString>> attaching = detachAbandonedVolumes(*folder, cancellation);
+    if (!attaching)
         return {};
     const std::optional<OpenBase> previews = openBase();
     if (!previews)
@@ -228,7 +241,7 @@ QStringList removeAbandonedRuns(const CancellationToken& cancellation) {
     QStringList removed;
     for (const QByteArray& entry : entriesOf(previews->folder.get())) {
         const QString name = QFile::decodeName(entry);
-        if (!isAbandoned(name))
+        if (!isAbandoned(name) || attaching->contains(name))
             continue;
         // Only folders are runs' folders: a file or link of that name is not ours.
         struct stat status {};

@@ -39,7 +39,8 @@ bool removeThisRun();
 
 // Removes the folders of runs whose process is gone, after detaching (forced) every volume still
 // attached from an image inside one: its mount folder and the tool's record go too. A volume that
-// is still being attached by a live tool is left for the next run. Stops early when cancelled.
+// is still being attached by a live tool is left for the next run, with its run's folder. Stops
+// early when cancelled.
 // Answers the run folders removed. Takes as long as removing copies of apps takes: a worker thread.
 QStringList removeAbandonedRuns(const CancellationToken& cancellation = CancellationToken());
 

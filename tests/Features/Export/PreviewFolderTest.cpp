@@ -34,6 +34,7 @@ public:
         folderName = PreviewFolder::runFolderName(m_process.processId()).value_or(QString());
     }
     ~OwnerProcess() { end(); }
+    qint64 pid() const { return m_process.processId(); }
     void end() {
         m_process.kill();
         m_process.waitForFinished();
@@ -140,7 +141,8 @@ TEST_F(PreviewFolderTest, RemovalNeverFollowsASymbolicLink) {
     ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/Link To Folder")));
     ASSERT_TRUE(QFile::link(outside + QStringLiteral("/Keep.txt"), folder + QStringLiteral("/Link To File")));
     // A link named as a dead run's folder is no run's folder.
-    const QString plantedRun = previews() + QLatin1Char('/') + ended.folderName + QStringLiteral("0");
+    const QString boot = ended.folderName.section(QLatin1Char('-'), 2);
+    const QString plantedRun = previews() + QStringLiteral("/Run 999999998-1-") + boot;
     ASSERT_TRUE(QFile::link(outside, plantedRun));
     // And this run's folder, made a link, is not entered when the run ends.
     const QString thisRun = previews() + QLatin1Char('/') +
@@ -153,6 +155,33 @@ TEST_F(PreviewFolderTest, RemovalNeverFollowsASymbolicLink) {
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo(outside + QStringLiteral("/Keep.txt")).isFile());
     EXPECT_TRUE(QFileInfo(plantedRun).isSymLink());
+}
+
+// A tool that outlived its run and is still attaching an image of that run's folder reads the image:
+// the folder stays until a later start, with the tool's record.
+TEST_F(PreviewFolderTest, AGoneRunsFolderWhoseImageALiveToolStillAttachesStays) {
+    OwnerProcess ended;
+    const QString gone = runFolder(ended.folderName);
+    ended.end();
+    OwnerProcess tool;
+    const QString mountPoint = m_work.filePath(QStringLiteral("Mount"));
+    QDir().mkpath(mountPoint);
+    hdiutil::AttachmentRegistry registry;
+    hdiutil::Attachment attaching;
+    attaching.image = QFileInfo(gone + QStringLiteral("/Preview 1A2B3C Demo.dmg")).canonicalFilePath();
+    attaching.mountPoint = QFileInfo(mountPoint).canonicalFilePath();
+    attaching.ownerPid = tool.pid();
+    registry.claim(attaching);
+
+    EXPECT_FALSE(PreviewFolder::removeAbandonedRuns().contains(gone));
+    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("/Preview 1A2B3C Demo.dmg")));
+    EXPECT_TRUE(registry.find(attaching.mountPoint));
+
+    // Once the tool is gone too, the next start removes both.
+    tool.end();
+    EXPECT_TRUE(PreviewFolder::removeAbandonedRuns().contains(gone));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    registry.release(attaching.mountPoint);
 }
 
 TEST_F(PreviewFolderTest, VolumesAttachedFromAGoneRunsImagesAreDetached) {
