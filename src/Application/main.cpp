@@ -2,6 +2,7 @@
 #include "DesignSystem/Appearance.h"
 #include "Features/Shell/PreviewCleanup.h"
 #include "Platform/Localization.h"
+#include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
 
 #include <QApplication>
@@ -24,8 +25,10 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("[projects…]"));
     parser.process(application);
 
-    // Sweeps what dead runs left in the temporary folder now, removes this run's previews at quit.
+    // Sweeps what dead runs left in the temporary folder now, removes this run's previews at quit,
+    // also when the session or a service manager ends the process with a signal.
     vantle::PreviewCleanup previewCleanup;
+    const vantle::platform::TerminationSignals terminationSignals;
     vantle::VantleApp app;
     app.showStartWindow();
     // A file manager opens a package by passing its path.

@@ -115,7 +115,9 @@ struct CommandLinePackage : ::testing::Test, AppFixture {
     }
 };
 
-TEST_F(CommandLinePackage, OpensOnceInFrontOfTheStartWindow) {
+// That it comes up in front of the start window is seen only on a real display: the end-to-end suite
+// checks it (the offscreen platform activates every window it shows).
+TEST_F(CommandLinePackage, OpensOnceAndIsNotedAsRecent) {
     app.showStartWindow();
     app.openPaths({path, path + QStringLiteral("/")});
     ASSERT_EQ(app.documents().windows().size(), 1);
@@ -123,7 +125,6 @@ TEST_F(CommandLinePackage, OpensOnceInFrontOfTheStartWindow) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Given[*]"));
     EXPECT_EQ(app.services().recents().storedPaths().value(0), QFileInfo(path).absoluteFilePath());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000));
 }
 
 TEST_F(CommandLinePackage, ShowsItsLayersInTheLayersPanel) {
