@@ -16,6 +16,12 @@ import subprocess
 import time
 from pathlib import Path
 
+# libatspi looks for the accessibility bus in AT_SPI_BUS_ADDRESS, then on $DISPLAY's root window,
+# and only then asks the session bus: the caller's desktop must not answer for our Xvfb. Nothing the
+# driver starts inherits them either; vantle and xdotool get our display explicitly.
+for _variable in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
+    os.environ.pop(_variable, None)
+
 try:
     import pyatspi
     from gi.repository import Atspi
