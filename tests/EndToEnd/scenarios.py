@@ -162,7 +162,8 @@ def main():
     folder = Path.cwd() / arguments.scenario
     vantle_session.remove_folder(folder)
     (folder / "files").mkdir(parents=True)
-    subprocess.run([arguments.make_project, str(folder / "files")], check=True)
+    subprocess.run([arguments.make_project, str(folder / "files")], check=True,
+                   preexec_fn=vantle_session.dies_with_driver)
     project = folder / "files" / "Demo.vantle"
     try:
         with Session(arguments.vantle, folder, arguments=[project]) as app:

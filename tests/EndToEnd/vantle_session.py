@@ -8,6 +8,7 @@ clicks a person makes go through XTEST (xdotool). Every wait polls with a deadli
 naming what it waited for. Leaving the session ends every process it started.
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -36,6 +37,26 @@ SCREEN = "1600x1000x24"
 
 class ScenarioFailure(AssertionError):
     pass
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def dies_with_driver():
+    """preexec_fn for every child: the kernel kills it when the driver ends, however abruptly
+    (SIGKILL, an abort in libatspi). Xvfb, the bus launcher and vantle run in sessions of their
+    own, out of reach of the signals a terminal or ctest sends the driver's group."""
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def _end_on_signal(number, frame):
+    # A cancelled CI job or `timeout` sends SIGTERM: leave through the sessions' __exit__.
+    raise SystemExit(128 + number)
+
+
+for _signal in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(_signal, _end_on_signal)
 
 
 def wait_until(what, probe, timeout=DEFAULT_TIMEOUT):
@@ -150,11 +171,12 @@ class Session:
             settings.parent.mkdir(parents=True, exist_ok=True)
             settings.write_text("[General]\nsetupAssistantCompleted=true\nhasLaunchedBefore=true\n")
         self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                     env=environment, start_new_session=True,
+                                     env=environment, start_new_session=True, preexec_fn=dies_with_driver,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         log = open(self.path("vantle.log"), "wb")
         self.process = subprocess.Popen([self.vantle, *self.arguments], env=environment,
-                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+                                        preexec_fn=dies_with_driver)
         log.close()
         self.root = wait_until("the vantle program on the accessibility bus", self._application)
         return self
@@ -166,7 +188,7 @@ class Session:
             # otherwise reset the server just as vantle connects.
             self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN,
                                            "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
-                                          start_new_session=True,
+                                          start_new_session=True, preexec_fn=dies_with_driver,
                                           stdout=log, stderr=subprocess.STDOUT)
         os.close(write)
         with os.fdopen(read) as pipe:
@@ -198,7 +220,7 @@ class Session:
             raise
 
     def __exit__(self, kind, error, trace):
-        if error is not None:
+        if isinstance(error, Exception):  # not when a signal or Ctrl+C ends the run
             self.record_failure()
         self.stop()
         return False
@@ -272,13 +294,14 @@ class Session:
     # What a person does with keyboard and mouse, through XTEST.
     def _xdotool(self, *arguments):
         subprocess.run(["xdotool", *arguments], check=True, timeout=DEFAULT_TIMEOUT,
-                       env={**os.environ, "DISPLAY": self.display}, capture_output=True)
+                       env={**os.environ, "DISPLAY": self.display}, capture_output=True,
+                       preexec_fn=dies_with_driver)
 
     def x_window(self, title):
         def search():
             found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                                     "--name", f"^{_extended_regex(title)}[*]?$"], capture_output=True, text=True,
-                                   env={**os.environ, "DISPLAY": self.display})
+                                   env={**os.environ, "DISPLAY": self.display}, preexec_fn=dies_with_driver)
             return found.stdout.split()
         windows = wait_until(f'an X window titled "{title}"', search)
         if len(windows) > 1:
@@ -310,7 +333,8 @@ class Session:
     def record_failure(self):
         try:
             subprocess.run(["import", "-display", self.display, "-window", "root",
-                            str(self.path("failure.png"))], timeout=30, capture_output=True)
+                            str(self.path("failure.png"))], timeout=30, capture_output=True,
+                           preexec_fn=dies_with_driver)
             print(f"screenshot: {self.path('failure.png')}")
         except (OSError, subprocess.SubprocessError):
             pass
