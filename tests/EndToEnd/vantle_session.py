@@ -173,6 +173,7 @@ class Session:
         self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                      env=environment, start_new_session=True, preexec_fn=dies_with_driver,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until("our AT-SPI bus launcher to own org.a11y.Bus on the session bus", self._bus_is_ours)
         log = open(self.path("vantle.log"), "wb")
         self.process = subprocess.Popen([self.vantle, *self.arguments], env=environment,
                                         stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
@@ -196,6 +197,19 @@ class Session:
         if not number:
             raise ScenarioFailure("Xvfb did not start")
         self.display = f":{number}"
+
+    def _bus_is_ours(self):
+        # Anyone asking for org.a11y.Bus before our launcher holds it (vantle, the first pyatspi
+        # call) makes D-Bus start a second launcher, and either may win: nothing asks until ours has.
+        if self._bus.poll() is not None:
+            raise ScenarioFailure(f"the AT-SPI bus launcher exited with status {self._bus.returncode}: "
+                                  "did another launcher take org.a11y.Bus on this session bus?")
+        owner = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                                "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                                "string:org.a11y.Bus"], capture_output=True, text=True,
+                               timeout=DEFAULT_TIMEOUT, preexec_fn=dies_with_driver)
+        # Before the launcher has asked for the name, NameHasNoOwner and nothing on stdout.
+        return owner.returncode == 0 and owner.stdout.split()[-1:] == [str(self._bus.pid)]
 
     def _application(self):
         if self.process.poll() is not None:
