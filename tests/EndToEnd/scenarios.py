@@ -125,8 +125,10 @@ def quit_leaves_no_preview_behind(app, project):
                lambda: [w.name for w in app.windows()].count(DOCUMENT) == 2, timeout=60)
 
     app.press(app.menu_item(window, "File", "Quit Vantle"))
-    app.wait_exit(timeout=30)
-    left = [str(path) for path in previews.rglob("*.dmg")]
+    status = app.wait_exit(timeout=30)
+    check(status == 0, f"vantle quit with status {status} (its output is in {app.path('vantle.log')})")
+    left = [str(path) for path in previews.glob("Run *")]
+    left += [str(path) for path in previews.rglob("*.dmg")]
     left += [str(path) for folder in volumes if folder.exists() for path in folder.iterdir()]
     check(not left, f"quitting left behind: {left}")
 
