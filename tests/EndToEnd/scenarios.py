@@ -4,8 +4,10 @@ and does one thing a person does, through the accessibility tree and the keyboar
     dbus-run-session -- /usr/bin/python3 scenarios.py <Scenario> --vantle build/bin/vantle \\
         --make-project build/bin/e2e_make_project
 
-runs one scenario in the folder ./<Scenario> (kept with a screenshot, the accessibility tree
-and vantle's output when it fails); ctest runs each as EndToEnd.<Scenario>.
+runs one scenario in a folder of its own, ./<Scenario>-<random>, so that runs side by side in
+one folder leave each other alone; it goes when the scenario passes and is kept, with a
+screenshot, the accessibility tree and vantle's output, when it fails. ctest runs each as
+EndToEnd.<Scenario>.
 """
 
 import argparse
@@ -14,6 +16,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 import vantle_session
@@ -161,9 +164,8 @@ def main():
     parser.add_argument("--make-project", required=True, help="the program that writes the fixture")
     arguments = parser.parse_args()
 
-    folder = Path.cwd() / arguments.scenario
-    vantle_session.remove_folder(folder)
-    (folder / "files").mkdir(parents=True)
+    folder = Path(tempfile.mkdtemp(prefix=f"{arguments.scenario}-", dir=Path.cwd()))
+    (folder / "files").mkdir()
     subprocess.run([arguments.make_project, str(folder / "files")], check=True,
                    preexec_fn=vantle_session.dies_with_driver)
     project = folder / "files" / "Demo.vantle"
@@ -171,8 +173,11 @@ def main():
         with Session(arguments.vantle, folder, arguments=[project]) as app:
             SCENARIOS[arguments.scenario](app, project)
     except ScenarioFailure as failure:
-        print(f"{arguments.scenario} failed: {failure}")
+        print(f"{arguments.scenario} failed: {failure}\nits folder: {folder}")
         return 1
+    except BaseException:
+        print(f"{arguments.scenario} ended early; its folder: {folder}")
+        raise
     print(f"{arguments.scenario} passed")
     vantle_session.remove_folder(folder)
     return 0
