@@ -14,6 +14,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -48,6 +49,30 @@ def dies_with_driver():
     (SIGKILL, an abort in libatspi). Xvfb, the bus launcher and vantle run in sessions of their
     own, out of reach of the signals a terminal or ctest sends the driver's group."""
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+# PDEATHSIG reaches only the driver's own children, not what they start: the accessibility bus's
+# dbus-daemon, vantle's tool programs. A watcher outside the driver's group reads the groups
+# started until the driver's end closes the pipe, however it ends, and kills what is left of them.
+_GROUP_KILLER = """
+import os, signal, sys
+for group in [int(line) for line in sys.stdin]:
+    try:
+        os.killpg(group, signal.SIGKILL)
+    except OSError:
+        pass
+"""
+_group_killer = None
+
+
+def _kill_group_when_driver_ends(group):
+    global _group_killer
+    if _group_killer is None:
+        _group_killer = subprocess.Popen([sys.executable, "-c", _GROUP_KILLER], stdin=subprocess.PIPE,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         text=True, start_new_session=True)
+    _group_killer.stdin.write(f"{group}\n")
+    _group_killer.stdin.flush()
 
 
 def _end_on_signal(number, frame):
@@ -173,12 +198,14 @@ class Session:
         self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                      env=environment, start_new_session=True, preexec_fn=dies_with_driver,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _kill_group_when_driver_ends(self._bus.pid)
         wait_until("our AT-SPI bus launcher to own org.a11y.Bus on the session bus", self._bus_is_ours)
         log = open(self.path("vantle.log"), "wb")
         self.process = subprocess.Popen([self.vantle, *self.arguments], env=environment,
                                         stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
                                         preexec_fn=dies_with_driver)
         log.close()
+        _kill_group_when_driver_ends(self.process.pid)
         self.root = wait_until("the vantle program on the accessibility bus", self._application)
         return self
 
