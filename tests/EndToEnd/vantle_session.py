@@ -75,7 +75,12 @@ def _kill_group_when_driver_ends(group):
     _group_killer.stdin.flush()
 
 
+_DRIVER = os.getpid()
+
+
 def _end_on_signal(number, frame):
+    if os.getpid() != _DRIVER:  # a child between fork and exec: end as the signal would
+        os._exit(128 + number)
     # A cancelled CI job or `timeout` sends SIGTERM: leave through the sessions' __exit__.
     raise SystemExit(128 + number)
 
