@@ -4,8 +4,10 @@ and does one thing a person does, through the accessibility tree and the keyboar
     dbus-run-session -- /usr/bin/python3 scenarios.py <Scenario> --vantle build/bin/vantle \\
         --make-project build/bin/e2e_make_project
 
-runs one scenario in the folder ./<Scenario> (kept with a screenshot, the accessibility tree
-and vantle's output when it fails); ctest runs each as EndToEnd.<Scenario>.
+runs one scenario in a folder of its own, ./<Scenario>-<random>, so that runs side by side in
+one folder leave each other alone; it goes when the scenario passes and is kept, with a
+screenshot, the accessibility tree and vantle's output, when it fails. ctest runs each as
+EndToEnd.<Scenario>.
 """
 
 import argparse
@@ -14,6 +16,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 import vantle_session
@@ -125,8 +128,10 @@ def quit_leaves_no_preview_behind(app, project):
                lambda: [w.name for w in app.windows()].count(DOCUMENT) == 2, timeout=60)
 
     app.press(app.menu_item(window, "File", "Quit Vantle"))
-    app.wait_exit(timeout=30)
-    left = [str(path) for path in previews.rglob("*.dmg")]
+    status = app.wait_exit(timeout=30)
+    check(status == 0, f"vantle quit with status {status} (its output is in {app.path('vantle.log')})")
+    left = [str(path) for path in previews.glob("Run *")]
+    left += [str(path) for path in previews.rglob("*.dmg")]
     left += [str(path) for folder in volumes if folder.exists() for path in folder.iterdir()]
     check(not left, f"quitting left behind: {left}")
 
@@ -159,17 +164,20 @@ def main():
     parser.add_argument("--make-project", required=True, help="the program that writes the fixture")
     arguments = parser.parse_args()
 
-    folder = Path.cwd() / arguments.scenario
-    vantle_session.remove_folder(folder)
-    (folder / "files").mkdir(parents=True)
-    subprocess.run([arguments.make_project, str(folder / "files")], check=True)
+    folder = Path(tempfile.mkdtemp(prefix=f"{arguments.scenario}-", dir=Path.cwd()))
+    (folder / "files").mkdir()
+    subprocess.run([arguments.make_project, str(folder / "files")], check=True,
+                   preexec_fn=vantle_session.dies_with_driver)
     project = folder / "files" / "Demo.vantle"
     try:
         with Session(arguments.vantle, folder, arguments=[project]) as app:
             SCENARIOS[arguments.scenario](app, project)
     except ScenarioFailure as failure:
-        print(f"{arguments.scenario} failed: {failure}")
+        print(f"{arguments.scenario} failed: {failure}\nits folder: {folder}")
         return 1
+    except BaseException:
+        print(f"{arguments.scenario} ended early; its folder: {folder}")
+        raise
     print(f"{arguments.scenario} passed")
     vantle_session.remove_folder(folder)
     return 0

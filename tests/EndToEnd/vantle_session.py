@@ -8,13 +8,21 @@ clicks a person makes go through XTEST (xdotool). Every wait polls with a deadli
 naming what it waited for. Leaving the session ends every process it started.
 """
 
+import ctypes
 import os
 import re
 import shutil
 import signal
 import subprocess
+import sys
 import time
 from pathlib import Path
+
+# libatspi looks for the accessibility bus in AT_SPI_BUS_ADDRESS, then on $DISPLAY's root window,
+# and only then asks the session bus: the caller's desktop must not answer for our Xvfb. Nothing the
+# driver starts inherits them either; vantle and xdotool get our display explicitly.
+for _variable in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
+    os.environ.pop(_variable, None)
 
 try:
     import pyatspi
@@ -30,6 +38,55 @@ SCREEN = "1600x1000x24"
 
 class ScenarioFailure(AssertionError):
     pass
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def dies_with_driver():
+    """preexec_fn for every child: the kernel kills it when the driver ends, however abruptly
+    (SIGKILL, an abort in libatspi). Xvfb, the bus launcher and vantle run in sessions of their
+    own, out of reach of the signals a terminal or ctest sends the driver's group."""
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+# PDEATHSIG reaches only the driver's own children, not what they start: the accessibility bus's
+# dbus-daemon, vantle's tool programs. A watcher outside the driver's group reads the groups
+# started until the driver's end closes the pipe, however it ends, and kills what is left of them.
+_GROUP_KILLER = """
+import os, signal, sys
+for group in [int(line) for line in sys.stdin]:
+    try:
+        os.killpg(group, signal.SIGKILL)
+    except OSError:
+        pass
+"""
+_group_killer = None
+
+
+def _kill_group_when_driver_ends(group):
+    global _group_killer
+    if _group_killer is None:
+        _group_killer = subprocess.Popen([sys.executable, "-c", _GROUP_KILLER], stdin=subprocess.PIPE,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         text=True, start_new_session=True)
+    _group_killer.stdin.write(f"{group}\n")
+    _group_killer.stdin.flush()
+
+
+_DRIVER = os.getpid()
+
+
+def _end_on_signal(number, frame):
+    if os.getpid() != _DRIVER:  # a child between fork and exec: end as the signal would
+        os._exit(128 + number)
+    # A cancelled CI job or `timeout` sends SIGTERM: leave through the sessions' __exit__.
+    raise SystemExit(128 + number)
+
+
+for _signal in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(_signal, _end_on_signal)
 
 
 def wait_until(what, probe, timeout=DEFAULT_TIMEOUT):
@@ -144,12 +201,16 @@ class Session:
             settings.parent.mkdir(parents=True, exist_ok=True)
             settings.write_text("[General]\nsetupAssistantCompleted=true\nhasLaunchedBefore=true\n")
         self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                     env=environment, start_new_session=True,
+                                     env=environment, start_new_session=True, preexec_fn=dies_with_driver,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _kill_group_when_driver_ends(self._bus.pid)
+        wait_until("our AT-SPI bus launcher to own org.a11y.Bus on the session bus", self._bus_is_ours)
         log = open(self.path("vantle.log"), "wb")
         self.process = subprocess.Popen([self.vantle, *self.arguments], env=environment,
-                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+                                        preexec_fn=dies_with_driver)
         log.close()
+        _kill_group_when_driver_ends(self.process.pid)
         self.root = wait_until("the vantle program on the accessibility bus", self._application)
         return self
 
@@ -160,7 +221,7 @@ class Session:
             # otherwise reset the server just as vantle connects.
             self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN,
                                            "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
-                                          start_new_session=True,
+                                          start_new_session=True, preexec_fn=dies_with_driver,
                                           stdout=log, stderr=subprocess.STDOUT)
         os.close(write)
         with os.fdopen(read) as pipe:
@@ -168,6 +229,19 @@ class Session:
         if not number:
             raise ScenarioFailure("Xvfb did not start")
         self.display = f":{number}"
+
+    def _bus_is_ours(self):
+        # Anyone asking for org.a11y.Bus before our launcher holds it (vantle, the first pyatspi
+        # call) makes D-Bus start a second launcher, and either may win: nothing asks until ours has.
+        if self._bus.poll() is not None:
+            raise ScenarioFailure(f"the AT-SPI bus launcher exited with status {self._bus.returncode}: "
+                                  "did another launcher take org.a11y.Bus on this session bus?")
+        owner = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                                "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                                "string:org.a11y.Bus"], capture_output=True, text=True,
+                               timeout=DEFAULT_TIMEOUT, preexec_fn=dies_with_driver)
+        # Before the launcher has asked for the name, NameHasNoOwner and nothing on stdout.
+        return owner.returncode == 0 and owner.stdout.split()[-1:] == [str(self._bus.pid)]
 
     def _application(self):
         if self.process.poll() is not None:
@@ -192,7 +266,7 @@ class Session:
             raise
 
     def __exit__(self, kind, error, trace):
-        if error is not None:
+        if isinstance(error, Exception):  # not when a signal or Ctrl+C ends the run
             self.record_failure()
         self.stop()
         return False
@@ -266,13 +340,14 @@ class Session:
     # What a person does with keyboard and mouse, through XTEST.
     def _xdotool(self, *arguments):
         subprocess.run(["xdotool", *arguments], check=True, timeout=DEFAULT_TIMEOUT,
-                       env={**os.environ, "DISPLAY": self.display}, capture_output=True)
+                       env={**os.environ, "DISPLAY": self.display}, capture_output=True,
+                       preexec_fn=dies_with_driver)
 
     def x_window(self, title):
         def search():
             found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                                     "--name", f"^{_extended_regex(title)}[*]?$"], capture_output=True, text=True,
-                                   env={**os.environ, "DISPLAY": self.display})
+                                   env={**os.environ, "DISPLAY": self.display}, preexec_fn=dies_with_driver)
             return found.stdout.split()
         windows = wait_until(f'an X window titled "{title}"', search)
         if len(windows) > 1:
@@ -304,7 +379,8 @@ class Session:
     def record_failure(self):
         try:
             subprocess.run(["import", "-display", self.display, "-window", "root",
-                            str(self.path("failure.png"))], timeout=30, capture_output=True)
+                            str(self.path("failure.png"))], timeout=30, capture_output=True,
+                           preexec_fn=dies_with_driver)
             print(f"screenshot: {self.path('failure.png')}")
         except (OSError, subprocess.SubprocessError):
             pass
