@@ -15,6 +15,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -174,10 +175,13 @@ class Session:
         self.display = None
         self._xvfb = self._bus = self.process = None
         self.root = None
+        # The runtime folder holds the accessibility bus's socket, whose path may not exceed 107
+        # bytes: it lives under /tmp, however deep the build folder is.
+        self._runtime = Path(tempfile.mkdtemp(prefix="vantle-e2e-"))
 
     # Throwaway folders the application sees as its home, settings and temporary folders.
     def path(self, name):
-        return self.folder / name
+        return self._runtime if name == "runtime" else self.folder / name
 
     def _environment(self):
         environment = {key: value for key, value in os.environ.items()
@@ -257,6 +261,7 @@ class Session:
         # vantle's group holds the tool programs it runs; the bus launcher's the registry daemon.
         for process in (self.process, self._bus, self._xvfb):
             _stop_group(process)
+        remove_folder(self._runtime)
 
     def __enter__(self):
         try:
