@@ -35,6 +35,25 @@ TEST(CreativeAtelierView, TheBannerShowsOnlyWhileTheAppIsMissing) {
     EXPECT_TRUE(screen.banner()->isMissing());
 }
 
+// An inspector that needs more than its column's own minimum widens the page's minimum and gets
+// its room at it, rather than being clipped.
+TEST(CreativeAtelierView, AWideInspectorWidensThePagesMinimum) {
+    BannerFixture f;
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    const int narrowest = screen.minimumSizeHint().width();
+    auto* inspector = new QWidget;
+    inspector->setMinimumWidth(400); // the column's own minimum is 260
+    screen.setInspector(inspector);
+    QApplication::processEvents(); // the column's layout request
+    EXPECT_EQ(screen.minimumSizeHint().width(), narrowest + 140);
+    screen.resize(screen.minimumSizeHint().width(), 700);
+    screen.show();
+    QApplication::processEvents();
+    const QWidget* column = screen.findChild<QWidget*>(QStringLiteral("inspectorColumn"));
+    ASSERT_TRUE(column);
+    EXPECT_GE(column->width(), 400) << "the inspector is clipped";
+}
+
 TEST(CreativeAtelierView, ImportingAPictureAddsALayerAndABadFileNothing) {
     BannerFixture f;
     CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
