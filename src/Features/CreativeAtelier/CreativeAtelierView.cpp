@@ -40,9 +40,8 @@ constexpr int kInspectorMaximumWidth = 360;
 // Space kept between the floating toolbar and the canvas's edges.
 constexpr int kToolbarInset = 12;
 
-std::optional<QString> choosePicture(QWidget* parent) {
+std::optional<QString> choosePicture(QWidget* parent, platform::UserDefaults& defaults) {
     // The same folder as the library's "Import Images…": both look for pictures.
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
     const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
     const QString path = QFileDialog::getOpenFileName(
         parent, QObject::tr("Import Image"), platform::ChooserFolder::start(defaults, key),
@@ -117,7 +116,7 @@ QThreadPool& quickLookPool() {
 
 CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace,
                                          platform::UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_pictureChooser(&choosePicture),
+    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_pictureChooser([&defaults](QWidget* parent) { return choosePicture(parent, defaults); }),
       m_quickLookWriter(&QuickLookPreview::write) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
