@@ -10,6 +10,7 @@
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/MenuCommand.h"
 #include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/SidebarView.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/WorkspaceState.h"
 
@@ -135,7 +136,13 @@ TEST_F(DocumentWindowLayout, TheSidebarShownOnTheDesignPageOfASmallScreensWindow
     const DesignPage page(*window);
     ASSERT_TRUE(page.view);
     window->perform(MenuCommand::toggleSidebar);
-    QTest::qWait(800); // the sidebar slides in
+    // The sidebar slides in; once it is in, its bounds are its own again and its width within them.
+    const QWidget& sidebar = window->sidebar();
+    ASSERT_TRUE(QTest::qWaitFor([&sidebar] {
+        return sidebar.isVisible() && sidebar.minimumWidth() == MainWindow::kSidebarMinimumWidth &&
+               sidebar.maximumWidth() == MainWindow::kSidebarMaximumWidth &&
+               sidebar.width() >= MainWindow::kSidebarMinimumWidth;
+    }));
     settle();
     EXPECT_EQ(window->width(), 1024);
     expectColumnsFit(*window, page, "with the sidebar");
