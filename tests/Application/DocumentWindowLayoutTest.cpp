@@ -158,8 +158,9 @@ TEST_F(DocumentWindowLayout, AtItsMinimumWidthNeitherTheZoomNorTheWarningWidensT
     WorkspaceState& workspace = window->workspace();
     ProjectEditor& editor = page.view->canvas()->controller().editor();
     const auto fill = [&editor](double grey) {
-        editor.change(QStringLiteral("Fill"),
-                      [grey](DMGProject& p) { p.background.fill = BackgroundFill::solid({grey, grey, grey, 1}); });
+        editor.change(QStringLiteral("Fill"), [grey](DMGProject& p) {
+            p.background.fill = BackgroundFill::solid({grey, grey, grey, 1});
+        });
     };
     for (double zoom : WorkspaceState::kZoomSteps) {
         workspace.setZoom(zoom);

@@ -80,7 +80,7 @@ private:
         QPointF offset;
     };
     std::optional<PinchStart> m_pinchStart;
-    bool m_endingPinch = false; // the zoom being written is the pinch's own
+    bool m_endingPinch = false;          // the zoom being written is the pinch's own
     std::optional<QPointF> m_zoomAnchor; // the pointer of the wheel step being applied
     // What the scroll offsets were last set for: the scale, the part of the viewport the window
     // is placed in, and the canvas's own size.

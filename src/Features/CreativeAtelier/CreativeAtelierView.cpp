@@ -116,7 +116,8 @@ QThreadPool& quickLookPool() {
 
 CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace,
                                          platform::UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_pictureChooser([&defaults](QWidget* parent) { return choosePicture(parent, defaults); }),
+    : QWidget(parent), m_editor(editor), m_workspace(workspace),
+      m_pictureChooser([&defaults](QWidget* owner) { return choosePicture(owner, defaults); }),
       m_quickLookWriter(&QuickLookPreview::write) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -207,8 +208,8 @@ QSize CreativeAtelierView::minimumSizeHint() const {
     // Both columns count, shown or not: showing one again never makes the window wider, it takes
     // its width from the canvas.
     const QSize laidOut = QWidget::minimumSizeHint();
-    const int columns = m_layersColumn->minimumSizeHint().width() + m_inspectorColumn->minimumSizeHint().width() +
-                        2 * kDividerWidth;
+    const int columns = m_layersColumn->minimumSizeHint().width() +
+                        m_inspectorColumn->minimumSizeHint().width() + 2 * kDividerWidth;
     return {std::max(laidOut.width(), columns + m_canvasColumn->minimumSizeHint().width()), laidOut.height()};
 }
 

@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "PNG");
-        app.services().assets().add({vantle::AssetImportFile{QStringLiteral("Sky.png"), png, picture.size()}});
+        app.services().assets().add(
+            {vantle::AssetImportFile{QStringLiteral("Sky.png"), png, picture.size()}});
         layers->setTab(vantle::LayersPanel::Tab::assets);
         auto* grid = layers->assetsPicker()->findChild<QListView*>();
         save(document, grid, name("assettile"));
