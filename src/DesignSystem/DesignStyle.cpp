@@ -27,4 +27,11 @@ void DesignStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+void DesignStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                     QPainter* painter, const QWidget* widget) const {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control == CC_Slider && (option->state & State_HasFocus))
+        DS::strokeFocusRing(*painter, QRectF(option->rect), kFocusRingRadius);
+}
+
 } // namespace vantle

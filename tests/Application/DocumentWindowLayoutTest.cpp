@@ -9,6 +9,8 @@
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/MenuCommand.h"
+#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/SidebarView.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/WorkspaceState.h"
 
@@ -134,12 +136,41 @@ TEST_F(DocumentWindowLayout, TheSidebarShownOnTheDesignPageOfASmallScreensWindow
     const DesignPage page(*window);
     ASSERT_TRUE(page.view);
     window->perform(MenuCommand::toggleSidebar);
-    QTest::qWait(800); // the sidebar slides in
+    // The sidebar slides in; once it is in, its bounds are its own again and its width within them.
+    const QWidget& sidebar = window->sidebar();
+    ASSERT_TRUE(QTest::qWaitFor([&sidebar] {
+        return sidebar.isVisible() && sidebar.minimumWidth() == MainWindow::kSidebarMinimumWidth &&
+               sidebar.maximumWidth() == MainWindow::kSidebarMaximumWidth &&
+               sidebar.width() >= MainWindow::kSidebarMinimumWidth;
+    }));
     settle();
     EXPECT_EQ(window->width(), 1024);
     expectColumnsFit(*window, page, "with the sidebar");
     EXPECT_TRUE(page.view->toolbar()->isCompact());
     EXPECT_FALSE(page.toolbar().intersects(page.design()));
+}
+
+TEST_F(DocumentWindowLayout, AtItsMinimumWidthNeitherTheZoomNorTheWarningWidensTheWindow) {
+    resizeTo(300, 700); // as narrow as it goes
+    const DesignPage page(*window);
+    ASSERT_TRUE(page.view);
+    const int narrowest = window->width();
+    WorkspaceState& workspace = window->workspace();
+    ProjectEditor& editor = page.view->canvas()->controller().editor();
+    const auto fill = [&editor](double grey) {
+        editor.change(QStringLiteral("Fill"), [grey](DMGProject& p) {
+            p.background.fill = BackgroundFill::solid({grey, grey, grey, 1});
+        });
+    };
+    for (double zoom : WorkspaceState::kZoomSteps) {
+        workspace.setZoom(zoom);
+        for (double grey : {1.0, 0.5, 0.0}) { // hard to read in Dark Mode, easy to read, hard in Light Mode
+            fill(grey);
+            settle();
+            EXPECT_EQ(window->width(), narrowest) << "zoom " << zoom << " grey " << grey;
+        }
+    }
+    expectColumnsFit(*window, page, "the narrowest window");
 }
 
 TEST_F(DocumentWindowLayout, ZoomInFromTheMenuKeepsWhatIsAtTheCentre) {

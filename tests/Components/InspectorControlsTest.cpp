@@ -6,6 +6,7 @@
 #include "Components/InspectorControls/InspectorSlider.h"
 #include "Components/InspectorControls/NumberField.h"
 #include "DesignSystem/DisclosureButton.h"
+#include "DesignSystem/RoundedShape.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAbstractButton>
@@ -190,6 +191,42 @@ TEST(InspectorSlider, AClickAKeyAndAWheelEachEndInOneCommit) {
     EXPECT_EQ(live.count(), 1);
     EXPECT_DOUBLE_EQ(live.at(0).at(0).toDouble(), 51);
     EXPECT_EQ(commits.count(), 1);
+}
+
+// The slider with the keyboard focus shows the design system's ring: somewhere it is drawn, a
+// pixel takes the ring's translucent colour over what was there without the focus.
+TEST(CommitSlider, WithTheFocusItShowsTheFocusRing) {
+    QWidget window;
+    auto* slider = new CommitSlider(&window);
+    slider->setGeometry(10, 10, 150, 28);
+    auto* elsewhere = new QLineEdit(&window);
+    elsewhere->setGeometry(10, 50, 150, 24);
+    window.resize(200, 90);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    elsewhere->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = slider->grab().toImage();
+    slider->setFocus(Qt::TabFocusReason);
+    const QImage focused = slider->grab().toImage();
+
+    const QColor ring = DS::focusRingColor();
+    const auto ringOver = [&ring](const QColor& under) {
+        const double a = ring.alphaF();
+        return QColor::fromRgbF(float(ring.redF() * a + under.redF() * (1 - a)),
+                                float(ring.greenF() * a + under.greenF() * (1 - a)),
+                                float(ring.blueF() * a + under.blueF() * (1 - a)));
+    };
+    int ringPixels = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x) {
+            const QColor expected = ringOver(unfocused.pixelColor(x, y));
+            const QColor seen = focused.pixelColor(x, y);
+            ringPixels += std::abs(seen.red() - expected.red()) <= 3 &&
+                          std::abs(seen.green() - expected.green()) <= 3 &&
+                          std::abs(seen.blue() - expected.blue()) <= 3;
+        }
+    EXPECT_GT(ringPixels, 100);
 }
 
 TEST(ColorWell, ReportsEveryPickedColourAndClosesThePickerOnANewTarget) {

@@ -1,19 +1,21 @@
 #include "Components/InspectorControls/CommitSlider.h"
 
+#include "DesignSystem/DesignStyle.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QProxyStyle>
-#include <QStyleFactory>
 
 namespace vantle {
 
 namespace {
 
 // Fusion pages the thumb towards a click and repeats while the button is held; the Mac moves it
-// to the click. One click, one position.
+// to the click. One click, one position. Over the application's style, so the slider with the
+// keyboard focus shows the design system's ring like every other control.
 class JumpToClickStyle : public QProxyStyle {
 public:
-    JumpToClickStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    JumpToClickStyle() : QProxyStyle(new DesignStyle) {}
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_Slider_AbsoluteSetButtons)

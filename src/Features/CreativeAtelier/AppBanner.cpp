@@ -34,7 +34,6 @@ AppBanner::AppBanner(ProjectEditor& editor, bool missing, QWidget* parent)
     // Shortened rather than widening the page: an app's name and an inspection's message may be
     // of any length.
     m_title->setTrailingElision(2);
-    m_hint->setTrailingElision(2);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(m_title);

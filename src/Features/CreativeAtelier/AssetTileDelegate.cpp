@@ -40,8 +40,15 @@ void AssetTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         p.setClipping(false);
     }
     DS::strokeInside(p, picture, kRadius, DS::Palette::hairline(), 1);
-    if (option.state & QStyle::State_Selected)
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
         DS::strokeInside(p, picture, kRadius, DS::Palette::accent(), 2);
+    // The grid's current tile while the grid has the keyboard focus: where the arrow keys act. On
+    // a selected tile it lies inside the selection's edge, so both show.
+    if (option.state & QStyle::State_HasFocus) {
+        const qreal inset = selected ? 2 : 0;
+        DS::strokeFocusRing(p, picture.adjusted(inset, inset, -inset, -inset), kRadius - inset);
+    }
     const QFont caption = DS::Typo::caption();
     const QRect name(option.rect.left(), static_cast<int>(picture.bottom()) + kSpacing, option.rect.width(),
                      QFontMetrics(caption).height());

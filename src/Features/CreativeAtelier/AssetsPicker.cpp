@@ -2,6 +2,7 @@
 
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/RoundedShape.h"
 #include "Features/CreativeAtelier/AssetImporter.h"
 #include "Features/CreativeAtelier/AssetListModel.h"
 #include "Features/CreativeAtelier/AssetPickerActions.h"
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -56,6 +58,21 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        QListView::paintEvent(event);
+        // With no current tile for the ring, the grid itself shows that it has the focus.
+        if (hasFocus() && !currentIndex().isValid()) {
+            QPainter painter(viewport());
+            painter.setRenderHint(QPainter::Antialiasing);
+            DS::strokeFocusRing(painter, QRectF(viewport()->rect()), 5);
+        }
+    }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QListView::currentChanged(current, previous);
+        viewport()->update(); // the ring round the grid comes or goes
+    }
+
     void resizeEvent(QResizeEvent* event) override {
         QListView::resizeEvent(event);
         // A column is a tile and the 8 points after it. A wrapping list keeps room for its vertical

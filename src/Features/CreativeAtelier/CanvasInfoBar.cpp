@@ -64,6 +64,13 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     for (double step : WorkspaceState::kZoomSteps)
         menu->addAction(NumberText::percent(step), this, [this, step] { m_workspace.setZoom(step); });
     m_zoomMenu->setMenu(menu);
+    // As wide as its widest step: the bar's minimum, and with it the window's, never follows the zoom.
+    int zoomMenuWidth = 0;
+    for (double step : WorkspaceState::kZoomSteps) {
+        m_zoomMenu->setText(NumberText::percent(step));
+        zoomMenuWidth = std::max(zoomMenuWidth, m_zoomMenu->sizeHint().width());
+    }
+    m_zoomMenu->setFixedWidth(zoomMenuWidth);
 
     m_zoomIn = new SymbolButton(QStringLiteral("plus.magnifyingglass"), kButtonSize,
                                 DS::ColorToken::secondaryText, this);
@@ -151,19 +158,20 @@ void CanvasInfoBar::refresh() {
 
     m_unreadableIn = LabelLegibility::unreadableIn(project.background);
     m_warning->setVisible(m_unreadableIn.has_value());
+    m_warning->setIcon(QIcon(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 14,
+                                             DS::Palette::warning(), devicePixelRatioF())));
+    const Qt::ToolButtonStyle style = m_warning->toolButtonStyle();
+    m_warning->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_warningIconWidth = m_warning->sizeHint().width();
+    m_warning->setToolButtonStyle(style);
     if (m_unreadableIn) {
         m_warning->setText(*m_unreadableIn ? tr("Labels are hard to read in Dark Mode")
                                            : tr("Labels are hard to read in Light Mode"));
-        m_warning->setIcon(QIcon(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 14,
-                                                 DS::Palette::warning(), devicePixelRatioF())));
         QPalette palette = m_warning->palette();
         palette.setColor(QPalette::ButtonText, DS::Palette::warning());
         m_warning->setPalette(palette);
         m_warning->setAccessibleName(m_warning->text());
-        // Measured in both forms here, where the text changes, not on every resize.
-        const Qt::ToolButtonStyle style = m_warning->toolButtonStyle();
-        m_warning->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        m_warningIconWidth = m_warning->sizeHint().width();
+        // Measured here, where the text changes, not on every resize.
         m_warning->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_warningFullWidth = m_warning->sizeHint().width();
         m_warning->setToolButtonStyle(style);
@@ -188,15 +196,19 @@ CanvasInfoBarFit::Widths CanvasInfoBar::widths() const {
     const int spacing = layout()->spacing();
     const QMargins margins = layout()->contentsMargins();
     const auto spaced = [spacing](int width) { return width + spacing; };
+    // What the layout gives a control: its hint within its own bounds (the zoom menu's is fixed).
+    const auto laidOut = [](const QWidget* control) {
+        return std::clamp(control->sizeHint().width(), control->minimumWidth(), control->maximumWidth());
+    };
     CanvasInfoBarFit::Widths parts;
     parts.always = margins.left() + margins.right() - spacing;
     for (const QWidget* control :
          std::initializer_list<const QWidget*>{m_zoomOut, m_zoomMenu, m_zoomIn, m_divider, m_appearance})
-        parts.always += spaced(control->sizeHint().width());
-    if (m_unreadableIn) {
-        parts.always += spaced(m_warningIconWidth);
+        parts.always += spaced(laidOut(control));
+    // The warning's icon counts whether it shows or not: the minimum never follows the background.
+    parts.always += spaced(m_warningIconWidth);
+    if (m_unreadableIn)
         parts.warningText = m_warningFullWidth - m_warningIconWidth;
-    }
     parts.imageSize = spaced(m_image->sizeHint().width());
     parts.windowSize = spaced(m_window->sizeHint().width());
     return parts;

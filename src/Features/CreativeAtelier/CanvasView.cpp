@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vantle {
 
@@ -61,10 +62,15 @@ CanvasView::CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platfor
 
     connect(&editor, &ProjectEditor::projectChanged, this, &CanvasView::refresh);
     connect(&editor, &ProjectEditor::bindingChanged, this, &CanvasView::refresh);
-    for (auto signal :
-         {&WorkspaceState::zoomChanged, &WorkspaceState::toolChanged, &WorkspaceState::canvasSelectionChanged,
-          &WorkspaceState::previewDarkChanged, &WorkspaceState::showGuidesChanged})
+    for (auto signal : {&WorkspaceState::toolChanged, &WorkspaceState::canvasSelectionChanged,
+                        &WorkspaceState::previewDarkChanged, &WorkspaceState::showGuidesChanged})
         connect(&workspace, signal, this, &CanvasView::refresh);
+    connect(&workspace, &WorkspaceState::zoomChanged, this, [this] {
+        // A zoom from the keys or the menus while a pinch is open replaces it: its end may never come.
+        if (m_pinchStart && !m_endingPinch)
+            dropPinch();
+        refresh();
+    });
     connect(&defaults, &platform::UserDefaults::changed, this, &CanvasView::refresh);
     connect(&Appearance::instance(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
     m_placedScale = m_controller->scale();
@@ -126,7 +132,7 @@ void CanvasView::updateScrollRange() {
     const CanvasGeometry::ViewPlacement now = placement();
     const auto centre = [](const QSizeF& view) { return QPointF(view.width() / 2, view.height() / 2); };
     std::optional<QPointF> anchored;
-    if (m_pinchStart) {
+    if (m_pinchStart && scale != m_placedScale) {
         anchored = CanvasGeometry::zoomAnchoredOffset(now, m_pinchStart->scale, scale, m_pinchStart->anchor,
                                                       m_pinchStart->offset);
     } else if (scale != m_placedScale || (m_opened && size() != m_placedArea)) {
@@ -262,6 +268,27 @@ void CanvasView::showEvent(QShowEvent* event) {
     setFocus(Qt::OtherFocusReason);
 }
 
+void CanvasView::hideEvent(QHideEvent* event) {
+    endPinch();
+    QAbstractScrollArea::hideEvent(event);
+}
+
+void CanvasView::endPinch() {
+    if (!m_pinchStart)
+        return;
+    m_endingPinch = true;
+    m_controller->pinchEnded(std::exchange(m_pinchMagnification, 1));
+    m_endingPinch = false;
+    refresh();
+    m_pinchStart.reset();
+}
+
+void CanvasView::dropPinch() {
+    m_controller->pinchChanged(1);
+    m_pinchMagnification = 1;
+    m_pinchStart.reset();
+}
+
 void CanvasView::mousePressEvent(QMouseEvent* event) {
     // Only the left button starts a drag; the right one opens the menu through its own event.
     if (event->button() != Qt::LeftButton) {
@@ -353,6 +380,7 @@ void CanvasView::wheelEvent(QWheelEvent* event) {
     if (event->modifiers() & Qt::ControlModifier) {
         const int delta = event->angleDelta().y();
         if (delta != 0) {
+            endPinch(); // the step goes from the scale the user sees
             WorkspaceState& workspace = m_controller->workspace();
             m_zoomAnchor = event->position();
             workspace.setZoom(delta > 0 ? ZoomSteps::zoomedIn(workspace.zoom())
@@ -381,10 +409,7 @@ bool CanvasView::viewportEvent(QEvent* event) {
             refresh();
             return true;
         case Qt::EndNativeGesture:
-            m_controller->pinchEnded(m_pinchMagnification);
-            m_pinchMagnification = 1;
-            refresh();
-            m_pinchStart.reset();
+            endPinch();
             return true;
         default:
             break;
@@ -411,6 +436,7 @@ void CanvasView::focusOutEvent(QFocusEvent* event) {
     m_controller->setFocused(false);
     viewport()->update();
     endDrag();
+    endPinch();
     QAbstractScrollArea::focusOutEvent(event);
 }
 

@@ -39,6 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -62,6 +63,11 @@ private:
     void refresh();
     QPointF windowPointAt(const QPointF& viewportPosition) const;
     void endDrag();
+    // Ends an open pinch at the scale it shows: its end may never reach the canvas (the pointer
+    // left, the window hid or lost the focus), and a wheel step goes from what the user sees.
+    void endPinch();
+    // Forgets an open pinch without writing its zoom: a zoom from the keys or menus replaced it.
+    void dropPinch();
     void updateCursor(const QPointF& viewportPosition);
 
     std::unique_ptr<CanvasController> m_controller;
@@ -74,6 +80,7 @@ private:
         QPointF offset;
     };
     std::optional<PinchStart> m_pinchStart;
+    bool m_endingPinch = false;          // the zoom being written is the pinch's own
     std::optional<QPointF> m_zoomAnchor; // the pointer of the wheel step being applied
     // What the scroll offsets were last set for: the scale, the part of the viewport the window
     // is placed in, and the canvas's own size.

@@ -40,9 +40,8 @@ constexpr int kInspectorMaximumWidth = 360;
 // Space kept between the floating toolbar and the canvas's edges.
 constexpr int kToolbarInset = 12;
 
-std::optional<QString> choosePicture(QWidget* parent) {
+std::optional<QString> choosePicture(QWidget* parent, platform::UserDefaults& defaults) {
     // The same folder as the library's "Import Images…": both look for pictures.
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
     const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
     const QString path = QFileDialog::getOpenFileName(
         parent, QObject::tr("Import Image"), platform::ChooserFolder::start(defaults, key),
@@ -54,11 +53,12 @@ std::optional<QString> choosePicture(QWidget* parent) {
 }
 
 // A side column on the surface colour; until its panel is set it shows the panel's name, dimmed.
-// It asks for its ideal width and gives way down to its minimum when the window is narrow.
+// It asks for its ideal width and gives way down to its minimum when the window is narrow; a
+// panel that needs more raises the minimum rather than being clipped.
 class SideColumn : public QWidget {
 public:
     SideColumn(const QString& placeholder, int minimum, int ideal, int maximum, QWidget* parent)
-        : QWidget(parent), m_ideal(ideal) {
+        : QWidget(parent), m_minimum(minimum), m_ideal(ideal) {
         setMinimumWidth(minimum);
         setMaximumWidth(maximum);
         auto* layout = new QVBoxLayout(this);
@@ -74,11 +74,22 @@ public:
     }
 
     QSize sizeHint() const override { return {m_ideal, QWidget::sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        const QSize laidOut = QWidget::minimumSizeHint();
+        return {std::max(m_minimum, laidOut.width()), laidOut.height()};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
+    bool event(QEvent* event) override {
+        // The page's row honours the explicit minimum over the hint: it follows the panel's.
+        if (event->type() == QEvent::LayoutRequest)
+            setMinimumWidth(minimumSizeHint().width());
+        return QWidget::event(event);
+    }
 
 private:
+    int m_minimum;
     int m_ideal;
     DSLabel* m_placeholder;
 };
@@ -105,7 +116,8 @@ QThreadPool& quickLookPool() {
 
 CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace,
                                          platform::UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_pictureChooser(&choosePicture),
+    : QWidget(parent), m_editor(editor), m_workspace(workspace),
+      m_pictureChooser([&defaults](QWidget* owner) { return choosePicture(owner, defaults); }),
       m_quickLookWriter(&QuickLookPreview::write) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -196,8 +208,8 @@ QSize CreativeAtelierView::minimumSizeHint() const {
     // Both columns count, shown or not: showing one again never makes the window wider, it takes
     // its width from the canvas.
     const QSize laidOut = QWidget::minimumSizeHint();
-    const int columns =
-        m_layersColumn->minimumWidth() + m_inspectorColumn->minimumWidth() + 2 * kDividerWidth;
+    const int columns = m_layersColumn->minimumSizeHint().width() +
+                        m_inspectorColumn->minimumSizeHint().width() + 2 * kDividerWidth;
     return {std::max(laidOut.width(), columns + m_canvasColumn->minimumSizeHint().width()), laidOut.height()};
 }
 

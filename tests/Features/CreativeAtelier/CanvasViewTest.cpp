@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -257,6 +258,38 @@ TEST(CanvasView, APinchScalesLiveAndSetsTheZoomWhenItEnds) {
     gesture(Qt::EndNativeGesture, 0);
     EXPECT_DOUBLE_EQ(f.workspace.zoom(), 1.5);
     EXPECT_DOUBLE_EQ(f.view.controller().pinch(), 1);
+}
+
+// A pinch whose end never reaches the canvas (the pointer left it, the system kept the end):
+// scrolling, refreshes and later zooms are the user's again, and losing the focus ends it at the
+// scale it shows.
+TEST(CanvasView, APinchWithoutItsEndLeavesTheScrollPositionFree) {
+    CanvasViewFixture f;
+    f.view.resize(600, 450);
+    const QPointF at(420, 180);
+    const auto gesture = [&f, at](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                                  f.surface()->mapToGlobal(at), value, {});
+        QApplication::sendEvent(f.surface(), &event);
+    };
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 0.5);
+    f.view.horizontalScrollBar()->setValue(3);
+    f.workspace.setShowGuides(!f.workspace.showGuides()); // a refresh that does not zoom
+    EXPECT_EQ(f.view.horizontalScrollBar()->value(), 3);
+
+    const QPointF centre = QRectF(f.surface()->rect()).center();
+    const QPointF under = designPointAt(f.view, centre);
+    f.workspace.setZoom(2); // Zoom In from the menus: about the centre, the pinch dropped
+    EXPECT_DOUBLE_EQ(f.view.controller().pinch(), 1);
+    expectOnScreenAt(f.view, under, centre, "menu zoom");
+
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 0.5);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&f.view, &focusOut);
+    EXPECT_DOUBLE_EQ(f.view.controller().pinch(), 1);
+    EXPECT_DOUBLE_EQ(f.workspace.zoom(), 3);
 }
 
 TEST(CanvasView, TheWindowOriginIsCentredOnWholePixels) {

@@ -3,15 +3,19 @@
 #include "AppBannerFixture.h"
 #include "Features/CreativeAtelier/QuickLookPreview.h"
 #include "Features/Export/PreviewFolder.h"
+#include "Platform/UserDefaults.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -35,6 +39,25 @@ TEST(CreativeAtelierView, TheBannerShowsOnlyWhileTheAppIsMissing) {
     EXPECT_TRUE(screen.banner()->isMissing());
 }
 
+// An inspector that needs more than its column's own minimum widens the page's minimum and gets
+// its room at it, rather than being clipped.
+TEST(CreativeAtelierView, AWideInspectorWidensThePagesMinimum) {
+    BannerFixture f;
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    const int narrowest = screen.minimumSizeHint().width();
+    auto* inspector = new QWidget;
+    inspector->setMinimumWidth(400); // the column's own minimum is 260
+    screen.setInspector(inspector);
+    QApplication::processEvents(); // the column's layout request
+    EXPECT_EQ(screen.minimumSizeHint().width(), narrowest + 140);
+    screen.resize(screen.minimumSizeHint().width(), 700);
+    screen.show();
+    QApplication::processEvents();
+    const QWidget* column = screen.findChild<QWidget*>(QStringLiteral("inspectorColumn"));
+    ASSERT_TRUE(column);
+    EXPECT_GE(column->width(), 400) << "the inspector is clipped";
+}
+
 TEST(CreativeAtelierView, ImportingAPictureAddsALayerAndABadFileNothing) {
     BannerFixture f;
     CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
@@ -56,6 +79,44 @@ TEST(CreativeAtelierView, ImportingAPictureAddsALayerAndABadFileNothing) {
     EXPECT_TRUE(screen.hasLayerSelection());
     f.editor.undo(); // the selection still names the removed layer: the commands stay enabled
     EXPECT_TRUE(screen.hasLayerSelection());
+}
+
+// Answers the file dialog the page opens once it shows: notes the folder it starts in, then picks
+// `path` or, with none, cancels.
+void answerFileDialog(QString& startFolder, const QString& path) {
+    QTimer::singleShot(0, [&startFolder, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        startFolder = dialog->directory().absolutePath();
+        if (path.isEmpty())
+            return dialog->reject();
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept"); // protected in QFileDialog, a slot all the same
+    });
+}
+
+TEST(CreativeAtelierView, ImportImageStartsInAndRemembersThePagesPictureFolder) {
+    BannerFixture f;
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
+    QTemporaryDir before;
+    QTemporaryDir chosen;
+    f.defaults.setValue(key, before.path());
+    QString startFolder;
+    answerFileDialog(startFolder, {});
+    screen.importImage();
+    EXPECT_EQ(startFolder.toStdString(), QDir(before.path()).absolutePath().toStdString());
+
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    const QString picture = QDir(chosen.path()).filePath(QStringLiteral("Logo.png"));
+    ASSERT_TRUE(image.save(picture));
+    QSignalSpy finished(&screen, &CreativeAtelierView::imageImportFinished);
+    answerFileDialog(startFolder, picture);
+    screen.importImage();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(QDir(f.defaults.stringValue(key)).absolutePath().toStdString(),
+              QDir(chosen.path()).absolutePath().toStdString());
 }
 
 TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) {

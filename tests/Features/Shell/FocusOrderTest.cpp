@@ -3,6 +3,7 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
+#include "Features/CreativeAtelier/AssetsPicker.h"
 #include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/CanvasView.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
@@ -14,9 +15,13 @@
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/StatusBar.h"
+#include "Persistence/AssetImportFile.h"
+#include "Persistence/AssetLibrary.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QListView>
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
@@ -141,18 +146,61 @@ TEST_F(FocusFixture, ArrowKeysMoveBetweenTheModeTabs) {
     EXPECT_EQ(window->modeTabs()->shownMode(), SidebarItem::export_);
 }
 
-TEST_F(FocusFixture, EveryControlTabReachesShowsAFocusMark) {
-    const int stops = int(expectedRegions().size());
-    window->modeTabs()->focusOrder().first()->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < stops; ++i) {
+// Tabs once round the window from the first mode tab: every control Tab stops at looks
+// different with the focus than without it.
+void expectEveryStopShowsAFocusMark(const FocusFixture& f, const char* when) {
+    QWidget* first = f.window->modeTabs()->focusOrder().first();
+    first->setFocus(Qt::TabFocusReason);
+    for (int stop = 0; stop < 100; ++stop) {
         QWidget* control = QApplication::focusWidget();
         const QImage focused = control->grab().toImage();
         QTest::keyClick(control, Qt::Key_Tab);
-        ASSERT_NE(QApplication::focusWidget(), control);
+        ASSERT_NE(QApplication::focusWidget(), control) << when;
         const QImage unfocused = control->grab().toImage();
-        EXPECT_NE(focused, unfocused) << "no focus mark on " << regionOf(control).toStdString() << " "
-                                      << control->accessibleName().toStdString();
+        EXPECT_NE(focused, unfocused) << when << ": no focus mark on " << f.regionOf(control).toStdString()
+                                      << " " << control->accessibleName().toStdString();
+        if (QApplication::focusWidget() == first)
+            return;
     }
+    ADD_FAILURE() << when << ": Tab never came round to the first control";
+}
+
+TEST_F(FocusFixture, EveryControlTabReachesShowsAFocusMark) {
+    expectEveryStopShowsAFocusMark(*this, "the Layers tab");
+}
+
+TEST_F(FocusFixture, EveryControlTabReachesOnTheAssetsTabShowsAFocusMark) {
+    AssetLibrary& library = app.services().assets();
+    const auto removeAll = [&library] {
+        while (!library.assets().isEmpty())
+            library.remove(library.assets().first().id);
+    };
+    removeAll();
+    auto* layers = page().findChild<LayersPanel*>();
+    ASSERT_TRUE(layers);
+    layers->setTab(LayersPanel::Tab::assets);
+    expectEveryStopShowsAFocusMark(*this, "no assets");
+
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    ASSERT_TRUE(library.add({AssetImportFile{QStringLiteral("Sky.png"), png, picture.size()}}).isEmpty());
+    QApplication::processEvents();
+    ASSERT_FALSE(layers->assetsPicker()->showsEmptyState());
+    expectEveryStopShowsAFocusMark(*this, "one asset");
+
+    // The grid with the focus and no current tile (its current asset just went) rings itself.
+    auto* grid = layers->assetsPicker()->findChild<QListView*>();
+    ASSERT_TRUE(grid);
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex({});
+    const QImage focused = grid->grab().toImage();
+    layers->setFocus(Qt::OtherFocusReason);
+    grid->clearFocus();
+    EXPECT_NE(focused, grid->grab().toImage()) << "no focus mark on the grid without a current tile";
+    removeAll();
 }
 
 // The composite of the focus ring's translucent colour over a background.

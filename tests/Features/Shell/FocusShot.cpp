@@ -1,9 +1,10 @@
 // Saves a document window with the keyboard focus on each kind of control (mode tab, toolbar
-// button, layer row, canvas, floating toolbar, info bar) and the start window with it on a
+// button, layer row, asset tile, canvas, floating toolbar, info bar) and the start window with it on a
 // primary button, for a person to look at: focus_shot <folder> <light|dark>. Run under a real
 // X server (xvfb-run).
 #include "Application/VantleApp.h"
 #include "DesignSystem/Appearance.h"
+#include "Features/CreativeAtelier/AssetsPicker.h"
 #include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/CanvasView.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
@@ -17,9 +18,12 @@
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
+#include "Persistence/AssetImportFile.h"
+#include "Persistence/AssetLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QListView>
 #include <QTemporaryDir>
@@ -77,6 +81,20 @@ int main(int argc, char** argv) {
         save(document, layers->list(), name("layerrow"));
         save(document, page->toolbar()->toolButton(vantle::CanvasTool::select), name("tool"));
         save(document, page->infoBar()->zoomMenuButton(), name("zoom"));
+        // The Assets tab with one picture, its tile current.
+        QImage picture(64, 48, QImage::Format_ARGB32);
+        picture.fill(QColor(70, 130, 180));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        app.services().assets().add(
+            {vantle::AssetImportFile{QStringLiteral("Sky.png"), png, picture.size()}});
+        layers->setTab(vantle::LayersPanel::Tab::assets);
+        auto* grid = layers->assetsPicker()->findChild<QListView*>();
+        save(document, grid, name("assettile"));
+        grid->setCurrentIndex(grid->model()->index(0, 0)); // selected as well
+        save(document, grid, name("assettile-selected"));
         document.hide();
         start.show();
         start.activateWindow();
