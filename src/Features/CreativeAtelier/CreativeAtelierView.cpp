@@ -102,8 +102,9 @@ QFrame* divider(QWidget* parent) {
     return line;
 }
 
-// The one thread Quick Look previews are rendered and written on.
-QThreadPool& quickLookPool() {
+} // namespace
+
+QThreadPool& CreativeAtelierView::quickLookPool() {
     static QThreadPool* pool = [] {
         auto* made = new QThreadPool;
         made->setMaxThreadCount(1);
@@ -111,8 +112,6 @@ QThreadPool& quickLookPool() {
     }();
     return *pool;
 }
-
-} // namespace
 
 CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace,
                                          platform::UserDefaults& defaults, QWidget* parent)

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QThreadPool;
+
 namespace vantle {
 
 namespace platform {
@@ -51,6 +53,9 @@ public:
     void setInspector(QWidget* inspector);
     void setPictureChooser(PictureChooser chooser) { m_pictureChooser = std::move(chooser); }
     void setQuickLookWriter(QuickLookWriter writer) { m_quickLookWriter = std::move(writer); }
+    // The one thread Quick Look previews are rendered and written on, for all pages; a test waits
+    // on it to know its previews are done.
+    static QThreadPool& quickLookPool();
     void setTemplateLibrary(TemplateLibrary* library) { m_templateLibrary = library; }
 
     // The window's canvas actions: enabled while a layer is selected, whether or not it still exists.

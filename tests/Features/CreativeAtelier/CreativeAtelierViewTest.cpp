@@ -7,6 +7,7 @@
 #include "Support/ScopedEnvironment.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QSemaphore>
@@ -139,6 +140,13 @@ TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) 
     screen.quickLookWindow()->close();
 }
 
+// Waits until every Quick Look asked for has rendered on its thread and handed its result to its
+// page, if that page is still there.
+void finishQuickLooks() {
+    CreativeAtelierView::quickLookPool().waitForDone();
+    QCoreApplication::sendPostedEvents();
+}
+
 // Previews that stand for a long render: each waits until the test lets it go (failing after a
 // while rather than hanging, should it ever run on the main thread) and records its thread.
 struct SlowPreviews {
@@ -155,9 +163,10 @@ struct SlowPreviews {
             return QuickLookPreview::Written{QStringLiteral("/previews/") + project.name, image};
         };
     }
+    // The semaphore outlives every preview that waits on it.
     ~SlowPreviews() {
         allowed.release(100);
-        QThreadPool::globalInstance()->waitForDone();
+        CreativeAtelierView::quickLookPool().waitForDone();
     }
 };
 
@@ -176,8 +185,7 @@ TEST(CreativeAtelierView, QuickLookRendersOnAWorkerAndTheNewestRequestWins) {
 
     slow.allowed.release(2);
     ASSERT_TRUE(finished.wait(10000));
-    QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(20);
+    finishQuickLooks();
     EXPECT_EQ(finished.size(), 1) << "the older result is dropped";
     EXPECT_NE(slow.thread.load(), QThread::currentThread());
     ASSERT_TRUE(screen.quickLookWindow());
@@ -217,8 +225,7 @@ TEST(CreativeAtelierView, APageClosedWhileQuickLookRendersShowsNothing) {
     screen->quickLook();
     delete screen;
     slow.allowed.release(1);
-    QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(20);
+    finishQuickLooks();
     for (const QWidget* widget : QApplication::allWidgets())
         EXPECT_FALSE(qobject_cast<const QuickLookWindow*>(widget));
 }
