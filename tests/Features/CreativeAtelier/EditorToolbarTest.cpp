@@ -3,6 +3,8 @@
 #include "CanvasFixture.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
 
+#include <QMap>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,14 +17,34 @@ struct ToolbarFixture : test::CanvasFixture {
     EditorToolbar toolbar{workspace, defaults, [this] { ++imports; }};
 };
 
+// The key a tool button's tip names, "Select (V)", is the key the canvas takes for that tool, and a
+// tip that names none belongs to a tool no key picks.
 TEST(EditorToolbar, ToolTipsNameTheKeysTheCanvasTakes) {
-    struct Case {
-        CanvasTool tool;
-        const char* tip;
-    };
-    for (const Case& c : {Case{CanvasTool::select, "Select (V)"}, Case{CanvasTool::ellipse, "Ellipse (O)"},
-                          Case{CanvasTool::arrow, "Arrow (A)"}, Case{CanvasTool::image, "Image"}})
-        EXPECT_EQ(EditorToolbar::toolTip(c.tool), QString::fromLatin1(c.tip));
+    ToolbarFixture f;
+    // The canvas's own table, read by pressing each letter: the image tool has no key, so a
+    // press that leaves it has picked a tool.
+    QMap<QChar, CanvasTool> picks;
+    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
+        f.workspace.setTool(CanvasTool::image);
+        const CanvasKeyPress press{Qt::Key_A + (letter - u'a'), QString(QChar(letter)), {}};
+        if (f.canvas->handleKey(press) == KeyPressResult::handled && f.workspace.tool() != CanvasTool::image)
+            picks.insert(QChar(letter), f.workspace.tool());
+    }
+    ASSERT_FALSE(picks.isEmpty());
+    static const QRegularExpression namedKey(QStringLiteral(R"(\((.)\)$)"));
+    for (const CanvasTool tool : allCases<CanvasTool>()) {
+        const SymbolButton* button = f.toolbar.toolButton(tool);
+        ASSERT_TRUE(button) << rawValue(tool).toStdString();
+        const QString tip = button->toolTip();
+        SCOPED_TRACE(tip.toStdString());
+        EXPECT_TRUE(tip.startsWith(title(tool)));
+        const QRegularExpressionMatch key = namedKey.match(tip);
+        if (key.hasMatch())
+            EXPECT_EQ(rawValue(picks.value(key.captured(1).at(0).toLower(), CanvasTool::image)).toStdString(),
+                      rawValue(tool).toStdString());
+        else
+            EXPECT_FALSE(picks.values().contains(tool)) << "a key picks it, but the tip names none";
+    }
 }
 
 TEST(EditorToolbar, AToolButtonSwitchesTheToolOnlyWhenItDiffers) {
