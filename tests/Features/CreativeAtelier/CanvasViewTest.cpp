@@ -301,17 +301,6 @@ TEST(CanvasView, TheWindowOriginIsCentredOnWholePixels) {
     EXPECT_NEAR(origin.x(), (900 - 640 * 0.33) / 2, 0.5);
 }
 
-TEST(CanvasZoom, StepsTreatAZoomWithinAThousandthAsTheStep) {
-    struct Case {
-        double zoom, in, out;
-    };
-    for (const Case& c : {Case{1.1, 1.25, 1}, Case{0.2505, 0.33, 0.2505}, Case{0.25, 0.33, 0.25},
-                          Case{4, 4, 3}, Case{3.9995, 3.9995, 3}, Case{0.3305, 0.5, 0.25}}) {
-        EXPECT_DOUBLE_EQ(ZoomSteps::zoomedIn(c.zoom), c.in) << c.zoom;
-        EXPECT_DOUBLE_EQ(ZoomSteps::zoomedOut(c.zoom), c.out) << c.zoom;
-    }
-}
-
 } // namespace
 } // namespace vantle
 

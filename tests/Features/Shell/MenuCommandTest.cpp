@@ -6,7 +6,6 @@
 #include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/WorkspaceState.h"
-#include "Features/Shell/ZoomSteps.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAction>
@@ -142,18 +141,6 @@ TEST(MenuCommand, TogglesNameWhatChoosingThemDoes) {
         EXPECT_EQ(menuItemState(c.command, context).title, QString::fromUtf8(c.whileOff));
     }
     EXPECT_EQ(menuItemState(C::modeSigning, {}).title, QStringLiteral("Sign & Notarize"));
-}
-
-TEST(MenuCommand, ZoomStepsToTheNeighbouringStep) {
-    const std::tuple<double, double, double> cases[] = {
-        // zoom, in, out
-        {4.0, 4.0, 3.0},  {0.25, 0.33, 0.25}, {0.33, 0.5, 0.25}, {0.3, 0.33, 0.25},
-        {1.1, 1.25, 1.0}, {1.0, 1.25, 0.75},  {5.0, 5.0, 4.0},
-    };
-    for (const auto& [zoom, in, out] : cases) {
-        EXPECT_DOUBLE_EQ(ZoomSteps::zoomedIn(zoom), in) << zoom;
-        EXPECT_DOUBLE_EQ(ZoomSteps::zoomedOut(zoom), out) << zoom;
-    }
 }
 
 TEST_F(MenuCommandWindows, WindowMenusActOnTheirWindowAndFollowItsValues) {

@@ -1,6 +1,7 @@
 #include "Features/Shell/WorkspaceState.h"
 
 #include "Features/Export/ExportSession.h"
+#include "Features/Shell/ZoomSteps.h"
 
 #include <QSignalSpy>
 #include <functional>
@@ -120,9 +121,36 @@ TEST(WorkspaceState, EveryAssignmentOfTheExportSessionNotifiesAlsoOfTheSameSessi
     EXPECT_EQ(state.export_(), session);
 }
 
-TEST(WorkspaceState, ZoomStepsRunFromAQuarterToFourTimes) {
-    EXPECT_EQ(std::vector<double>(WorkspaceState::kZoomSteps.begin(), WorkspaceState::kZoomSteps.end()),
-              (std::vector<double>{0.25, 0.33, 0.5, 0.67, 0.75, 1, 1.25, 1.5, 2, 3, 4}));
+// Zoom In and Zoom Out go to the neighbouring step, from a quarter to four times; a zoom within a
+// thousandth of a step counts as that step. The rows at the steps pin the steps themselves.
+TEST(ZoomSteps, StepToTheNeighbouringStep) {
+    struct Case {
+        const char* name;
+        double zoom, in, out;
+    };
+    for (const Case& c : {
+             Case{"the smallest step", 0.25, 0.33, 0.25},
+             Case{"a third", 0.33, 0.5, 0.25},
+             Case{"a half", 0.5, 0.67, 0.33},
+             Case{"two thirds", 0.67, 0.75, 0.5},
+             Case{"three quarters", 0.75, 1, 0.67},
+             Case{"actual size", 1, 1.25, 0.75},
+             Case{"one and a quarter", 1.25, 1.5, 1},
+             Case{"one and a half", 1.5, 2, 1.25},
+             Case{"twice", 2, 3, 1.5},
+             Case{"three times", 3, 4, 2},
+             Case{"the largest step", 4, 4, 3},
+             Case{"between two steps", 0.3, 0.33, 0.25},
+             Case{"just above a step", 1.1, 1.25, 1},
+             Case{"above the largest step", 5, 5, 4},
+             Case{"within a thousandth above the smallest", 0.2505, 0.33, 0.2505},
+             Case{"within a thousandth below the largest", 3.9995, 3.9995, 3},
+             Case{"within a thousandth above a third", 0.3305, 0.5, 0.25},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(ZoomSteps::zoomedIn(c.zoom), c.in);
+        EXPECT_DOUBLE_EQ(ZoomSteps::zoomedOut(c.zoom), c.out);
+    }
 }
 
 TEST(CanvasSelection, ComparesByCaseAndLayerID) {
