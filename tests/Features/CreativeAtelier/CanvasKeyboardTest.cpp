@@ -24,6 +24,7 @@ class CanvasKeyTable : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(CanvasKeyTable, FollowsTheKeyTable) {
     const KeyCase& c = GetParam();
+    SCOPED_TRACE(c.name);
     CanvasFixture f;
     const QUuid id = f.addLayer({100, 50, 40, 30}, 0, c.selected == Selected::lockedLayer);
     f.workspace.setTool(c.tool);
@@ -45,13 +46,13 @@ TEST_P(CanvasKeyTable, FollowsTheKeyTable) {
         f.workspace.setCanvasSelection(CanvasSelection::layer(id));
         break;
     }
-    EXPECT_EQ(f.canvas->handleKey(c.press), c.result) << c.name;
+    EXPECT_EQ(f.canvas->handleKey(c.press), c.result);
     if (f.project.layers.isEmpty())
-        EXPECT_EQ(c.layerFrame, CanvasRect{}) << c.name;
+        EXPECT_EQ(c.layerFrame, CanvasRect{});
     else
-        EXPECT_EQ(f.layer(0).frame, c.layerFrame) << c.name;
-    EXPECT_EQ(f.workspace.tool(), c.toolAfter) << c.name;
-    EXPECT_EQ(f.steps(), c.steps) << c.name;
+        EXPECT_EQ(f.layer(0).frame, c.layerFrame);
+    EXPECT_EQ(f.workspace.tool(), c.toolAfter);
+    EXPECT_EQ(f.steps(), c.steps);
 }
 
 const CanvasRect kFrame{100, 50, 40, 30};
