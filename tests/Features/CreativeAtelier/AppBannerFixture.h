@@ -15,8 +15,9 @@ struct BannerFixture : test::CanvasFixture {
         const QString path = folder.filePath(QString::fromLatin1(name));
         EXPECT_TRUE(test::makeAppBundle(
             path, {{"CFBundleName", "Tool"}, {"CFBundleIdentifier", "com.example.tool"}}));
-        if (damaged)
+        if (damaged) {
             EXPECT_TRUE(test::writeFile(path + QStringLiteral("/Contents/Info.plist"), "not a plist"));
+        }
         return path;
     }
     // Runs "Choose App…" with the chooser answering `path`, and waits for the inspection.
@@ -24,8 +25,9 @@ struct BannerFixture : test::CanvasFixture {
         banner.setChooser([path](QWidget*) { return path; });
         QSignalSpy finished(&banner, &AppBanner::inspectionFinished);
         banner.choose();
-        if (path)
+        if (path) {
             EXPECT_TRUE(finished.wait(10000));
+        }
     }
 };
 

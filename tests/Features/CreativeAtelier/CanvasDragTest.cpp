@@ -162,7 +162,7 @@ TEST(CanvasDrag, TheWindowCornerRoundsToTensAndClamps) {
 }
 
 TEST(CanvasDrag, AnUnusableGridSizeCountsAsTen) {
-    for (const QVariant stored : {QVariant(0.0), QVariant(-5.0), QVariant(qInf()), QVariant(qQNaN())}) {
+    for (const QVariant& stored : {QVariant(0.0), QVariant(-5.0), QVariant(qInf()), QVariant(qQNaN())}) {
         CanvasFixture f;
         moveItemsAway(f);
         f.defaults.setValue(QStringLiteral("canvasShowGrid"), true);

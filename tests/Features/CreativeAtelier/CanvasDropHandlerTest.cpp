@@ -72,8 +72,9 @@ QByteArray png() {
 bool dropAndWait(CanvasFixture& f, const QList<QUrl>& urls) {
     QSignalSpy finished(&f.canvas->dropHandler(), &CanvasDropHandler::dropFinished);
     const bool accepted = f.canvas->handleDrop(urls);
-    if (accepted)
+    if (accepted) {
         EXPECT_TRUE(finished.wait(10000));
+    }
     return accepted;
 }
 
