@@ -6,6 +6,7 @@
 #include "Models/JSONWriter.h"
 #include "Models/TokenText.h"
 #include "Platform/Localization.h"
+#include "Platform/PlainFileName.h"
 
 namespace vantle {
 
@@ -54,7 +55,8 @@ QString DMGProject::resolvedFileName() const {
         result = replacingPathSeparators(app ? app->name : localized("App"));
     if (!result.toLower().endsWith(QStringLiteral(".dmg")))
         result += QStringLiteral(".dmg");
-    return result;
+    // However long the pattern or the app's name, the file can be created.
+    return platform::plainFileName(result.chopped(4), result.right(4));
 }
 
 void DMGProject::setApp(const AppInfo& info) {

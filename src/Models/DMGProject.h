@@ -50,7 +50,8 @@ struct DMGProject {
 
     // The output file name: the file-name pattern with its tokens resolved, blanks and tabs
     // trimmed, "/" and ":" made "-", the app's name (or "App") when that leaves nothing, and
-    // ".dmg" appended unless it already ends so in any letter case.
+    // ".dmg" appended unless it already ends so in any letter case; a name too long for a file
+    // is shortened before ".dmg" (platform::plainFileName).
     QString resolvedFileName() const;
 
     // Takes a newly chosen app: its reference, its icon as "app-icon" when it has one, its bundle

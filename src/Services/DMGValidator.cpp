@@ -7,12 +7,12 @@
 #include "DMGEngine/ToolPaths.h"
 #include "Models/CanonicalString.h"
 #include "Platform/CancellationError.h"
+#include "Platform/ConfinedFile.h"
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
 #include "Platform/SymbolicLinkTarget.h"
 #include "Platform/UserTemporaryFolder.h"
 #include "Services/CodeSigning.h"
-#include "Services/ConfinedFile.h"
 #include "Services/InfoPlist.h"
 #include "Services/VolumeListing.h"
 
@@ -105,7 +105,7 @@ void checkApplication(Validation& validation, const QString& mountPoint, const Q
     // An app that is a link, or whose Contents or Info.plist is one, is unreadable: it may
     // lead anywhere outside the image.
     std::optional<QString> bundleID;
-    if (const std::optional<QByteArray> bytes = ConfinedFile::read(
+    if (const std::optional<QByteArray> bytes = platform::ConfinedFile::read(
             mountPoint, {appName, QStringLiteral("Contents"), QStringLiteral("Info.plist")},
             InfoPlist::kLargestSize)) {
         if (const std::optional<InfoPlist::Strings> info = InfoPlist::parse(*bytes)) {
@@ -122,7 +122,7 @@ void checkApplication(Validation& validation, const QString& mountPoint, const Q
                                          localized("The bundle identifier differs from the project’s app.")));
 
     const SignatureReport signature =
-        ConfinedFile::isFolder(mountPoint, {appName})
+        platform::ConfinedFile::isFolder(mountPoint, {appName})
             ? CodeSigning::inspect(QDir(mountPoint).filePath(appName), SignatureReport::Target::app,
                                    validation.cancellation())
             : SignatureReport::empty(SignatureReport::Target::app);
@@ -144,8 +144,8 @@ void checkApplicationsLink(Validation& validation, const QString& mountPoint, co
 
 void checkFinderLayout(Validation& validation, const QString& mountPoint) {
     std::vector<finder::DSStoreReader::Record> records;
-    if (const std::optional<QByteArray> bytes =
-            ConfinedFile::read(mountPoint, {QStringLiteral(".DS_Store")}, finder::DSStoreReader::kLargestFile)) {
+    if (const std::optional<QByteArray> bytes = platform::ConfinedFile::read(
+            mountPoint, {QStringLiteral(".DS_Store")}, finder::DSStoreReader::kLargestFile)) {
         try {
             records = finder::DSStoreReader::records(*bytes);
         } catch (const std::exception&) {

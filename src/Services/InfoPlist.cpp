@@ -1,10 +1,7 @@
 #include "Services/InfoPlist.h"
 
+#include "Platform/ConfinedFile.h"
 #include "Platform/PropertyListTree.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace vantle::InfoPlist {
 
@@ -46,16 +43,9 @@ std::optional<Strings> parse(const QByteArray& bytes, const QStringList& keys) {
 }
 
 std::optional<Strings> read(const QString& bundlePath) {
-    const QString path = QDir(bundlePath).filePath(QStringLiteral("Contents/Info.plist"));
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(kLargestSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return parse(bytes);
+    const std::optional<QByteArray> bytes = platform::ConfinedFile::read(
+        bundlePath, {QStringLiteral("Contents"), QStringLiteral("Info.plist")}, kLargestSize);
+    return bytes ? parse(*bytes) : std::nullopt;
 }
 
 } // namespace vantle::InfoPlist

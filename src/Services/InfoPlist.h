@@ -29,7 +29,8 @@ std::optional<Strings> parse(const QByteArray& bytes);
 std::optional<Strings> parse(const QByteArray& bytes, const QStringList& keys);
 
 // parse() of the bundle's "Contents/Info.plist". None when it is missing, is not a regular file
-// (a pipe or device there would block or never end) or is far larger than any real one.
+// (a pipe or device there would block or never end), is far larger than any real one, or when
+// "Contents" or "Info.plist" is a symbolic link: a link could lead out of the bundle to any file.
 std::optional<Strings> read(const QString& bundlePath);
 
 } // namespace vantle::InfoPlist

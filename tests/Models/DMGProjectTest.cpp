@@ -135,13 +135,17 @@ TEST(DMGProject, ResolvedFileName) {
         {"{AppName}", appNamed("Foo"), "{AppName}.dmg"},
         {"Name\n", std::nullopt, "Name\n.dmg"}, // line breaks are not trimmed
         {"", appNamed("a:b"), "a-b.dmg"},
+        {"", appNamed(QString(300, u'x')), nullptr}, // longer than a file name takes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
         DMGProject project;
         project.app = c.app;
         project.export_.fileName = QString::fromUtf8(c.pattern);
-        EXPECT_EQ(project.resolvedFileName(), QString::fromUtf8(c.expected));
+        if (c.expected)
+            EXPECT_EQ(project.resolvedFileName(), QString::fromUtf8(c.expected));
+        else
+            EXPECT_EQ(project.resolvedFileName(), QString(251, u'x') + QStringLiteral(".dmg"));
     }
 }
 

@@ -144,6 +144,34 @@ TEST(AppInspector, InspectsBundlesOrSaysWhyNot) {
          [](const QString& p) { QDir().mkpath(p + "/Contents/Info.plist"); },
          Kind::unreadable,
          {}},
+        // A crafted image's app may point its list anywhere on the system; the file there,
+        // however valid, is never read. Links inside the bundle are refused the same way.
+        {"Info.plist is a link to a list outside the bundle",
+         "Outward.app",
+         [&](const QString& p) {
+             writeFile(p + "/../Outside.plist", test::plistBytes(full, false));
+             QDir().mkpath(p + "/Contents");
+             QFile::link(p + "/../Outside.plist", p + "/Contents/Info.plist");
+         },
+         Kind::unreadable,
+         {}},
+        {"Contents is a link to a bundle outside",
+         "Borrowed.app",
+         [&](const QString& p) {
+             makeAppBundle(p + "/../Elsewhere.app", full);
+             QDir().mkpath(p);
+             QFile::link(p + "/../Elsewhere.app/Contents", p + "/Contents");
+         },
+         Kind::unreadable,
+         {}},
+        {"Info.plist is a link to a list inside the bundle",
+         "Inward.app",
+         [&](const QString& p) {
+             writeFile(p + "/Contents/Resources/Real.plist", test::plistBytes(full, false));
+             QFile::link(QStringLiteral("Resources/Real.plist"), p + "/Contents/Info.plist");
+         },
+         Kind::unreadable,
+         {}},
         {"top level is an array",
          "Array.app",
          [](const QString& p) {

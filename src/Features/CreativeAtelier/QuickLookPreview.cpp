@@ -4,6 +4,7 @@
 #include "DesignSystem/ViewerCloseKeys.h"
 #include "Features/Export/PreviewFolder.h"
 #include "Platform/Images/PNGWriter.h"
+#include "Platform/PlainFileName.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -15,13 +16,10 @@ namespace vantle {
 namespace QuickLookPreview {
 
 QString fileName(const QString& projectName) {
-    QString name = projectName;
-    for (QChar& c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            c = QLatin1Char('-');
-    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("Untitled");
-    return name + QStringLiteral(" Preview.png");
+    const bool named = !projectName.trimmed().isEmpty() && projectName != QLatin1String(".") &&
+                       projectName != QLatin1String("..");
+    return platform::plainFileName(named ? projectName : QStringLiteral("Untitled"),
+                                   QStringLiteral(" Preview.png"));
 }
 
 std::optional<Written> write(const DMGProject& project) {

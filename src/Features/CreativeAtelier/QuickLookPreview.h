@@ -13,8 +13,8 @@ namespace vantle {
 // 144 pixels per inch) and shown in a small window of ours.
 namespace QuickLookPreview {
 
-// "<name> Preview.png", made one plain file name: path separators and control characters become
-// "-", and a name that would be "." or ".." or empty becomes "Untitled".
+// "<name> Preview.png", made one plain file name (platform::plainFileName: shortened to fit,
+// however long the project's name); a name that is blank, "." or ".." becomes "Untitled".
 QString fileName(const QString& projectName);
 
 // A preview written: the file, which the user may open elsewhere, and the picture it holds.

@@ -3,6 +3,7 @@
 #include "Features/Export/PreviewFolder.h"
 #include "Models/FileNameText.h"
 #include "Platform/Localization.h"
+#include "Platform/PlainFileName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +14,6 @@ namespace vantle::ExportPlanner {
 namespace {
 
 const QString kDiskImageSuffix = QStringLiteral(".dmg");
-// Linux file systems take names of at most 255 bytes.
-constexpr qsizetype kLongestNameBytes = 255;
 
 bool itemExists(const QString& path) {
     // A dangling symbolic link is an item too: replacing it needs the same question.
@@ -28,24 +27,6 @@ bool askToReplace(ReplaceQuestion& question, const QString& file) {
         localized("Replace “%1”?").arg(info.fileName()),
         localized("A file with this name already exists in %1. Replacing it overwrites its contents.")
             .arg(FileNameText::lastPathComponent(info.absolutePath())));
-}
-
-// The name as one plain file name: no folder separator or NUL can lead out of the folder, and a
-// long name is shortened before its suffix so that it fits.
-QString plainFileName(QString name) {
-    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QChar(0), QLatin1Char('-'));
-    if (name.toUtf8().size() <= kLongestNameBytes)
-        return name;
-    const bool hasSuffix = name.endsWith(kDiskImageSuffix, Qt::CaseInsensitive);
-    const QString suffix = hasSuffix ? name.right(kDiskImageSuffix.size()) : QString();
-    QString stem = hasSuffix ? name.chopped(kDiskImageSuffix.size()) : name;
-    while (!stem.isEmpty() && QString(stem + suffix).toUtf8().size() > kLongestNameBytes) {
-        stem.chop(1);
-        // Never leave half of a surrogate pair behind.
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1);
-    }
-    return stem + suffix;
 }
 
 } // namespace
@@ -104,9 +85,13 @@ std::optional<QString> previewURL(const DMGProject& project) {
     const std::optional<QString> folder = previewFolder();
     if (!folder)
         return std::nullopt;
+    // The project's name ends in ".dmg" whatever its case; only the part before is shortened.
+    const QString name = project.resolvedFileName();
+    const QString stem = name.chopped(kDiskImageSuffix.size());
+    const QString suffix = name.right(kDiskImageSuffix.size());
     const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(6);
     return *folder + QLatin1Char('/') +
-           plainFileName(QStringLiteral("Preview ") + unique + QLatin1Char(' ') + project.resolvedFileName());
+           platform::plainFileName(QStringLiteral("Preview ") + unique + QLatin1Char(' ') + stem, suffix);
 }
 
 } // namespace vantle::ExportPlanner

@@ -4,11 +4,11 @@
 #include "DMGEngine/Finder/DSStoreReader.h"
 #include "Features/Shell/AliasTarget.h"
 #include "Persistence/DecodedPictureFile.h"
-#include "Platform/Images/ImageProperties.h"
-#include "Persistence/RegularFile.h"
 #include "Platform/Binary/ByteReader.h"
+#include "Platform/ConfinedFile.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
+#include "Platform/Images/ImageProperties.h"
 #include "Platform/PathInsideFolder.h"
 #include "Platform/PropertyListTree.h"
 #include "Services/AppInspector.h"
@@ -209,8 +209,8 @@ FinderVolumeLayout read(const QString& mountPoint) {
 
     QString aliasVolumeName;
     std::map<QString, QPointF> positions;
-    if (const std::optional<QByteArray> file =
-            RegularFile::read(mountPoint + QStringLiteral("/.DS_Store"), finder::DSStoreReader::kLargestFile)) {
+    if (const std::optional<QByteArray> file = platform::ConfinedFile::read(
+            mountPoint, {QStringLiteral(".DS_Store")}, finder::DSStoreReader::kLargestFile)) {
         try {
             for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(*file)) {
                 if (record.name == QLatin1String(".") && record.code == QLatin1String("bwsp")) {

@@ -120,6 +120,26 @@ TEST(CreativeAtelierView, ImportImageStartsInAndRemembersThePagesPictureFolder) 
               QDir(chosen.path()).absolutePath().toStdString());
 }
 
+TEST(CreativeAtelierView, QuickLookWritesAPreviewHoweverLongTheProjectsName) {
+    QTemporaryDir temporary;
+    const test::ScopedEnvironment tmp("TMPDIR", temporary.path());
+    for (const QString& name : {QString(300, u'x'), QString(200, u'é')}) {
+        BannerFixture f;
+        f.project.name = name;
+        CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+        QSignalSpy finished(&screen, &CreativeAtelierView::quickLookFinished);
+        screen.quickLook();
+        ASSERT_TRUE(finished.wait(20000));
+        ASSERT_TRUE(screen.quickLookWindow()) << "no preview for a name of " << name.toUtf8().size() << " bytes";
+        const QFileInfo file(screen.quickLookWindow()->file());
+        EXPECT_TRUE(file.isFile());
+        EXPECT_LE(file.fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(file.fileName().startsWith(name.left(100)));
+        EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(" Preview.png")));
+        screen.quickLookWindow()->close();
+    }
+}
+
 TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) {
     QTemporaryDir temporary;
     const test::ScopedEnvironment tmp("TMPDIR", temporary.path());

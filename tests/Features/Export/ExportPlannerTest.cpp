@@ -219,11 +219,16 @@ TEST(ExportPlanner, PreviewFilesAreNewAndStayInsideThePrivateFolder) {
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 
-    // A name longer than the file system takes is shortened before its suffix.
-    const std::optional<QString> longName = ExportPlanner::previewURL(projectNamed(QString(400, u'é')));
-    ASSERT_TRUE(longName);
-    EXPECT_LE(QFileInfo(*longName).fileName().toUtf8().size(), 255);
-    EXPECT_TRUE(longName->endsWith(QStringLiteral(".dmg")));
+    // A name longer than the file system takes is shortened before its suffix, and the file
+    // can be created.
+    for (const QString& name : {QString(400, u'é'), QString(300, u'x'), QString(200, u'é')}) {
+        const std::optional<QString> longName = ExportPlanner::previewURL(projectNamed(name));
+        ASSERT_TRUE(longName);
+        EXPECT_LE(QFileInfo(*longName).fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(longName->endsWith(QStringLiteral(".dmg")));
+        QFile file(*longName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+    }
 }
 
 TEST(ExportPlanner, NoPreviewFileWhenThePrivateFolderIsSomeoneElses) {

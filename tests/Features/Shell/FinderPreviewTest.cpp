@@ -430,6 +430,16 @@ TEST(FinderVolumeReader, DecodesTheBackgroundWithinThePictureCapsAndOtherwiseDra
     }
 }
 
+TEST(FinderVolumeReader, ALayoutFileThatLinksOutOfTheVolumeIsNotRead) {
+    QTemporaryDir root;
+    const QString elsewhere = volumeWithBackground(root.path(), std::nullopt);
+    const QString volume = root.filePath(QStringLiteral("Linked"));
+    QDir().mkpath(volume);
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/.DS_Store"), volume + QStringLiteral("/.DS_Store")));
+    ASSERT_TRUE(FinderVolumeReader::read(elsewhere).hasLayout);
+    EXPECT_FALSE(FinderVolumeReader::read(volume).hasLayout);
+}
+
 TEST(FinderPreview, TheVolumesPicturesArriveOnTheMainThreadAlreadyDecoded) {
     QTemporaryDir root;
     const QString volume = volumeWithBackground(
