@@ -77,11 +77,10 @@ EditorToolbar::EditorToolbar(WorkspaceState& workspace, platform::UserDefaults& 
     separator->setObjectName(QStringLiteral("separator"));
     row->addWidget(separator);
 
-    m_grid = addSwitch(QStringLiteral("square.grid.3x3"), tr("Grid"),
-                       [this] { m_defaults.setValue(gridKey(), !m_defaults.boolValue(gridKey())); });
+    m_grid = addSwitch(QStringLiteral("square.grid.3x3"), tr("Grid"), [this] { m_defaults.toggle(gridKey()); });
     m_snapping = addSwitch(
         QStringLiteral("dot.squareshape.split.2x2"), tr("Snapping (hold Ctrl while dragging to turn it off)"),
-        [this] { m_defaults.setValue(snappingKey(), !m_defaults.boolValue(snappingKey())); });
+        [this] { m_defaults.toggle(snappingKey()); });
     m_guides = addSwitch(QStringLiteral("ruler"), tr("Smart guides"),
                          [this] { m_workspace.setShowGuides(!m_workspace.showGuides()); });
     row->addWidget(m_grid);
