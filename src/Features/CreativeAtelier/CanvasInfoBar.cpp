@@ -126,7 +126,6 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     row->addWidget(appearance);
 
     connect(&editor, &ProjectEditor::projectChanged, this, &CanvasInfoBar::refresh);
-    connect(&editor, &ProjectEditor::bindingChanged, this, &CanvasInfoBar::refresh);
     connect(&workspace, &WorkspaceState::zoomChanged, this, &CanvasInfoBar::refresh);
     connect(&workspace, &WorkspaceState::previewDarkChanged, this, &CanvasInfoBar::refresh);
     connect(&Appearance::instance(), &Appearance::changed, this, &CanvasInfoBar::refresh); // the tinted icon

@@ -62,7 +62,6 @@ CanvasView::CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platfor
     setAttribute(Qt::WA_AcceptTouchEvents, false);
 
     connect(&editor, &ProjectEditor::projectChanged, this, &CanvasView::refresh);
-    connect(&editor, &ProjectEditor::bindingChanged, this, &CanvasView::refresh);
     for (auto signal : {&WorkspaceState::toolChanged, &WorkspaceState::canvasSelectionChanged,
                         &WorkspaceState::previewDarkChanged, &WorkspaceState::showGuidesChanged})
         connect(&workspace, signal, this, &CanvasView::refresh);

@@ -170,7 +170,6 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
             [this, inspectorDivider] { inspectorDivider->setVisible(m_workspace.showInspector()); });
     inspectorDivider->setVisible(workspace.showInspector());
     connect(&editor, &ProjectEditor::projectChanged, this, &CreativeAtelierView::refresh);
-    connect(&editor, &ProjectEditor::bindingChanged, this, &CreativeAtelierView::refresh);
     refresh();
     FocusChain::linkControlsIn(this);
 }
