@@ -16,8 +16,6 @@ public:
     AppIconView(const std::optional<QByteArray>& icon, int size, QWidget* parent = nullptr);
 
     void setIcon(const std::optional<QByteArray>& icon);
-    // Whether the icon shown is the app's own (false: the generic icon).
-    bool showsAppIcon() const { return !m_image.isNull(); }
 
     QSize sizeHint() const override { return {m_size, m_size}; }
     QSize minimumSizeHint() const override { return sizeHint(); }

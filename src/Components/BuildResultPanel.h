@@ -48,7 +48,6 @@ public:
 
     // The labels of the action row and of the other buttons now shown, in order (tests).
     QStringList buttonLabels() const;
-    DSButton* doneButton() const { return m_done; }
     LogDisclosure* log() const { return m_log; }
     // The texts now shown, in order (tests and the gallery).
     QStringList shownTexts() const;

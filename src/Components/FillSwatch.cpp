@@ -23,13 +23,6 @@ QColor srgb(const RGBAColor& color) {
 
 FillSwatch::FillSwatch(const BackgroundFill& fill, QWidget* parent) : QWidget(parent), m_fill(fill) {}
 
-void FillSwatch::setFill(const BackgroundFill& fill) {
-    if (fill == m_fill)
-        return;
-    m_fill = fill;
-    update();
-}
-
 std::pair<QPointF, QPointF> FillSwatch::linearEndpoints(double angleDegrees) {
     const double a = std::isfinite(angleDegrees) ? angleDegrees * std::numbers::pi / 180 : 0;
     const double dx = std::cos(a) / 2;

@@ -20,7 +20,6 @@ public:
     explicit FillSwatch(const BackgroundFill& fill, QWidget* parent = nullptr);
 
     const BackgroundFill& fill() const { return m_fill; }
-    void setFill(const BackgroundFill& fill);
 
     // Paints a fill over `rect`; the thumbnail uses it as its placeholder.
     static void paint(QPainter& painter, const QRectF& rect, const BackgroundFill& fill);

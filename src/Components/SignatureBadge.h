@@ -24,7 +24,6 @@ public:
     explicit SignatureBadge(const SignatureReport& report, QWidget* parent = nullptr);
 
     void setReport(const SignatureReport& report);
-    const Rule& shownRule() const { return m_rule; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

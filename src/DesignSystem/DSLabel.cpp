@@ -93,11 +93,6 @@ void DSLabel::setColorOpacity(qreal opacity) {
     applyColor();
 }
 
-void DSLabel::setFontToken(DS::FontToken font) {
-    setFont(DS::Typo::font(font));
-    relayout();
-}
-
 void DSLabel::applyColor() {
     QColor color = DS::Palette::color(m_color);
     color.setAlphaF(float(color.alphaF() * m_opacity));

@@ -17,10 +17,8 @@ public:
     DSLabel(const QString& text, DS::FontToken font, DS::ColorToken color, QWidget* parent = nullptr);
 
     void setColorToken(DS::ColorToken color);
-    DS::ColorToken colorToken() const { return m_color; }
     // The token's colour at this opacity (advice text is primary text at 0.8).
     void setColorOpacity(qreal opacity);
-    void setFontToken(DS::FontToken font);
 
     // The full text; what is shown may be shortened (see setMiddleElision).
     void setFullText(const QString& text);

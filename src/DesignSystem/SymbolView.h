@@ -16,7 +16,6 @@ public:
 
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
-    DS::ColorToken colorToken() const { return m_color; }
     void setColorToken(DS::ColorToken color);
     // The frame's width; the symbol's size when not set.
     void setFrameWidth(int width);

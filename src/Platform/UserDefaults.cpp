@@ -136,6 +136,10 @@ void UserDefaults::remove(const QString& key) {
         announce(key);
 }
 
+void UserDefaults::toggle(const QString& key) {
+    setValue(key, !boolValue(key));
+}
+
 QString UserDefaults::stringValue(const QString& key) const {
     return value(key).toString();
 }

@@ -59,6 +59,8 @@ public:
     bool contains(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
+    // Stores the opposite of boolValue(key), as a switch in the interface does.
+    void toggle(const QString& key);
 
     QString stringValue(const QString& key) const;
     bool boolValue(const QString& key) const;

@@ -361,7 +361,8 @@ QWidget* inspector(platform::UserDefaults& defaults) {
                                                                                      })));
     background->addRow(new InspectorRow("Alignment", std::nullopt, new AlignmentGrid(ImageAlignment::topTrailing)));
     sheet.column->addWidget(background);
-    defaults.setValue("inspector.collapsed.Layers", true);
+    defaults.setValue(QString::fromLatin1(platform::UserDefaultKeys::inspectorCollapsedPrefix) + "Layers",
+                      true);
     auto* collapsed = new InspectorSection("Layers", defaults);
     collapsed->addRow(new InspectorRow("Hidden", std::nullopt, new QLineEdit));
     sheet.column->addWidget(collapsed);

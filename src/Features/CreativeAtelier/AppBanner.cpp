@@ -63,24 +63,24 @@ QString AppBanner::symbol() const {
 
 QString AppBanner::titleText() const {
     if (!m_missing)
-        return tr("No app yet");
+        return localized("No app yet");
     const auto& app = m_editor.project().app;
     // A reference without a path (a hand-edited project) still names the app it meant.
     QString fileName = app ? QFileInfo(app->path).fileName() : QString();
     if (fileName.isEmpty() && app)
         fileName = app->name;
-    return tr("“%1” was moved or deleted").arg(fileName);
+    return localized("“%1” was moved or deleted").arg(fileName);
 }
 
 QString AppBanner::hintText() const {
     if (m_error)
         return *m_error;
-    return m_missing ? tr("Relink it to export. The design is kept.")
-                     : tr("Choose the .app to package, or drop it on the canvas.");
+    return m_missing ? localized("Relink it to export. The design is kept.")
+                     : localized("Choose the .app to package, or drop it on the canvas.");
 }
 
 QString AppBanner::buttonText() const {
-    return m_missing ? tr("Relink App…") : tr("Choose App…");
+    return m_missing ? localized("Relink App…") : localized("Choose App…");
 }
 
 void AppBanner::refresh() {

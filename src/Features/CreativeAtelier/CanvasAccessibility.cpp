@@ -4,6 +4,7 @@
 #include "Features/Shell/CanvasSelection.h"
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/WorkspaceState.h"
+#include "Platform/Localization.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -79,7 +80,7 @@ private:
             const bool app = m_target == CanvasSelection::appIcon();
             const FinderItemPlacement& item = app ? project.appItem : project.applicationsItem;
             const double half = project.window.iconSize / 2;
-            return Facts{(app ? QObject::tr("Application icon ") : QObject::tr("Applications link ")) +
+            return Facts{(app ? localized("Application icon ") : localized("Applications link ")) +
                              item.label,
                          QRectF(item.center.x - half, item.center.y - half, 2 * half, 2 * half)};
         }

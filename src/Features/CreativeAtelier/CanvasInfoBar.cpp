@@ -11,6 +11,7 @@
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/WorkspaceState.h"
 #include "Features/Shell/ZoomSteps.h"
+#include "Platform/Localization.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,9 +28,9 @@ namespace {
 const QSize kButtonSize(22, 22);
 
 QString warningExplanation() {
-    return QObject::tr("Finder draws the names under the icons itself: white in Dark Mode, black in Light "
-                       "Mode. Their color cannot be changed, so pick a background that works in both, or "
-                       "put a panel behind the names. Click to preview.");
+    return localized("Finder draws the names under the icons itself: white in Dark Mode, black in Light "
+                     "Mode. Their color cannot be changed, so pick a background that works in both, or "
+                     "put a panel behind the names. Click to preview.");
 }
 
 QFrame* divider(QWidget* parent) {
@@ -51,8 +52,8 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
 
     m_zoomOut = new SymbolButton(QStringLiteral("minus.magnifyingglass"), kButtonSize,
                                  DS::ColorToken::secondaryText, this);
-    m_zoomOut->setToolTip(tr("Zoom Out (Ctrl+-)"));
-    m_zoomOut->setAccessibleName(tr("Zoom Out"));
+    m_zoomOut->setToolTip(localized("Zoom Out (Ctrl+-)"));
+    m_zoomOut->setAccessibleName(localized("Zoom Out"));
     connect(m_zoomOut, &QAbstractButton::clicked, this,
             [this] { m_workspace.setZoom(ZoomSteps::zoomedOut(m_workspace.zoom())); });
 
@@ -74,8 +75,8 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
 
     m_zoomIn = new SymbolButton(QStringLiteral("plus.magnifyingglass"), kButtonSize,
                                 DS::ColorToken::secondaryText, this);
-    m_zoomIn->setToolTip(tr("Zoom In (Ctrl+=)"));
-    m_zoomIn->setAccessibleName(tr("Zoom In"));
+    m_zoomIn->setToolTip(localized("Zoom In (Ctrl+=)"));
+    m_zoomIn->setAccessibleName(localized("Zoom In"));
     connect(m_zoomIn, &QAbstractButton::clicked, this,
             [this] { m_workspace.setZoom(ZoomSteps::zoomedIn(m_workspace.zoom())); });
 
@@ -93,24 +94,25 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     });
 
     auto* appearance = m_appearance = new QWidget(this);
-    appearance->setToolTip(tr("Shows the icon names the way Finder draws them in Light Mode or Dark Mode."));
+    appearance->setToolTip(
+        localized("Shows the icon names the way Finder draws them in Light Mode or Dark Mode."));
     auto* group = new QHBoxLayout(appearance);
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(4);
     group->addWidget(
-        new DSLabel(tr("Finder"), DS::FontToken::caption, DS::ColorToken::secondaryText, appearance));
+        new DSLabel(localized("Finder"), DS::FontToken::caption, DS::ColorToken::secondaryText, appearance));
     m_light =
         new SymbolButton(QStringLiteral("sun.max"), kButtonSize, DS::ColorToken::secondaryText, appearance);
-    m_light->setToolTip(tr("Light Mode"));
-    m_light->setAccessibleName(tr("Light Mode"));
+    m_light->setToolTip(localized("Light Mode"));
+    m_light->setAccessibleName(localized("Light Mode"));
     m_dark = new SymbolButton(QStringLiteral("moon"), kButtonSize, DS::ColorToken::secondaryText, appearance);
-    m_dark->setToolTip(tr("Dark Mode"));
-    m_dark->setAccessibleName(tr("Dark Mode"));
+    m_dark->setToolTip(localized("Dark Mode"));
+    m_dark->setAccessibleName(localized("Dark Mode"));
     connect(m_light, &QAbstractButton::clicked, this, [this] { m_workspace.setPreviewDark(false); });
     connect(m_dark, &QAbstractButton::clicked, this, [this] { m_workspace.setPreviewDark(true); });
     group->addWidget(m_light);
     group->addWidget(m_dark);
-    appearance->setAccessibleName(tr("Finder appearance"));
+    appearance->setAccessibleName(localized("Finder appearance"));
 
     row->addWidget(m_zoomOut);
     row->addWidget(m_zoomMenu);
@@ -124,7 +126,6 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     row->addWidget(appearance);
 
     connect(&editor, &ProjectEditor::projectChanged, this, &CanvasInfoBar::refresh);
-    connect(&editor, &ProjectEditor::bindingChanged, this, &CanvasInfoBar::refresh);
     connect(&workspace, &WorkspaceState::zoomChanged, this, &CanvasInfoBar::refresh);
     connect(&workspace, &WorkspaceState::previewDarkChanged, this, &CanvasInfoBar::refresh);
     connect(&Appearance::instance(), &Appearance::changed, this, &CanvasInfoBar::refresh); // the tinted icon
@@ -132,7 +133,7 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
 }
 
 QString CanvasInfoBar::windowText(double width, double height) {
-    return tr("Window %1 × %2 pt").arg(NumberText::wholePart(width), NumberText::wholePart(height));
+    return localized("Window %1 × %2 pt").arg(NumberText::wholePart(width), NumberText::wholePart(height));
 }
 
 QString CanvasInfoBar::imageText(double width, double height) {
@@ -140,7 +141,7 @@ QString CanvasInfoBar::imageText(double width, double height) {
     const auto pixels = [](double points) {
         return NumberText::rounded(std::max(std::round(points * 2), 1.0));
     };
-    return tr("Image %1 × %2 px @2x").arg(pixels(width), pixels(height));
+    return localized("Image %1 × %2 px @2x").arg(pixels(width), pixels(height));
 }
 
 QString CanvasInfoBar::windowLabelText() const {
@@ -165,8 +166,8 @@ void CanvasInfoBar::refresh() {
     m_warningIconWidth = m_warning->sizeHint().width();
     m_warning->setToolButtonStyle(style);
     if (m_unreadableIn) {
-        m_warning->setText(*m_unreadableIn ? tr("Labels are hard to read in Dark Mode")
-                                           : tr("Labels are hard to read in Light Mode"));
+        m_warning->setText(*m_unreadableIn ? localized("Labels are hard to read in Dark Mode")
+                                           : localized("Labels are hard to read in Light Mode"));
         QPalette palette = m_warning->palette();
         palette.setColor(QPalette::ButtonText, DS::Palette::warning());
         m_warning->setPalette(palette);

@@ -25,7 +25,7 @@ CanvasMenuEntry settingToggle(const QString& title, const char* key, platform::U
             true,
             defaults.boolValue(name),
             false,
-            [&defaults, name] { defaults.setValue(name, !defaults.boolValue(name)); },
+            [&defaults, name] { defaults.toggle(name); },
             {}};
 }
 

@@ -10,6 +10,7 @@
 #include "Features/CreativeAtelier/CanvasOverlayPainter.h"
 #include "Features/CreativeAtelier/FinderWindowPainter.h"
 #include "Features/Shell/ZoomSteps.h"
+#include "Platform/Localization.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -57,11 +58,10 @@ CanvasView::CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platfor
     viewport()->setMouseTracking(true);
     // Before anything asks for the canvas's accessible element, which Qt then keeps.
     installCanvasAccessibility();
-    setAccessibleName(tr("Installer window canvas"));
+    setAccessibleName(localized("Installer window canvas"));
     setAttribute(Qt::WA_AcceptTouchEvents, false);
 
     connect(&editor, &ProjectEditor::projectChanged, this, &CanvasView::refresh);
-    connect(&editor, &ProjectEditor::bindingChanged, this, &CanvasView::refresh);
     for (auto signal : {&WorkspaceState::toolChanged, &WorkspaceState::canvasSelectionChanged,
                         &WorkspaceState::previewDarkChanged, &WorkspaceState::showGuidesChanged})
         connect(&workspace, signal, this, &CanvasView::refresh);

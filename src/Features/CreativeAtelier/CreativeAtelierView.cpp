@@ -16,6 +16,7 @@
 #include "Features/Shell/WorkspaceState.h"
 #include "Persistence/DecodedPictureFile.h"
 #include "Platform/ChooserFolder.h"
+#include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
 #include <QEvent>
@@ -44,8 +45,8 @@ std::optional<QString> choosePicture(QWidget* parent, platform::UserDefaults& de
     // The same folder as the library's "Import Images…": both look for pictures.
     const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
     const QString path = QFileDialog::getOpenFileName(
-        parent, QObject::tr("Import Image"), platform::ChooserFolder::start(defaults, key),
-        QObject::tr("Pictures (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
+        parent, localized("Import Image"), platform::ChooserFolder::start(defaults, key),
+        localized("Pictures (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
     if (path.isEmpty())
         return std::nullopt;
     platform::ChooserFolder::remember(defaults, key, path);
@@ -122,7 +123,7 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_layersColumn = new SideColumn(tr("Layers"), kLayersWidth, kLayersWidth, kLayersWidth, this);
+    m_layersColumn = new SideColumn(localized("Layers"), kLayersWidth, kLayersWidth, kLayersWidth, this);
     auto* layersDivider = divider(this);
     connect(&workspace, &WorkspaceState::showLayersChanged, layersDivider,
             [this, layersDivider] { layersDivider->setVisible(m_workspace.showLayers()); });
@@ -151,7 +152,7 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     stack->addWidget(m_canvasArea, 1);
     stack->addWidget(m_infoBar);
 
-    m_inspectorColumn = new SideColumn(tr("Inspector"), kInspectorMinimumWidth, kInspectorIdealWidth,
+    m_inspectorColumn = new SideColumn(localized("Inspector"), kInspectorMinimumWidth, kInspectorIdealWidth,
                                        kInspectorMaximumWidth, this);
     m_inspectorColumn->setObjectName(QStringLiteral("inspectorColumn"));
     auto* inspectorDivider = divider(this);
@@ -168,7 +169,6 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
             [this, inspectorDivider] { inspectorDivider->setVisible(m_workspace.showInspector()); });
     inspectorDivider->setVisible(workspace.showInspector());
     connect(&editor, &ProjectEditor::projectChanged, this, &CreativeAtelierView::refresh);
-    connect(&editor, &ProjectEditor::bindingChanged, this, &CreativeAtelierView::refresh);
     refresh();
     FocusChain::linkControlsIn(this);
 }

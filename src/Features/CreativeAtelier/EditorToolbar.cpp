@@ -3,6 +3,7 @@
 #include "DesignSystem/Palette.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
 #include "Features/Shell/WorkspaceState.h"
+#include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -44,7 +45,7 @@ QString snappingKey() {
 }
 
 void setAccessibleState(SymbolButton* button, bool on) {
-    button->setAccessibleDescription(on ? QObject::tr("On") : QObject::tr("Off"));
+    button->setAccessibleDescription(on ? localized("On") : localized("Off"));
     button->setAccented(on);
 }
 
@@ -77,12 +78,12 @@ EditorToolbar::EditorToolbar(WorkspaceState& workspace, platform::UserDefaults& 
     separator->setObjectName(QStringLiteral("separator"));
     row->addWidget(separator);
 
-    m_grid = addSwitch(QStringLiteral("square.grid.3x3"), tr("Grid"),
-                       [this] { m_defaults.setValue(gridKey(), !m_defaults.boolValue(gridKey())); });
-    m_snapping = addSwitch(
-        QStringLiteral("dot.squareshape.split.2x2"), tr("Snapping (hold Ctrl while dragging to turn it off)"),
-        [this] { m_defaults.setValue(snappingKey(), !m_defaults.boolValue(snappingKey())); });
-    m_guides = addSwitch(QStringLiteral("ruler"), tr("Smart guides"),
+    m_grid = addSwitch(QStringLiteral("square.grid.3x3"), localized("Grid"),
+                       [this] { m_defaults.toggle(gridKey()); });
+    m_snapping = addSwitch(QStringLiteral("dot.squareshape.split.2x2"),
+                           localized("Snapping (hold Ctrl while dragging to turn it off)"),
+                           [this] { m_defaults.toggle(snappingKey()); });
+    m_guides = addSwitch(QStringLiteral("ruler"), localized("Smart guides"),
                          [this] { m_workspace.setShowGuides(!m_workspace.showGuides()); });
     row->addWidget(m_grid);
     row->addWidget(m_snapping);
@@ -108,7 +109,7 @@ EditorToolbar::EditorToolbar(WorkspaceState& workspace, platform::UserDefaults& 
 QString EditorToolbar::toolTip(CanvasTool tool) {
     if (tool == CanvasTool::image)
         return title(tool);
-    return tr("%1 (%2)").arg(title(tool), QString(shortcut(tool)).toUpper());
+    return localized("%1 (%2)").arg(title(tool), QString(shortcut(tool)).toUpper());
 }
 
 SymbolButton* EditorToolbar::addSwitch(const QString& symbol, const QString& help,

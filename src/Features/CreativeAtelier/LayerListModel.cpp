@@ -37,7 +37,6 @@ LayerListModel::LayerListModel(ProjectEditor& editor, QObject* parent)
     : QAbstractListModel(parent), m_editor(editor) {
     m_layerIDs = displayedIDs(editor.project());
     connect(&editor, &ProjectEditor::projectChanged, this, &LayerListModel::refresh);
-    connect(&editor, &ProjectEditor::bindingChanged, this, &LayerListModel::refresh);
 }
 
 void LayerListModel::refresh() {

@@ -32,7 +32,8 @@ bool performAppCommand(MenuCommand command, const AppActions& actions) {
         return true;
     case MenuCommand::setupAssistant:
         // Stored first, so that a start window already open hears of it and shows the wizard.
-        platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), false);
+        platform::UserDefaults::standard().setValue(
+            QString::fromLatin1(platform::UserDefaultKeys::setupAssistantCompleted), false);
         call(actions.showStartWindow);
         return true;
     case MenuCommand::notarizationGuide:

@@ -38,7 +38,7 @@ namespace vantle {
 
 namespace {
 
-const QString kSetupCompletedKey = QStringLiteral("setupAssistantCompleted");
+const QString kSetupCompletedKey = QString::fromLatin1(platform::UserDefaultKeys::setupAssistantCompleted);
 
 template <class F> void call(const F& function) {
     if (function)
@@ -441,7 +441,7 @@ void MainWindow::presentSetupIfNeeded() {
     connect(m_setupSheet, &SetupSheet::wizardFinished, this, [this](SetupSheet::Exit exit) {
         platform::UserDefaults& defaults = platform::UserDefaults::standard();
         defaults.setValue(kSetupCompletedKey, true);
-        defaults.setValue(QStringLiteral("hasLaunchedBefore"), true);
+        defaults.setValue(QString::fromLatin1(platform::UserDefaultKeys::hasLaunchedBefore), true);
         if (exit == SetupSheet::Exit::quickCreate)
             m_workspace->setSelection(SidebarItem::quickCreate);
         else if (exit == SetupSheet::Exit::newProject)

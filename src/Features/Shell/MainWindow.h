@@ -60,7 +60,6 @@ public:
     // The toolbar's design-page buttons.
     QAction* previewInFinderAction() const { return m_previewAction; }
     QAction* exportAction() const { return m_exportAction; }
-    QAction* inspectorAction() const { return m_inspectorAction; }
     // The first-launch sheet while it is shown.
     SetupSheet* setupSheet() const { return m_setupSheet; }
 

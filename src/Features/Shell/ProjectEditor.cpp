@@ -40,12 +40,6 @@ ProjectEditor::ProjectEditor(ProjectBinding binding, std::unique_ptr<CoalescingT
 
 ProjectEditor::~ProjectEditor() = default;
 
-void ProjectEditor::setBinding(ProjectBinding binding) {
-    m_binding = std::move(binding);
-    Q_EMIT bindingChanged();
-    Q_EMIT undoStateChanged();
-}
-
 void ProjectEditor::setUndoStack(QUndoStack* stack) {
     if (m_undoStack == stack)
         return;

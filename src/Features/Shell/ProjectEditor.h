@@ -42,10 +42,6 @@ public:
                            QObject* parent = nullptr);
     ~ProjectEditor() override;
 
-    // The window re-binds the editor whenever its document's project changes; an open group
-    // stays open.
-    void setBinding(ProjectBinding binding);
-
     // The window's undo stack, held weakly; none records no steps but still writes every change.
     QUndoStack* undoStack() const { return m_undoStack; }
     void setUndoStack(QUndoStack* stack);
@@ -81,7 +77,6 @@ public:
     void redo();
 
 Q_SIGNALS:
-    void bindingChanged();
     // After every write of the editor's through the binding.
     void projectChanged();
     // After anything that may change canUndo(), canRedo() or their names.

@@ -77,8 +77,6 @@ StatusBar::StatusBar(WorkspaceState& workspace, ProjectEditor* editor, QWidget* 
     connect(&m_workspace, &WorkspaceState::statusMessageChanged, this, &StatusBar::refresh);
     if (m_editor)
         connect(m_editor, &ProjectEditor::projectChanged, this, &StatusBar::refresh);
-    if (m_editor)
-        connect(m_editor, &ProjectEditor::bindingChanged, this, &StatusBar::refresh);
     m_clock = new QTimer(this);
     m_clock->setInterval(60'000);
     connect(m_clock, &QTimer::timeout, this, &StatusBar::refresh);

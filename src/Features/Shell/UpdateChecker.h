@@ -30,7 +30,6 @@ public:
     ~UpdateChecker() override;
 
     bool isConfigured() const;
-    bool isBusy() const { return m_reply != nullptr; }
 
     // One of upToDate, updateAvailable or failed follows.
     void check();
