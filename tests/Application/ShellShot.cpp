@@ -2,6 +2,7 @@
 // in one appearance: shell_shot <folder> <light|dark>. Run under a real X server (xvfb-run).
 // The windows are the application's own, made by its composition root; the settings they read
 // are a throwaway folder's, so the shots do not depend on the user's.
+#include "Application/PictureProgram.h"
 #include "Application/VantleApp.h"
 #include "DesignSystem/Appearance.h"
 #include "Features/Shell/AppServices.h"
@@ -17,28 +18,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-namespace {
-
-void save(QWidget& window, const QString& path) {
-    // Pages made by the last selection are laid out on the next turn of the event loop.
-    for (int turn = 0; turn < 3; ++turn)
-        QApplication::processEvents();
-    window.grab().save(path);
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    QTemporaryDir settingsHome;
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, settingsHome.path().toLocal8Bit() + '/' + variable);
-    QApplication application(argc, argv);
-    if (argc < 3)
+    PictureProgram program(argc, argv);
+    if (!program.hasArguments())
         return 2;
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString mode = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
-    vantle::Appearance::instance().setMode(vantle::Appearance::modeFromSetting(mode));
+    const QString& folder = program.folder;
+    const QString& mode = program.mode;
+    const auto save = [&program](QWidget& window, const char* name) {
+        program.save(window, QLatin1String(name));
+    };
 
     vantle::VantleApp app;
     vantle::MainWindow& start = app.startWindow();
@@ -56,23 +44,23 @@ int main(int argc, char** argv) {
     settings.show();
 
     QTimer::singleShot(400, [&] {
-        save(start, folder + QStringLiteral("/start-home-%1.png").arg(mode));
+        save(start, "start-home");
         start.workspace().setSelection(vantle::SidebarItem::atelier);
-        save(start, folder + QStringLiteral("/start-noproject-%1.png").arg(mode));
-        save(document, folder + QStringLiteral("/document-design-%1.png").arg(mode));
+        save(start, "start-noproject");
+        save(document, "document-design");
         document.workspace().setSelection(vantle::SidebarItem::signing);
         document.workspace().setStatusMessage(QStringLiteral("Copied to the clipboard"));
-        save(document, folder + QStringLiteral("/document-signing-%1.png").arg(mode));
+        save(document, "document-signing");
         // The smallest screen a document window must fit, both side columns shown.
         document.workspace().setSelection(vantle::SidebarItem::atelier);
         document.resize(1024, 700);
         QTimer::singleShot(200, [&] {
-            save(document, folder + QStringLiteral("/document-1024x700-%1.png").arg(mode));
+            save(document, "document-1024x700");
             document.workspace().setSelection(vantle::SidebarItem::signing);
             document.resize(700, 480);
             QTimer::singleShot(200, [&] {
-                save(document, folder + QStringLiteral("/document-narrow-%1.png").arg(mode));
-                save(settings, folder + QStringLiteral("/settings-%1.png").arg(mode));
+                save(document, "document-narrow");
+                save(settings, "settings");
                 // Automatic checks turned off, in a narrow window: the download switch dims.
                 for (QCheckBox* box : settings.findChildren<QCheckBox*>())
                     if (box->text() == QStringLiteral("Check for updates automatically"))
@@ -82,13 +70,13 @@ int main(int argc, char** argv) {
                 document.perform(vantle::MenuCommand::toggleSidebar);
                 QTimer::singleShot(120, [&] {
                     document.grab().save(folder + QStringLiteral("/document-sliding-%1.png").arg(mode));
-                    save(settings, folder + QStringLiteral("/settings-narrow-off-%1.png").arg(mode));
+                    save(settings, "settings-narrow-off");
                     start.workspace().setSelection(vantle::SidebarItem::home);
                     start.presentSetupIfNeeded();
                     QTimer::singleShot(300, [&] {
                         if (start.setupSheet())
-                            save(*start.setupSheet(), folder + QStringLiteral("/setup-%1.png").arg(mode));
-                        application.exit(0);
+                            save(*start.setupSheet(), "setup");
+                        QApplication::exit(0);
                     });
                 });
             });

@@ -2,6 +2,7 @@
 // button, layer row, asset tile, canvas, floating toolbar, info bar) and the start window with it on a
 // primary button, for a person to look at: focus_shot <folder> <light|dark>. Run under a real
 // X server (xvfb-run).
+#include "Application/PictureProgram.h"
 #include "Application/VantleApp.h"
 #include "DesignSystem/Appearance.h"
 #include "Features/CreativeAtelier/AssetsPicker.h"
@@ -31,30 +32,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-
-void save(QWidget& window, QWidget* focus, const QString& path) {
-    if (focus)
-        focus->setFocus(Qt::TabFocusReason);
-    for (int turn = 0; turn < 3; ++turn)
-        QApplication::processEvents();
-    window.grab().save(path);
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    // The application's windows over a throwaway folder's settings, not the user's.
-    QTemporaryDir settingsHome;
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, settingsHome.path().toLocal8Bit() + '/' + variable);
-    QApplication application(argc, argv);
-    if (argc < 3)
+    PictureProgram program(argc, argv);
+    if (!program.hasArguments())
         return 2;
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString mode = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
-    vantle::Appearance::instance().setMode(vantle::Appearance::modeFromSetting(mode));
+    const auto save = [&program](QWidget& window, QWidget* focus, const QString& name) {
+        if (focus)
+            focus->setFocus(Qt::TabFocusReason);
+        program.save(window, name);
+    };
 
     vantle::VantleApp app;
     vantle::DMGProject project = vantle::AppServices::newProjectTemplate();
@@ -71,7 +57,7 @@ int main(int argc, char** argv) {
         auto* page = qobject_cast<vantle::CreativeAtelierView*>(document.page());
         auto* layers = page->findChild<vantle::LayersPanel*>();
         const auto name = [&](const char* what) -> QString {
-            return folder + QStringLiteral("/focus-%1-%2.png").arg(QString::fromLatin1(what), mode);
+            return QStringLiteral("focus-") + QString::fromLatin1(what);
         };
         save(document, page->canvas(), name("canvas"));
         save(document, document.modeTabs()->focusOrder().at(1), name("modetab"));
@@ -104,7 +90,7 @@ int main(int argc, char** argv) {
                 if (button->text() == QStringLiteral("New Project"))
                     primary = button;
             save(start, primary, name("primary"));
-            application.exit(0);
+            QApplication::exit(0);
         });
     });
     return QApplication::exec();

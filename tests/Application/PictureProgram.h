@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DesignSystem/Appearance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+// What the picture programs share: `<program> <folder> light|dark` under a real X server, the
+// application's windows over a throwaway folder's settings (never the user's), and a picture of a
+// window once its pages are laid out.
+class PictureProgram {
+public:
+    PictureProgram(int& argc, char** argv)
+        : m_settingsRedirected(redirectSettings(m_settingsHome)), m_application(argc, argv),
+          m_arguments(argc >= 3) {
+        if (!m_arguments)
+            return;
+        folder = QString::fromLocal8Bit(argv[1]);
+        mode = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(folder);
+        vantle::Appearance::instance().setMode(vantle::Appearance::modeFromSetting(mode));
+    }
+
+    // False without the folder and the appearance.
+    bool hasArguments() const { return m_arguments; }
+
+    // Saves the window as "<folder>/<name>-<mode>.png".
+    void save(QWidget& window, const QString& name) const {
+        // Pages made by the last selection are laid out on the next turn of the event loop.
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        window.grab().save(folder + QLatin1Char('/') + name + QLatin1Char('-') + mode +
+                           QStringLiteral(".png"));
+    }
+
+    QString folder;
+    QString mode;
+
+private:
+    // Before the application exists: Qt reads the settings folders when it first needs them.
+    static bool redirectSettings(const QTemporaryDir& home) {
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            qputenv(variable, home.path().toLocal8Bit() + '/' + variable);
+        return true;
+    }
+
+    QTemporaryDir m_settingsHome;
+    bool m_settingsRedirected;
+    QApplication m_application;
+    bool m_arguments;
+};
