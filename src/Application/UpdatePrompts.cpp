@@ -1,7 +1,7 @@
 #include "Application/UpdatePrompts.h"
 
 #include "DesignSystem/PlainText.h"
-#include "Features/Shell/AppUpdater.h"
+#include "Services/Updates/AppUpdater.h"
 #include "Platform/Localization.h"
 
 #include <QApplication>

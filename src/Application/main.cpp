@@ -1,6 +1,6 @@
 #include "Application/VantleApp.h"
 #include "DesignSystem/Appearance.h"
-#include "Features/Shell/PreviewCleanup.h"
+#include "Features/Shell/FinderPreview/PreviewCleanup.h"
 #include "Platform/Localization.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"

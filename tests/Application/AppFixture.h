@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Application/VantleApp.h"
-#include "Features/Shell/Document.h"
+#include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 

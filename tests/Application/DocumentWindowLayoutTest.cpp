@@ -1,18 +1,18 @@
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/CanvasInfoBar.h"
-#include "Features/CreativeAtelier/CanvasView.h"
+#include "Features/CreativeAtelier/Canvas/CanvasView.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/CreativeAtelier/EditorToolbar.h"
-#include "Features/CreativeAtelier/LayersPanel.h"
+#include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Document.h"
+#include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/MenuCommand.h"
-#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/WindowMenus.h"
-#include "Features/Shell/WorkspaceState.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 
 #include <QAction>
 #include <QApplication>

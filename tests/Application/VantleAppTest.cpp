@@ -1,18 +1,18 @@
 #include "Application/VantleApp.h"
 
 #include "Application/AppFixture.h"
-#include "Features/CreativeAtelier/LayerListModel.h"
-#include "Features/CreativeAtelier/LayerRowDelegate.h"
-#include "Features/CreativeAtelier/LayersPanel.h"
+#include "Features/CreativeAtelier/Layers/LayerListModel.h"
+#include "Features/CreativeAtelier/Layers/LayerRowDelegate.h"
+#include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Document.h"
+#include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
-#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/UpdatePreferences.h"
 #include "Features/Shell/WindowMenus.h"
-#include "Features/Shell/WorkspaceState.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 
 #include <QAction>
 #include <QApplication>

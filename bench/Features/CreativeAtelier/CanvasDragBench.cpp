@@ -6,11 +6,11 @@
 // size. Run on one core: taskset -c N build/bin/canvas_drag_bench. Qt draws scaled pictures on a
 // pool of threads, whose work the CPU column (the benchmark's thread only) leaves out: read Time.
 
-#include "Features/CreativeAtelier/CanvasController.h"
-#include "Features/CreativeAtelier/PictureCache.h"
-#include "Features/CreativeAtelier/RenderCache.h"
-#include "Features/Shell/ProjectEditor.h"
-#include "Features/Shell/WorkspaceState.h"
+#include "Features/CreativeAtelier/Canvas/CanvasController.h"
+#include "Features/CreativeAtelier/Canvas/PictureCache.h"
+#include "Features/CreativeAtelier/Canvas/RenderCache.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
 #include "Features/CreativeAtelier/AppChoiceGeneration.h"
-#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 #include "Services/AppInspector.h"
 #include "Services/AppInspectorError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
 
 #include <QVariant>
 

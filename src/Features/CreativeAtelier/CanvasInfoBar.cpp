@@ -8,9 +8,9 @@
 #include "DesignSystem/Typo.h"
 #include "Features/CreativeAtelier/LabelLegibility.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
-#include "Features/Shell/ProjectEditor.h"
-#include "Features/Shell/WorkspaceState.h"
-#include "Features/Shell/ZoomSteps.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Shell/Editing/ZoomSteps.h"
 #include "Platform/Localization.h"
 
 #include <QFrame>

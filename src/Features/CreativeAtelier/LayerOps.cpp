@@ -1,8 +1,8 @@
 #include "Features/CreativeAtelier/LayerOps.h"
 
 #include "CanvasEngine/BackgroundRenderer.h"
-#include "Features/Shell/ProjectEditor.h"
-#include "Features/Shell/WorkspaceState.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 
 #include <QUuid>

@@ -2,11 +2,11 @@
 
 #include "Features/Shell/AppActions.h"
 #include "Features/Shell/CanvasActions.h"
-#include "Features/Shell/ColumnVisibility.h"
-#include "Features/Shell/Document.h"
+#include "Features/Shell/Editing/ColumnVisibility.h"
+#include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/MenuCommand.h"
 #include "Features/Shell/SetupSheet.h"
-#include "Features/Shell/SidebarItem.h"
+#include "Features/Shell/Editing/SidebarItem.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "Features/CreativeAtelier/AssetPickerActions.h"
+#include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
 
 #include "CanvasFixture.h"
-#include "Features/CreativeAtelier/AssetImporter.h"
-#include "Features/CreativeAtelier/AssetThumbnailCache.h"
+#include "Features/CreativeAtelier/Assets/AssetImporter.h"
+#include "Features/CreativeAtelier/Assets/AssetThumbnailCache.h"
 #include "Persistence/AssetLibrary.h"
 
 #include <QFile>

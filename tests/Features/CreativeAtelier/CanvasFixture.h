@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Features/CreativeAtelier/CanvasController.h"
-#include "Features/Shell/ProjectEditor.h"
-#include "Features/Shell/WorkspaceState.h"
+#include "Features/CreativeAtelier/Canvas/CanvasController.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <QStringList>

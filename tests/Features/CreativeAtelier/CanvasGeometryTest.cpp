@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/CanvasGeometry.h"
+#include "Features/CreativeAtelier/Canvas/CanvasGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Features/CreativeAtelier/CanvasHitTest.h"
+#include "Features/CreativeAtelier/Canvas/CanvasHitTest.h"
 
 #include "CanvasFixture.h"
-#include "Features/CreativeAtelier/CanvasGeometry.h"
+#include "Features/CreativeAtelier/Canvas/CanvasGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "CanvasFixture.h"
-#include "Features/CreativeAtelier/CanvasCommands.h"
+#include "Features/CreativeAtelier/Canvas/CanvasCommands.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

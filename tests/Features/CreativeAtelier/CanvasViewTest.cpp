@@ -1,7 +1,7 @@
-#include "Features/CreativeAtelier/CanvasView.h"
+#include "Features/CreativeAtelier/Canvas/CanvasView.h"
 
 #include "CanvasFixture.h"
-#include "Features/Shell/ZoomSteps.h"
+#include "Features/Shell/Editing/ZoomSteps.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Services/AppBundleFixture.h"
 

@@ -1,8 +1,8 @@
-#include "Features/CreativeAtelier/LayerListModel.h"
+#include "Features/CreativeAtelier/Layers/LayerListModel.h"
 
 #include "CanvasFixture.h"
-#include "Features/CreativeAtelier/LayerListDetails.h"
-#include "Features/CreativeAtelier/LayerReorder.h"
+#include "Features/CreativeAtelier/Layers/LayerListDetails.h"
+#include "Features/CreativeAtelier/Layers/LayerReorder.h"
 
 #include <QDataStream>
 #include <QIODevice>

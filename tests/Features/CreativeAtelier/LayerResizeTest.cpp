@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/LayerResize.h"
+#include "Features/CreativeAtelier/Canvas/LayerResize.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/LayerRowActions.h"
+#include "Features/CreativeAtelier/Layers/LayerRowActions.h"
 
 #include "CanvasFixture.h"
 

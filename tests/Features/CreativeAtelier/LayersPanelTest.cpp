@@ -1,10 +1,10 @@
-#include "Features/CreativeAtelier/LayersPanel.h"
+#include "Features/CreativeAtelier/Layers/LayersPanel.h"
 
 #include "CanvasFixture.h"
-#include "Features/CreativeAtelier/AssetImporter.h"
-#include "Features/CreativeAtelier/AssetsPicker.h"
-#include "Features/CreativeAtelier/LayerListModel.h"
-#include "Features/CreativeAtelier/LayerRowDelegate.h"
+#include "Features/CreativeAtelier/Assets/AssetImporter.h"
+#include "Features/CreativeAtelier/Assets/AssetsPicker.h"
+#include "Features/CreativeAtelier/Layers/LayerListModel.h"
+#include "Features/CreativeAtelier/Layers/LayerRowDelegate.h"
 #include "Persistence/AssetLibrary.h"
 
 #include <QAction>

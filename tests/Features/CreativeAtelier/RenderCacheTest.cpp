@@ -1,9 +1,9 @@
-#include "Features/CreativeAtelier/RenderCache.h"
+#include "Features/CreativeAtelier/Canvas/RenderCache.h"
 
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "CanvasFixture.h"
 #include "Features/CreativeAtelier/AppIconCache.h"
-#include "Features/CreativeAtelier/PictureCache.h"
+#include "Features/CreativeAtelier/Canvas/PictureCache.h"
 #include "Platform/Images/PNGWriter.h"
 
 #include <gtest/gtest.h>

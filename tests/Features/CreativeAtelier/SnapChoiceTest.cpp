@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/SnapChoice.h"
+#include "Features/CreativeAtelier/Canvas/SnapChoice.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "Application/AppFixture.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Document.h"
+#include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/MainWindow.h"
-#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "Features/Shell/Document.h"
+#include "Features/Shell/Editing/Document.h"
 
-#include "Features/Shell/DocumentClosing.h"
-#include "Features/Shell/DocumentError.h"
-#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/Editing/DocumentClosing.h"
+#include "Features/Shell/Editing/DocumentError.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The Finder preview over images built by the engine with our own tools.
-#include "Features/Shell/FinderPreview.h"
+#include "Features/Shell/FinderPreview/FinderPreview.h"
 
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "DMGEngine/DMGBuilder.h"
@@ -12,9 +12,9 @@
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Export/ExportSession.h"
 #include "Features/Export/SessionTestSupport.h"
-#include "Features/Shell/FinderPreviewMounts.h"
-#include "Features/Shell/FinderPreviewWindow.h"
-#include "Features/Shell/FinderVolumeReader.h"
+#include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
+#include "Features/Shell/FinderPreview/FinderPreviewWindow.h"
+#include "Features/Shell/FinderPreview/FinderVolumeReader.h"
 #include "SamplePictures.h"
 #include "Support/ScopedEnvironment.h"
 

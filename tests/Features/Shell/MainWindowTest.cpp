@@ -5,12 +5,12 @@
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
-#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StatusBar.h"
-#include "Features/Shell/WorkspaceState.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAbstractButton>

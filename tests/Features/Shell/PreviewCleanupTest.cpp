@@ -1,11 +1,11 @@
 // Quitting leaves no preview behind: volumes are detached first, then this run's folder goes.
-#include "Features/Shell/PreviewCleanup.h"
+#include "Features/Shell/FinderPreview/PreviewCleanup.h"
 
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
 #include "Features/Export/PreviewFolder.h"
-#include "Features/Shell/FinderPreview.h"
-#include "Features/Shell/FinderPreviewMounts.h"
+#include "Features/Shell/FinderPreview/FinderPreview.h"
+#include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <QDir>

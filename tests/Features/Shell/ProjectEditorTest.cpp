@@ -1,6 +1,6 @@
-#include "Features/Shell/ProjectEditor.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
 
-#include "Features/Shell/ProjectSnapshotCommand.h"
+#include "Features/Shell/Editing/ProjectSnapshotCommand.h"
 
 #include <QAction>
 #include <QCoreApplication>

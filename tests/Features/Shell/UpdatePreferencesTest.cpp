@@ -1,6 +1,6 @@
 #include "Features/Shell/UpdatePreferences.h"
 
-#include "Features/Shell/AppUpdater.h"
+#include "Services/Updates/AppUpdater.h"
 
 #include <QCheckBox>
 #include <QSettings>

@@ -1,7 +1,7 @@
-#include "Features/Shell/WorkspaceState.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 
 #include "Features/Export/ExportSession.h"
-#include "Features/Shell/ZoomSteps.h"
+#include "Features/Shell/Editing/ZoomSteps.h"
 
 #include <QSignalSpy>
 #include <functional>

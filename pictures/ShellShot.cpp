@@ -1,0 +1,86 @@
+// Saves the start window, a document window and the setup sheet as PNGs for a person to look at,
+// in one appearance: shell_shot <folder> <light|dark>. Run under a real X server (xvfb-run).
+// The windows are the application's own, made by its composition root; the settings they read
+// are a throwaway folder's, so the shots do not depend on the user's.
+#include "PictureProgram.h"
+#include "Application/VantleApp.h"
+#include "DesignSystem/Appearance.h"
+#include "Features/Shell/AppServices.h"
+#include "Features/Shell/MainWindow.h"
+#include "Features/Shell/MenuCommand.h"
+#include "Features/Shell/SettingsWindow.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Models/DesignTemplate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    PictureProgram program(argc, argv);
+    if (!program.hasArguments())
+        return 2;
+    const QString& folder = program.folder;
+    const QString& mode = program.mode;
+    const auto save = [&program](QWidget& window, const char* name) {
+        program.save(window, QLatin1String(name));
+    };
+
+    vantle::VantleApp app;
+    vantle::MainWindow& start = app.startWindow();
+    start.show();
+    // A full design: the last built-in template (with its decorations) under a long name.
+    vantle::DMGProject project = vantle::AppServices::newProjectTemplate();
+    vantle::DesignTemplate::builtIn().last().apply(project);
+    project.name = QStringLiteral("A Very Long Installer Name For The Sidebar Line & More");
+    project.app = vantle::AppReference{};
+    project.app->name = QStringLiteral("Notes");
+    project.app->path = QStringLiteral("/Applications/Notes.app");
+    project.app->version = QStringLiteral("2.1");
+    vantle::MainWindow& document = *app.documents().newDocument(project);
+    vantle::SettingsWindow& settings = app.settingsWindow();
+    settings.show();
+
+    QTimer::singleShot(400, [&] {
+        save(start, "start-home");
+        start.workspace().setSelection(vantle::SidebarItem::atelier);
+        save(start, "start-noproject");
+        save(document, "document-design");
+        document.workspace().setSelection(vantle::SidebarItem::signing);
+        document.workspace().setStatusMessage(QStringLiteral("Copied to the clipboard"));
+        save(document, "document-signing");
+        // The smallest screen a document window must fit, both side columns shown.
+        document.workspace().setSelection(vantle::SidebarItem::atelier);
+        document.resize(1024, 700);
+        QTimer::singleShot(200, [&] {
+            save(document, "document-1024x700");
+            document.workspace().setSelection(vantle::SidebarItem::signing);
+            document.resize(700, 480);
+            QTimer::singleShot(200, [&] {
+                save(document, "document-narrow");
+                save(settings, "settings");
+                // Automatic checks turned off, in a narrow window: the download switch dims.
+                for (QCheckBox* box : settings.findChildren<QCheckBox*>())
+                    if (box->text() == QStringLiteral("Check for updates automatically"))
+                        box->click();
+                settings.resize(360, 260);
+                // The sidebar caught halfway through sliding out.
+                document.perform(vantle::MenuCommand::toggleSidebar);
+                QTimer::singleShot(120, [&] {
+                    document.grab().save(folder + QStringLiteral("/document-sliding-%1.png").arg(mode));
+                    save(settings, "settings-narrow-off");
+                    start.workspace().setSelection(vantle::SidebarItem::home);
+                    start.presentSetupIfNeeded();
+                    QTimer::singleShot(300, [&] {
+                        if (start.setupSheet())
+                            save(*start.setupSheet(), "setup");
+                        QApplication::exit(0);
+                    });
+                });
+            });
+        });
+    });
+    return QApplication::exec();
+}

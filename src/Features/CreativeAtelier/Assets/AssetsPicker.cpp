@@ -1,0 +1,203 @@
+#include "Features/CreativeAtelier/Assets/AssetsPicker.h"
+
+#include "DesignSystem/DSButton.h"
+#include "DesignSystem/DSLabel.h"
+#include "DesignSystem/RoundedShape.h"
+#include "Features/CreativeAtelier/Assets/AssetImporter.h"
+#include "Features/CreativeAtelier/Assets/AssetListModel.h"
+#include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
+#include "Features/CreativeAtelier/Assets/AssetTileDelegate.h"
+#include "Persistence/AssetLibrary.h"
+#include "Platform/ChooserFolder.h"
+#include "Platform/Localization.h"
+#include "Platform/UserDefaults.h"
+
+#include <QFileDialog>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+namespace {
+
+constexpr int kSpacing = 8;
+
+QStringList chooseImages(QWidget* parent) {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        parent, localized("Import Images"), platform::ChooserFolder::start(defaults, key),
+        localized("Images") + QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
+    if (!paths.isEmpty())
+        platform::ChooserFolder::remember(defaults, key, paths.first());
+    return paths;
+}
+
+// The grid's columns: as many tiles of at least 92 points as fit, 8 apart, sharing the width.
+class AssetGrid : public QListView {
+public:
+    explicit AssetGrid(QWidget* parent) : QListView(parent), m_tiles(new AssetTileDelegate(this)) {
+        setItemDelegate(m_tiles);
+        setViewMode(QListView::IconMode);
+        setMovement(QListView::Static);
+        setResizeMode(QListView::Adjust);
+        setUniformItemSizes(true);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragOnly);
+        setDefaultDropAction(Qt::CopyAction);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        viewport()->setAutoFillBackground(false);
+        setViewportMargins(kSpacing, kSpacing, 0, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QListView::paintEvent(event);
+        // With no current tile for the ring, the grid itself shows that it has the focus.
+        if (hasFocus() && !currentIndex().isValid()) {
+            QPainter painter(viewport());
+            painter.setRenderHint(QPainter::Antialiasing);
+            DS::strokeFocusRing(painter, QRectF(viewport()->rect()), 5);
+        }
+    }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QListView::currentChanged(current, previous);
+        viewport()->update(); // the ring round the grid comes or goes
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QListView::resizeEvent(event);
+        // A column is a tile and the 8 points after it. A wrapping list keeps room for its vertical
+        // scroll bar and wraps a row that reaches the edge, so both are left out of the width shared.
+        const int width =
+            viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1;
+        const int columns = std::max(1, width / (AssetTileDelegate::kMinimumWidth + kSpacing));
+        const int cell = std::max(AssetTileDelegate::kMinimumWidth + kSpacing, width / columns);
+        m_tiles->setTileWidth(cell - kSpacing);
+        const QSize size(cell, m_tiles->sizeHint({}, {}).height() + kSpacing);
+        if (gridSize() != size)
+            setGridSize(size);
+    }
+
+private:
+    AssetTileDelegate* m_tiles;
+};
+
+} // namespace
+
+AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
+                           QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library),
+      m_model(new AssetListModel(library, this)), m_importer(new AssetImporter(library, this)),
+      m_pages(new QStackedWidget(this)), m_grid(new AssetGrid(this)),
+      m_message(new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::warning, this)),
+      m_chooseFiles(chooseImages) {
+    auto* empty = new QWidget(m_pages);
+    auto* emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->setContentsMargins(kSpacing, 24, kSpacing, kSpacing);
+    emptyLayout->setSpacing(kSpacing);
+    auto* note = new DSLabel(localized("No images in your library."), DS::FontToken::callout,
+                             DS::ColorToken::secondaryText, empty);
+    note->setAlignment(Qt::AlignHCenter);
+    emptyLayout->addWidget(note);
+    auto* emptyImport = secondaryButton(localized("Import Images…"), empty);
+    emptyLayout->addWidget(emptyImport, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+
+    auto* full = new QWidget(m_pages);
+    auto* fullLayout = new QVBoxLayout(full);
+    fullLayout->setContentsMargins(0, 0, 0, 12);
+    fullLayout->setSpacing(kSpacing);
+    m_grid->setModel(m_model);
+    m_grid->setAccessibleName(localized("Assets"));
+    fullLayout->addWidget(m_grid, 1);
+    auto* import = secondaryButton(localized("Import Images…"), full);
+    fullLayout->addWidget(import, 0, Qt::AlignHCenter);
+
+    m_pages->addWidget(empty);
+    m_pages->addWidget(full);
+    m_message->setWordWrap(true);
+    m_message->setContentsMargins(kSpacing, 0, kSpacing, kSpacing);
+    m_message->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_message);
+
+    m_importButtons = {emptyImport, import};
+    connect(emptyImport, &QPushButton::clicked, this, &AssetsPicker::importImages);
+    connect(import, &QPushButton::clicked, this, &AssetsPicker::importImages);
+    connect(m_importer, &AssetImporter::finished, this, &AssetsPicker::showImportResult);
+    connect(m_grid, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { addAsImageLayer(index.row()); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &AssetsPicker::showTileMenu);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &AssetsPicker::updatePage);
+    updatePage();
+}
+
+bool AssetsPicker::showsEmptyState() const {
+    return m_pages->currentIndex() == 0;
+}
+
+QString AssetsPicker::importMessage() const {
+    return m_message->isHidden() ? QString() : m_message->fullText();
+}
+
+void AssetsPicker::updatePage() {
+    m_pages->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
+}
+
+bool AssetsPicker::isImporting() const {
+    return m_importer->isRunning();
+}
+
+void AssetsPicker::importImages() {
+    if (m_importer->isRunning())
+        return;
+    const QStringList paths = m_chooseFiles(this);
+    if (!m_importer->start(paths))
+        return;
+    for (QWidget* button : m_importButtons)
+        button->setEnabled(false);
+}
+
+void AssetsPicker::showImportResult(const QString& message) {
+    for (QWidget* button : m_importButtons)
+        button->setEnabled(true);
+    m_message->setFullText(message);
+    m_message->setVisible(!message.isEmpty());
+    Q_EMIT importFinished();
+}
+
+void AssetsPicker::addAsImageLayer(int row) {
+    if (row >= 0 && row < m_model->rowCount())
+        AssetPickerActions::addAsImageLayer(m_model->assetAt(row), m_library, m_editor, m_workspace);
+}
+
+void AssetsPicker::useAsBackground(int row) {
+    if (row >= 0 && row < m_model->rowCount())
+        AssetPickerActions::useAsBackground(m_model->assetAt(row), m_library, m_editor, m_workspace);
+}
+
+void AssetsPicker::showTileMenu(const QPoint& position) {
+    const QModelIndex index = m_grid->indexAt(position);
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    QMenu menu(this);
+    menu.addAction(localized("Add as Image Layer"), this, [this, row] { addAsImageLayer(row); });
+    menu.addAction(localized("Use as Background"), this, [this, row] { useAsBackground(row); });
+    menu.exec(m_grid->viewport()->mapToGlobal(position));
+}
+
+} // namespace vantle
