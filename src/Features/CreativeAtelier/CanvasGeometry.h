@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DMGEngine/Finder/FinderViewSettings.h"
 #include "Features/CreativeAtelier/CanvasHandle.h"
 #include "Features/CreativeAtelier/FinderItemKind.h"
 #include "Features/Shell/CanvasSelection.h"
@@ -17,8 +18,9 @@
 // Screen points: the drawn window's own space, origin at the top left of the drawn title bar.
 namespace vantle::CanvasGeometry {
 
-// Height of the drawn title bar in window points.
-inline constexpr double kTitleBar = 32;
+// Height of the drawn title bar in window points: Finder's own, which the built image's window
+// bounds count too.
+inline constexpr double kTitleBar = finder::FinderViewSettings::kTitleBarHeight;
 
 // Screen points per window point: zoom × pinch, never below 0.1, so a tolerance of t screen
 // points never exceeds 10 × t window points.
