@@ -2,7 +2,7 @@
 
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DiskImageOperations.h"
-#include "DMGEngine/Finder/DSStoreReader.h"
+#include "DMGEngine/Finder/FinderViewSettings.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
 #include "Models/CanonicalString.h"
@@ -142,27 +142,16 @@ void checkApplicationsLink(Validation& validation, const QString& mountPoint, co
                         localized("Without it users cannot drag the app straight into Applications.")));
 }
 
+// The icon view settings of the volume's own window and the items with a stored place, read as
+// the Finder preview reads them.
 void checkFinderLayout(Validation& validation, const QString& mountPoint) {
-    std::vector<finder::DSStoreReader::Record> records;
-    if (const std::optional<QByteArray> bytes = platform::ConfinedFile::read(
-            mountPoint, {QStringLiteral(".DS_Store")}, finder::DSStoreReader::kLargestFile)) {
-        try {
-            records = finder::DSStoreReader::records(*bytes);
-        } catch (const std::exception&) {
-            records.clear();
-        }
-    }
-    const auto hasCode = [](const finder::DSStoreReader::Record& record, const char* code) {
-        return record.code == QLatin1String(code);
-    };
-    if (std::none_of(records.begin(), records.end(),
-                     [&](const auto& record) { return hasCode(record, "icvp"); })) {
+    const finder::FinderViewSettings::FolderView view = finder::FinderViewSettings::readFolder(mountPoint);
+    if (!view.iconView) {
         validation.add(CheckItem::make(localized("Finder layout"), CheckStatus::warning,
                                        localized("No saved window layout; Finder will use its defaults.")));
         return;
     }
-    const auto positioned = std::count_if(records.begin(), records.end(),
-                                          [&](const auto& record) { return hasCode(record, "Iloc"); });
+    const auto positioned = view.iconLocations.size();
     validation.add(
         CheckItem::make(localized("Finder layout"), positioned > 0 ? CheckStatus::pass : CheckStatus::warning,
                         localized("Icon view with %1 positioned items.").arg(qlonglong(positioned))));

@@ -188,6 +188,22 @@ TEST_F(DMGValidatorTest, TheVolumesItemsDecideTheirRows) {
         {"window settings only",
          [](const QString& s) { test::writeFile(s + "/.DS_Store", layout(true, {})); }, "Finder layout",
          CheckStatus::warning, "Icon view with 0 positioned items."},
+        {"another folder's window settings and a place too short to hold a position",
+         [](const QString& s) {
+             finder::DSStoreWriter writer;
+             writer.set("Extras", "icvp", finder::DSStoreWriter::Value::blob("plist"));
+             writer.set(".", "icvp", finder::DSStoreWriter::Value::blob("plist"));
+             writer.set("Demo.app", "Iloc", finder::DSStoreWriter::Value::blob("1234"));
+             test::writeFile(s + "/.DS_Store", writer.data());
+         },
+         "Finder layout", CheckStatus::warning, "Icon view with 0 positioned items."},
+        {"another folder's window settings only",
+         [](const QString& s) {
+             finder::DSStoreWriter writer;
+             writer.set("Extras", "icvp", finder::DSStoreWriter::Value::blob("plist"));
+             test::writeFile(s + "/.DS_Store", writer.data());
+         },
+         "Finder layout", CheckStatus::warning, "No saved window layout; Finder will use its defaults."},
         {"positions without window settings",
          [](const QString& s) { test::writeFile(s + "/.DS_Store", layout(false, {"Demo.app"})); },
          "Finder layout", CheckStatus::warning, "No saved window layout; Finder will use its defaults."},

@@ -1,5 +1,6 @@
 #include "DMGEngine/Finder/AliasRecord.h"
 
+#include "DMGEngine/Finder/AliasRecordLayout.h"
 #include "DMGEngine/Finder/MacRoman.h"
 #include "Platform/Binary/ByteOrder.h"
 #include "Platform/Localization.h"
@@ -158,18 +159,20 @@ QByteArray make(const QString& file, const QString& volumePath, const QString& v
 QByteArray encode(const Fields& fields) {
     using binary::appendBE16;
     using binary::appendBE32;
+    namespace Layout = AliasRecordLayout;
+    namespace Tag = AliasRecordLayout::Tag;
 
     QByteArray record;
     appendBE32(record, 0); // user type
     appendBE16(record, 0); // record size, written last
-    appendBE16(record, 2); // version
+    appendBE16(record, Layout::kVersion);
     appendBE16(record, 0); // kind: a file
-    record.append(pascal(fields.volumeName, 28));
+    record.append(pascal(fields.volumeName, Layout::kVolumeNameFieldSize));
     appendBE32(record, date32(fields.volumeDate));
     record.append("H+");
     appendBE16(record, 5); // volume type
     appendBE32(record, fields.parentNumber);
-    record.append(pascal(fields.fileName, 64));
+    record.append(pascal(fields.fileName, Layout::kFileNameFieldSize));
     appendBE32(record, fields.fileNumber);
     appendBE32(record, date32(fields.fileDate));
     appendBE32(record, 0);      // file type
@@ -179,6 +182,7 @@ QByteArray encode(const Fields& fields) {
     appendBE32(record, 0);      // volume attributes
     appendBE16(record, 0);      // volume file-system id
     record.append(10, '\0');    // reserved
+    Q_ASSERT(record.size() == Layout::kFixedPartSize);
 
     const auto tag = [&record](std::uint16_t number, const QByteArray& data) {
         if (data.size() > kMaximum16)
@@ -199,21 +203,21 @@ QByteArray encode(const Fields& fields) {
     QStringList macPath{fields.volumeName};
     macPath.append(fields.pathInVolume.split(QLatin1Char('/'), Qt::SkipEmptyParts));
 
-    tag(0, MacRoman::lossy(fields.parentName));
-    tag(16, volumeDate);
-    tag(17, fileDate);
-    tag(1, number);
-    tag(2, MacRoman::lossy(macPath.join(QLatin1Char(':'))));
-    tag(14, unicodeName(fields.fileName));
-    tag(15, unicodeName(fields.volumeName));
-    tag(18, fields.pathInVolume.toUtf8());
-    tag(19, QStringLiteral("/Volumes/").append(fields.volumeName).toUtf8());
-    appendBE16(record, 0xFFFF); // end marker
+    tag(Tag::kParentName, MacRoman::lossy(fields.parentName));
+    tag(Tag::kVolumeDate, volumeDate);
+    tag(Tag::kFileDate, fileDate);
+    tag(Tag::kParentNumber, number);
+    tag(Tag::kMacPath, MacRoman::lossy(macPath.join(QLatin1Char(':'))));
+    tag(Tag::kUnicodeFileName, unicodeName(fields.fileName));
+    tag(Tag::kUnicodeVolumeName, unicodeName(fields.volumeName));
+    tag(Tag::kPathInVolume, fields.pathInVolume.toUtf8());
+    tag(Tag::kMountPoint, QStringLiteral("/Volumes/").append(fields.volumeName).toUtf8());
+    appendBE16(record, Tag::kEnd);
     appendBE16(record, 0);
 
     if (record.size() > kMaximum16)
         throw AliasError::tooLong();
-    binary::storeBE16(record.data() + 4, std::uint16_t(record.size()));
+    binary::storeBE16(record.data() + Layout::kRecordSizeOffset, std::uint16_t(record.size()));
     return record;
 }
 

@@ -179,4 +179,15 @@ std::vector<Record> records(const QByteArray& file) {
     }
 }
 
+std::optional<QPointF> iconLocation(const Record& record) {
+    if (record.code != QLatin1String("Iloc"))
+        return std::nullopt;
+    const binary::ByteReader reader(record.data);
+    const std::optional<std::uint32_t> x = reader.u32(0);
+    const std::optional<std::uint32_t> y = reader.u32(4);
+    if (!x || !y)
+        return std::nullopt;
+    return QPointF(*x, *y);
+}
+
 } // namespace vantle::finder::DSStoreReader

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QHashFunctions>
+#include <QPointF>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace vantle::finder::DSStoreReader {
@@ -41,5 +43,10 @@ inline constexpr qint64 kLargestFile = 64 * 1024 * 1024;
 // (internal nodes, many leaves). Throws ReadError on any inconsistency; never returns a part.
 // The walk is bounded by the file itself, so a crafted file ends quickly however it is built.
 std::vector<Record> records(const QByteArray& file);
+
+// The icon centre an "Iloc" record holds in window points: two unsigned 32-bit coordinates at
+// the start of its blob (Finder's are 16 bytes, see DSStoreWriter::setIconLocation). None for
+// another record or one too short to hold both.
+std::optional<QPointF> iconLocation(const Record& record);
 
 } // namespace vantle::finder::DSStoreReader

@@ -1,9 +1,13 @@
 #include "DMGEngine/Finder/FinderViewSettings.h"
 
+#include "DMGEngine/Finder/DSStoreReader.h"
+#include "Platform/ConfinedFile.h"
 #include "Platform/Localization.h"
 #include "Platform/PropertyListData.h"
 #include "Platform/PropertyListTree.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -59,18 +63,71 @@ qint64 whole(double value) {
     return qint64(std::trunc(value));
 }
 
+// icvp "backgroundType": 1 a colour, 2 a picture named by "backgroundImageAlias".
+constexpr std::uint64_t kColorBackground = 1;
+constexpr std::uint64_t kPictureBackground = 2;
+
+platform::PropertyListTree dictionaryOf(const QByteArray& bytes) {
+    platform::PropertyListTree tree =
+        platform::parsePropertyList(bytes.constData(), std::size_t(bytes.size()));
+    if (tree && plist_get_node_type(tree.get()) != PLIST_DICT)
+        tree.reset();
+    return tree;
+}
+
+// A number stored as a real or an unsigned integer (Finder writes either for the same key).
+std::optional<double> number(plist_t dictionary, const char* key) {
+    plist_t node = plist_dict_get_item(dictionary, key);
+    if (!node)
+        return std::nullopt;
+    double value = 0;
+    switch (plist_get_node_type(node)) {
+    case PLIST_REAL:
+        plist_get_real_val(node, &value);
+        break;
+    case PLIST_UINT: {
+        uint64_t whole = 0;
+        plist_get_uint_val(node, &whole);
+        value = double(whole);
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<double> size(plist_t dictionary, const char* key) {
+    const std::optional<double> value = number(dictionary, key);
+    return value && *value >= 1 ? value : std::nullopt;
+}
+
+// The bytes of a data value, or the UTF-8 bytes of a string value; none for any other type.
+std::optional<QByteArray> bytesOf(plist_t dictionary, const char* key, plist_type type) {
+    plist_t node = plist_dict_get_item(dictionary, key);
+    if (!node || plist_get_node_type(node) != type)
+        return std::nullopt;
+    uint64_t length = 0;
+    const char* bytes =
+        type == PLIST_DATA ? plist_get_data_ptr(node, &length) : plist_get_string_ptr(node, &length);
+    return QByteArray(bytes, qsizetype(length));
+}
+
+QString canonical(const QString& name) {
+    return name.normalized(QString::NormalizationForm_D);
+}
+
 } // namespace
 
 PropertyListError::PropertyListError()
     : Error(localized("The Finder settings could not be written as a property list.")) {}
 
 QString windowBounds(double originX, double originY, double width, double height) {
-    // Finder's window bounds include its 32-point title bar.
     return QStringLiteral("{{%1, %2}, {%3, %4}}")
         .arg(whole(originX))
         .arg(whole(originY))
         .arg(whole(width))
-        .arg(whole(height + 32));
+        .arg(whole(height + kTitleBarHeight));
 }
 
 QByteArray browserWindow(double originX, double originY, double width, double height) {
@@ -108,6 +165,75 @@ QByteArray iconView(const IconView& view) {
     settings.real("textSize", view.textSize);
     settings.data("backgroundImageAlias", view.backgroundImageAlias);
     return settings.binary();
+}
+
+std::optional<WindowFrame> readBrowserWindow(const QByteArray& bwsp) {
+    const platform::PropertyListTree settings = dictionaryOf(bwsp);
+    const std::optional<QByteArray> bounds =
+        settings ? bytesOf(settings.get(), "WindowBounds", PLIST_STRING) : std::nullopt;
+    if (!bounds)
+        return std::nullopt;
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*\{\s*\{\s*(-?[\d.]+)\s*,\s*(-?[\d.]+)\s*\}\s*,\s*\{\s*([\d.]+)\s*,\s*([\d.]+)\s*\}\s*\}\s*$)"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(*bounds));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const double width = match.captured(3).toDouble();
+    const double height = match.captured(4).toDouble() - kTitleBarHeight;
+    if (!(width >= 1) || !(height >= 1))
+        return std::nullopt;
+    return WindowFrame{QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                       QSizeF(width, height)};
+}
+
+std::optional<StoredIconView> readIconView(const QByteArray& icvp) {
+    const platform::PropertyListTree settings = dictionaryOf(icvp);
+    if (!settings)
+        return std::nullopt;
+    StoredIconView view;
+    view.iconSize = size(settings.get(), "iconSize");
+    view.textSize = size(settings.get(), "textSize");
+    const std::optional<double> type = number(settings.get(), "backgroundType");
+    if (type == double(kPictureBackground)) {
+        view.backgroundImageAlias = bytesOf(settings.get(), "backgroundImageAlias", PLIST_DATA);
+    } else if (type == double(kColorBackground)) {
+        const auto component = [&](const char* key) {
+            return std::clamp(number(settings.get(), key).value_or(1.0), 0.0, 1.0);
+        };
+        view.backgroundColor =
+            StoredIconView::Color{component("backgroundColorRed"), component("backgroundColorGreen"),
+                                  component("backgroundColorBlue")};
+    }
+    return view;
+}
+
+std::optional<QPointF> FolderView::iconLocation(const QString& itemName) const {
+    const auto found = iconLocations.find(canonical(itemName));
+    return found == iconLocations.end() ? std::nullopt : std::optional<QPointF>(found->second);
+}
+
+FolderView readFolder(const QString& folder) {
+    FolderView view;
+    const std::optional<QByteArray> file =
+        platform::ConfinedFile::read(folder, {QStringLiteral(".DS_Store")}, DSStoreReader::kLargestFile);
+    if (!file)
+        return view;
+    std::vector<DSStoreReader::Record> records;
+    try {
+        records = DSStoreReader::records(*file);
+    } catch (const DSStoreReader::ReadError&) {
+        return view;
+    }
+    for (const DSStoreReader::Record& record : records) {
+        const bool ofFolder = record.name == QLatin1String(".");
+        if (ofFolder && record.code == QLatin1String("bwsp"))
+            view.browserWindow = record.data;
+        else if (ofFolder && record.code == QLatin1String("icvp"))
+            view.iconView = record.data;
+        else if (const std::optional<QPointF> centre = DSStoreReader::iconLocation(record))
+            view.iconLocations[canonical(record.name)] = *centre;
+    }
+    return view;
 }
 
 } // namespace vantle::finder::FinderViewSettings

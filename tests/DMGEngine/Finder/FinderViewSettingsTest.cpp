@@ -1,8 +1,11 @@
 #include "DMGEngine/Finder/FinderViewSettings.h"
 
+#include "DMGEngine/Finder/DSStoreWriter.h"
 #include "PythonPlist.h"
 
+#include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -77,6 +80,105 @@ TEST_F(FinderViewSettingsPythonTest, IconViewSettingsDecodeWithTheirTypes) {
         const QByteArray plist = FinderViewSettings::iconView({128, 13, preview, alias});
         EXPECT_EQ(PythonPlist::decoded(plist), expected) << "showIconPreview " << preview;
     }
+}
+
+// A dictionary of the given XML entries: the reader takes XML and binary property lists alike.
+QByteArray dictionary(const QString& entries) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>%1</dict></plist>")
+        .arg(entries)
+        .toUtf8();
+}
+
+TEST(FinderViewSettingsTest, BrowserWindowsReadBackAsTheirContentArea) {
+    using Frame = FinderViewSettings::WindowFrame;
+    EXPECT_EQ(FinderViewSettings::readBrowserWindow(FinderViewSettings::browserWindow(200, 140, 640, 400)),
+              (Frame{QPointF(200, 140), QSizeF(640, 400)}));
+    struct Case {
+        const char* entries;
+        std::optional<Frame> frame;
+    };
+    const std::vector<Case> cases = {
+        {"<key>WindowBounds</key><string>{{-5.5, 0}, {100, 33}}</string>",
+         Frame{QPointF(-5.5, 0), QSizeF(100, 1)}},
+        {"<key>WindowBounds</key><string> { {1,2} , {300,232} } </string>",
+         Frame{QPointF(1, 2), QSizeF(300, 200)}},
+        {"<key>WindowBounds</key><string>{{0, 0}, {100, 32}}</string>", std::nullopt}, // the title bar alone
+        {"<key>WindowBounds</key><string>{{0, 0}, {0.5, 100}}</string>", std::nullopt},
+        {"<key>WindowBounds</key><string>{{0, 0}, {-100, 100}}</string>", std::nullopt},
+        {"<key>WindowBounds</key><string>{0, 0, 100, 100}</string>", std::nullopt},
+        {"<key>WindowBounds</key><integer>3</integer>", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FinderViewSettings::readBrowserWindow(dictionary(QString::fromUtf8(c.entries))), c.frame)
+            << c.entries;
+    EXPECT_EQ(FinderViewSettings::readBrowserWindow("not a property list"), std::nullopt);
+}
+
+TEST(FinderViewSettingsTest, IconViewsReadBackWithOnlyTheValuesThatMakeSense) {
+    using View = FinderViewSettings::StoredIconView;
+    using Color = View::Color;
+    const QByteArray alias = QByteArray::fromHex("000000000152000200004465");
+    EXPECT_EQ(FinderViewSettings::readIconView(FinderViewSettings::iconView({128, 13, true, alias})),
+              (View{128, 13, std::nullopt, alias}));
+    struct Case {
+        const char* entries;
+        View view;
+    };
+    const std::vector<Case> cases = {
+        {"<key>iconSize</key><integer>64</integer><key>textSize</key><real>0.5</real>",
+         {64, std::nullopt, {}, {}}},
+        {"<key>iconSize</key><string>64</string><key>textSize</key><real>12</real>",
+         {std::nullopt, 12, {}, {}}},
+        // A colour's components are held to 0…1; a missing one is white's.
+        {"<key>backgroundType</key><integer>1</integer><key>backgroundColorRed</key><real>0.25</real>"
+         "<key>backgroundColorGreen</key><real>2</real>",
+         {{}, {}, Color{0.25, 1, 1}, {}}},
+        {"<key>backgroundType</key><real>1</real><key>backgroundColorBlue</key><real>-1</real>",
+         {{}, {}, Color{1, 1, 0}, {}}},
+        // A picture is named by its alias; one stored as text names none.
+        {"<key>backgroundType</key><integer>2</integer><key>backgroundImageAlias</key><data>AAEC</data>",
+         {{}, {}, {}, QByteArray::fromHex("000102")}},
+        {"<key>backgroundType</key><integer>2</integer><key>backgroundImageAlias</key><string>AAEC</string>",
+         {{}, {}, {}, {}}},
+        // The default white background.
+        {"<key>backgroundType</key><integer>0</integer><key>backgroundImageAlias</key><data>AAEC</data>",
+         {{}, {}, {}, {}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FinderViewSettings::readIconView(dictionary(QString::fromUtf8(c.entries))), c.view)
+            << c.entries;
+    EXPECT_EQ(FinderViewSettings::readIconView("not a property list"), std::nullopt);
+}
+
+TEST(FinderViewSettingsTest, AFoldersViewIsItsOwnRecordsAndTheIconsThatHoldAPlace) {
+    DSStoreWriter store;
+    using Value = DSStoreWriter::Value;
+    store.set(QStringLiteral("."), QStringLiteral("bwsp"), Value::blob("window"));
+    store.set(QStringLiteral("Sub"), QStringLiteral("icvp"), Value::blob("a subfolder's view"));
+    store.setIconLocation(QStringLiteral("App.app"), 120, 160);
+    store.setIconLocation(QStringLiteral("caf\u00e9"), 300, 40);
+    store.set(QStringLiteral("Short"), QStringLiteral("Iloc"), Value::blob("1234"));
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral(".DS_Store")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(store.data());
+    file.close();
+
+    const FinderViewSettings::FolderView view = FinderViewSettings::readFolder(folder.path());
+    EXPECT_EQ(view.browserWindow, QByteArray("window"));
+    EXPECT_EQ(view.iconView, std::nullopt);
+    EXPECT_EQ(view.iconLocations.size(), 2u);
+    EXPECT_EQ(view.iconLocation(QStringLiteral("App.app")), QPointF(120, 160));
+    EXPECT_EQ(view.iconLocation(QStringLiteral("cafe\u0301")), QPointF(300, 40));
+    EXPECT_EQ(view.iconLocation(QStringLiteral("Short")), std::nullopt);
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(store.data().left(600));
+    file.close();
+    const FinderViewSettings::FolderView damaged = FinderViewSettings::readFolder(folder.path());
+    EXPECT_FALSE(damaged.browserWindow || damaged.iconView || !damaged.iconLocations.empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DMGEngine/Finder/FinderViewSettings.h"
 #include "Features/CreativeAtelier/Canvas/CanvasHandle.h"
 #include "Features/CreativeAtelier/Canvas/FinderItemKind.h"
 #include "Features/Shell/Editing/CanvasSelection.h"
@@ -18,7 +19,7 @@
 namespace vantle::CanvasGeometry {
 
 // Height of the drawn title bar in window points.
-inline constexpr double kTitleBar = 32;
+inline constexpr double kTitleBar = finder::FinderViewSettings::kTitleBarHeight;
 
 // Screen points per window point: zoom × pinch, never below 0.1, so a tolerance of t screen
 // points never exceeds 10 × t window points.

@@ -1,117 +1,26 @@
 #include "Features/Shell/FinderPreview/FinderVolumeReader.h"
 
 #include "CanvasEngine/PreviewRenderer.h"
-#include "DMGEngine/Finder/DSStoreReader.h"
-#include "Features/Shell/AliasTarget.h"
+#include "DMGEngine/Finder/AliasTarget.h"
+#include "DMGEngine/Finder/FinderViewSettings.h"
 #include "Persistence/DecodedPictureFile.h"
-#include "Platform/Binary/ByteReader.h"
-#include "Platform/ConfinedFile.h"
-#include "Platform/FileDescriptor.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/PathInsideFolder.h"
-#include "Platform/PropertyListTree.h"
 #include "Services/AppInspector.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
-#include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vantle::FinderVolumeReader {
 
 namespace {
 
-// The window bounds Finder stores include the title bar above the content.
-constexpr double kTitleBarHeight = 32;
 // Icons are prepared for screens of up to two pixels a point, and never above the size of the
 // largest icon an app brings, however large the stored icon size.
 constexpr double kIconPixelsPerPoint = 2;
-// icvp "backgroundType": 1 a colour, 2 a picture named by "backgroundImageAlias".
-constexpr std::uint64_t kColorBackground = 1;
-constexpr std::uint64_t kPictureBackground = 2;
-
-// Names compare as HFS+ stores them: canonically decomposed.
-QString canonical(const QString& name) {
-    return name.normalized(QString::NormalizationForm_D);
-}
-
-// The value of `key` when it has `type`; none otherwise.
-plist_t valueOf(plist_t dictionary, const char* key, plist_type type) {
-    plist_t node = plist_dict_get_item(dictionary, key);
-    return node && plist_get_node_type(node) == type ? node : nullptr;
-}
-
-std::optional<double> real(plist_t dictionary, const char* key) {
-    plist_t node = plist_dict_get_item(dictionary, key);
-    if (!node)
-        return std::nullopt;
-    double value = 0;
-    switch (plist_get_node_type(node)) {
-    case PLIST_REAL:
-        plist_get_real_val(node, &value);
-        break;
-    case PLIST_UINT: {
-        uint64_t whole = 0;
-        plist_get_uint_val(node, &whole);
-        value = double(whole);
-        break;
-    }
-    default:
-        return std::nullopt;
-    }
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-// The bytes of a data value, or the UTF-8 bytes of a string value; none for any other type.
-std::optional<QByteArray> bytesOf(plist_t dictionary, const char* key, plist_type type) {
-    plist_t node = valueOf(dictionary, key, type);
-    if (!node)
-        return std::nullopt;
-    uint64_t length = 0;
-    const char* bytes =
-        type == PLIST_DATA ? plist_get_data_ptr(node, &length) : plist_get_string_ptr(node, &length);
-    return QByteArray(bytes, qsizetype(length));
-}
-
-std::optional<QString> string(plist_t dictionary, const char* key) {
-    const std::optional<QByteArray> bytes = bytesOf(dictionary, key, PLIST_STRING);
-    return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
-}
-
-platform::PropertyListTree dictionaryOf(const QByteArray& bytes) {
-    platform::PropertyListTree tree =
-        platform::parsePropertyList(bytes.constData(), std::size_t(bytes.size()));
-    if (tree && plist_get_node_type(tree.get()) != PLIST_DICT)
-        tree.reset();
-    return tree;
-}
-
-// "{{X, Y}, {W, H}}", the title bar counted in H.
-void readBrowserWindow(const QByteArray& bytes, FinderVolumeLayout& layout) {
-    const platform::PropertyListTree settings = dictionaryOf(bytes);
-    const std::optional<QString> bounds = settings ? string(settings.get(), "WindowBounds") : std::nullopt;
-    if (!bounds)
-        return;
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*\{\s*\{\s*(-?[\d.]+)\s*,\s*(-?[\d.]+)\s*\}\s*,\s*\{\s*([\d.]+)\s*,\s*([\d.]+)\s*\}\s*\}\s*$)"));
-    const QRegularExpressionMatch match = pattern.match(*bounds);
-    if (!match.hasMatch())
-        return;
-    const double width = match.captured(3).toDouble();
-    const double height = match.captured(4).toDouble() - kTitleBarHeight;
-    if (!(width >= 1) || !(height >= 1))
-        return;
-    layout.windowOrigin = QPointF(match.captured(1).toDouble(), match.captured(2).toDouble());
-    layout.windowSize = QSizeF(width, height);
-}
 
 // The picture only when it is a regular file inside the volume: an alias, or a link on the way
 // to its target, must not lead the preview to files elsewhere.
@@ -123,30 +32,28 @@ std::optional<QString> fileInsideVolume(const QString& mountPoint, const QString
     return found;
 }
 
+void readBrowserWindow(const QByteArray& bytes, FinderVolumeLayout& layout) {
+    if (const auto frame = finder::FinderViewSettings::readBrowserWindow(bytes)) {
+        layout.windowOrigin = frame->origin;
+        layout.windowSize = frame->size;
+    }
+}
+
 void readIconView(const QByteArray& bytes, const QString& mountPoint, FinderVolumeLayout& layout,
                   QString& aliasVolumeName) {
-    const platform::PropertyListTree settings = dictionaryOf(bytes);
-    if (!settings)
+    const std::optional<finder::FinderViewSettings::StoredIconView> view =
+        finder::FinderViewSettings::readIconView(bytes);
+    if (!view)
         return;
-    if (const std::optional<double> size = real(settings.get(), "iconSize"); size && *size >= 1)
-        layout.iconSize = *size;
-    if (const std::optional<double> size = real(settings.get(), "textSize"); size && *size >= 1)
-        layout.textSize = *size;
-    const std::optional<double> type = real(settings.get(), "backgroundType");
-    if (type == double(kPictureBackground)) {
-        const std::optional<QByteArray> alias = bytesOf(settings.get(), "backgroundImageAlias", PLIST_DATA);
-        if (const std::optional<AliasTarget::Target> target =
-                alias ? AliasTarget::read(*alias) : std::nullopt) {
+    layout.iconSize = view->iconSize.value_or(layout.iconSize);
+    layout.textSize = view->textSize.value_or(layout.textSize);
+    if (view->backgroundImageAlias) {
+        if (const auto target = finder::AliasTarget::read(*view->backgroundImageAlias)) {
             aliasVolumeName = target->volumeName;
             layout.backgroundPicture = fileInsideVolume(mountPoint, target->pathInVolume);
         }
-    } else if (type == double(kColorBackground)) {
-        const auto component = [&](const char* key) {
-            return std::clamp(real(settings.get(), key).value_or(1.0), 0.0, 1.0);
-        };
-        layout.backgroundColor =
-            QColor::fromRgbF(float(component("backgroundColorRed")), float(component("backgroundColorGreen")),
-                             float(component("backgroundColorBlue")));
+    } else if (const auto& color = view->backgroundColor) {
+        layout.backgroundColor = QColor::fromRgbF(float(color->red), float(color->green), float(color->blue));
     }
 }
 
@@ -208,33 +115,15 @@ FinderVolumeLayout read(const QString& mountPoint) {
         layout.items.push_back(itemAt(entry));
 
     QString aliasVolumeName;
-    std::map<QString, QPointF> positions;
-    if (const std::optional<QByteArray> file = platform::ConfinedFile::read(
-            mountPoint, {QStringLiteral(".DS_Store")}, finder::DSStoreReader::kLargestFile)) {
-        try {
-            for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(*file)) {
-                if (record.name == QLatin1String(".") && record.code == QLatin1String("bwsp")) {
-                    layout.hasLayout = true;
-                    readBrowserWindow(record.data, layout);
-                } else if (record.name == QLatin1String(".") && record.code == QLatin1String("icvp")) {
-                    layout.hasLayout = true;
-                    readIconView(record.data, mountPoint, layout, aliasVolumeName);
-                } else if (record.code == QLatin1String("Iloc") && record.data.size() >= 8) {
-                    const binary::ByteReader reader(record.data);
-                    positions[canonical(record.name)] = QPointF(*reader.u32(0), *reader.u32(4));
-                }
-            }
-        } catch (const std::exception&) {
-            // A damaged file shows as none: Finder then opens the plain window.
-            std::vector<FinderVolumeItem> items = std::move(layout.items);
-            layout = FinderVolumeLayout();
-            layout.items = std::move(items);
-            positions.clear();
-        }
-    }
+    const finder::FinderViewSettings::FolderView view = finder::FinderViewSettings::readFolder(mountPoint);
+    layout.hasLayout = view.browserWindow || view.iconView;
+    if (view.browserWindow)
+        readBrowserWindow(*view.browserWindow, layout);
+    if (view.iconView)
+        readIconView(*view.iconView, mountPoint, layout, aliasVolumeName);
     for (FinderVolumeItem& item : layout.items) {
-        if (const auto found = positions.find(canonical(item.name)); found != positions.end()) {
-            item.center = found->second;
+        if (const std::optional<QPointF> centre = view.iconLocation(item.name)) {
+            item.center = *centre;
             item.placed = true;
         }
     }

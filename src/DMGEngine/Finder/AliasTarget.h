@@ -5,8 +5,8 @@
 #include <optional>
 
 // Where a classic alias record (the kind Finder keeps for a window's background picture) points,
-// as far as a reader of one volume needs it.
-namespace vantle::AliasTarget {
+// as far as a reader of one volume needs it. The reader of the records AliasRecord writes.
+namespace vantle::finder::AliasTarget {
 
 struct Target {
     QString volumeName;   // the volume's name, as the record stores it
@@ -20,4 +20,4 @@ struct Target {
 // record or carry no path; every length is checked against the bytes first.
 std::optional<Target> read(const QByteArray& record);
 
-} // namespace vantle::AliasTarget
+} // namespace vantle::finder::AliasTarget

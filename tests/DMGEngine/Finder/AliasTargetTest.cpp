@@ -1,20 +1,20 @@
-#include "Features/Shell/AliasTarget.h"
+#include "DMGEngine/Finder/AliasTarget.h"
 
 #include "DMGEngine/Finder/AliasRecord.h"
 #include "DMGEngine/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-namespace vantle {
+namespace vantle::finder {
 namespace {
 
 QByteArray recordFor(const QString& volume, const QString& path) {
-    finder::AliasRecord::Fields fields;
+    AliasRecord::Fields fields;
     fields.volumeName = volume;
     fields.fileName = path.section(u'/', -1);
     fields.parentName = path.section(u'/', -2, -2);
     fields.pathInVolume = path;
-    return finder::AliasRecord::encode(fields);
+    return AliasRecord::encode(fields);
 }
 
 TEST(AliasTarget, ReadsTheVolumeAndThePathBelowItsRoot) {
@@ -38,4 +38,4 @@ TEST(AliasTarget, RefusesWhatIsNotAWholeRecord) {
 }
 
 } // namespace
-} // namespace vantle
+} // namespace vantle::finder

@@ -1,19 +1,16 @@
-#include "Features/Shell/AliasTarget.h"
+#include "DMGEngine/Finder/AliasTarget.h"
 
+#include "DMGEngine/Finder/AliasRecordLayout.h"
 #include "Platform/Binary/ByteReader.h"
 
-namespace vantle::AliasTarget {
+#include <algorithm>
+
+namespace vantle::finder::AliasTarget {
 
 namespace {
 
-// The fixed part of a version-2 record ends here; the tagged fields follow, each a 16-bit tag, a
-// 16-bit length and the data padded to an even length, up to the tag 0xFFFF.
-constexpr qint64 kFixedPartSize = 150;
-constexpr qint64 kVolumeNameOffset = 10; // a Pascal string in 28 bytes
-constexpr std::uint16_t kVersion = 2;
-constexpr std::uint16_t kUnicodeVolumeNameTag = 15;
-constexpr std::uint16_t kPathInVolumeTag = 18;
-constexpr std::uint16_t kEndTag = 0xFFFF;
+namespace Layout = AliasRecordLayout;
+namespace Tag = AliasRecordLayout::Tag;
 
 QString unicodeName(QByteArrayView data) {
     const binary::ByteReader reader(data);
@@ -30,26 +27,28 @@ QString unicodeName(QByteArrayView data) {
 
 std::optional<Target> read(const QByteArray& record) {
     const binary::ByteReader reader(record);
-    if (reader.size() < kFixedPartSize || reader.u16(6) != kVersion)
+    if (reader.size() < Layout::kFixedPartSize || reader.u16(Layout::kVersionOffset) != Layout::kVersion)
         return std::nullopt;
     Target target;
-    const std::uint8_t nameLength = std::min<std::uint8_t>(*reader.u8(kVolumeNameOffset), 27);
+    const int nameLength =
+        std::min<int>(*reader.u8(Layout::kVolumeNameOffset), Layout::kVolumeNameFieldSize - 1);
     // The fixed part's name is Mac OS Roman; its ASCII part is all a fallback needs.
-    target.volumeName = QString::fromLatin1(reader.bytes(kVolumeNameOffset + 1, nameLength)->toByteArray());
+    target.volumeName =
+        QString::fromLatin1(reader.bytes(Layout::kVolumeNameOffset + 1, nameLength)->toByteArray());
     bool hasPath = false;
-    qint64 offset = kFixedPartSize;
+    qint64 offset = Layout::kFixedPartSize;
     while (true) {
         const std::optional<std::uint16_t> tag = reader.u16(offset);
         const std::optional<std::uint16_t> length = reader.u16(offset + 2);
-        if (!tag || !length || *tag == kEndTag)
+        if (!tag || !length || *tag == Tag::kEnd)
             break;
         const std::optional<QByteArrayView> data = reader.bytes(offset + 4, *length);
         if (!data)
             return std::nullopt;
-        if (*tag == kUnicodeVolumeNameTag) {
+        if (*tag == Tag::kUnicodeVolumeName) {
             if (const QString name = unicodeName(*data); !name.isEmpty())
                 target.volumeName = name;
-        } else if (*tag == kPathInVolumeTag) {
+        } else if (*tag == Tag::kPathInVolume) {
             target.pathInVolume = QString::fromUtf8(*data);
             hasPath = !target.pathInVolume.isEmpty();
         }
@@ -60,4 +59,4 @@ std::optional<Target> read(const QByteArray& record) {
     return target;
 }
 
-} // namespace vantle::AliasTarget
+} // namespace vantle::finder::AliasTarget
