@@ -18,7 +18,8 @@
 // Screen points: the drawn window's own space, origin at the top left of the drawn title bar.
 namespace vantle::CanvasGeometry {
 
-// Height of the drawn title bar in window points.
+// Height of the drawn title bar in window points: Finder's own, which the built image's window
+// bounds count too.
 inline constexpr double kTitleBar = finder::FinderViewSettings::kTitleBarHeight;
 
 // Screen points per window point: zoom × pinch, never below 0.1, so a tolerance of t screen
