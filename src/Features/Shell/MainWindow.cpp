@@ -462,20 +462,14 @@ void MainWindow::startFinderPreview() {
         m_workspace->setStatusMessage(localized("The app could not be found."));
         return;
     }
-    DMGProject copy = project;
-    copy.export_.imageFormat = ImageFormatOption::readOnly;
-    copy.export_.useAppIconForVolume = true;
-    copy.export_.verifyChecksum = false;
-    copy.export_.mountTest = false;
-    const auto output = ExportPlanner::previewURL(copy);
-    if (!output) {
+    const std::optional<BuildRequest> request = ExportPlanner::previewRequest(project, appPath);
+    if (!request) {
         m_workspace->setStatusMessage(localized("The folder for previews could not be made."));
         return;
     }
     m_workspace->setStatusMessage(std::nullopt);
-    const BuildRequest request{copy, appPath, *output, false, false};
     auto opener = m_actions.openFinderPreview;
-    m_workspace->setExport(std::make_shared<ExportSession>(request, ExportSession::Purpose::finderPreview,
+    m_workspace->setExport(std::make_shared<ExportSession>(*request, ExportSession::Purpose::finderPreview,
                                                            [opener](const BuildResult& result) {
                                                                if (opener)
                                                                    opener(result.outputURL);
