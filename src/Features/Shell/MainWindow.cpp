@@ -19,8 +19,8 @@
 #include "Features/Shell/WindowFocusOrder.h"
 #include "Features/Shell/WindowFit.h"
 #include "Features/Shell/WindowMenus.h"
+#include "Features/Shell/WorkspaceCommand.h"
 #include "Features/Shell/WorkspaceState.h"
-#include "Features/Shell/ZoomSteps.h"
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
@@ -179,9 +179,9 @@ void MainWindow::buildToolbar() {
     m_inspectorAction = button("Inspector", "sidebar.trailing", "Show or hide the Inspector (Ctrl+Alt+I)");
     connect(m_previewAction, &QAction::triggered, this, &MainWindow::startFinderPreview);
     connect(m_exportAction, &QAction::triggered, this,
-            [this] { m_workspace->setSelection(SidebarItem::export_); });
+            [this] { WorkspaceCommand::perform(MenuCommand::exportDMG, *m_workspace); });
     connect(m_inspectorAction, &QAction::triggered, this,
-            [this] { m_workspace->setShowInspector(!m_workspace->showInspector()); });
+            [this] { WorkspaceCommand::perform(MenuCommand::toggleInspector, *m_workspace); });
 }
 
 void MainWindow::updateToolbar() {
@@ -347,23 +347,13 @@ void MainWindow::perform(MenuCommand command) {
     using C = MenuCommand;
     if (!menuItemState(command, menuContext()).enabled)
         return;
-    if (const auto mode = projectMode(command)) {
-        if (m_editor)
-            m_workspace->setSelection(*mode);
+    if (WorkspaceCommand::perform(command, *m_workspace))
         return;
-    }
     const auto canvas = [this](const auto& member) {
         if (m_canvas && (*m_canvas).*member)
             ((*m_canvas).*member)();
     };
-    WorkspaceState& w = *m_workspace;
     switch (command) {
-    case C::quickCreate:
-        w.setSelection(SidebarItem::quickCreate);
-        break;
-    case C::help:
-        w.setSelection(SidebarItem::help);
-        break;
     case C::closeWindow:
         close();
         break;
@@ -371,9 +361,6 @@ void MainWindow::perform(MenuCommand command) {
     case C::saveAs:
         if (m_actions.save)
             m_actions.save(*this, command == C::saveAs);
-        break;
-    case C::exportDMG:
-        w.setSelection(SidebarItem::export_);
         break;
     case C::saveDesignAsTemplate:
         canvas(&CanvasActions::saveAsTemplate);
@@ -400,32 +387,6 @@ void MainWindow::perform(MenuCommand command) {
         break;
     case C::quickLook:
         canvas(&CanvasActions::quickLook);
-        break;
-    case C::zoomIn:
-        w.setZoom(ZoomSteps::zoomedIn(w.zoom()));
-        break;
-    case C::zoomOut:
-        w.setZoom(ZoomSteps::zoomedOut(w.zoom()));
-        break;
-    case C::actualSize:
-        w.setZoom(1.0);
-        break;
-    case C::toggleFinderAppearance:
-        w.setPreviewDark(!w.previewDark());
-        break;
-    case C::toggleGuides:
-        w.setShowGuides(!w.showGuides());
-        break;
-    case C::toggleInspector:
-        w.setShowInspector(!w.showInspector());
-        break;
-    case C::toggleLayers:
-        w.setShowLayers(!w.showLayers());
-        break;
-    case C::toggleSidebar:
-        w.setColumnVisibility(w.columnVisibility() == ColumnVisibility::detailOnly
-                                  ? ColumnVisibility::all
-                                  : ColumnVisibility::detailOnly);
         break;
     default:
         performAppCommand(command, m_actions);
