@@ -214,38 +214,10 @@ QWidget* MainWindow::makeDesignPage() {
     auto* view = new CreativeAtelierView(*m_editor, *m_workspace, platform::UserDefaults::standard());
     view->setLayersPanel(new LayersPanel(*m_editor, *m_workspace, m_services.assets()));
     view->setTemplateLibrary(&m_services.templates());
-    // The menus offer the page's layer commands while it is shown; whether a layer is selected
-    // follows the canvas selection.
-    const QPointer<CreativeAtelierView> page(view);
-    const auto publish = [this, page] {
-        if (!page)
-            return;
-        setCanvasActions(CanvasActions{
-            page->hasLayerSelection(),
-            [page] {
-                if (page)
-                    page->duplicateLayer();
-            },
-            [page] {
-                if (page)
-                    page->deleteLayer();
-            },
-            [page](int steps) {
-                if (page)
-                    page->moveLayer(steps);
-            },
-            [page] {
-                if (page)
-                    page->quickLook();
-            },
-            [page] {
-                if (page)
-                    page->saveAsTemplate();
-            },
-        });
-    };
+    // The page publishes its canvas actions; the menus offer them while it is shown.
+    const auto publish = [this, view] { setCanvasActions(view->canvasActions()); };
     publish();
-    connect(m_workspace.get(), &WorkspaceState::canvasSelectionChanged, view, publish);
+    connect(view, &CreativeAtelierView::canvasActionsChanged, this, publish);
     return view;
 }
 
