@@ -2,15 +2,12 @@
 
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Symbols.h"
-#include "Features/CreativeAtelier/CreativeAtelierView.h"
-#include "Features/CreativeAtelier/LayersPanel.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Export/ExportSession.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Document.h"
 #include "Features/Shell/ModeTabs.h"
-#include "Features/Shell/NoProjectView.h"
-#include "Features/Shell/PagePlaceholder.h"
+#include "Features/Shell/PageFactories.h"
 #include "Features/Shell/ProjectEditor.h"
 #include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/SidebarCollapse.h"
@@ -195,35 +192,16 @@ void MainWindow::updateToolbar() {
     m_previewAction->setEnabled(m_editor->project().app.has_value() && !running);
 }
 
-QWidget* MainWindow::makePage(SidebarItem item) {
-    if (!m_document && (item == SidebarItem::atelier || item == SidebarItem::export_)) {
-        auto* placeholder = new NoProjectView(item);
-        connect(placeholder, &NoProjectView::newProjectRequested, this,
-                [this] { call(m_actions.newDocument); });
-        connect(placeholder, &NoProjectView::openProjectRequested, this,
-                [this] { call(m_actions.openDocument); });
-        return placeholder;
-    }
-    if (item == SidebarItem::atelier)
-        return makeDesignPage();
-    // The pages' own views join here as they are built; until then each page names itself.
-    return new PagePlaceholder(item == SidebarItem::settings ? SidebarItem::home : item);
-}
-
-QWidget* MainWindow::makeDesignPage() {
-    auto* view = new CreativeAtelierView(*m_editor, *m_workspace, platform::UserDefaults::standard());
-    view->setLayersPanel(new LayersPanel(*m_editor, *m_workspace, m_services.assets()));
-    view->setTemplateLibrary(&m_services.templates());
-    // The page publishes its canvas actions; the menus offer them while it is shown.
-    const auto publish = [this, view] { setCanvasActions(view->canvasActions()); };
-    publish();
-    connect(view, &CreativeAtelierView::canvasActionsChanged, this, publish);
-    return view;
-}
-
 void MainWindow::showPage() {
     // A page is made anew on each selection, so it never shows a state left from a visit before.
-    QWidget* page = makePage(m_workspace->selection());
+    const PageContext context{
+        *m_workspace,
+        m_editor.get(),
+        m_services,
+        [this] { call(m_actions.newDocument); },
+        [this] { call(m_actions.openDocument); },
+        [this](std::optional<CanvasActions> actions) { setCanvasActions(std::move(actions)); }};
+    QWidget* page = makePage(m_workspace->selection(), context);
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layout = static_cast<QVBoxLayout*>(m_detail->layout());
     if (m_page) {
