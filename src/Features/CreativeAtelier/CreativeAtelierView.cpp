@@ -169,6 +169,8 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
             [this, inspectorDivider] { inspectorDivider->setVisible(m_workspace.showInspector()); });
     inspectorDivider->setVisible(workspace.showInspector());
     connect(&editor, &ProjectEditor::projectChanged, this, &CreativeAtelierView::refresh);
+    connect(&workspace, &WorkspaceState::canvasSelectionChanged, this,
+            &CreativeAtelierView::canvasActionsChanged);
     refresh();
     FocusChain::linkControlsIn(this);
 }
@@ -247,6 +249,27 @@ void CreativeAtelierView::deleteLayer() {
 }
 void CreativeAtelierView::moveLayer(int steps) {
     LayerOps::move(m_editor, m_workspace, steps);
+}
+
+CanvasActions CreativeAtelierView::canvasActions() {
+    const QPointer<CreativeAtelierView> page(this);
+    const auto onPage = [page](void (CreativeAtelierView::*command)()) {
+        return [page, command] {
+            if (page)
+                (page->*command)();
+        };
+    };
+    return CanvasActions{
+        hasLayerSelection(),
+        onPage(&CreativeAtelierView::duplicateLayer),
+        onPage(&CreativeAtelierView::deleteLayer),
+        [page](int steps) {
+            if (page)
+                page->moveLayer(steps);
+        },
+        onPage(&CreativeAtelierView::quickLook),
+        onPage(&CreativeAtelierView::saveAsTemplate),
+    };
 }
 
 void CreativeAtelierView::quickLook() {

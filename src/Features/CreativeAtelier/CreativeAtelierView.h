@@ -2,6 +2,7 @@
 
 #include "DesignSystem/FocusRegion.h"
 #include "Features/CreativeAtelier/QuickLookPreview.h"
+#include "Features/CreativeAtelier/CanvasActions.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,7 +31,7 @@ class WorkspaceState;
 // editor toolbar floating 12 points above its bottom, the info bar) and the inspector column
 // (ideally 280 points, at least 260). A narrow window takes width from the inspector first and
 // then from the canvas, down to the compact toolbar's width.
-// It offers the layer commands, Quick Look and Save as Template to the window's menus.
+// It publishes its layer commands, Quick Look and Save as Template for the window's menus.
 class CreativeAtelierView : public QWidget, public FocusRegion {
     Q_OBJECT
 
@@ -68,6 +69,9 @@ public:
     // newest wins: an older result arriving later is dropped.
     void quickLook();
     void saveAsTemplate();
+    // The commands above as the window's menus offer them while the page is shown; each does
+    // nothing once the page is gone, since the menus may outlive it.
+    CanvasActions canvasActions();
     // What the image tool's button runs: the chosen file is read and decoded on a worker thread,
     // and a picture becomes a layer back on the main thread; anything else adds nothing.
     void importImage();
@@ -86,6 +90,8 @@ public:
     QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
+    // The canvas selection changed, and with it whether canvasActions() has a layer selected.
+    void canvasActionsChanged();
     // The newest Quick Look request has ended: its preview is shown, or the failure closed it.
     void quickLookFinished();
     // An import the image tool started has ended, with a layer added or not.

@@ -94,4 +94,16 @@ std::optional<QString> previewURL(const DMGProject& project) {
            platform::plainFileName(QStringLiteral("Preview ") + unique + QLatin1Char(' ') + stem, suffix);
 }
 
+std::optional<BuildRequest> previewRequest(const DMGProject& project, const QString& appURL) {
+    DMGProject written = project;
+    written.export_.imageFormat = ImageFormatOption::readOnly;
+    written.export_.useAppIconForVolume = true;
+    written.export_.verifyChecksum = false;
+    written.export_.mountTest = false;
+    const std::optional<QString> output = previewURL(written);
+    if (!output)
+        return std::nullopt;
+    return BuildRequest{written, appURL, *output, false, false};
+}
+
 } // namespace vantle::ExportPlanner

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DMGEngine/BuildRequest.h"
 #include "Features/Export/ExportPlannerProblem.h"
 #include "Features/Export/ReplaceQuestion.h"
 #include "Features/Export/SavePanel.h"
@@ -11,7 +12,7 @@
 #include <optional>
 
 // Finds the two files a build needs before it can start: the app to package and the DMG to
-// write, and names the temporary file of a Finder preview. No state; GUI thread only, since the
+// write, and says what a Finder preview builds and where. No state; GUI thread only, since the
 // output question is asked modally.
 namespace vantle::ExportPlanner {
 
@@ -49,5 +50,11 @@ std::optional<QString> previewFolder();
 // a new UUID, a blank and the project's output file name. The file is not created. None when the
 // folder cannot be made safely (a build must then not start).
 std::optional<QString> previewURL(const DMGProject& project);
+
+// The build of a Finder preview of the app at `appURL`: the project as designed, written as a
+// read-only image with the app's icon on the volume and without the checksum check and test
+// mount of an export (a preview is looked at once, not shipped), to a new file from previewURL().
+// None when the preview folder cannot be made safely.
+std::optional<BuildRequest> previewRequest(const DMGProject& project, const QString& appURL);
 
 } // namespace vantle::ExportPlanner

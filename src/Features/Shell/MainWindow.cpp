@@ -2,15 +2,12 @@
 
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Symbols.h"
-#include "Features/CreativeAtelier/CreativeAtelierView.h"
-#include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Export/ExportSession.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/ModeTabs.h"
-#include "Features/Shell/NoProjectView.h"
-#include "Features/Shell/PagePlaceholder.h"
+#include "Features/Shell/PageFactories.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/SidebarCollapse.h"
@@ -19,8 +16,8 @@
 #include "Features/Shell/WindowFocusOrder.h"
 #include "Features/Shell/WindowFit.h"
 #include "Features/Shell/WindowMenus.h"
+#include "Features/Shell/WorkspaceCommand.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
-#include "Features/Shell/Editing/ZoomSteps.h"
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
@@ -179,9 +176,9 @@ void MainWindow::buildToolbar() {
     m_inspectorAction = button("Inspector", "sidebar.trailing", "Show or hide the Inspector (Ctrl+Alt+I)");
     connect(m_previewAction, &QAction::triggered, this, &MainWindow::startFinderPreview);
     connect(m_exportAction, &QAction::triggered, this,
-            [this] { m_workspace->setSelection(SidebarItem::export_); });
+            [this] { WorkspaceCommand::perform(MenuCommand::exportDMG, *m_workspace); });
     connect(m_inspectorAction, &QAction::triggered, this,
-            [this] { m_workspace->setShowInspector(!m_workspace->showInspector()); });
+            [this] { WorkspaceCommand::perform(MenuCommand::toggleInspector, *m_workspace); });
 }
 
 void MainWindow::updateToolbar() {
@@ -195,63 +192,16 @@ void MainWindow::updateToolbar() {
     m_previewAction->setEnabled(m_editor->project().app.has_value() && !running);
 }
 
-QWidget* MainWindow::makePage(SidebarItem item) {
-    if (!m_document && (item == SidebarItem::atelier || item == SidebarItem::export_)) {
-        auto* placeholder = new NoProjectView(item);
-        connect(placeholder, &NoProjectView::newProjectRequested, this,
-                [this] { call(m_actions.newDocument); });
-        connect(placeholder, &NoProjectView::openProjectRequested, this,
-                [this] { call(m_actions.openDocument); });
-        return placeholder;
-    }
-    if (item == SidebarItem::atelier)
-        return makeDesignPage();
-    // The pages' own views join here as they are built; until then each page names itself.
-    return new PagePlaceholder(item == SidebarItem::settings ? SidebarItem::home : item);
-}
-
-QWidget* MainWindow::makeDesignPage() {
-    auto* view = new CreativeAtelierView(*m_editor, *m_workspace, platform::UserDefaults::standard());
-    view->setLayersPanel(new LayersPanel(*m_editor, *m_workspace, m_services.assets()));
-    view->setTemplateLibrary(&m_services.templates());
-    // The menus offer the page's layer commands while it is shown; whether a layer is selected
-    // follows the canvas selection.
-    const QPointer<CreativeAtelierView> page(view);
-    const auto publish = [this, page] {
-        if (!page)
-            return;
-        setCanvasActions(CanvasActions{
-            page->hasLayerSelection(),
-            [page] {
-                if (page)
-                    page->duplicateLayer();
-            },
-            [page] {
-                if (page)
-                    page->deleteLayer();
-            },
-            [page](int steps) {
-                if (page)
-                    page->moveLayer(steps);
-            },
-            [page] {
-                if (page)
-                    page->quickLook();
-            },
-            [page] {
-                if (page)
-                    page->saveAsTemplate();
-            },
-        });
-    };
-    publish();
-    connect(m_workspace.get(), &WorkspaceState::canvasSelectionChanged, view, publish);
-    return view;
-}
-
 void MainWindow::showPage() {
     // A page is made anew on each selection, so it never shows a state left from a visit before.
-    QWidget* page = makePage(m_workspace->selection());
+    const PageContext context{
+        *m_workspace,
+        m_editor.get(),
+        m_services,
+        [this] { call(m_actions.newDocument); },
+        [this] { call(m_actions.openDocument); },
+        [this](std::optional<CanvasActions> actions) { setCanvasActions(std::move(actions)); }};
+    QWidget* page = makePage(m_workspace->selection(), context);
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layout = static_cast<QVBoxLayout*>(m_detail->layout());
     if (m_page) {
@@ -347,23 +297,13 @@ void MainWindow::perform(MenuCommand command) {
     using C = MenuCommand;
     if (!menuItemState(command, menuContext()).enabled)
         return;
-    if (const auto mode = projectMode(command)) {
-        if (m_editor)
-            m_workspace->setSelection(*mode);
+    if (WorkspaceCommand::perform(command, *m_workspace))
         return;
-    }
     const auto canvas = [this](const auto& member) {
         if (m_canvas && (*m_canvas).*member)
             ((*m_canvas).*member)();
     };
-    WorkspaceState& w = *m_workspace;
     switch (command) {
-    case C::quickCreate:
-        w.setSelection(SidebarItem::quickCreate);
-        break;
-    case C::help:
-        w.setSelection(SidebarItem::help);
-        break;
     case C::closeWindow:
         close();
         break;
@@ -371,9 +311,6 @@ void MainWindow::perform(MenuCommand command) {
     case C::saveAs:
         if (m_actions.save)
             m_actions.save(*this, command == C::saveAs);
-        break;
-    case C::exportDMG:
-        w.setSelection(SidebarItem::export_);
         break;
     case C::saveDesignAsTemplate:
         canvas(&CanvasActions::saveAsTemplate);
@@ -400,32 +337,6 @@ void MainWindow::perform(MenuCommand command) {
         break;
     case C::quickLook:
         canvas(&CanvasActions::quickLook);
-        break;
-    case C::zoomIn:
-        w.setZoom(ZoomSteps::zoomedIn(w.zoom()));
-        break;
-    case C::zoomOut:
-        w.setZoom(ZoomSteps::zoomedOut(w.zoom()));
-        break;
-    case C::actualSize:
-        w.setZoom(1.0);
-        break;
-    case C::toggleFinderAppearance:
-        w.setPreviewDark(!w.previewDark());
-        break;
-    case C::toggleGuides:
-        w.setShowGuides(!w.showGuides());
-        break;
-    case C::toggleInspector:
-        w.setShowInspector(!w.showInspector());
-        break;
-    case C::toggleLayers:
-        w.setShowLayers(!w.showLayers());
-        break;
-    case C::toggleSidebar:
-        w.setColumnVisibility(w.columnVisibility() == ColumnVisibility::detailOnly
-                                  ? ColumnVisibility::all
-                                  : ColumnVisibility::detailOnly);
         break;
     default:
         performAppCommand(command, m_actions);
@@ -462,20 +373,14 @@ void MainWindow::startFinderPreview() {
         m_workspace->setStatusMessage(localized("The app could not be found."));
         return;
     }
-    DMGProject copy = project;
-    copy.export_.imageFormat = ImageFormatOption::readOnly;
-    copy.export_.useAppIconForVolume = true;
-    copy.export_.verifyChecksum = false;
-    copy.export_.mountTest = false;
-    const auto output = ExportPlanner::previewURL(copy);
-    if (!output) {
+    const std::optional<BuildRequest> request = ExportPlanner::previewRequest(project, appPath);
+    if (!request) {
         m_workspace->setStatusMessage(localized("The folder for previews could not be made."));
         return;
     }
     m_workspace->setStatusMessage(std::nullopt);
-    const BuildRequest request{copy, appPath, *output, false, false};
     auto opener = m_actions.openFinderPreview;
-    m_workspace->setExport(std::make_shared<ExportSession>(request, ExportSession::Purpose::finderPreview,
+    m_workspace->setExport(std::make_shared<ExportSession>(*request, ExportSession::Purpose::finderPreview,
                                                            [opener](const BuildResult& result) {
                                                                if (opener)
                                                                    opener(result.outputURL);

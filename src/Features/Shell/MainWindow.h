@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/Shell/AppActions.h"
-#include "Features/Shell/CanvasActions.h"
+#include "Features/CreativeAtelier/CanvasActions.h"
 #include "Features/Shell/Editing/ColumnVisibility.h"
 #include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/MenuCommand.h"
@@ -78,8 +78,6 @@ protected:
 private:
     void buildToolbar();
     void showPage();
-    // The design page of a window with a project: the canvas with its layers panel.
-    QWidget* makeDesignPage();
     void onSelectionChanged(SidebarItem previous);
     void collapseSidebarForAtelier();
     void restoreSidebar();
@@ -87,7 +85,6 @@ private:
     void updateTitle();
     void updateToolbar();
     void startFinderPreview();
-    QWidget* makePage(SidebarItem item);
 
     AppActions m_actions;
     AppServices& m_services;

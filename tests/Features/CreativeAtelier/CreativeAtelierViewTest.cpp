@@ -82,6 +82,30 @@ TEST(CreativeAtelierView, ImportingAPictureAddsALayerAndABadFileNothing) {
     EXPECT_TRUE(screen.hasLayerSelection());
 }
 
+// The page publishes its own commands for the window's menus: they follow its selection, act on
+// the project through it, and do nothing once the page is gone.
+TEST(CreativeAtelierView, ItsCanvasActionsFollowTheSelectionAndEndWithThePage) {
+    BannerFixture f;
+    const QUuid layer = f.addLayer({10, 10, 40, 30});
+    auto* screen = new CreativeAtelierView(f.editor, f.workspace, f.defaults);
+    EXPECT_FALSE(screen->canvasActions().hasLayerSelection);
+
+    QSignalSpy changed(screen, &CreativeAtelierView::canvasActionsChanged);
+    f.workspace.setCanvasSelection(CanvasSelection::layer(layer));
+    EXPECT_EQ(changed.count(), 1);
+    const CanvasActions actions = screen->canvasActions();
+    EXPECT_TRUE(actions.hasLayerSelection);
+    actions.duplicate();
+    EXPECT_EQ(f.project.layers.size(), 2);
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Duplicate Layer")});
+
+    delete screen;
+    actions.duplicate();
+    actions.delete_();
+    actions.move(+1);
+    EXPECT_EQ(f.project.layers.size(), 2) << "a command of a page that is gone changed the project";
+}
+
 // Answers the file dialog the page opens once it shows: notes the folder it starts in, then picks
 // `path` or, with none, cancels.
 void answerFileDialog(QString& startFolder, const QString& path) {

@@ -231,6 +231,37 @@ TEST(ExportPlanner, PreviewFilesAreNewAndStayInsideThePrivateFolder) {
     }
 }
 
+// A preview is looked at once: the fastest image with the volume as it will look, and none of an
+// export's checks; everything else is the design as it stands.
+TEST(ExportPlanner, APreviewBuildsTheDesignReadOnlyWithoutAnExportsChecks) {
+    QTemporaryDir temporary;
+    test::ScopedEnvironment tmp("TMPDIR", temporary.path());
+    DMGProject project = projectNamed(QStringLiteral("Foo"));
+    project.export_.imageFormat = ImageFormatOption::readWrite;
+    project.export_.compression = CompressionFormat::lzma;
+    project.export_.useAppIconForVolume = false;
+    project.export_.verifyChecksum = true;
+    project.export_.mountTest = true;
+    project.export_.volumeName = QStringLiteral("Foo Installer");
+    project.window.width = 720;
+
+    const std::optional<BuildRequest> request =
+        ExportPlanner::previewRequest(project, QStringLiteral("/Apps/Foo.app"));
+    ASSERT_TRUE(request);
+    DMGProject expected = project;
+    expected.export_.imageFormat = ImageFormatOption::readOnly;
+    expected.export_.useAppIconForVolume = true;
+    expected.export_.verifyChecksum = false;
+    expected.export_.mountTest = false;
+    EXPECT_EQ(request->project, expected);
+    EXPECT_EQ(request->appURL, QStringLiteral("/Apps/Foo.app"));
+    EXPECT_EQ(QFileInfo(request->outputURL).absolutePath(), *ExportPlanner::previewFolder());
+    EXPECT_TRUE(QFileInfo(request->outputURL).fileName().startsWith(QStringLiteral("Preview ")));
+    EXPECT_TRUE(request->outputURL.endsWith(QStringLiteral(" Foo.dmg"))) << request->outputURL.toStdString();
+    EXPECT_FALSE(request->overwrite);
+    EXPECT_FALSE(request->keepWorkFolderOnFailure);
+}
+
 TEST(ExportPlanner, NoPreviewFileWhenThePrivateFolderIsSomeoneElses) {
     QTemporaryDir temporary;
     QTemporaryDir elsewhere;
@@ -238,6 +269,7 @@ TEST(ExportPlanner, NoPreviewFileWhenThePrivateFolderIsSomeoneElses) {
     ASSERT_TRUE(QFile::link(elsewhere.path(),
                             temporary.path() + QStringLiteral("/vantle-") + QString::number(::getuid())));
     EXPECT_EQ(ExportPlanner::previewURL(DMGProject()), std::nullopt);
+    EXPECT_FALSE(ExportPlanner::previewRequest(DMGProject(), QStringLiteral("/Apps/Foo.app")));
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing is made through a planted link";
 }
 

@@ -73,13 +73,12 @@ protected:
 
     // Builds the design through a Finder-preview session into a new preview file.
     QString buildPreview(FinderPreviewMounts& mounts) {
-        BuildRequest request = test::designedRequest(app, {});
-        request.project.export_.imageFormat = ImageFormatOption::readOnly;
-        request.project.export_.verifyChecksum = false;
-        request.project.export_.mountTest = false;
-        const std::optional<QString> file = ExportPlanner::previewURL(request.project);
-        EXPECT_TRUE(file);
-        request.outputURL = file.value_or(QString());
+        const std::optional<BuildRequest> planned =
+            ExportPlanner::previewRequest(test::designedRequest(app, {}).project, app);
+        EXPECT_TRUE(planned);
+        if (!planned)
+            return {};
+        const BuildRequest& request = *planned;
         design = request.project;
         std::optional<BuildResult> built;
         ExportSession session(

@@ -1,0 +1,77 @@
+#include "Features/Shell/PageFactories.h"
+
+#include "Features/CreativeAtelier/CreativeAtelierView.h"
+#include "Features/CreativeAtelier/Layers/LayersPanel.h"
+#include "Features/Shell/AppServices.h"
+#include "Features/Shell/NoProjectView.h"
+#include "Features/Shell/PagePlaceholder.h"
+#include "Platform/UserDefaults.h"
+
+namespace vantle {
+
+namespace {
+
+// The pages' own views join here as they are built; until then each page names itself.
+QWidget* placeholder(SidebarItem item, const PageContext&) {
+    return new PagePlaceholder(item);
+}
+
+// The canvas with its layers panel; it publishes its canvas actions while it lives.
+QWidget* designPage(SidebarItem, const PageContext& context) {
+    auto* view =
+        new CreativeAtelierView(*context.editor, context.workspace, platform::UserDefaults::standard());
+    view->setLayersPanel(new LayersPanel(*context.editor, context.workspace, context.services.assets()));
+    view->setTemplateLibrary(&context.services.templates());
+    const auto publish = [view, publishCanvasActions = context.publishCanvasActions] {
+        if (publishCanvasActions)
+            publishCanvasActions(view->canvasActions());
+    };
+    publish();
+    QObject::connect(view, &CreativeAtelierView::canvasActionsChanged, view, publish);
+    return view;
+}
+
+// Settings is a window of its own: choosing it opens that window and puts the page back, so this
+// row only stands in should the window ever be asked for it.
+QWidget* settingsStandIn(SidebarItem, const PageContext& context) {
+    return placeholder(SidebarItem::home, context);
+}
+
+QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
+    auto* page = new NoProjectView(item);
+    if (context.newProject)
+        QObject::connect(page, &NoProjectView::newProjectRequested, page, context.newProject);
+    if (context.openProject)
+        QObject::connect(page, &NoProjectView::openProjectRequested, page, context.openProject);
+    return page;
+}
+
+constexpr PageFactory kPageFactories[] = {
+    {SidebarItem::home, false, placeholder},        {SidebarItem::recent, false, placeholder},
+    {SidebarItem::templates, false, placeholder},   {SidebarItem::quickCreate, false, placeholder},
+    {SidebarItem::atelier, true, designPage},       {SidebarItem::export_, true, placeholder},
+    {SidebarItem::signing, false, placeholder},     {SidebarItem::validation, false, placeholder},
+    {SidebarItem::backgrounds, false, placeholder}, {SidebarItem::assets, false, placeholder},
+    {SidebarItem::presets, false, placeholder},     {SidebarItem::settings, false, settingsStandIn},
+    {SidebarItem::help, false, placeholder},
+};
+
+} // namespace
+
+std::span<const PageFactory> pageFactories() {
+    return kPageFactories;
+}
+
+QWidget* makePage(SidebarItem item, const PageContext& context) {
+    for (const PageFactory& row : kPageFactories) {
+        if (row.item != item)
+            continue;
+        if (row.needsProject && !context.editor)
+            return noProjectPage(item, context);
+        return row.make(item, context);
+    }
+    // Every item has its row (the page factories' test holds that); a new one names itself.
+    return placeholder(item, context);
+}
+
+} // namespace vantle

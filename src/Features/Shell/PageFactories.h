@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Features/CreativeAtelier/CanvasActions.h"
+#include "Features/Shell/Editing/SidebarItem.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+
+class QWidget;
+
+namespace vantle {
+
+class AppServices;
+class ProjectEditor;
+class WorkspaceState;
+
+// What the window gives every page it shows.
+struct PageContext {
+    WorkspaceState& workspace;
+    ProjectEditor* editor = nullptr; // none in the start window
+    AppServices& services;
+    // A page without a project offers to make or open one; the application does it.
+    std::function<void()> newProject{};
+    std::function<void()> openProject{};
+    // The design page hands its canvas actions to the window's menus, anew on each change.
+    std::function<void(std::optional<CanvasActions>)> publishCanvasActions{};
+};
+
+// How the window makes the page of one sidebar item: a page of a project is offered to be made
+// or opened in a window without one; every other page is made by `make`, which is the plain
+// placeholder until the page's own view is built. The window owns what it gets.
+struct PageFactory {
+    SidebarItem item;
+    bool needsProject;
+    QWidget* (*make)(SidebarItem item, const PageContext& context);
+};
+
+// One row per sidebar item, in sidebar order.
+std::span<const PageFactory> pageFactories();
+
+// The page of `item` as its row makes it.
+QWidget* makePage(SidebarItem item, const PageContext& context);
+
+} // namespace vantle

@@ -1,0 +1,76 @@
+#include "Features/Shell/PageFactories.h"
+
+#include "Application/AppFixture.h"
+#include "Features/CreativeAtelier/CreativeAtelierView.h"
+#include "Features/Shell/NoProjectView.h"
+#include "Features/Shell/PagePlaceholder.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
+
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
+    const std::vector<SidebarItem> items = allCases<SidebarItem>();
+    const std::span<const PageFactory> rows = pageFactories();
+    ASSERT_EQ(rows.size(), items.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].item, items[i]) << i;
+        EXPECT_TRUE(rows[i].make) << i;
+    }
+}
+
+struct PageFactoriesWindows : ::testing::Test, AppFixture {};
+
+enum class Page { placeholder, noProject, design };
+
+// What a window shows for `item`; a placeholder must name that page.
+std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
+    if (auto* placeholder = qobject_cast<PagePlaceholder*>(window.page()))
+        return placeholder->item() == item ? std::optional(Page::placeholder) : std::nullopt;
+    if (qobject_cast<NoProjectView*>(window.page()))
+        return Page::noProject;
+    if (qobject_cast<CreativeAtelierView*>(window.page()))
+        return Page::design;
+    return std::nullopt;
+}
+
+// Settings is left out: choosing it opens the Settings window and keeps the page.
+TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
+    struct Case {
+        SidebarItem item;
+        Page inStartWindow;
+        Page inDocumentWindow;
+    };
+    const Case cases[] = {
+        {SidebarItem::home, Page::placeholder, Page::placeholder},
+        {SidebarItem::recent, Page::placeholder, Page::placeholder},
+        {SidebarItem::templates, Page::placeholder, Page::placeholder},
+        {SidebarItem::quickCreate, Page::placeholder, Page::placeholder},
+        {SidebarItem::atelier, Page::noProject, Page::design},
+        {SidebarItem::export_, Page::noProject, Page::placeholder},
+        {SidebarItem::signing, Page::placeholder, Page::placeholder},
+        {SidebarItem::validation, Page::placeholder, Page::placeholder},
+        {SidebarItem::backgrounds, Page::placeholder, Page::placeholder},
+        {SidebarItem::assets, Page::placeholder, Page::placeholder},
+        {SidebarItem::presets, Page::placeholder, Page::placeholder},
+        {SidebarItem::help, Page::placeholder, Page::placeholder},
+    };
+    MainWindow& start = startWindow();
+    MainWindow& document = documentWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(rawValue(c.item).toStdString());
+        // From another page, so that each case makes its page anew.
+        for (MainWindow* window : {&start, &document})
+            window->workspace().setSelection(c.item == SidebarItem::home ? SidebarItem::help
+                                                                         : SidebarItem::home);
+        start.workspace().setSelection(c.item);
+        document.workspace().setSelection(c.item);
+        EXPECT_EQ(shown(start, c.item), c.inStartWindow);
+        EXPECT_EQ(shown(document, c.item), c.inDocumentWindow);
+    }
+}
+
+} // namespace
+} // namespace vantle
