@@ -95,8 +95,6 @@ void AppBanner::choose() {
     if (!path)
         return;
     const QString stepName = m_missing ? localized("Relink App") : localized("Choose App");
-    // The choice outlives the banner: it still sets the app when the banner is gone, and only
-    // the banner's own message is dropped with it.
     AppChoice::start(
         *path, stepName, m_editor, *this,
         [this](const AppChoice::Outcome& outcome) {

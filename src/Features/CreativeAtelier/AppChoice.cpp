@@ -45,8 +45,8 @@ void start(const QString& bundlePath, const QString& stepName, ProjectEditor& ed
     QPointer<QObject> asker(&requester);
     pool.start([bundlePath, stepName, target, asker, finished = std::move(finished), number]() mutable {
         Inspection inspection = inspect(bundlePath);
-        platform::postToGuiThread([inspection = std::move(inspection), stepName, target, asker,
-                                   finished = std::move(finished), number] {
+        platform::postToGuiThread(asker, [inspection = std::move(inspection), stepName, target,
+                                          finished = std::move(finished), number](QObject&) {
             Outcome outcome;
             if (!target || !LatestRequest::isLatest(*target, kRequestKind, number)) {
                 outcome.kind = Outcome::Kind::dropped;
@@ -56,7 +56,7 @@ void start(const QString& bundlePath, const QString& stepName, ProjectEditor& ed
             } else {
                 outcome = {Outcome::Kind::failed, inspection.message};
             }
-            if (asker && finished)
+            if (finished)
                 finished(outcome);
         });
     });

@@ -28,8 +28,9 @@ struct Outcome {
 // Runs on the GUI thread with what became of the choice.
 using Finished = std::function<void(const Outcome& outcome)>;
 
-// Inspects `bundlePath` on `pool`, then sets the app as the step `stepName` of `editor`'s project.
-// `finished` runs afterwards, unless `requester` is gone by then.
+// Inspects `bundlePath` on `pool`, then sets the app as the step `stepName` of `editor`'s project
+// and runs `finished`. When `requester` (the banner, the canvas) is gone by then, the result is
+// dropped whole: nothing is set and nobody is told.
 void start(const QString& bundlePath, const QString& stepName, ProjectEditor& editor, QObject& requester,
            Finished finished, QThreadPool& pool);
 

@@ -139,7 +139,7 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     m_canvasArea = new QWidget(canvasColumn);
     auto* areaLayout = new QVBoxLayout(m_canvasArea);
     areaLayout->setContentsMargins(0, 0, 0, 0);
-    m_canvas = new CanvasView(editor, workspace, defaults, m_canvasArea);
+    m_canvas = new CanvasView(editor, workspace, defaults, workers, m_canvasArea);
     areaLayout->addWidget(m_canvas);
     // Floats over the canvas, outside the layout, so the canvas keeps its full height.
     m_toolbar = new EditorToolbar(

@@ -44,7 +44,8 @@ public:
 
     // Quick Look previews are rendered on `quickLookPool`, which must run one task at a time
     // (they write the same file); the app banner's inspections and imported pictures are read on
-    // `workers`. A test passes pools of its own and waits on them.
+    // `workers`, as are files dropped on the canvas. A test passes pools of its own and waits on
+    // them.
     CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace, platform::UserDefaults& defaults,
                         QThreadPool& quickLookPool = standardQuickLookPool(),
                         QThreadPool& workers = *QThreadPool::globalInstance(), QWidget* parent = nullptr);

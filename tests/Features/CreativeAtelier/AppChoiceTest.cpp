@@ -64,9 +64,8 @@ TEST(AppChoice, AFailedInspectionSaysWhyAndChangesNothing) {
     EXPECT_TRUE(f.steps().isEmpty());
 }
 
-// The choice belongs to the window: a requester closed meanwhile hears nothing, but the app is
-// still set; a window closed meanwhile gets no step.
-TEST(AppChoice, ARequesterGoneHearsNothingAndAnEditorGoneGetsNoStep) {
+// A result whose requester is gone is dropped whole; a window closed meanwhile gets no step.
+TEST(AppChoice, ARequesterGoneOrAnEditorGoneGetsNoStep) {
     ChoiceFixture f;
     auto requester = std::make_unique<QObject>();
     bool heard = false;
@@ -77,7 +76,8 @@ TEST(AppChoice, ARequesterGoneHearsNothingAndAnEditorGoneGetsNoStep) {
     f.workers.waitForDone();
     QTest::qWait(20);
     EXPECT_FALSE(heard);
-    EXPECT_TRUE(f.project.app);
+    EXPECT_FALSE(f.project.app);
+    EXPECT_TRUE(f.steps().isEmpty());
 
     DMGProject other;
     auto editor = std::make_unique<ProjectEditor>(ProjectBinding{[&]() -> const DMGProject& { return other; },
