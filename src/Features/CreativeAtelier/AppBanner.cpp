@@ -5,23 +5,20 @@
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
-#include "Features/CreativeAtelier/AppChoiceGeneration.h"
+#include "Features/CreativeAtelier/AppChoice.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
-#include "Services/AppInspector.h"
-#include "Services/AppInspectorError.h"
 
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vantle {
 
-AppBanner::AppBanner(ProjectEditor& editor, bool missing, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_missing(missing), m_chooser(&AppDropZone::chooseWithDialog) {
+AppBanner::AppBanner(ProjectEditor& editor, bool missing, QThreadPool& workers, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_workers(workers), m_missing(missing),
+      m_chooser(&AppDropZone::chooseWithDialog) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(12);
@@ -98,34 +95,18 @@ void AppBanner::choose() {
     if (!path)
         return;
     const QString stepName = m_missing ? localized("Relink App") : localized("Choose App");
-    // The inspection outlives the banner: it still sets the app when the banner is gone, so the
-    // watcher belongs to the editor, and the banner is reached only while it exists.
-    QPointer<AppBanner> banner(this);
-    QPointer<ProjectEditor> editor(&m_editor);
-    const quint64 generation = AppChoiceGeneration::next(m_editor);
-    auto* watcher = new QFutureWatcher<AppInfo>(&m_editor);
-    connect(watcher, &QFutureWatcher<AppInfo>::finished, watcher,
-            [watcher, banner, editor, stepName, generation] {
-                watcher->deleteLater();
-                if (editor && !AppChoiceGeneration::isLatest(*editor, generation))
-                    return; // a later choice has taken over
-                std::optional<QString> error;
-                try {
-                    const AppInfo info = watcher->future().result();
-                    if (editor)
-                        editor->change(stepName, [&](DMGProject& project) { project.setApp(info); });
-                } catch (const AppInspectorError& failure) {
-                    error = failure.message();
-                } catch (...) {
-                    error = localized("The app could not be inspected.");
-                }
-                if (banner) {
-                    banner->m_error = error;
-                    banner->refresh();
-                    Q_EMIT banner->inspectionFinished();
-                }
-            });
-    watcher->setFuture(AppInspector::inspect(*path));
+    AppChoice::start(
+        *path, stepName, m_editor, *this,
+        [this](const AppChoice::Outcome& outcome) {
+            if (outcome.kind == AppChoice::Outcome::Kind::dropped)
+                return; // a later choice has taken over
+            m_error = outcome.kind == AppChoice::Outcome::Kind::failed
+                          ? std::optional<QString>(outcome.message)
+                          : std::nullopt;
+            refresh();
+            Q_EMIT inspectionFinished();
+        },
+        m_workers);
 }
 
 void AppBanner::paintEvent(QPaintEvent*) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QThreadPool;
+
 namespace vantle {
 
 class DSButton;
@@ -15,8 +17,9 @@ class SymbolView;
 
 // The strip above the canvas that asks for the app to package: "No app yet" for a project
 // without one, or the recorded app "was moved or deleted". Its button opens a chooser; the
-// chosen bundle is inspected off the main thread and becomes the project's app as one step
-// ("Choose App" or "Relink App"). A failed inspection shows its message where the hint was.
+// chosen bundle is inspected on a worker of `workers` and becomes the project's app as one step
+// ("Choose App" or "Relink App", through AppChoice). A failed inspection shows its message where
+// the hint was.
 class AppBanner : public QWidget {
     Q_OBJECT
 
@@ -25,7 +28,7 @@ public:
     // never open a dialog.
     using Chooser = std::function<std::optional<QString>(QWidget* parent)>;
 
-    AppBanner(ProjectEditor& editor, bool missing, QWidget* parent = nullptr);
+    AppBanner(ProjectEditor& editor, bool missing, QThreadPool& workers, QWidget* parent = nullptr);
 
     // Whether the project names an app that can no longer be found: nothing at its recorded
     // path. Bookmarks cannot be resolved on this system, so a recorded bookmark never finds the
@@ -55,6 +58,7 @@ private:
     void refresh();
 
     ProjectEditor& m_editor;
+    QThreadPool& m_workers;
     bool m_missing;
     std::optional<QString> m_error;
     Chooser m_chooser;

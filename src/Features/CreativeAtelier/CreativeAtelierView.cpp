@@ -9,19 +9,18 @@
 #include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
 #include "Features/CreativeAtelier/EditorToolbar.h"
+#include "Features/CreativeAtelier/ImageLayerImport.h"
 #include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/CreativeAtelier/PictureLayerName.h"
 #include "Features/CreativeAtelier/QuickLookPreview.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
-#include "Persistence/DecodedPictureFile.h"
 #include "Platform/ChooserFolder.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -105,7 +104,7 @@ QFrame* divider(QWidget* parent) {
 
 } // namespace
 
-QThreadPool& CreativeAtelierView::quickLookPool() {
+QThreadPool& CreativeAtelierView::standardQuickLookPool() {
     static QThreadPool* pool = [] {
         auto* made = new QThreadPool;
         made->setMaxThreadCount(1);
@@ -115,10 +114,11 @@ QThreadPool& CreativeAtelierView::quickLookPool() {
 }
 
 CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace,
-                                         platform::UserDefaults& defaults, QWidget* parent)
+                                         platform::UserDefaults& defaults, QThreadPool& quickLookPool,
+                                         QThreadPool& workers, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_workspace(workspace),
       m_pictureChooser([&defaults](QWidget* owner) { return choosePicture(owner, defaults); }),
-      m_quickLookWriter(&QuickLookPreview::write) {
+      m_quickLookWriter(&QuickLookPreview::write), m_quickLookPool(quickLookPool), m_workers(workers) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -134,11 +134,11 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     auto* stack = new QVBoxLayout(canvasColumn);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    m_banner = new AppBanner(editor, AppBanner::appMissing(editor.project().app), canvasColumn);
+    m_banner = new AppBanner(editor, AppBanner::appMissing(editor.project().app), workers, canvasColumn);
     m_canvasArea = new QWidget(canvasColumn);
     auto* areaLayout = new QVBoxLayout(m_canvasArea);
     areaLayout->setContentsMargins(0, 0, 0, 0);
-    m_canvas = new CanvasView(editor, workspace, defaults, m_canvasArea);
+    m_canvas = new CanvasView(editor, workspace, defaults, workers, m_canvasArea);
     areaLayout->addWidget(m_canvas);
     // Floats over the canvas, outside the layout, so the canvas keeps its full height.
     m_toolbar = new EditorToolbar(
@@ -287,7 +287,7 @@ void CreativeAtelierView::quickLook() {
     // The project is a value: the worker renders its own copy while the user edits on. One
     // thread for all previews: they write the same file, so they must land in the order asked,
     // and one a newer request has overtaken before it began is skipped (a held key repeats).
-    watcher->setFuture(QtConcurrent::run(&quickLookPool(),
+    watcher->setFuture(QtConcurrent::run(&m_quickLookPool,
                                          [write = m_quickLookWriter, project = m_editor.project(),
                                           latest = m_quickLookGeneration, generation]() -> Result {
                                              if (generation != latest->load())
@@ -324,18 +324,11 @@ void CreativeAtelierView::importImage() {
     const std::optional<QString> path = m_pictureChooser ? m_pictureChooser(this) : std::nullopt;
     if (!path)
         return;
-    using Result = std::optional<QByteArray>;
-    // The watcher is the page's child: a page closed mid-read takes the result along with it.
-    auto* watcher = new QFutureWatcher<Result>(this);
-    const QString name = PictureLayerName::fromPath(*path);
-    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, name] {
-        watcher->deleteLater();
-        // Bytes that do not decode as a picture add nothing, silently.
-        if (const Result& bytes = watcher->future().result())
-            LayerOps::addImage(*bytes, name, m_editor, m_workspace);
-        Q_EMIT imageImportFinished();
-    });
-    watcher->setFuture(QtConcurrent::run([path = *path] { return DecodedPictureFile::readBytes(path); }));
+    // The page is the requester: a page closed mid-read adds nothing. A file that is no picture
+    // adds nothing, silently.
+    ImageLayerImport::start(
+        *path, PictureLayerName::fromPath(*path), m_editor, m_workspace, *this,
+        [this](ImageLayerImport::Outcome) { Q_EMIT imageImportFinished(); }, m_workers);
 }
 
 } // namespace vantle

@@ -5,13 +5,12 @@
 #include "Features/CreativeAtelier/CanvasActions.h"
 
 #include <QPointer>
+#include <QThreadPool>
 #include <QWidget>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QThreadPool;
 
 namespace vantle {
 
@@ -44,8 +43,13 @@ public:
     using QuickLookWriter =
         std::function<std::optional<QuickLookPreview::Written>(const DMGProject& project)>;
 
+    // Quick Look previews are rendered on `quickLookPool`, which must run one task at a time
+    // (they write the same file); the app banner's inspections and imported pictures are read on
+    // `workers`, as are files dropped on the canvas. A test passes pools of its own and waits on
+    // them.
     CreativeAtelierView(ProjectEditor& editor, WorkspaceState& workspace, platform::UserDefaults& defaults,
-                        QWidget* parent = nullptr);
+                        QThreadPool& quickLookPool = standardQuickLookPool(),
+                        QThreadPool& workers = *QThreadPool::globalInstance(), QWidget* parent = nullptr);
     ~CreativeAtelierView() override;
 
     // The layers panel and the inspector pane are built elsewhere; until one is set, the column
@@ -54,9 +58,9 @@ public:
     void setInspector(QWidget* inspector);
     void setPictureChooser(PictureChooser chooser) { m_pictureChooser = std::move(chooser); }
     void setQuickLookWriter(QuickLookWriter writer) { m_quickLookWriter = std::move(writer); }
-    // The one thread Quick Look previews are rendered and written on, for all pages; a test waits
-    // on it to know its previews are done.
-    static QThreadPool& quickLookPool();
+    // The one thread Quick Look previews are rendered and written on, for all pages of the
+    // application.
+    static QThreadPool& standardQuickLookPool();
     void setTemplateLibrary(TemplateLibrary* library) { m_templateLibrary = library; }
 
     // The window's canvas actions: enabled while a layer is selected, whether or not it still exists.
@@ -73,7 +77,8 @@ public:
     // nothing once the page is gone, since the menus may outlive it.
     CanvasActions canvasActions();
     // What the image tool's button runs: the chosen file is read and decoded on a worker thread,
-    // and a picture becomes a layer back on the main thread; anything else adds nothing.
+    // and a picture becomes a layer back on the main thread (ImageLayerImport); anything else adds
+    // nothing.
     void importImage();
 
     // The layers column, the app banner, the canvas, its floating toolbar, the info bar and the
@@ -109,6 +114,8 @@ private:
     WorkspaceState& m_workspace;
     PictureChooser m_pictureChooser;
     QuickLookWriter m_quickLookWriter;
+    QThreadPool& m_quickLookPool;
+    QThreadPool& m_workers;
     // Shared with the workers, which skip a request overtaken before it began.
     std::shared_ptr<std::atomic<quint64>> m_quickLookGeneration = std::make_shared<std::atomic<quint64>>(0);
     TemplateLibrary* m_templateLibrary = nullptr;

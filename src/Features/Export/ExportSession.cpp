@@ -4,8 +4,8 @@
 #include "DMGEngine/DMGBuilder.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Platform/CancellationError.h"
+#include "Platform/GuiThread.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
@@ -29,12 +29,6 @@ struct ExportRun {
 
 namespace {
 
-// Posts `work` to the GUI thread. The application object is the context, not the session, so the
-// end of a run is still delivered (to the success handler) when the session is gone.
-template <class Work> void postToGuiThread(Work&& work) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<Work>(work), Qt::QueuedConnection);
-}
-
 // A progress the views can show: a value that is not a number, or infinite, says nothing about
 // how far the step is and counts as indeterminate; the others are held between 0 and 1.
 std::optional<double> showableProgress(std::optional<double> fraction) {
@@ -51,10 +45,8 @@ void ExportRun::start(const std::shared_ptr<ExportRun>& run) {
     // The pump: every event, in order, to the GUI thread, until the build has finished the stream.
     std::thread pump([run] {
         while (std::optional<BuildEvent> event = run->events.next()) {
-            postToGuiThread([session = run->session, event = std::move(*event)] {
-                if (session)
-                    session->handle(event);
-            });
+            platform::postToGuiThread(run->session,
+                                      [event = std::move(*event)](ExportSession& session) { session.handle(event); });
         }
     });
 
@@ -72,7 +64,8 @@ void ExportRun::start(const std::shared_ptr<ExportRun>& run) {
         run->events.finish();
         // Every event is posted before the end is, so the end is applied after all of them.
         pump.join();
-        postToGuiThread([session = run->session, onSuccess = std::move(run->onSuccess), phase, result] {
+        // Not guarded by the session: the success handler runs even when the session is gone.
+        platform::postToGuiThread([session = run->session, onSuccess = std::move(run->onSuccess), phase, result] {
             if (session)
                 session->finish(phase, result);
             if (result && onSuccess)

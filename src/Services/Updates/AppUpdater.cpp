@@ -1,5 +1,6 @@
 #include "Services/Updates/AppUpdater.h"
 
+#include "Platform/GuiThread.h"
 #include "Platform/Localization.h"
 
 #include <QCoreApplication>
@@ -26,13 +27,10 @@ AppUpdater::AppUpdater(UpdateChecker::Configuration configuration, const QString
     connect(
         &m_controller, &SoftwareUpdater::lastUpdateCheckDateChanged, this,
         [this](const QDateTime& date) { setLastCheck(dateOrNone(date)); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            setCanCheck(m_controller.canCheckForUpdates());
-            setLastCheck(m_controller.lastUpdateCheckDate());
-        },
-        Qt::QueuedConnection);
+    platform::postToGuiThread(QPointer<AppUpdater>(this), [](AppUpdater& updater) {
+        updater.setCanCheck(updater.m_controller.canCheckForUpdates());
+        updater.setLastCheck(updater.m_controller.lastUpdateCheckDate());
+    });
 }
 
 QString AppUpdater::unavailableReason() const {

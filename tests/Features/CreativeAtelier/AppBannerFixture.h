@@ -5,12 +5,20 @@
 #include "Services/AppBundleFixture.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace vantle::test {
 
-// A canvas fixture that makes app bundles and answers the banner's chooser.
+// A canvas fixture that makes app bundles and answers the banner's chooser. Its pools are the
+// page's: the inspections and pictures read on `workers`, the Quick Look previews on `quickLooks`
+// (one thread, as the application's). Last, so that their work ends before the rest goes.
 struct BannerFixture : test::CanvasFixture {
+    QThreadPool workers;
+    QThreadPool quickLooks;
+
+    BannerFixture() { quickLooks.setMaxThreadCount(1); }
+
     QString bundle(const char* name, bool damaged = false) {
         const QString path = folder.filePath(QString::fromLatin1(name));
         EXPECT_TRUE(test::makeAppBundle(

@@ -13,7 +13,7 @@ namespace {
 using test::BannerFixture;
 TEST(AppBanner, ItsTwoStatesSayWhatIsMissing) {
     BannerFixture f;
-    AppBanner banner(f.editor, false);
+    AppBanner banner(f.editor, false, f.workers);
     EXPECT_EQ(banner.symbol(), QStringLiteral("app.dashed"));
     EXPECT_EQ(banner.titleText(), QStringLiteral("No app yet"));
     EXPECT_EQ(banner.hintText(), QStringLiteral("Choose the .app to package, or drop it on the canvas."));
@@ -32,7 +32,7 @@ TEST(AppBanner, ItsTwoStatesSayWhatIsMissing) {
 
 TEST(AppBanner, ChoosingNamesTheStepAfterTheState) {
     BannerFixture f;
-    AppBanner banner(f.editor, false);
+    AppBanner banner(f.editor, false, f.workers);
     f.choose(banner, f.bundle("Tool.app"));
     ASSERT_TRUE(f.project.app);
     EXPECT_FALSE(AppBanner::appMissing(f.project.app));
@@ -45,7 +45,7 @@ TEST(AppBanner, ChoosingNamesTheStepAfterTheState) {
 
 TEST(AppBanner, AFailedInspectionShowsItsMessageUntilAGoodChoice) {
     BannerFixture f;
-    AppBanner banner(f.editor, false);
+    AppBanner banner(f.editor, false, f.workers);
     f.choose(banner, f.bundle("Broken.app", true));
     ASSERT_TRUE(banner.error());
     EXPECT_EQ(banner.hintText(), *banner.error());
@@ -61,7 +61,7 @@ TEST(AppBanner, AChosenFolderThatIsNoAppIsNamedInTheBannerWithTheInspectorsWords
     const QString longName = QStringLiteral("Downloads kept since the old laptop ").repeated(6).trimmed();
     for (const QString& name : {QStringLiteral("Documents"), longName}) {
         BannerFixture f;
-        AppBanner banner(f.editor, false);
+        AppBanner banner(f.editor, false, f.workers);
         banner.show();
         const int widthBefore = banner.minimumSizeHint().width();
         ASSERT_TRUE(QDir().mkpath(f.folder.filePath(name)));

@@ -22,11 +22,13 @@ namespace {
 using test::CanvasFixture;
 namespace Actions = AssetPickerActions;
 
-// A library in a folder of its own, with files to import from another.
+// A library in a folder of its own, with files to import from another, and the pool the picker's
+// work runs on.
 struct LibraryFixture : CanvasFixture {
     QTemporaryDir sources;
     QTemporaryDir pictures;
     AssetLibrary library{pictures.path()};
+    QThreadPool workers;
 
     QString picture(const QString& name, int width = 40, int height = 20) {
         QImage image(width, height, QImage::Format_ARGB32);
@@ -44,17 +46,29 @@ struct LibraryFixture : CanvasFixture {
     }
     // Imports as the asset picker does and returns the message once the import has ended.
     QString import(const QStringList& paths) {
-        AssetImporter importer(library);
+        AssetImporter importer(library, workers);
         QSignalSpy finished(&importer, &AssetImporter::finished);
         EXPECT_TRUE(importer.start(paths));
         EXPECT_TRUE(finished.wait(10000));
         return finished.isEmpty() ? QString() : finished.first().first().toString();
+    }
+    // Adds the asset as an image layer as the asset picker does and waits until it has landed.
+    std::optional<ImageLayerImport::Outcome> addAsImageLayer(const LibraryAsset& asset) {
+        QObject requester;
+        std::optional<ImageLayerImport::Outcome> outcome;
+        Actions::addAsImageLayer(
+            asset, library, editor, workspace, requester,
+            [&](ImageLayerImport::Outcome done) { outcome = done; }, workers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        return outcome;
     }
 };
 
 // Reads that stand for files on a slow mount: each waits until the test lets it go (failing
 // after a while rather than hanging, should it ever run on the main thread) and records its thread.
 struct SlowReads {
+    explicit SlowReads(QThreadPool& workers) : pool(workers) {}
+    QThreadPool& pool;
     QSemaphore allowed;
     std::atomic<QThread*> thread = nullptr;
 
@@ -66,7 +80,7 @@ struct SlowReads {
     }
     ~SlowReads() {
         allowed.release(100);
-        QThreadPool::globalInstance()->waitForDone();
+        pool.waitForDone();
     }
 };
 
@@ -81,8 +95,8 @@ TEST(AssetPickerActions, ImportNamesTheFilesThatCouldNotBeImported) {
 
 TEST(AssetImporter, ReadsOnAWorkerRefusesASecondImportAndAddsOnTheMainThread) {
     LibraryFixture f;
-    SlowReads slow;
-    AssetImporter importer(f.library);
+    SlowReads slow{f.workers};
+    AssetImporter importer(f.library, f.workers);
     importer.setReader(slow.reader());
     QSignalSpy finished(&importer, &AssetImporter::finished);
     QThread* addedOn = nullptr;
@@ -111,13 +125,13 @@ TEST(AssetImporter, ReadsOnAWorkerRefusesASecondImportAndAddsOnTheMainThread) {
 
 TEST(AssetImporter, AnImporterDeletedMidImportAddsNothing) {
     LibraryFixture f;
-    SlowReads slow;
-    auto* importer = new AssetImporter(f.library);
+    SlowReads slow{f.workers};
+    auto* importer = new AssetImporter(f.library, f.workers);
     importer->setReader(slow.reader());
     ASSERT_TRUE(importer->start({f.picture("One.png")}));
     delete importer;
     slow.allowed.release(1);
-    QThreadPool::globalInstance()->waitForDone();
+    f.workers.waitForDone();
     QTest::qWait(20);
     EXPECT_TRUE(f.library.assets().isEmpty());
 }
@@ -125,7 +139,7 @@ TEST(AssetImporter, AnImporterDeletedMidImportAddsNothing) {
 TEST(AssetPickerActions, AddAsImageLayerNamesAndSelectsTheLayer) {
     LibraryFixture f;
     f.import({f.picture("Logo.png")});
-    ASSERT_TRUE(Actions::addAsImageLayer(f.library.assets().first(), f.library, f.editor, f.workspace));
+    ASSERT_EQ(f.addAsImageLayer(f.library.assets().first()), ImageLayerImport::Outcome::added);
     ASSERT_EQ(f.project.layers.size(), 1);
     EXPECT_EQ(f.layer(0).name, "Logo");
     EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.layer(0).id));
@@ -160,16 +174,27 @@ TEST(AssetPickerActions, AMissingFileChangesNothingAndThumbnailsAsNone) {
     const LibraryAsset asset = f.library.assets().first();
     QFile::remove(f.library.fileURL(asset));
     f.workspace.setCanvasSelection(CanvasSelection::window());
-    EXPECT_FALSE(Actions::addAsImageLayer(asset, f.library, f.editor, f.workspace));
+    EXPECT_EQ(f.addAsImageLayer(asset), ImageLayerImport::Outcome::notAPicture);
     EXPECT_FALSE(Actions::useAsBackground(asset, f.library, f.editor, f.workspace));
     EXPECT_TRUE(f.steps().isEmpty());
     EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::window());
 
-    AssetThumbnailCache cache;
+    AssetThumbnailCache cache(f.workers);
     QSignalSpy ready(&cache, &AssetThumbnailCache::thumbnailReady);
     EXPECT_TRUE(cache.thumbnail(f.library.fileURL(asset)).isNull());
     ASSERT_TRUE(ready.wait(5000));
     EXPECT_TRUE(cache.failed(f.library.fileURL(asset)));
+}
+
+// A link planted in the library's folder leads nowhere, however good the picture it names.
+TEST(AssetPickerActions, ALinkInPlaceOfTheLibrarysCopyAddsNoLayer) {
+    LibraryFixture f;
+    f.import({f.picture("Logo.png")});
+    const LibraryAsset asset = f.library.assets().first();
+    ASSERT_TRUE(QFile::remove(f.library.fileURL(asset)));
+    ASSERT_TRUE(QFile::link(f.picture("Elsewhere.png"), f.library.fileURL(asset)));
+    EXPECT_EQ(f.addAsImageLayer(asset), ImageLayerImport::Outcome::notAPicture);
+    EXPECT_TRUE(f.project.layers.isEmpty());
 }
 
 // Something planted in the library's folder in place of its copy is not read: a FIFO would block
@@ -181,7 +206,7 @@ TEST(AssetPickerActions, AFIFOInPlaceOfTheLibrarysCopyChangesNothing) {
     const QString path = f.library.fileURL(asset);
     QFile::remove(path);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    EXPECT_FALSE(Actions::addAsImageLayer(asset, f.library, f.editor, f.workspace));
+    EXPECT_EQ(f.addAsImageLayer(asset), ImageLayerImport::Outcome::notAPicture);
     EXPECT_FALSE(Actions::useAsBackground(asset, f.library, f.editor, f.workspace));
     EXPECT_TRUE(f.steps().isEmpty());
 }
@@ -189,7 +214,7 @@ TEST(AssetPickerActions, AFIFOInPlaceOfTheLibrarysCopyChangesNothing) {
 TEST(AssetThumbnailCache, DecodesOffTheMainThreadOnceAndScalesDown) {
     LibraryFixture f;
     const QString path = f.picture("Big.png", 600, 300);
-    AssetThumbnailCache cache;
+    AssetThumbnailCache cache(f.workers);
     QSignalSpy ready(&cache, &AssetThumbnailCache::thumbnailReady);
     EXPECT_TRUE(cache.thumbnail(path).isNull());
     EXPECT_TRUE(cache.thumbnail(path).isNull()); // one decode while it runs

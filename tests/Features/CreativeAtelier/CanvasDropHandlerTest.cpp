@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -162,7 +163,8 @@ TEST(CanvasDrop, APictureOfTheLibraryTakesTheLibrarysName) {
     const QString stored = library.fileURL(library.assets().first());
     EXPECT_NE(QFileInfo(stored).completeBaseName(), QStringLiteral("Company Logo")) << "stored under its id";
 
-    CanvasDropHandler handler(f.editor, f.workspace, DropClassification::FileProbe::system(),
+    QThreadPool workers;
+    CanvasDropHandler handler(f.editor, f.workspace, workers, DropClassification::FileProbe::system(),
                               [&](const QString& path) { return PictureLayerName::forFile(path, &library); });
     QSignalSpy finished(&handler, &CanvasDropHandler::dropFinished);
     ASSERT_TRUE(handler.handleDrop({QUrl::fromLocalFile(stored)}));

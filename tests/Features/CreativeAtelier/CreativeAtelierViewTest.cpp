@@ -27,7 +27,7 @@ using test::BannerFixture;
 
 TEST(CreativeAtelierView, TheBannerShowsOnlyWhileTheAppIsMissing) {
     BannerFixture f;
-    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults, f.quickLooks, f.workers);
     screen.resize(1200, 800);
     screen.show();
     EXPECT_TRUE(screen.banner()->isVisible());
@@ -44,7 +44,7 @@ TEST(CreativeAtelierView, TheBannerShowsOnlyWhileTheAppIsMissing) {
 // its room at it, rather than being clipped.
 TEST(CreativeAtelierView, AWideInspectorWidensThePagesMinimum) {
     BannerFixture f;
-    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults, f.quickLooks, f.workers);
     const int narrowest = screen.minimumSizeHint().width();
     auto* inspector = new QWidget;
     inspector->setMinimumWidth(400); // the column's own minimum is 260
@@ -61,7 +61,7 @@ TEST(CreativeAtelierView, AWideInspectorWidensThePagesMinimum) {
 
 TEST(CreativeAtelierView, ImportingAPictureAddsALayerAndABadFileNothing) {
     BannerFixture f;
-    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults, f.quickLooks, f.workers);
     QImage image(40, 30, QImage::Format_ARGB32);
     image.fill(Qt::darkCyan);
     const QString good = f.folder.filePath(QStringLiteral("Logo.png"));
@@ -122,7 +122,7 @@ void answerFileDialog(QString& startFolder, const QString& path) {
 
 TEST(CreativeAtelierView, ImportImageStartsInAndRemembersThePagesPictureFolder) {
     BannerFixture f;
-    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults, f.quickLooks, f.workers);
     const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
     QTemporaryDir before;
     QTemporaryDir chosen;
@@ -150,11 +150,12 @@ TEST(CreativeAtelierView, QuickLookWritesAPreviewHoweverLongTheProjectsName) {
     for (const QString& name : {QString(300, u'x'), QString(200, u'é')}) {
         BannerFixture f;
         f.project.name = name;
-        CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+        CreativeAtelierView screen(f.editor, f.workspace, f.defaults, f.quickLooks, f.workers);
         QSignalSpy finished(&screen, &CreativeAtelierView::quickLookFinished);
         screen.quickLook();
         ASSERT_TRUE(finished.wait(20000));
-        ASSERT_TRUE(screen.quickLookWindow()) << "no preview for a name of " << name.toUtf8().size() << " bytes";
+        ASSERT_TRUE(screen.quickLookWindow())
+            << "no preview for a name of " << name.toUtf8().size() << " bytes";
         const QFileInfo file(screen.quickLookWindow()->file());
         EXPECT_TRUE(file.isFile());
         EXPECT_LE(file.fileName().toUtf8().size(), 255);
@@ -170,7 +171,7 @@ TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) 
     BannerFixture f;
     f.project.name = QStringLiteral("Demo/Beta");
     f.workspace.setPreviewDark(true);
-    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults, f.quickLooks, f.workers);
     QSignalSpy finished(&screen, &CreativeAtelierView::quickLookFinished);
     screen.quickLook();
     ASSERT_TRUE(finished.wait(20000));
@@ -186,14 +187,16 @@ TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) 
 
 // Waits until every Quick Look asked for has rendered on its thread and handed its result to its
 // page, if that page is still there.
-void finishQuickLooks() {
-    CreativeAtelierView::quickLookPool().waitForDone();
+void finishQuickLooks(BannerFixture& f) {
+    f.quickLooks.waitForDone();
     QCoreApplication::sendPostedEvents();
 }
 
 // Previews that stand for a long render: each waits until the test lets it go (failing after a
 // while rather than hanging, should it ever run on the main thread) and records its thread.
 struct SlowPreviews {
+    explicit SlowPreviews(QThreadPool& workers) : pool(workers) {}
+    QThreadPool& pool;
     QSemaphore allowed;
     std::atomic<QThread*> thread = nullptr;
 
@@ -210,14 +213,14 @@ struct SlowPreviews {
     // The semaphore outlives every preview that waits on it.
     ~SlowPreviews() {
         allowed.release(100);
-        CreativeAtelierView::quickLookPool().waitForDone();
+        pool.waitForDone();
     }
 };
 
 TEST(CreativeAtelierView, QuickLookRendersOnAWorkerAndTheNewestRequestWins) {
     BannerFixture f;
-    SlowPreviews slow;
-    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    SlowPreviews slow{f.quickLooks};
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults, f.quickLooks, f.workers);
     screen.setQuickLookWriter(slow.writer());
     QSignalSpy finished(&screen, &CreativeAtelierView::quickLookFinished);
     f.project.name = QStringLiteral("First");
@@ -229,7 +232,7 @@ TEST(CreativeAtelierView, QuickLookRendersOnAWorkerAndTheNewestRequestWins) {
 
     slow.allowed.release(2);
     ASSERT_TRUE(finished.wait(10000));
-    finishQuickLooks();
+    finishQuickLooks(f);
     EXPECT_EQ(finished.size(), 1) << "the older result is dropped";
     EXPECT_NE(slow.thread.load(), QThread::currentThread());
     ASSERT_TRUE(screen.quickLookWindow());
@@ -240,7 +243,7 @@ TEST(CreativeAtelierView, QuickLookRendersOnAWorkerAndTheNewestRequestWins) {
 
 TEST(CreativeAtelierView, QuickLookClosesWithCtrlWAndEscape) {
     BannerFixture f;
-    CreativeAtelierView screen(f.editor, f.workspace, f.defaults);
+    CreativeAtelierView screen(f.editor, f.workspace, f.defaults, f.quickLooks, f.workers);
     screen.setQuickLookWriter([](const DMGProject&) -> std::optional<QuickLookPreview::Written> {
         QImage image(8, 6, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::darkCyan);
@@ -263,13 +266,13 @@ TEST(CreativeAtelierView, QuickLookClosesWithCtrlWAndEscape) {
 
 TEST(CreativeAtelierView, APageClosedWhileQuickLookRendersShowsNothing) {
     BannerFixture f;
-    SlowPreviews slow;
-    auto* screen = new CreativeAtelierView(f.editor, f.workspace, f.defaults);
+    SlowPreviews slow{f.quickLooks};
+    auto* screen = new CreativeAtelierView(f.editor, f.workspace, f.defaults, f.quickLooks, f.workers);
     screen->setQuickLookWriter(slow.writer());
     screen->quickLook();
     delete screen;
     slow.allowed.release(1);
-    finishQuickLooks();
+    finishQuickLooks(f);
     for (const QWidget* widget : QApplication::allWidgets())
         EXPECT_FALSE(qobject_cast<const QuickLookWindow*>(widget));
 }

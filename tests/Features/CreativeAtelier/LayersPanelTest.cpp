@@ -29,6 +29,7 @@ namespace {
 struct PanelFixture : test::CanvasFixture {
     QTemporaryDir pictures;
     AssetLibrary library{pictures.path()};
+    QThreadPool workers;
     QUuid a = addLayer({10, 10, 50, 50});
     QUuid b = addLayer({20, 20, 50, 50});
     std::unique_ptr<LayersPanel> panel;
@@ -36,7 +37,7 @@ struct PanelFixture : test::CanvasFixture {
     PanelFixture() {
         project.layers[0].name = QStringLiteral("A");
         project.layers[1].name = QStringLiteral("B");
-        panel = std::make_unique<LayersPanel>(editor, workspace, library);
+        panel = std::make_unique<LayersPanel>(editor, workspace, library, workers);
         panel->resize(260, 500);
         panel->show();
         panel->activateWindow();
@@ -227,7 +228,9 @@ TEST(AssetsPicker, EmptyStateImportAndDoubleClick) {
     delete drag;
     QTest::qWait(50);
     const QPoint center = picker->grid()->visualRect(tile).center();
+    QSignalSpy added(picker, &AssetsPicker::imageLayerFinished);
     PanelFixture::doubleClick(picker->grid()->viewport(), center);
+    ASSERT_TRUE(added.wait(10000));
     ASSERT_EQ(f.project.layers.size(), 3);
     EXPECT_EQ(f.project.layers.last().name, "Logo");
     EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.project.layers.last().id));
@@ -271,7 +274,7 @@ TEST(AssetsPicker, AnImportThatRunsRefusesAnotherUntilItEnds) {
     allowed.release();
     ASSERT_TRUE(imported.wait(10000));
     EXPECT_EQ(f.library.assets().size(), 2);
-    QThreadPool::globalInstance()->waitForDone();
+    f.workers.waitForDone();
 }
 
 } // namespace

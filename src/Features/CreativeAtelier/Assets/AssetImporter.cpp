@@ -9,8 +9,8 @@
 
 namespace vantle {
 
-AssetImporter::AssetImporter(AssetLibrary& library, QObject* parent)
-    : QObject(parent), m_library(&library), m_read(&AssetImportFile::read) {}
+AssetImporter::AssetImporter(AssetLibrary& library, QThreadPool& workers, QObject* parent)
+    : QObject(parent), m_library(&library), m_workers(workers), m_read(&AssetImportFile::read) {}
 
 bool AssetImporter::start(const QStringList& paths) {
     if (m_running || paths.isEmpty())
@@ -38,7 +38,7 @@ void AssetImporter::readNext() {
         add(watcher->future().result());
         readNext();
     });
-    watcher->setFuture(QtConcurrent::run([read = m_read, path] {
+    watcher->setFuture(QtConcurrent::run(&m_workers, [read = m_read, path] {
         // Nothing may escape a worker: an exception there would end the application.
         try {
             return read(path);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 #include <functional>
 
 namespace vantle {
@@ -26,7 +27,9 @@ public:
     // Reads one chosen file; runs on a worker thread. Replaced in tests.
     using Reader = std::function<AssetImportFile(const QString& path)>;
 
-    explicit AssetImporter(AssetLibrary& library, QObject* parent = nullptr);
+    // The files are read on `workers`.
+    explicit AssetImporter(AssetLibrary& library, QThreadPool& workers = *QThreadPool::globalInstance(),
+                           QObject* parent = nullptr);
 
     void setReader(Reader reader) { m_read = std::move(reader); }
 
@@ -44,6 +47,7 @@ private:
     void add(const AssetImportFile& file);
 
     QPointer<AssetLibrary> m_library;
+    QThreadPool& m_workers;
     Reader m_read;
     bool m_running = false;
     QStringList m_pending;

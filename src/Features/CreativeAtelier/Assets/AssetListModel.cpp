@@ -7,8 +7,8 @@
 
 namespace vantle {
 
-AssetListModel::AssetListModel(AssetLibrary& library, QObject* parent)
-    : QAbstractListModel(parent), m_library(library) {
+AssetListModel::AssetListModel(AssetLibrary& library, QThreadPool& workers, QObject* parent)
+    : QAbstractListModel(parent), m_library(library), m_thumbnails(workers) {
     connect(&library, &AssetLibrary::assetsChanged, this, [this] {
         beginResetModel();
         endResetModel();

@@ -21,7 +21,8 @@ public:
         pathRole,                         // the stored copy's path
     };
 
-    explicit AssetListModel(AssetLibrary& library, QObject* parent = nullptr);
+    // Thumbnails are decoded on `workers`.
+    AssetListModel(AssetLibrary& library, QThreadPool& workers, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

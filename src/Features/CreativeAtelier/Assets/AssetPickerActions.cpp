@@ -22,13 +22,11 @@ std::optional<QByteArray> readWhole(const QString& path) {
 
 } // namespace
 
-bool addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
-                     WorkspaceState& workspace) {
-    const std::optional<QByteArray> bytes = readWhole(library.fileURL(asset));
-    if (!bytes)
-        return false;
-    LayerOps::addImage(*bytes, asset.name, editor, workspace);
-    return true;
+void addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
+                     WorkspaceState& workspace, QObject& requester, ImageLayerImport::Finished finished,
+                     QThreadPool& workers) {
+    ImageLayerImport::start(library.fileURL(asset), asset.name, editor, workspace, requester,
+                            std::move(finished), workers, &PictureFileRead::readLibraryFile);
 }
 
 bool useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/CreativeAtelier/ImageLayerImport.h"
 #include "Persistence/LibraryAsset.h"
 
 #include <QString>
@@ -12,13 +13,15 @@ class ProjectEditor;
 class WorkspaceState;
 
 // What the asset picker does with a library picture. A file that cannot be read changes nothing.
-// Main thread only.
+// Called on the main thread.
 namespace AssetPickerActions {
 
-// Adds the picture as a centred, selected image layer named after the asset ("Add Image").
-// False when its file could not be read.
-bool addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
-                     WorkspaceState& workspace);
+// Adds the picture as a centred, selected image layer named after the asset ("Add Image"): its
+// file is read and decoded on `workers` (ImageLayerImport), and a file that cannot be read as a
+// picture changes nothing. `finished` runs afterwards unless `requester` is gone.
+void addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
+                     WorkspaceState& workspace, QObject& requester, ImageLayerImport::Finished finished,
+                     QThreadPool& workers);
 
 // "Set Background Image": the bytes under a new asset key, a fresh picture setting (scale 1, no
 // offset, opaque, centred, filling the window) with the fill untouched; selects the background.

@@ -15,7 +15,8 @@ constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
 } // namespace
 
-AssetThumbnailCache::AssetThumbnailCache(QObject* parent) : QObject(parent) {}
+AssetThumbnailCache::AssetThumbnailCache(QThreadPool& workers, QObject* parent)
+    : QObject(parent), m_workers(workers) {}
 
 QImage AssetThumbnailCache::decode(const QString& path) {
     const QFileInfo info(path);
@@ -44,7 +45,7 @@ QImage AssetThumbnailCache::thumbnail(const QString& path) {
         watcher->deleteLater();
         Q_EMIT thumbnailReady(path);
     });
-    watcher->setFuture(QtConcurrent::run(&AssetThumbnailCache::decode, path));
+    watcher->setFuture(QtConcurrent::run(&m_workers, &AssetThumbnailCache::decode, path));
     return {};
 }
 

@@ -94,10 +94,11 @@ private:
 } // namespace
 
 AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
-                           QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library),
-      m_model(new AssetListModel(library, this)), m_importer(new AssetImporter(library, this)),
-      m_pages(new QStackedWidget(this)), m_grid(new AssetGrid(this)),
+                           QThreadPool& workers, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library), m_workers(workers),
+      m_model(new AssetListModel(library, workers, this)),
+      m_importer(new AssetImporter(library, workers, this)), m_pages(new QStackedWidget(this)),
+      m_grid(new AssetGrid(this)),
       m_message(new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::warning, this)),
       m_chooseFiles(chooseImages) {
     auto* empty = new QWidget(m_pages);
@@ -181,7 +182,9 @@ void AssetsPicker::showImportResult(const QString& message) {
 
 void AssetsPicker::addAsImageLayer(int row) {
     if (row >= 0 && row < m_model->rowCount())
-        AssetPickerActions::addAsImageLayer(m_model->assetAt(row), m_library, m_editor, m_workspace);
+        AssetPickerActions::addAsImageLayer(
+            m_model->assetAt(row), m_library, m_editor, m_workspace, *this,
+            [this](ImageLayerImport::Outcome) { Q_EMIT imageLayerFinished(); }, m_workers);
 }
 
 void AssetsPicker::useAsBackground(int row) {

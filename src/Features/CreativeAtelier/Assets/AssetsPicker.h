@@ -8,6 +8,7 @@ namespace vantle {
 class DSLabel;
 }
 class QListView;
+class QThreadPool;
 class QStackedWidget;
 
 namespace vantle {
@@ -31,8 +32,9 @@ public:
     // Asks for the pictures to import; empty when cancelled. Replaced in tests.
     using FileChooser = std::function<QStringList(QWidget* parent)>;
 
+    // Imports, thumbnails and pictures added as layers are read on `workers`.
     AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
-                 QWidget* parent = nullptr);
+                 QThreadPool& workers, QWidget* parent = nullptr);
 
     void setFileChooser(FileChooser chooser) { m_chooseFiles = std::move(chooser); }
     // Shows the chooser and starts importing what it returns; does nothing while an import runs.
@@ -44,13 +46,16 @@ public:
     bool showsEmptyState() const;
     // The message about files that could not be imported; empty when the last import had none.
     QString importMessage() const;
-    // The tile menu's actions for a row, in order.
+    // The tile menu's actions for a row, in order. The picture is read on a worker
+    // (ImageLayerImport) and becomes a layer back on the main thread.
     void addAsImageLayer(int row);
     void useAsBackground(int row);
 
 Q_SIGNALS:
     // An import ended and its message, if any, is shown.
     void importFinished();
+    // A picture "Add as Image Layer" asked for has been read: a layer was added, or not.
+    void imageLayerFinished();
 
 private:
     void showTileMenu(const QPoint& position);
@@ -60,6 +65,7 @@ private:
     ProjectEditor& m_editor;
     WorkspaceState& m_workspace;
     AssetLibrary& m_library;
+    QThreadPool& m_workers;
     AssetListModel* m_model;
     AssetImporter* m_importer;
     QStackedWidget* m_pages;

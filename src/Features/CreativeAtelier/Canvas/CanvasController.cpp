@@ -16,10 +16,11 @@
 namespace vantle {
 
 CanvasController::CanvasController(ProjectEditor& editor, WorkspaceState& workspace,
-                                   platform::UserDefaults& defaults, RenderCache cache, QObject* parent)
+                                   platform::UserDefaults& defaults, RenderCache cache, QThreadPool& workers,
+                                   QObject* parent)
     : QObject(parent), m_editor(editor), m_workspace(workspace), m_defaults(defaults),
       m_settings(CanvasSettings::read(defaults)), m_cache(std::move(cache)),
-      m_dropHandler(editor, workspace) {
+      m_dropHandler(editor, workspace, workers) {
     // The toolbar, the canvas menu and the Settings window write the same settings.
     connect(&defaults, &platform::UserDefaults::changed, this,
             [this] { m_settings = CanvasSettings::read(m_defaults); });

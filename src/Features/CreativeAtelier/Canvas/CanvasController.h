@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QThreadPool>
 #include <Qt>
 #include <optional>
 
@@ -35,8 +36,10 @@ public:
     // Travel in screen points before a press becomes a drag.
     static constexpr double kDragThreshold = 3;
 
+    // Dropped files are read on `workers`.
     CanvasController(ProjectEditor& editor, WorkspaceState& workspace, platform::UserDefaults& defaults,
-                     RenderCache cache = RenderCache(), QObject* parent = nullptr);
+                     RenderCache cache = RenderCache(), QThreadPool& workers = *QThreadPool::globalInstance(),
+                     QObject* parent = nullptr);
 
     ProjectEditor& editor() const { return m_editor; }
     WorkspaceState& workspace() const { return m_workspace; }

@@ -1,24 +1,20 @@
 #include "Features/CreativeAtelier/Canvas/CanvasDropHandler.h"
 
-#include "Features/CreativeAtelier/AppChoiceGeneration.h"
-#include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/CreativeAtelier/AppChoice.h"
+#include "Features/CreativeAtelier/ImageLayerImport.h"
 #include "Features/CreativeAtelier/PictureLayerName.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
-#include "Persistence/DecodedPictureFile.h"
 #include "Platform/Localization.h"
-#include "Services/AppInspector.h"
-#include "Services/AppInspectorError.h"
 
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace vantle {
 
-CanvasDropHandler::CanvasDropHandler(ProjectEditor& editor, WorkspaceState& workspace,
+CanvasDropHandler::CanvasDropHandler(ProjectEditor& editor, WorkspaceState& workspace, QThreadPool& workers,
                                      DropClassification::FileProbe probe, PictureNamer namer, QObject* parent)
-    : QObject(parent), m_editor(&editor), m_workspace(&workspace), m_probe(std::move(probe)),
+    : QObject(parent), m_editor(&editor), m_workspace(&workspace), m_workers(workers),
+      m_probe(std::move(probe)),
       m_namer(namer ? std::move(namer) : PictureNamer(&PictureLayerName::fromPath)) {}
 
 bool CanvasDropHandler::handleDrop(const QList<QUrl>& urls) {
@@ -37,53 +33,33 @@ bool CanvasDropHandler::handleDrop(const QList<QUrl>& urls) {
 }
 
 void CanvasDropHandler::inspectApp(const QString& path) {
-    const quint64 generation = m_editor ? AppChoiceGeneration::next(*m_editor) : 0;
-    auto* watcher = new QFutureWatcher<AppInfo>(this);
-    connect(watcher, &QFutureWatcher<AppInfo>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (m_editor && !AppChoiceGeneration::isLatest(*m_editor, generation)) {
-            Q_EMIT dropFinished(); // a later choice has taken over
-            return;
-        }
-        const QFuture<AppInfo> future = watcher->future();
-        try {
-            const AppInfo info = future.result();
-            if (m_editor)
-                m_editor->change(localized("Choose App"), [&](DMGProject& project) { project.setApp(info); });
-        } catch (const AppInspectorError& error) {
-            if (m_workspace)
-                m_workspace->setStatusMessage(error.message());
-        } catch (...) {
-            // Whatever else ended the inspection must not escape the event loop.
-            if (m_workspace)
-                m_workspace->setStatusMessage(localized("The app could not be inspected."));
-        }
-        Q_EMIT dropFinished();
-    });
-    watcher->setFuture(AppInspector::inspect(path));
+    if (!m_editor)
+        return Q_EMIT dropFinished();
+    AppChoice::start(
+        path, localized("Choose App"), *m_editor, *this,
+        [this](const AppChoice::Outcome& outcome) {
+            if (outcome.kind == AppChoice::Outcome::Kind::failed && m_workspace)
+                m_workspace->setStatusMessage(outcome.message);
+            Q_EMIT dropFinished();
+        },
+        m_workers);
 }
 
 void CanvasDropHandler::readPicture(const QString& path) {
-    const QString name = m_namer(path);
-    auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(this);
+    if (!m_editor || !m_workspace)
+        return Q_EMIT dropFinished();
     const QString fileName = QFileInfo(path).fileName();
-    connect(watcher, &QFutureWatcher<std::optional<QByteArray>>::finished, this,
-            [this, watcher, name, fileName] {
-                watcher->deleteLater();
-                const std::optional<QByteArray> bytes = watcher->future().result();
-                if (m_editor && m_workspace) {
-                    // The drop was accepted before the file was read, so a file that turns out to be
-                    // no picture says so where the user looks, instead of vanishing.
-                    if (bytes)
-                        LayerOps::addImage(*bytes, name, *m_editor, *m_workspace);
-                    else
-                        m_workspace->setStatusMessage(
-                            localized("\u201C%1\u201D could not be read as a picture.").arg(fileName));
-                }
-                Q_EMIT dropFinished();
-            });
-    // Only the bytes go into the project; the picture was decoded to know that they decode.
-    watcher->setFuture(QtConcurrent::run([path] { return DecodedPictureFile::readBytes(path); }));
+    ImageLayerImport::start(
+        path, m_namer(path), *m_editor, *m_workspace, *this,
+        [this, fileName](ImageLayerImport::Outcome outcome) {
+            // The drop was accepted before the file was read, so a file that turns out to be no
+            // picture says so where the user looks, instead of vanishing.
+            if (outcome == ImageLayerImport::Outcome::notAPicture && m_workspace)
+                m_workspace->setStatusMessage(
+                    localized("\u201C%1\u201D could not be read as a picture.").arg(fileName));
+            Q_EMIT dropFinished();
+        },
+        m_workers);
 }
 
 } // namespace vantle

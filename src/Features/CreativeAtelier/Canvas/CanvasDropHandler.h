@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QUrl>
 #include <functional>
 
@@ -13,12 +14,13 @@ namespace vantle {
 class ProjectEditor;
 class WorkspaceState;
 
-// Files dropped on the canvas. A dropped app is inspected off the main thread and becomes the
-// project's app as "Choose App"; an inspection that fails puts its message in the window's status
-// message, where the user sees it. A dropped picture is read and decoded off the main thread
+// Files dropped on the canvas. A dropped app is inspected on a worker and becomes the project's
+// app as "Choose App" (AppChoice); an inspection that fails puts its message in the window's
+// status message, where the user sees it. A dropped picture is read and decoded on a worker
 // (regular files under the picture size cap only, so a FIFO or a huge file cannot freeze the
-// window or exhaust memory) and, when it decodes, added as an image layer ("Add Image").
-// Results arrive on the main thread and are dropped when the editor or workspace is gone.
+// window or exhaust memory) and, when it decodes, added as an image layer ("Add Image",
+// ImageLayerImport). Results arrive on the main thread and are dropped when the handler, the
+// editor or the workspace is gone.
 class CanvasDropHandler : public QObject {
     Q_OBJECT
 
@@ -27,6 +29,7 @@ public:
     using PictureNamer = std::function<QString(const QString& path)>;
 
     CanvasDropHandler(ProjectEditor& editor, WorkspaceState& workspace,
+                      QThreadPool& workers = *QThreadPool::globalInstance(),
                       DropClassification::FileProbe probe = DropClassification::FileProbe::system(),
                       PictureNamer namer = {}, QObject* parent = nullptr);
 
@@ -43,6 +46,7 @@ private:
 
     QPointer<ProjectEditor> m_editor;
     QPointer<WorkspaceState> m_workspace;
+    QThreadPool& m_workers;
     DropClassification::FileProbe m_probe;
     PictureNamer m_namer;
 };

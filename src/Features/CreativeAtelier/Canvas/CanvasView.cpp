@@ -48,9 +48,9 @@ QPoint wholePoints(const QPointF& offset) {
 } // namespace
 
 CanvasView::CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platform::UserDefaults& defaults,
-                       QWidget* parent)
+                       QThreadPool& workers, QWidget* parent)
     : QAbstractScrollArea(parent),
-      m_controller(std::make_unique<CanvasController>(editor, workspace, defaults)) {
+      m_controller(std::make_unique<CanvasController>(editor, workspace, defaults, RenderCache(), workers)) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);

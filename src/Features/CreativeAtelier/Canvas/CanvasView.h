@@ -22,8 +22,9 @@ class CanvasView : public QAbstractScrollArea {
 public:
     static constexpr double kMargin = 60;
 
+    // Dropped files are read on `workers`.
     CanvasView(ProjectEditor& editor, WorkspaceState& workspace, platform::UserDefaults& defaults,
-               QWidget* parent = nullptr);
+               QThreadPool& workers = *QThreadPool::globalInstance(), QWidget* parent = nullptr);
     ~CanvasView() override;
 
     CanvasController& controller() { return *m_controller; }

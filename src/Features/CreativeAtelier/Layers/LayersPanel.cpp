@@ -27,10 +27,10 @@
 namespace vantle {
 
 LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
-                         QWidget* parent)
+                         QThreadPool& workers, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_workspace(workspace), m_model(new LayerListModel(editor, this)),
       m_tabs(new QTabBar(this)), m_pages(new QStackedWidget(this)), m_list(new QListView(this)),
-      m_assets(new AssetsPicker(editor, workspace, library, this)), m_addMenu(new QMenu(this)) {
+      m_assets(new AssetsPicker(editor, workspace, library, workers, this)), m_addMenu(new QMenu(this)) {
     m_tabs->addTab(localized("Layers"));
     m_tabs->addTab(localized("Assets"));
     m_tabs->setExpanding(true);

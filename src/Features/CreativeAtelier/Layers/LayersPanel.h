@@ -3,6 +3,7 @@
 #include "DesignSystem/FocusRegion.h"
 
 #include <QPersistentModelIndex>
+#include <QThreadPool>
 #include <QWidget>
 
 class QFrame;
@@ -31,8 +32,9 @@ class LayersPanel : public QWidget, public FocusRegion {
 public:
     enum class Tab { layers, assets };
 
+    // The asset picker's work (imports, thumbnails, pictures added as layers) runs on `workers`.
     LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
-                QWidget* parent = nullptr);
+                QThreadPool& workers = *QThreadPool::globalInstance(), QWidget* parent = nullptr);
 
     Tab tab() const;
     void setTab(Tab tab);

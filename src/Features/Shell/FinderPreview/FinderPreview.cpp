@@ -3,20 +3,14 @@
 #include "DMGEngine/ProcessRunner.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreview/FinderVolumeReader.h"
+#include "Platform/GuiThread.h"
 #include "Platform/PropertyListTree.h"
 
-#include <QCoreApplication>
 #include <thread>
 
 namespace vantle::FinderPreview {
 
-namespace {
-
-template <class Work> void postToGuiThread(Work&& work) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<Work>(work), Qt::QueuedConnection);
-}
-
-} // namespace
+using platform::postToGuiThread;
 
 QStringList mountPointsOf(const QByteArray& attachOutput) {
     const platform::PropertyListTree root =

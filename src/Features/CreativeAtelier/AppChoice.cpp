@@ -1,0 +1,65 @@
+#include "Features/CreativeAtelier/AppChoice.h"
+
+#include "Features/CreativeAtelier/LatestRequest.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Platform/GuiThread.h"
+#include "Platform/Localization.h"
+#include "Services/AppInspector.h"
+#include "Services/AppInspectorError.h"
+
+#include <QPointer>
+#include <QThreadPool>
+#include <optional>
+
+namespace vantle::AppChoice {
+
+namespace {
+
+constexpr const char* kRequestKind = "vantleAppChoiceRequest";
+
+// What the worker found: the app, or the message of the failure.
+struct Inspection {
+    std::optional<AppInfo> info;
+    QString message;
+};
+
+Inspection inspect(const QString& bundlePath) {
+    // Nothing may escape a worker: an exception there would end the application.
+    try {
+        if (std::optional<AppInfo> info = AppInspector::inspectNow(bundlePath))
+            return {std::move(info), {}};
+    } catch (const AppInspectorError& failure) {
+        return {std::nullopt, failure.message()};
+    } catch (...) {
+    }
+    return {std::nullopt, localized("The app could not be inspected.")};
+}
+
+} // namespace
+
+void start(const QString& bundlePath, const QString& stepName, ProjectEditor& editor, QObject& requester,
+           Finished finished, QThreadPool& pool) {
+    const quint64 number = LatestRequest::next(editor, kRequestKind);
+    // Both pointers are taken here on the GUI thread; the worker only carries them.
+    QPointer<ProjectEditor> target(&editor);
+    QPointer<QObject> asker(&requester);
+    pool.start([bundlePath, stepName, target, asker, finished = std::move(finished), number]() mutable {
+        Inspection inspection = inspect(bundlePath);
+        platform::postToGuiThread(asker, [inspection = std::move(inspection), stepName, target,
+                                          finished = std::move(finished), number](QObject&) {
+            Outcome outcome;
+            if (!target || !LatestRequest::isLatest(*target, kRequestKind, number)) {
+                outcome.kind = Outcome::Kind::dropped;
+            } else if (inspection.info) {
+                target->change(stepName, [&](DMGProject& project) { project.setApp(*inspection.info); });
+                outcome.kind = Outcome::Kind::set;
+            } else {
+                outcome = {Outcome::Kind::failed, inspection.message};
+            }
+            if (finished)
+                finished(outcome);
+        });
+    });
+}
+
+} // namespace vantle::AppChoice
