@@ -202,7 +202,7 @@ QStringList problems(const QByteArray& codeResources, const QString& contentRoot
             return;
         }
         if (seal.symlink) {
-            if (platform::symbolicLinkTarget(path) != seal.symlink)
+            if (platform::SymbolicLinkTarget::text(path) != seal.symlink)
                 found.append(localized("file modified: %1").arg(path));
             return;
         }
