@@ -11,7 +11,7 @@ namespace {
 // The capabilities that let the superuser past a folder's or file's permissions.
 constexpr unsigned kOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
 
-// The raw system calls, since glibc has no wrapper and libcap's would apply to every thread.
+// The raw system calls: glibc has no wrapper, and libcap is no dependency of ours for one test aid.
 bool capabilities(__user_cap_data_struct (&data)[2], bool set) {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
