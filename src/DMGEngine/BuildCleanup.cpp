@@ -4,12 +4,15 @@
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
 #include "Platform/CancellationToken.h"
+#include "Platform/FolderListing.h"
+#include "Platform/Localization.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <cerrno>
-#include <dirent.h>
+#include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,14 +21,28 @@ namespace vantle::DMGBuilder {
 
 namespace {
 
+QString leftBehind(const QByteArray& path, int error) {
+    return localized("Could not remove “%1”: %2")
+        .arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(error)));
+}
+
 // Removes the item and, for a folder, everything in it, never entering a spared folder or one
-// on another device. Returns whether the item is gone.
-bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& spared) {
+// on another device. Returns whether the item is gone; an item that should have gone and did not
+// is added to `failures`, but a folder only kept by what is left inside it is not named again.
+bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& spared, QStringList& failures) {
     struct stat info {};
-    if (::lstat(path.constData(), &info) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(info.st_mode))
-        return ::unlink(path.constData()) == 0 || errno == ENOENT;
+    if (::lstat(path.constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return true;
+        failures.append(leftBehind(path, errno));
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        if (::unlink(path.constData()) == 0 || errno == ENOENT)
+            return true;
+        failures.append(leftBehind(path, errno));
+        return false;
+    }
     if (info.st_dev != device)
         return false;
     // A folder whose eject failed is only removed when empty: then no volume shows through it
@@ -33,23 +50,24 @@ bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& sp
     if (spared.contains(path))
         return ::rmdir(path.constData()) == 0;
 
-    std::vector<QByteArray> children;
-    if (DIR* folder = ::opendir(path.constData())) {
-        while (const dirent* entry = ::readdir(folder)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                children.push_back(path + '/' + name);
-        }
-        ::closedir(folder);
+    const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
+    if (!names) {
+        failures.append(leftBehind(path, errno));
+        return false;
     }
-    for (const QByteArray& child : children)
-        removeTree(child, device, spared);
-    return ::rmdir(path.constData()) == 0 || errno == ENOENT;
+    bool emptied = true;
+    for (const QByteArray& name : *names)
+        emptied = removeTree(path + '/' + name, device, spared, failures) && emptied;
+    if (::rmdir(path.constData()) == 0 || errno == ENOENT)
+        return true;
+    if (emptied)
+        failures.append(leftBehind(path, errno));
+    return false;
 }
 
 } // namespace
 
-void cleanup(const QString& workFolder, const MountTracker& mounts, bool keep) {
+QStringList cleanup(const QString& workFolder, const MountTracker& mounts, bool keep) {
     const CancellationToken notCancellable;
     QSet<QByteArray> stillAttached;
     for (const QString& mountPoint : mounts.all()) {
@@ -65,13 +83,15 @@ void cleanup(const QString& workFolder, const MountTracker& mounts, bool keep) {
             stillAttached.insert(QFile::encodeName(QDir::cleanPath(mountPoint)));
     }
     if (keep)
-        return;
+        return {};
 
     const QByteArray root = QFile::encodeName(QDir::cleanPath(workFolder));
     struct stat info {};
     if (::lstat(root.constData(), &info) != 0)
-        return;
-    removeTree(root, info.st_dev, stillAttached);
+        return {};
+    QStringList failures;
+    removeTree(root, info.st_dev, stillAttached, failures);
+    return failures;
 }
 
 } // namespace vantle::DMGBuilder

@@ -125,12 +125,14 @@ BuildResult build(const BuildRequest& request, BuildEventStream& events,
         if (cancelled)
             context.logLine(localized("Canceled by user"));
         // A cancelled build never keeps its folder: nobody asked to look into it.
-        cleanup(work, mounts, request.keepWorkFolderOnFailure && !cancelled);
+        for (const QString& line : cleanup(work, mounts, request.keepWorkFolderOnFailure && !cancelled))
+            context.logLine(line);
         log.save();
         events.finish();
         std::rethrow_exception(error);
     }
-    cleanup(work, mounts, false);
+    for (const QString& line : cleanup(work, mounts, false))
+        context.logLine(line);
     result.logURL = log.save();
     events.finish();
     return result;

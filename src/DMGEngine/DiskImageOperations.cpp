@@ -188,7 +188,7 @@ MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& a
 
     if (platform::isPlainFileName(linkName))
         report.applicationsLinkValid =
-            platform::symbolicLinkTarget(volume.filePath(linkName)) == QLatin1String("/Applications");
+            platform::SymbolicLinkTarget::text(volume.filePath(linkName)) == QLatin1String("/Applications");
 
     report.backgroundPresent = QFileInfo::exists(FinderLayout::backgroundPicture(mountPoint));
 

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
-namespace vantle::platform {
+// The target a symbolic link holds, as written in the link and never resolved. A copy must
+// carry a link verbatim, and a Mac volume's "/Applications" link dangles on Linux and still
+// counts; a resolved path (QFileInfo::symLinkTarget) would be wrong for both.
+namespace vantle::platform::SymbolicLinkTarget {
 
-// The target a symbolic link holds, as written in the link and never resolved (a Mac volume's
-// "/Applications" link dangles on Linux and still counts); none when `path` is no link or cannot
-// be read.
-std::optional<QString> symbolicLinkTarget(const QString& path);
+// The bytes of the link at `path` as stored, whatever they are (not necessarily a valid name, nor
+// of any encoding). Absent, with errno set, when `path` cannot be read or is no link (EINVAL):
+// the link itself is read, never followed.
+std::optional<QByteArray> read(const QByteArray& path);
 
-} // namespace vantle::platform
+// The same as text, for comparing with a target we wrote ("/Applications").
+std::optional<QString> text(const QString& path);
+
+} // namespace vantle::platform::SymbolicLinkTarget

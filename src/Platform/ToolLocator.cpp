@@ -1,5 +1,7 @@
 #include "Platform/ToolLocator.h"
 
+#include "Platform/SymbolicLinkTarget.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +22,7 @@ QString applicationFolder() {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     // Without an application object (a plain command-line program), ask the kernel.
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+    return QFileInfo(SymbolicLinkTarget::text(QStringLiteral("/proc/self/exe")).value_or(QString())).path();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Services/AppInspector.h"
 
+#include "Platform/FileDescriptor.h"
+#include "Platform/FolderListing.h"
 #include "Platform/Images/ICNSReader.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Platform/Images/WorkspaceIcons.h"
@@ -9,13 +11,15 @@
 #include "Services/InfoPlist.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vantle::AppInspector {
 
@@ -116,24 +120,37 @@ bool isAppBundle(const QString& path) {
 }
 
 qint64 directorySize(const QString& folder, const CancelCheck& isCancelled) {
-    // Without FollowSymlinks the walk never enters a linked folder; Hidden and System bring in
-    // dot files and everything that is not a plain file or folder.
-    QDirIterator items(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
+    // The walk never enters a linked folder below the one it was given, and counts dot files like
+    // any other. What cannot be read adds nothing: the size is an estimate, and the copy that
+    // follows reports such a folder itself.
     qint64 total = 0;
     int sinceCheck = 0;
-    while (items.hasNext()) {
-        const QString path = items.next();
+    std::vector<QByteArray> pending;
+    const FileDescriptor root(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::optional<std::vector<QByteArray>> top =
+        root.isOpen() ? platform::FolderListing::names(root.get()) : std::nullopt;
+    for (const QByteArray& name : top.value_or(std::vector<QByteArray>()))
+        pending.push_back(QFile::encodeName(folder) + '/' + name);
+    while (!pending.empty()) {
+        const QByteArray path = std::move(pending.back());
+        pending.pop_back();
         if (++sinceCheck == kItemsBetweenCancelChecks) {
             sinceCheck = 0;
             if (cancelled(isCancelled))
                 break;
         }
         struct stat status {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        if (::lstat(path.constData(), &status) != 0)
             continue;
-        // Blocks of 512 bytes actually allocated, as Finder's "size on disk" counts them.
-        total += qint64(status.st_blocks) * 512;
+        if (S_ISDIR(status.st_mode)) {
+            for (const QByteArray& name :
+                 platform::FolderListing::names(path).value_or(std::vector<QByteArray>()))
+                pending.push_back(path + '/' + name);
+        } else if (S_ISREG(status.st_mode)) {
+            // Blocks of 512 bytes actually allocated, as Finder's "size on disk" counts them.
+            total += qint64(status.st_blocks) * 512;
+        }
     }
     return total;
 }

@@ -131,7 +131,7 @@ void checkApplication(Validation& validation, const QString& mountPoint, const Q
 
 void checkApplicationsLink(Validation& validation, const QString& mountPoint, const QStringList& listing) {
     for (const QString& name : listing) {
-        if (platform::symbolicLinkTarget(QDir(mountPoint).filePath(name)) == kApplicationsFolder) {
+        if (platform::SymbolicLinkTarget::text(QDir(mountPoint).filePath(name)) == kApplicationsFolder) {
             validation.add(CheckItem::make(localized("Applications link"), CheckStatus::pass,
                                            localized("“%1” → /Applications").arg(name)));
             return;

@@ -1,13 +1,11 @@
 #include "Services/VolumeListing.h"
 
-#include "Platform/FileDescriptor.h"
+#include "Platform/FolderListing.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
-#include "Platform/HFSPlus/FolderEntries.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
 
 #include <QFile>
 #include <algorithm>
-#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,10 +14,8 @@ namespace vantle::VolumeListing {
 
 QStringList entries(const QString& mountPoint) {
     namespace hfsplus = platform::hfsplus;
-    const FileDescriptor folder(
-        ::open(QFile::encodeName(mountPoint).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const std::optional<std::vector<QByteArray>> names =
-        folder.isOpen() ? hfsplus::folderEntries(folder.get()) : std::nullopt;
+        platform::FolderListing::names(QFile::encodeName(mountPoint));
     if (!names)
         return {};
     struct Entry {

@@ -4,12 +4,16 @@
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/MountTracker.h"
 #include "Platform/CancellationError.h"
+#include "Support/PermissionsBind.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace vantle {
@@ -64,7 +68,8 @@ TEST_F(BuildCleanupTest, ForceDetachesWhatIsTrackedAndRemovesTheWorkFolderUnless
             expectedRuns.append({"detach", m_work + QLatin1Char('/') + name, "-force"});
         }
 
-        DMGBuilder::cleanup(m_work, mounts, c.keep);
+        EXPECT_TRUE(DMGBuilder::cleanup(m_work, mounts, c.keep).isEmpty())
+            << "a volume kept attached is no failure";
 
         EXPECT_EQ(hdiutil.runs(), expectedRuns);
         EXPECT_EQ(mounts.all().size(), c.tracked.size()) << "the clean-up leaves the list alone";
@@ -91,6 +96,44 @@ TEST_F(BuildCleanupTest, AnEmptyMountPointWhoseEjectFailsGoesWithTheFolder) {
     EXPECT_FALSE(QFileInfo::exists(m_mnt));
     EXPECT_TRUE(QFileInfo::exists(m_test + QStringLiteral("/Volume.txt")));
     EXPECT_FALSE(QFileInfo::exists(m_work + QStringLiteral("/rw.dmg")));
+}
+
+TEST_F(BuildCleanupTest, SaysWhatItCouldNotRemoveAndRemovesTheRest) {
+    const QString locked = m_work + QStringLiteral("/staging/Locked");
+    const struct {
+        const char* rule;
+        mode_t mode;
+        QString named; // the one item the clean-up reports
+    } cases[] = {
+        {"a folder it may not read", 0, locked},
+        {"a folder it may not change keeps its file", 0500, locked + QStringLiteral("/Resource.tiff")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        writeFile(locked + QStringLiteral("/Resource.tiff"));
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), c.mode), 0);
+        FakeHdiutil hdiutil;
+        MountTracker mounts;
+        QStringList failures;
+        {
+            const test::PermissionsBind permissions;
+            if (!permissions.holds())
+                GTEST_SKIP() << "the superuser's capabilities cannot be set aside here";
+            failures = DMGBuilder::cleanup(m_work, mounts, false);
+        }
+        ::chmod(QFile::encodeName(locked).constData(), 0700);
+
+        ASSERT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+        EXPECT_TRUE(failures.first().contains(QStringLiteral("“%1”").arg(c.named)))
+            << failures.first().toStdString();
+        EXPECT_TRUE(failures.first().contains(QString::fromLocal8Bit(std::strerror(EACCES))));
+        EXPECT_TRUE(QFileInfo::exists(locked + QStringLiteral("/Resource.tiff")));
+        EXPECT_FALSE(QFileInfo::exists(m_work + QStringLiteral("/rw.dmg")));
+        EXPECT_FALSE(QFileInfo::exists(m_work + QStringLiteral("/staging/App.app")));
+        EXPECT_FALSE(QFileInfo::exists(m_mnt));
+        QDir(m_work).removeRecursively();
+    }
 }
 
 TEST_F(BuildCleanupTest, AMissingWorkFolderIsNoFailure) {

@@ -5,6 +5,7 @@
 #include "Platform/CancellationError.h"
 #include "Platform/CanonicalPath.h"
 #include "Platform/FileDescriptor.h"
+#include "Platform/FolderListing.h"
 #include "Platform/UserTemporaryFolder.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
 
@@ -15,8 +16,8 @@
 #include <QSet>
 #include <cerrno>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -87,25 +88,6 @@ bool processAlive(qint64 pid) {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
-std::vector<QByteArray> entriesOf(int folder) {
-    std::vector<QByteArray> names;
-    const int listing = ::dup(folder);
-    if (listing < 0)
-        return names;
-    DIR* directory = ::fdopendir(listing);
-    if (!directory) {
-        ::close(listing);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(directory)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(directory);
-    return names;
-}
-
 // Removes the entry `name` of the open folder `parent`. A symbolic link is removed itself, never
 // followed; a folder is opened without following a link (so one swapped in meanwhile is not
 // entered) and emptied first, on the file system of `device` only. False when something is left.
@@ -123,8 +105,12 @@ bool removeEntry(int parent, const QByteArray& name, dev_t device, const Cancell
         return false;
     if ((status.st_mode & S_IRWXU) != S_IRWXU)
         ::fchmod(folder.get(), (status.st_mode & 07777) | S_IRWXU);
+    // A folder that cannot be listed to its end is not emptied and stays.
+    const std::optional<std::vector<QByteArray>> entries = platform::FolderListing::names(folder.get());
+    if (!entries)
+        return false;
     bool complete = true;
-    for (const QByteArray& entry : entriesOf(folder.get()))
+    for (const QByteArray& entry : *entries)
         complete = removeEntry(folder.get(), entry, device, cancellation) && complete;
     return complete && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
 }
@@ -239,7 +225,9 @@ QStringList removeAbandonedRuns(const CancellationToken& cancellation) {
     if (!previews)
         return {};
     QStringList removed;
-    for (const QByteArray& entry : entriesOf(previews->folder.get())) {
+    const std::optional<std::vector<QByteArray>> entries =
+        platform::FolderListing::names(previews->folder.get());
+    for (const QByteArray& entry : entries.value_or(std::vector<QByteArray>())) {
         const QString name = QFile::decodeName(entry);
         if (!isAbandoned(name) || attaching->contains(name))
             continue;

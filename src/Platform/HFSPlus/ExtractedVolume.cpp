@@ -1,7 +1,7 @@
 #include "Platform/HFSPlus/ExtractedVolume.h"
 
 #include "Platform/FileDescriptor.h"
-#include "Platform/HFSPlus/FolderEntries.h"
+#include "Platform/FolderListing.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/Localization.h"
@@ -25,7 +25,7 @@ namespace {
 
 // Removes everything inside an open folder without following any symbolic link.
 void removeContents(int folder) {
-    const std::optional<std::vector<QByteArray>> names = folderEntries(folder);
+    const std::optional<std::vector<QByteArray>> names = FolderListing::names(folder);
     if (!names)
         return;
     for (const QByteArray& name : *names) {

@@ -2,9 +2,9 @@
 
 #include "Platform/Binary/ByteOrder.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/FolderListing.h"
 #include "Platform/HFSPlus/CompressedFile.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
-#include "Platform/HFSPlus/FolderEntries.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/VolumeImage.h"
 #include "Platform/HFSPlus/VolumeReader.h"
@@ -70,7 +70,7 @@ public:
 
 private:
     void checkEmpty() const {
-        const std::optional<std::vector<QByteArray>> names = folderEntries(m_root.get());
+        const std::optional<std::vector<QByteArray>> names = FolderListing::names(m_root.get());
         if (!names)
             failErrno(localized("Could not read the folder"), m_destination);
         if (!names->empty())

@@ -3,6 +3,7 @@
 #include "Platform/Binary/ByteOrder.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileDescriptor.h"
+#include "Platform/FolderListing.h"
 #include "Platform/HFSPlus/AttributeKey.h"
 #include "Platform/HFSPlus/AttributeRecord.h"
 #include "Platform/HFSPlus/BTreeBuilder.h"
@@ -11,12 +12,12 @@
 #include "Platform/HFSPlus/CatalogKey.h"
 #include "Platform/HFSPlus/CatalogThread.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
-#include "Platform/HFSPlus/FolderEntries.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
 #include "Platform/HFSPlus/VolumeHeader.h"
 #include "Platform/Localization.h"
+#include "Platform/SymbolicLinkTarget.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -185,9 +186,7 @@ void Writer::scanFolder(size_t folderIndex) {
     const QByteArray folderPath = m_entries[folderIndex].path;
     const QString folderRelative = m_entries[folderIndex].relative;
     const int depth = m_entries[folderIndex].depth + 1;
-    const FileDescriptor folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::optional<std::vector<QByteArray>> names =
-        folder.isOpen() ? folderEntries(folder.get()) : std::nullopt;
+    std::optional<std::vector<QByteArray>> names = FolderListing::names(folderPath);
     if (!names)
         failErrno(localized("Could not read the folder"), folderPath);
     // The record of an extracted volume lives beside its items but is not one of them.
@@ -375,12 +374,10 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
         entry.data.file = entry.path;
         entry.data.size = uint64_t(st.st_size);
     } else if (entry.kind == Entry::Kind::Symlink) {
-        QByteArray target(qsizetype(st.st_size) + 1, '\0');
-        const ssize_t length = ::readlink(entry.path.constData(), target.data(), size_t(target.size()));
-        if (length < 0)
+        const std::optional<QByteArray> target = SymbolicLinkTarget::read(entry.path);
+        if (!target)
             failErrno(localized("Could not read the symbolic link"), entry.path);
-        target.truncate(qsizetype(length));
-        entry.data = inlineValue(target);
+        entry.data = inlineValue(*target);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Tools/codesign/SealedResources.h"
 
+#include "Platform/FileDescriptor.h"
+#include "Platform/FolderListing.h"
 #include "Platform/Localization.h"
 #include "Platform/PathInsideFolder.h"
 #include "Platform/PlainFileName.h"
@@ -9,13 +11,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <vector>
 
 namespace vantle::codesign::SealedResources {
 
@@ -159,6 +162,18 @@ bool staysInBundle(const QString& contentRoot, const QString& relative) {
     return folder == root || platform::isBelow(root, folder);
 }
 
+// The names in a folder of the bundle; the content root may be reached through a link, as the
+// caller named it, a folder below it never is. A folder that cannot be read lists nothing.
+std::vector<QByteArray> entriesOf(const QString& folder, bool isContentRoot) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (!isContentRoot)
+        return platform::FolderListing::names(path).value_or(std::vector<QByteArray>());
+    const FileDescriptor root(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.isOpen())
+        return {};
+    return platform::FolderListing::names(root.get()).value_or(std::vector<QByteArray>());
+}
+
 } // namespace
 
 QStringList problems(const QByteArray& codeResources, const QString& contentRoot, const QStringList& skipped,
@@ -202,7 +217,7 @@ QStringList problems(const QByteArray& codeResources, const QString& contentRoot
             return;
         }
         if (seal.symlink) {
-            if (platform::symbolicLinkTarget(path) != seal.symlink)
+            if (platform::SymbolicLinkTarget::text(path) != seal.symlink)
                 found.append(localized("file modified: %1").arg(path));
             return;
         }
@@ -221,15 +236,17 @@ QStringList problems(const QByteArray& codeResources, const QString& contentRoot
     QStringList pending{QString()};
     while (!pending.isEmpty()) {
         const QString folder = pending.takeFirst();
-        const QDir here(folder.isEmpty() ? contentRoot : base.filePath(folder));
-        const QFileInfoList entries = here.entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& entry : entries) {
-            const QString relative =
-                folder.isEmpty() ? entry.fileName() : folder + QLatin1Char('/') + entry.fileName();
+        const QString here = folder.isEmpty() ? contentRoot : base.filePath(folder);
+        QStringList names;
+        for (const QByteArray& name : entriesOf(here, folder.isEmpty()))
+            names.append(QFile::decodeName(name));
+        names.sort();
+        for (const QString& name : names) {
+            const QString relative = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
             if (relative == QLatin1String("_CodeSignature") || relative == QLatin1String("CodeResources") ||
                 skipped.contains(relative) || sealed.contains(relative) || nestedCode.contains(relative))
                 continue;
+            const QFileInfo entry(base.filePath(relative));
             if (entry.isDir() && !entry.isSymLink()) {
                 pending.append(relative);
                 continue;

@@ -2,17 +2,18 @@
 
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileDescriptor.h"
+#include "Platform/FolderListing.h"
 #include "Platform/Localization.h"
 #include "Platform/PathInsideFolder.h"
+#include "Platform/SymbolicLinkTarget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -35,18 +36,10 @@ QByteArray child(const QByteArray& folder, const char* name) {
 }
 
 std::vector<QByteArray> entries(const QByteArray& folder) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
-    if (!dir)
+    std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(folder);
+    if (!names)
         fail(folder, errno);
-    std::vector<QByteArray> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    if (errno != 0)
-        fail(folder, errno);
-    return names;
+    return std::move(*names);
 }
 
 bool lstatOf(const QByteArray& path, struct stat& info) {
@@ -110,12 +103,10 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination)
         fail(destination, errno);
 
     if (S_ISLNK(info.st_mode)) {
-        QByteArray target(qsizetype(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
-        const ssize_t length = ::readlink(source.constData(), target.data(), size_t(target.size()));
-        if (length < 0)
+        const std::optional<QByteArray> target = platform::SymbolicLinkTarget::read(source);
+        if (!target)
             fail(source, errno);
-        target.truncate(qsizetype(length));
-        if (::symlink(target.constData(), destination.constData()) != 0)
+        if (::symlink(target->constData(), destination.constData()) != 0)
             fail(destination, errno);
         copyAttributes(source, destination, true);
         copyTimesAndMode(destination, info, true);

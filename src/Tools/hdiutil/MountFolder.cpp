@@ -1,12 +1,19 @@
 #include "Tools/hdiutil/MountFolder.h"
 
+#include "Platform/FileDescriptor.h"
+#include "Platform/FolderListing.h"
 #include "Platform/Localization.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vantle::hdiutil::MountFolder {
 
@@ -27,22 +34,40 @@ bool isEmpty(const QString& path) {
     return QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
-bool empty(const QString& path) {
-    QDirIterator folders(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (folders.hasNext()) {
-        const QString folder = folders.next();
-        if (!folders.fileInfo().isSymLink())
-            QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+namespace {
+
+// Removes everything inside `folder` (whose own names are `names`), opening each folder up first
+// and never following a link. False when anything stays, a folder that cannot be listed too.
+bool removeContents(const QByteArray& folder, const std::optional<std::vector<QByteArray>>& names) {
+    if (!names)
+        return false;
     bool ok = true;
-    const QDir root(path);
-    for (const QFileInfo& entry : root.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (entry.isDir() && !entry.isSymLink())
-            ok = QDir(entry.filePath()).removeRecursively() && ok;
-        else
-            ok = QFile::remove(entry.filePath()) && ok;
+    for (const QByteArray& name : *names) {
+        const QByteArray path = folder + '/' + name;
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0) {
+            ok = errno == ENOENT && ok;
+        } else if (S_ISDIR(info.st_mode)) {
+            if ((info.st_mode & S_IRWXU) != S_IRWXU)
+                ::chmod(path.constData(), (info.st_mode & 07777) | S_IRWXU);
+            ok = removeContents(path, platform::FolderListing::names(path)) &&
+                 ::rmdir(path.constData()) == 0 && ok;
+        } else {
+            ok = ::unlink(path.constData()) == 0 && ok;
+        }
     }
     return ok;
+}
+
+} // namespace
+
+bool empty(const QString& path) {
+    // The mount point itself is the one the caller named, maybe through a link; nothing in it is.
+    const QByteArray folder = QFile::encodeName(path);
+    const FileDescriptor root(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.isOpen())
+        return errno == ENOENT; // a mount folder someone removed holds nothing any more
+    return removeContents(folder, platform::FolderListing::names(root.get()));
 }
 
 } // namespace vantle::hdiutil::MountFolder

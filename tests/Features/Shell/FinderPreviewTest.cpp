@@ -16,6 +16,7 @@
 #include "Features/Shell/FinderPreview/FinderPreviewWindow.h"
 #include "Features/Shell/FinderPreview/FinderVolumeReader.h"
 #include "SamplePictures.h"
+#include "Support/PermissionsBind.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace vantle {
 namespace {
@@ -437,6 +439,71 @@ TEST(FinderVolumeReader, ALayoutFileThatLinksOutOfTheVolumeIsNotRead) {
     ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/.DS_Store"), volume + QStringLiteral("/.DS_Store")));
     ASSERT_TRUE(FinderVolumeReader::read(elsewhere).hasLayout);
     EXPECT_FALSE(FinderVolumeReader::read(volume).hasLayout);
+}
+
+void writeReadMe(const QString& folder) {
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/read me"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("hello");
+}
+
+TEST(FinderVolumeReader, ListsTheVisibleItemsByNameAndJudgesLinksByTheTargetTheyHold) {
+    QTemporaryDir root;
+    const QByteArray volume = QFile::encodeName(root.path());
+    const QString longName = QFile::decodeName(QByteArray("\xc3\xa9").repeated(125) + ".app");
+    QDir().mkpath(root.filePath(QStringLiteral("Tools")));
+    QDir().mkpath(root.filePath(longName));
+    QDir().mkpath(root.filePath(QStringLiteral(".background")));
+    writeReadMe(root.path());
+    const struct {
+        const char* name;
+        const char* target;
+    } links[] = {
+        {"Applications", "/Applications"}, // dangles here, as on any machine but a Mac
+        {"Demo", "/Applications/Demo.app/"},
+        {"Tools link", "Tools"},
+    };
+    for (const auto& link : links)
+        ASSERT_EQ(::symlink(link.target, QByteArray(volume + '/' + link.name).constData()), 0);
+
+    const struct {
+        QString name;
+        FinderVolumeItem::Kind kind;
+        bool isAlias;
+    } expected[] = {
+        {"Applications", FinderVolumeItem::Kind::folder, true},
+        {"Demo", FinderVolumeItem::Kind::application, true},
+        {"Tools", FinderVolumeItem::Kind::folder, false},
+        {"Tools link", FinderVolumeItem::Kind::folder, true},
+        {"read me", FinderVolumeItem::Kind::document, false},
+        {longName, FinderVolumeItem::Kind::application, false},
+    };
+    const FinderVolumeLayout layout = FinderVolumeReader::read(root.path());
+    ASSERT_EQ(layout.items.size(), std::size(expected));
+    for (size_t i = 0; i < layout.items.size(); ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        EXPECT_EQ(layout.items[i].name, expected[i].name);
+        EXPECT_EQ(layout.items[i].kind, expected[i].kind);
+        EXPECT_EQ(layout.items[i].isAlias, expected[i].isAlias);
+    }
+}
+
+TEST(FinderVolumeReader, AVolumeItCannotReadShowsNoItems) {
+    QTemporaryDir root;
+    const QString volume = root.filePath(QStringLiteral("Volume"));
+    writeReadMe(volume);
+    ASSERT_TRUE(QFile::setPermissions(volume, QFile::ExeOwner));
+    FinderVolumeLayout layout;
+    {
+        const test::PermissionsBind permissions;
+        if (!permissions.holds())
+            GTEST_SKIP() << "the superuser's capabilities cannot be set aside here";
+        layout = FinderVolumeReader::read(volume);
+    }
+    QFile::setPermissions(volume, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(layout.items.empty());
+    EXPECT_FALSE(layout.hasLayout);
 }
 
 TEST(FinderPreview, TheVolumesPicturesArriveOnTheMainThreadAlreadyDecoded) {

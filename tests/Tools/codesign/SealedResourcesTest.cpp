@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,39 @@ TEST(SealedResources, NamesLeadingOutOfTheBundleAreModificationsNotReads) {
         ASSERT_FALSE(found.isEmpty()) << name.toStdString();
         EXPECT_TRUE(found.first().startsWith(QStringLiteral("file modified: "))) << found.first().toStdString();
     }
+}
+
+// Every item the seal does not name is reported once, in name order, folder by folder: dot files
+// too, and a link (to a folder, or leading nowhere) as itself, never entered.
+TEST(SealedResources, ItemsTheSealDoesNotNameAreAddedFilesAndLinksAreNotEntered) {
+    QTemporaryDir root;
+    const QString bundle = root.filePath(QStringLiteral("App.app/Contents"));
+    const QString longName = QFile::decodeName(QByteArray("\xc3\xa9").repeated(127) + 'x');
+    const auto write = [&](const QString& relative, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(bundle + u'/' + relative).path());
+        QFile file(bundle + u'/' + relative);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("Resources/sealed.txt"), "sealed");
+    write(QStringLiteral("Resources/extra.txt"), "extra");
+    write(QStringLiteral(".hidden"), "hidden");
+    write(longName, "long");
+    QDir().mkpath(root.filePath(QStringLiteral("Elsewhere")));
+    QFile(root.filePath(QStringLiteral("Elsewhere/inside.txt"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(
+        QFile::link(root.filePath(QStringLiteral("Elsewhere")), bundle + QStringLiteral("/Frameworks")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("nowhere"), bundle + QStringLiteral("/dangling")));
+
+    const auto never = [](const QString&) -> QByteArray { return {}; };
+    const QStringList found = SealedResources::problems(
+        resourcesSealing(QStringLiteral("Resources/sealed.txt"), "sealed"), bundle, {}, never);
+
+    QStringList expected;
+    for (const QString& added : {QStringLiteral(".hidden"), QStringLiteral("Frameworks"),
+                                 QStringLiteral("dangling"), longName, QStringLiteral("Resources/extra.txt")})
+        expected.append(QStringLiteral("file added: ") + bundle + u'/' + added);
+    EXPECT_EQ(found, expected);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -142,6 +144,59 @@ TEST(Ditto, RefusesBadArgumentsWithAClearLastLine) {
         EXPECT_TRUE(result.err.trimmed().split('\n').last().contains(c.expected)) << result.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(source + QStringLiteral("/inside")));
+}
+
+TEST(Ditto, CopiesLinksAsTheyAreWrittenAndTheLongestNames) {
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Source"));
+    QDir().mkpath(source + QStringLiteral("/Folder"));
+    const QByteArray root = QFile::encodeName(source);
+    // 255 bytes, the most a name may hold; a link target of nearly the most a link may hold.
+    writeFile(source + QLatin1Char('/') + QFile::decodeName(QByteArray("\xc3\xa9").repeated(127) + 'x'),
+              "long");
+    const QByteArray longTarget = QByteArray("Folder/../").repeated(400) + "Folder";
+    const struct {
+        const char* name;
+        QByteArray target;
+    } links[] = {
+        {"to-folder", "Folder"},       // copied as a link, never as the folder it leads to
+        {"trailing-slash", "Folder/"}, // not tidied into another path
+        {"absolute", "/Applications"}, // not made relative, and dangling here
+        {"long", longTarget},
+    };
+    for (const auto& link : links)
+        ASSERT_EQ(::symlink(link.target.constData(), QByteArray(root + '/' + link.name).constData()), 0);
+
+    const QString destination = folder.filePath(QStringLiteral("Copy"));
+    const auto result = run(toolPath(QStringLiteral("ditto")), {source, destination});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+
+    const auto copied = snapshot(destination);
+    EXPECT_EQ(copied, snapshot(source));
+    EXPECT_EQ(copied.size(), 6u);
+}
+
+TEST(Ditto, AFolderItCannotReadStopsTheCopyAndIsNamed) {
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Source"));
+    writeFile(source + QStringLiteral("/Locked/Resource.tiff"), "picture");
+    ASSERT_TRUE(QFile::setPermissions(source + QStringLiteral("/Locked"), {}));
+    QString program = toolPath(QStringLiteral("ditto"));
+    QStringList arguments{source, folder.filePath(QStringLiteral("Copy"))};
+    if (::geteuid() == 0) { // the superuser reads any folder unless it gives up that power
+        arguments.prepend(program);
+        arguments = QStringList{"--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search,-fowner"} +
+                    arguments;
+        program = QStringLiteral("setpriv");
+    }
+    const auto result = run(program, arguments);
+    QFile::setPermissions(source + QStringLiteral("/Locked"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_NE(result.status, 0);
+    const QByteArray last = result.err.trimmed().split('\n').last();
+    EXPECT_TRUE(last.contains("Source/Locked") && last.contains(std::strerror(EACCES)))
+        << result.err.toStdString();
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "DMGEngine/Finder/AliasTarget.h"
 #include "DMGEngine/Finder/FinderViewSettings.h"
 #include "Persistence/DecodedPictureFile.h"
+#include "Platform/FolderListing.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/PathInsideFolder.h"
+#include "Platform/SymbolicLinkTarget.h"
 #include "Services/AppInspector.h"
 
 #include <QDir>
@@ -63,8 +65,11 @@ FinderVolumeItem itemAt(const QFileInfo& info) {
     item.label = item.name;
     item.isAlias = info.isSymLink();
     const bool isApp = info.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0;
+    // Judged by the target as the link holds it: the app it names is usually not on this machine.
     const bool linksToApp =
-        item.isAlias && info.symLinkTarget().endsWith(QLatin1String(".app"), Qt::CaseInsensitive);
+        item.isAlias &&
+        QDir::cleanPath(platform::SymbolicLinkTarget::text(info.filePath()).value_or(QString()))
+            .endsWith(QLatin1String(".app"), Qt::CaseInsensitive);
     if ((isApp && !item.isAlias && info.isDir()) || linksToApp) {
         item.kind = FinderVolumeItem::Kind::application;
         item.label = PreviewRenderer::displayedLabel(item.name);
@@ -75,6 +80,23 @@ FinderVolumeItem itemAt(const QFileInfo& info) {
         item.kind = FinderVolumeItem::Kind::folder;
     }
     return item;
+}
+
+// The volume's visible items in name order, as Finder lists them; its hidden files (".DS_Store",
+// ".background") are no items. A volume that cannot be read shows empty.
+std::vector<QFileInfo> visibleEntries(const QString& mountPoint) {
+    std::vector<QFileInfo> entries;
+    const std::optional<std::vector<QByteArray>> names =
+        platform::FolderListing::names(QFile::encodeName(mountPoint));
+    if (!names)
+        return entries;
+    for (const QByteArray& name : *names) {
+        if (!name.startsWith('.'))
+            entries.emplace_back(mountPoint + QLatin1Char('/') + QFile::decodeName(name));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
+    return entries;
 }
 
 // Items Finder has no position for go in rows from the top left, one cell each.
@@ -109,9 +131,7 @@ QString volumeNameOf(const QString& mountPoint, const QString& aliasVolumeName) 
 
 FinderVolumeLayout read(const QString& mountPoint) {
     FinderVolumeLayout layout;
-    const QFileInfoList entries =
-        QDir(mountPoint).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-    for (const QFileInfo& entry : entries)
+    for (const QFileInfo& entry : visibleEntries(mountPoint))
         layout.items.push_back(itemAt(entry));
 
     QString aliasVolumeName;

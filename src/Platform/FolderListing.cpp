@@ -1,14 +1,15 @@
-#include "Platform/HFSPlus/FolderEntries.h"
+#include "Platform/FolderListing.h"
 
 #include "Platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-namespace vantle::platform::hfsplus {
+namespace vantle::platform::FolderListing {
 
-std::optional<std::vector<QByteArray>> folderEntries(int folder) {
+std::optional<std::vector<QByteArray>> names(int folder) {
     FileDescriptor copy(::dup(folder));
     if (!copy.isOpen())
         return std::nullopt;
@@ -17,7 +18,7 @@ std::optional<std::vector<QByteArray>> folderEntries(int folder) {
         return std::nullopt;
     copy.release();   // closedir closes it
     ::rewinddir(dir); // the duplicate shares its position with the original
-    std::vector<QByteArray> names;
+    std::vector<QByteArray> found;
     while (true) {
         errno = 0; // readdir's end and its failure differ only in errno
         const dirent* d = ::readdir(dir);
@@ -25,7 +26,7 @@ std::optional<std::vector<QByteArray>> folderEntries(int folder) {
             break;
         const QByteArray name(d->d_name);
         if (name != "." && name != "..")
-            names.push_back(name);
+            found.push_back(name);
     }
     const int readError = errno;
     ::closedir(dir);
@@ -33,7 +34,18 @@ std::optional<std::vector<QByteArray>> folderEntries(int folder) {
         errno = readError;
         return std::nullopt;
     }
-    return names;
+    return found;
 }
 
-} // namespace vantle::platform::hfsplus
+std::optional<std::vector<QByteArray>> names(const QByteArray& path) {
+    FileDescriptor folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isOpen())
+        return std::nullopt;
+    std::optional<std::vector<QByteArray>> found = names(folder.get());
+    const int readError = errno; // closing the folder must not overwrite the reason
+    folder.close();
+    errno = readError;
+    return found;
+}
+
+} // namespace vantle::platform::FolderListing
