@@ -82,7 +82,11 @@ TEST(NumberField, ParsesClampsAndCommitsOnReturn) {
         {600, 320, 1600, "", {}, "600"},
         {600, 320, 1600, "600.0", {}, "600"},
         {2, 0, 10, "1,5", {1.5}, "1.5"},
-        {2, 0, 10, "nan", {0}, "0"},
+        // QLocale reads these as numbers; none of them is one a person meant.
+        {2, 0, 10, "nan", {}, "2"},
+        {2, 0, 10, "inf", {}, "2"},
+        {-3, -10000, 10000, "-inf", {}, "-3"},
+        {2, 0, 10, "1e999", {}, "2"},
     };
     for (const Case& c : cases) {
         FieldFixture fixture(c.value, c.minimum, c.maximum);
