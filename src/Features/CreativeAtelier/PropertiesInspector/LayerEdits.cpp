@@ -19,6 +19,22 @@ template <class Style> LayerEdits::LayerChange onPayload(const std::function<voi
 
 } // namespace
 
+LayerEdits::LayerChange LayerEdits::onText(const TextChange& g) {
+    return onPayload(g);
+}
+
+LayerEdits::LayerChange LayerEdits::onShape(const ShapeChange& g) {
+    return onPayload(g);
+}
+
+LayerEdits::LayerChange LayerEdits::onArrow(const ArrowChange& g) {
+    return onPayload(g);
+}
+
+LayerEdits::LayerChange LayerEdits::onImage(const ImageChange& g) {
+    return onPayload(g);
+}
+
 bool LayerEdits::applyTo(DMGProject& project, const QUuid& layerID, const LayerChange& f) {
     for (DesignLayer& layer : project.layers) {
         if (layer.id == layerID) {
@@ -41,10 +57,6 @@ void LayerEdits::change(const char* name, const LayerChange& f) const {
     m_editor.change(localized(name), [this, &f](DMGProject& project) { applyTo(project, m_layerID, f); });
 }
 
-void LayerEdits::live(const LayerChange& f) const {
-    m_editor.live([this, &f](DMGProject& project) { applyTo(project, m_layerID, f); });
-}
-
 void LayerEdits::typing(const char* name, const LayerChange& f) const {
     m_editor.coalesced(localized(name), [this, &f](DMGProject& project) { applyTo(project, m_layerID, f); });
 }
@@ -63,10 +75,6 @@ void LayerEdits::setArrow(const char* name, bool coalesce, const ArrowChange& g)
 
 void LayerEdits::setImage(const char* name, const ImageChange& g) const {
     change(name, onPayload(g));
-}
-
-void LayerEdits::liveArrow(const ArrowChange& g) const {
-    live(onPayload(g));
 }
 
 void LayerEdits::typeName(const QString& typed) const {

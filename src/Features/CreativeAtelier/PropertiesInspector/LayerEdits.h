@@ -14,7 +14,9 @@ class ProjectEditor;
 // hold the layer's id, never a copy of it, and find the layer again inside every mutation, in the
 // project copy the editor is changing: a layer that is gone, or whose content became another
 // kind, is left alone and the editor records nothing. Only the first layer with the id is touched.
-// Undo action names are English keys, localized at the moment of the edit. Main thread only.
+// Undo action names are English keys, localized at the moment of the edit. Slider drags go
+// through SliderEdit (see bindSlider), which commits only the group its slider opened.
+// Main thread only.
 class LayerEdits {
 public:
     using LayerChange = std::function<void(DesignLayer&)>;
@@ -33,8 +35,6 @@ public:
 
     // One discrete step named `name` (buttons, switches, pickers, number fields).
     void change(const char* name, const LayerChange& f) const;
-    // One step of a slider drag; no undo step until the slider's commit.
-    void live(const LayerChange& f) const;
     // Typing and colour picking: edits of one name within the editor's pause form one step.
     void typing(const char* name, const LayerChange& f) const;
 
@@ -44,8 +44,6 @@ public:
     void setShape(const char* name, bool coalesce, const ShapeChange& g) const;
     void setArrow(const char* name, bool coalesce, const ArrowChange& g) const;
     void setImage(const char* name, const ImageChange& g) const;
-    // A live step on the arrow's style; the slider's end commits under its own name.
-    void liveArrow(const ArrowChange& g) const;
 
     // A keystroke in the Name field: the typed name without leading and trailing spaces and tabs,
     // as a "Rename Layer" typing edit. Nothing while that leaves no name: the layer keeps the one
@@ -54,6 +52,11 @@ public:
 
     // Applies `f` to the first layer with the id in `project`; false when there is none.
     static bool applyTo(DMGProject& project, const QUuid& layerID, const LayerChange& f);
+    // A change of the layer that applies `g` to its style while it holds that kind of content.
+    static LayerChange onText(const TextChange& g);
+    static LayerChange onShape(const ShapeChange& g);
+    static LayerChange onArrow(const ArrowChange& g);
+    static LayerChange onImage(const ImageChange& g);
 
 private:
     ProjectEditor& m_editor;

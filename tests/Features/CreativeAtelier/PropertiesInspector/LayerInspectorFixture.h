@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DMGEngine/QtPrinters.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LayerEdits.h"
 #include "Features/Shell/CoalescingTimer.h"
 #include "Features/Shell/ProjectEditor.h"
