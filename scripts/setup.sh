@@ -11,8 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   # the widgets: SVG symbols, the desktop's colour scheme over D-Bus, the symbols' icon theme
   qt6-svg-dev breeze-icon-theme
-  # running without a display, and the fonts the renderers are checked with
-  xvfb xauth fonts-dejavu-core fonts-inter
+  # running without a display; the interface's font, and the faces of the text layers' four
+  # designs (system, rounded, serif, monospaced), each with the five weights a text layer offers
+  xvfb xauth fonts-dejavu-core fonts-inter fonts-dosis fonts-yrsa-rasa fonts-jetbrains-mono
   # the end-to-end tests: the real program on a D-Bus session (dbus-run-session is in dbus-daemon)
   # driven through the AT-SPI accessibility bus from Python, keys and clicks through XTEST
   dbus dbus-daemon at-spi2-core python3-pyatspi xdotool

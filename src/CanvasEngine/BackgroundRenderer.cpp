@@ -1,11 +1,12 @@
 #include "CanvasEngine/BackgroundRenderer.h"
 
 #include "CanvasEngine/DeviceFont.h"
+#include "CanvasEngine/TextLayerFont.h"
 #include "Models/TokenText.h"
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Images/ImageLimits.h"
-#include "Platform/Images/LargeImage.h"
 #include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/LargeImage.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Platform/Images/TIFFWriter.h"
 
@@ -267,7 +268,8 @@ std::optional<DecodedPicture> decodedPicture(const QByteArray& bytes) {
 }
 
 QImage scaledPicture(const QImage& picture, const PicturePlacement& placement) {
-    QImage scaled = platform::images::largeImage(placement.visible.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage scaled =
+        platform::images::largeImage(placement.visible.size(), QImage::Format_ARGB32_Premultiplied);
     if (scaled.isNull())
         return {};
     scaled.fill(Qt::transparent);
@@ -316,43 +318,16 @@ void drawFill(const BackgroundFill& fill, const QRectF& rect, QPainter& painter)
 }
 
 QFont font(const TextStyle& style) {
-    // The Mac's system font designs, mapped onto the generic families fontconfig resolves.
     QFont result;
-    switch (style.design) {
-    case FontDesignOption::system:
-    case FontDesignOption::rounded:
-        // Inter has every weight the user can pick (DejaVu has no medium or semibold) and is the
-        // face of the application itself.
-        result.setFamilies({QStringLiteral("Inter"), QStringLiteral("Sans Serif")});
-        result.setStyleHint(QFont::SansSerif);
-        break;
-    case FontDesignOption::serif:
-        result.setFamilies({QStringLiteral("Serif")});
-        result.setStyleHint(QFont::Serif);
-        break;
-    case FontDesignOption::monospaced:
-        result.setFamilies({QStringLiteral("Monospace")});
-        result.setStyleHint(QFont::Monospace);
+    result.setFamilies({TextLayerFont::family(style.design)});
+    result.setStyleHint(TextLayerFont::styleHint(style.design));
+    if (style.design == FontDesignOption::monospaced) {
         result.setFixedPitch(true);
-        break;
+        // JetBrains Mono turns "->" and "!=" into arrows and signs by contextual alternates;
+        // the Mac's monospaced face draws the characters as typed.
+        result.setStyleStrategy(QFont::PreferNoShaping);
     }
-    switch (style.weight) {
-    case FontWeightOption::light:
-        result.setWeight(QFont::Light);
-        break;
-    case FontWeightOption::regular:
-        result.setWeight(QFont::Normal);
-        break;
-    case FontWeightOption::medium:
-        result.setWeight(QFont::Medium);
-        break;
-    case FontWeightOption::semibold:
-        result.setWeight(QFont::DemiBold);
-        break;
-    case FontWeightOption::bold:
-        result.setWeight(QFont::Bold);
-        break;
-    }
+    result.setWeight(TextLayerFont::qtWeight(style.weight));
     if (DeviceFont::isDrawable(style.size))
         result.setPointSizeF(style.size);
     // Unhinted outlines measure the same at every scale, so the canvas at 1× and the 2× picture
