@@ -1,5 +1,6 @@
 #include "Features/CreativeAtelier/PropertiesInspector/TextLayerSection.h"
 
+#include "CanvasEngine/TextLayerFont.h"
 #include "Components/InspectorControls/ColorWell.h"
 #include "Components/InspectorControls/CommitSlider.h"
 #include "Components/InspectorControls/GrowingTextField.h"
@@ -23,6 +24,14 @@ namespace vantle {
 
 namespace {
 
+// The Font picker names the face each design is drawn in on this machine: the one in the DMG.
+QStringList fontTitles() {
+    QStringList titles;
+    for (const FontDesignOption design : allCases<FontDesignOption>())
+        titles << TextLayerFont::family(design);
+    return titles;
+}
+
 QList<SegmentedPicker::Segment> alignmentSegments() {
     const char* const symbols[] = {"text.alignleft", "text.aligncenter", "text.alignright"};
     QList<SegmentedPicker::Segment> segments;
@@ -37,7 +46,7 @@ TextLayerSection::TextLayerSection(const LayerEdits& edits, platform::UserDefaul
                                    const TextStyle& style, QWidget* parent)
     : InspectorSection(localized("Text"), defaults, nullptr, parent), m_edits(edits),
       m_text(new GrowingTextField(style.text)),
-      m_font(new WheelSafePicker(enumTitles<FontDesignOption>(), int(style.design), 130, localized("Font"))),
+      m_font(new WheelSafePicker(fontTitles(), int(style.design), 130, localized("Font"))),
       m_weight(
           new WheelSafePicker(enumTitles<FontWeightOption>(), int(style.weight), 130, localized("Weight"))),
       m_size(new NumberField(style.size, localized("pt"), 6, 200, 58)),
