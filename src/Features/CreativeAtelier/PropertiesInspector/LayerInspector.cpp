@@ -6,6 +6,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/LayerPropertiesSection.h"
 #include "Features/CreativeAtelier/PropertiesInspector/ShapeLayerSection.h"
 #include "Features/CreativeAtelier/PropertiesInspector/TextLayerSection.h"
+#include "Features/Shell/ProjectEditor.h"
 
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@ LayerInspector::LayerInspector(ProjectEditor& editor, const QUuid& layerID, plat
     m_properties = new LayerPropertiesSection(m_edits, defaults, layer ? *layer : kNoLayer);
     m_column->addWidget(m_frame);
     m_column->addWidget(m_properties);
+    connect(&editor, &ProjectEditor::projectChanged, this, &LayerInspector::refresh);
     refresh();
 }
 

@@ -25,9 +25,9 @@ class TextLayerSection;
 // The inspector of one decoration layer: its content section (text, shape, arrow or image), then
 // "Position & Size" and "Layer". It keeps only the layer's id and finds the layer again in the
 // editor's project; every change goes through the layer edit helpers, one named step each.
-// The pane creates it for a layer target and calls refresh() on each project change while the
-// target stays, so the controls update in place: a focused field or a slider in mid-drag lives on.
-// With no layer of its id it shows nothing.
+// The pane creates it for a layer target and keeps it while the target stays (the same layer with
+// the same kind of content); it follows every project change in place, so a focused field or a
+// slider in mid-drag lives on. With no layer of its id it shows nothing.
 class LayerInspector : public QWidget {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ public:
                    PictureChooser pictureChooser = {}, QWidget* parent = nullptr);
 
     const QUuid& layerID() const { return m_edits.layerID(); }
-    // Shows the layer as the project holds it now.
+    // Shows the layer as the project holds it now; runs on every change of the editor's project.
     void refresh();
 
     // The content section shown, of the layer's kind; none while the layer is gone.

@@ -40,8 +40,7 @@ private:
     bool m_open = false;
 };
 
-// The layer inspector of one layer in a window 260 points wide, refreshed on every project change
-// as the inspector pane does it.
+// The layer inspector of one layer in a window 260 points wide.
 struct InspectorFixture : test::LayerInspectorFixture {
     QWidget window;
     std::unique_ptr<LayerInspector> inspector;
@@ -50,7 +49,6 @@ struct InspectorFixture : test::LayerInspectorFixture {
     void open(const QUuid& id) {
         inspector = std::make_unique<LayerInspector>(
             editor, id, defaults, [this](QWidget*) { return chosenPicture; }, &window);
-        QObject::connect(&editor, &ProjectEditor::projectChanged, inspector.get(), &LayerInspector::refresh);
         window.resize(260, 900);
         inspector->setGeometry(0, 0, 260, 900);
         window.show();
