@@ -37,8 +37,12 @@ ImageLayerSection* LayerInspector::imageSection() const {
 }
 
 void LayerInspector::buildContent(const DesignLayer& layer) {
-    delete m_content;
-    m_content = nullptr;
+    if (m_content) {
+        // Later: this may run while a signal of the old section is being delivered.
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
     const LayerContent& content = layer.content;
     if (const TextStyle* text = content.asText())
         m_content = new TextLayerSection(m_edits, m_defaults, *text);

@@ -380,6 +380,8 @@ TEST(LayerInspector, ImageModeAndReplaceImage) {
     }
     ImageLayerSection* section = f.inspector->imageSection();
     ASSERT_NE(section, nullptr);
+    // One key with the background's "Image" section: the two open and close together.
+    EXPECT_EQ(section->defaultsKey(), QStringLiteral("inspector.collapsed.Image"));
     const auto replace = [&](const QString& path) {
         f.chosenPicture = path;
         QSignalSpy finished(section, &ImageLayerSection::replaceFinished);
