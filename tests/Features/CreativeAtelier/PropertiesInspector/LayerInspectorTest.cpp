@@ -269,6 +269,11 @@ TEST(LayerInspector, TheNameIsStoredTrimmedAndFocusLossShowsTheStoredName) {
     EXPECT_EQ(name->text(), QStringLiteral("Big Title"));
     f.timer->fire();
     EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Rename Layer")});
+
+    // An undo while the field has the focus shows the name it gives back.
+    name->setFocus();
+    f.editor.undo();
+    EXPECT_EQ(name->text(), QStringLiteral("Layer 1"));
 }
 
 TEST(LayerInspector, PickersSegmentsAndSwitchesRecordOnlyRealChanges) {
