@@ -36,8 +36,8 @@ QList<Candidate> candidates(FontDesignOption design);
 
 // The family `design` is drawn in: the first candidate that has all five weights a text layer
 // offers, else the first one installed at all (the last candidates are DejaVu's, which have two
-// weights but come with fontconfig itself), else the last candidate, which fontconfig then
-// substitutes.
+// weights but are on nearly every Debian machine), else the last candidate, which fontconfig
+// then substitutes.
 QString chooseFamily(FontDesignOption design, const InstalledWeights& installed);
 
 // The family text of `design` is drawn in on this machine; also the name the Font picker shows
