@@ -1,0 +1,85 @@
+#include "Features/CreativeAtelier/PropertiesInspector/LayerPropertiesSection.h"
+
+#include "Components/InspectorControls/CommitSlider.h"
+#include "Components/InspectorControls/InspectorRow.h"
+#include "Components/InspectorControls/InspectorSlider.h"
+#include "Components/InspectorControls/ToggleSwitch.h"
+#include "Features/CreativeAtelier/Layers/LayerRowActions.h"
+#include "Features/CreativeAtelier/PropertiesInspector/LayerRow.h"
+#include "Features/CreativeAtelier/PropertiesInspector/SliderBinding.h"
+#include "Features/CreativeAtelier/PropertiesInspector/SliderLabel.h"
+#include "Platform/Localization.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+
+namespace vantle {
+
+LayerPropertiesSection::LayerPropertiesSection(const LayerEdits& edits, platform::UserDefaults& defaults,
+                                               const DesignLayer& layer, QWidget* parent)
+    : InspectorSection(localized("Layer"), defaults, nullptr, parent), m_edits(edits), m_name(new QLineEdit),
+      m_opacity(new InspectorSlider(layer.opacity * 100, 0, 100, 1, &SliderLabel::percent)),
+      m_visible(new ToggleSwitch(!layer.isHidden)), m_locked(new ToggleSwitch(layer.isLocked)) {
+    m_name->setFixedWidth(130);
+    m_name->setAccessibleName(localized("Name"));
+    m_name->installEventFilter(this);
+    m_opacity->slider()->setAccessibleName(localized("Opacity"));
+    m_visible->setAccessibleName(localized("Visible"));
+    m_locked->setAccessibleName(localized("Locked"));
+    addRow(layerRow(localized("Name"), std::nullopt, m_name));
+    addRow(layerRow(localized("Opacity"), QStringLiteral("circle.lefthalf.filled"), m_opacity));
+    addRow(layerRow(localized("Visible"), QStringLiteral("eye"), m_visible));
+    addRow(layerRow(localized("Locked"), QStringLiteral("lock"), m_locked));
+    showName(layer.name);
+
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_edits.typeName(text); });
+    bindSlider(m_opacity, edits, "Layer Opacity",
+               [](double value) { return [value](DesignLayer& layer) { layer.opacity = value / 100; }; });
+    // One name in both directions.
+    connect(m_visible, &ToggleSwitch::switched, this, [this](bool on) {
+        m_edits.change("Hide Layer", [on](DesignLayer& layer) { layer.isHidden = !on; });
+    });
+    connect(m_locked, &ToggleSwitch::switched, this, [this](bool on) {
+        m_edits.change("Lock Layer", [on](DesignLayer& layer) { layer.isLocked = on; });
+    });
+}
+
+void LayerPropertiesSection::showValues(const DesignLayer& layer) {
+    showName(layer.name);
+    m_opacity->setValue(layer.opacity * 100);
+    m_visible->setOn(!layer.isHidden);
+    m_locked->setOn(layer.isLocked);
+}
+
+void LayerPropertiesSection::showName(const QString& name) {
+    if (m_name->hasFocus()) {
+        // The user's text stays while it still stands for the stored name: "Logo " stored as "Logo",
+        // or a field emptied before typing a new name. A rename made elsewhere or an undo replaces it.
+        const QString typed = LayerRowActions::trimmedName(m_name->text());
+        if (typed == name || (typed.isEmpty() && name == m_shownName)) {
+            m_shownName = name;
+            return;
+        }
+    }
+    m_shownName = name;
+    showStoredName(name);
+}
+
+void LayerPropertiesSection::showStoredName(const QString& name) {
+    if (m_name->text() == name)
+        return;
+    m_name->setText(name);
+    m_name->setCursorPosition(0); // a long name shows its beginning
+}
+
+bool LayerPropertiesSection::eventFilter(QObject* watched, QEvent* event) {
+    // A popup (the field's own context menu) takes the focus only for a moment.
+    if (watched == m_name && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        if (const DesignLayer* layer = m_edits.layer())
+            showStoredName(layer->name);
+    }
+    return InspectorSection::eventFilter(watched, event);
+}
+
+} // namespace vantle
