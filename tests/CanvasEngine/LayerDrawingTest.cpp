@@ -105,8 +105,9 @@ TEST_P(ShapeCorners, AreClampedToHalfTheShorterSide) {
     const QImage image = rendered(project, 8);
     const auto pixel = [&](QPointF point) { return colourAt(image, int(point.x() * 8), int(point.y() * 8)); };
     EXPECT_EQ(pixel(c.filledPoint), red);
-    if (!c.emptyPoint.isNull())
+    if (!c.emptyPoint.isNull()) {
         EXPECT_EQ(pixel(c.emptyPoint), white);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

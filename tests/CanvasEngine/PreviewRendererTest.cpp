@@ -194,8 +194,9 @@ TEST_P(PreviewLabelBox, LiesBelowTheIconInTheLegibleColour) {
         EXPECT_LE(ink.bottom(), boxTop + 22 * c.scale);
         EXPECT_NEAR((ink.left() + ink.right() + 1) / 2.0, centre * c.scale, 2 * c.scale);
         EXPECT_LE(ink.width(), boxWidth);
-        if (centre == 170) // the long name is shortened to about the box's width
+        if (centre == 170) { // the long name is shortened to about the box's width
             EXPECT_GE(ink.width(), boxWidth - 30 * c.scale);
+        }
 
         // The strongest ink of the label is its colour.
         QColor strongest = ground;

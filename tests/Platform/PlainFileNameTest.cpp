@@ -50,13 +50,15 @@ TEST(PlainFileName, ANameWeWriteIsPlainAndShortenedOnACharacterBoundaryToFit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString name = plainFileName(c.name, c.suffix);
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_EQ(name, c.expected);
+        }
         EXPECT_TRUE(isPlainFileName(name));
         EXPECT_TRUE(name.endsWith(c.suffix));
         EXPECT_LE(name.toUtf8().size(), kLongestFileNameBytes);
-        if ((c.name + c.suffix).toUtf8().size() > kLongestFileNameBytes)
+        if ((c.name + c.suffix).toUtf8().size() > kLongestFileNameBytes) {
             EXPECT_GT(name.toUtf8().size(), kLongestFileNameBytes - 4) << "shortened no more than needed";
+        }
         EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "no character was cut in half";
     }
 }

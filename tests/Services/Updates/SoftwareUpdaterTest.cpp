@@ -104,12 +104,14 @@ TEST_F(SoftwareUpdaterFixture, ChecksOfItsOwn) {
             EXPECT_EQ(canCheck.size(), 0) << "no check ran";
         }
         EXPECT_EQ(found.size(), expected == QStringLiteral("updateFound") ? 1 : 0);
-        if (found.size())
+        if (found.size()) {
             EXPECT_FALSE(found.front().at(1).toBool()) << "not a user-started check";
+        }
         EXPECT_EQ(downloaded.size(), expected == QStringLiteral("updateDownloaded") ? 1 : 0);
-        if (found.size() + downloaded.size() > 0)
+        if (found.size() + downloaded.size() > 0) {
             EXPECT_EQ(UpdateSettings(settingsPath()).announcedVersion(), QString::fromLatin1(c.version))
                 << "not announced again tomorrow";
+        }
         EXPECT_EQ(failed.size(), 0) << "a check of its own shows no failure";
         EXPECT_EQ(noUpdate.size(), 0) << "nor that there is nothing new";
         EXPECT_EQ(checked.size(), c.checkedNow ? 1 : 0);
@@ -120,9 +122,10 @@ TEST_F(SoftwareUpdaterFixture, ChecksOfItsOwn) {
         // The next check is on the schedule while checking is on: a day after the last successful
         // one, an hour after a failure.
         ASSERT_EQ(updater.nextScheduledCheck().has_value(), c.nextCheckInSeconds.has_value());
-        if (c.nextCheckInSeconds)
+        if (c.nextCheckInSeconds) {
             EXPECT_NEAR(QDateTime::currentDateTimeUtc().secsTo(*updater.nextScheduledCheck()),
                         double(*c.nextCheckInSeconds), 60);
+        }
         EXPECT_TRUE(updater.canCheckForUpdates());
     }
 }
