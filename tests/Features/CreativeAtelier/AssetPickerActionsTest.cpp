@@ -62,6 +62,16 @@ struct LibraryFixture : CanvasFixture {
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
         return outcome;
     }
+    // Uses the asset as the background as the asset picker does and waits until it has landed:
+    // whether it was set.
+    bool useAsBackground(const LibraryAsset& asset) {
+        QObject requester;
+        std::optional<bool> set;
+        Actions::useAsBackground(
+            asset, library, editor, workspace, requester, [&](bool done) { set = done; }, workers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return set.has_value(); }, 10000));
+        return set.value_or(false);
+    }
 };
 
 // Reads that stand for files on a slow mount: each waits until the test lets it go (failing
@@ -155,9 +165,9 @@ TEST(AssetPickerActions, UseAsBackgroundResetsThePictureSettingsUnderNewKeys) {
     f.project.background.image = old;
     f.project.background.fill = BackgroundFill::linear({}, {}, 0);
     const LibraryAsset asset = f.library.assets().first();
-    ASSERT_TRUE(Actions::useAsBackground(asset, f.library, f.editor, f.workspace));
+    ASSERT_TRUE(f.useAsBackground(asset));
     const QString first = f.project.background.image->assetID;
-    ASSERT_TRUE(Actions::useAsBackground(asset, f.library, f.editor, f.workspace));
+    ASSERT_TRUE(f.useAsBackground(asset));
     BackgroundImage expected;
     expected.assetID = f.project.background.image->assetID;
     EXPECT_EQ(f.project.background.image, expected);
@@ -175,7 +185,7 @@ TEST(AssetPickerActions, AMissingFileChangesNothingAndThumbnailsAsNone) {
     QFile::remove(f.library.fileURL(asset));
     f.workspace.setCanvasSelection(CanvasSelection::window());
     EXPECT_EQ(f.addAsImageLayer(asset), ImageLayerImport::Outcome::notAPicture);
-    EXPECT_FALSE(Actions::useAsBackground(asset, f.library, f.editor, f.workspace));
+    EXPECT_FALSE(f.useAsBackground(asset));
     EXPECT_TRUE(f.steps().isEmpty());
     EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::window());
 
@@ -207,7 +217,7 @@ TEST(AssetPickerActions, AFIFOInPlaceOfTheLibrarysCopyChangesNothing) {
     QFile::remove(path);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     EXPECT_EQ(f.addAsImageLayer(asset), ImageLayerImport::Outcome::notAPicture);
-    EXPECT_FALSE(Actions::useAsBackground(asset, f.library, f.editor, f.workspace));
+    EXPECT_FALSE(f.useAsBackground(asset));
     EXPECT_TRUE(f.steps().isEmpty());
 }
 

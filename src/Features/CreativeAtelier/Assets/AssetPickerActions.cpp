@@ -1,25 +1,20 @@
 #include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
 
+#include "Features/CreativeAtelier/LatestRequest.h"
 #include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/CreativeAtelier/PictureFileRead.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/AssetLibrary.h"
-#include "Persistence/RegularFile.h"
-#include "Platform/Images/ImageLimits.h"
 #include "Platform/Localization.h"
 
+#include <QPointer>
 #include <optional>
 
 namespace vantle::AssetPickerActions {
 
 namespace {
-
-// The library's own copy: a regular file under the picture cap, so that something else planted
-// in its folder (a FIFO, a link, a huge file) can neither stall the window nor lead elsewhere.
-std::optional<QByteArray> readWhole(const QString& path) {
-    return RegularFile::read(path, platform::images::ImageLimits::kMaxFileBytes);
-}
-
+constexpr const char* kBackgroundRequestKind = "vantleBackgroundPictureRequest";
 } // namespace
 
 void addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
@@ -29,20 +24,31 @@ void addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, Pro
                             std::move(finished), workers, &PictureFileRead::readLibraryFile);
 }
 
-bool useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
-                     WorkspaceState& workspace) {
-    const std::optional<QByteArray> bytes = readWhole(library.fileURL(asset));
-    if (!bytes)
-        return false;
-    const QString key = LayerOps::newAssetKey();
-    editor.change(localized("Set Background Image"), [&](DMGProject& project) {
-        project.assets.insert(key, *bytes);
-        BackgroundImage image;
-        image.assetID = key;
-        project.background.image = image;
-    });
-    workspace.setCanvasSelection(CanvasSelection::background());
-    return true;
+void useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
+                     WorkspaceState& workspace, QObject& requester, std::function<void(bool set)> finished,
+                     QThreadPool& workers) {
+    const quint64 number = LatestRequest::next(editor, kBackgroundRequestKind);
+    QPointer<ProjectEditor> target(&editor);
+    QPointer<WorkspaceState> window(&workspace);
+    PictureFileRead::start(
+        library.fileURL(asset), requester,
+        [target, window, number, finished = std::move(finished)](const std::optional<QByteArray>& bytes) {
+            if (!target || !window || !LatestRequest::isLatest(*target, kBackgroundRequestKind, number))
+                return;
+            if (bytes) {
+                const QString key = LayerOps::newAssetKey();
+                target->change(localized("Set Background Image"), [&](DMGProject& project) {
+                    project.assets.insert(key, *bytes);
+                    BackgroundImage image;
+                    image.assetID = key;
+                    project.background.image = image;
+                });
+                window->setCanvasSelection(CanvasSelection::background());
+            }
+            if (finished)
+                finished(bytes.has_value());
+        },
+        workers, &PictureFileRead::readLibraryFile);
 }
 
 QString importMessage(const QStringList& failedFileNames) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vantle {
 
@@ -25,9 +26,12 @@ void addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, Pro
 
 // "Set Background Image": the bytes under a new asset key, a fresh picture setting (scale 1, no
 // offset, opaque, centred, filling the window) with the fill untouched; selects the background.
-// False when the file could not be read.
-bool useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
-                     WorkspaceState& workspace);
+// The file is read and decoded on `workers`; `finished` runs afterwards with whether the
+// background was set (false when the file is no picture), unless `requester` is gone. Only the
+// window's latest background choice changes the project.
+void useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
+                     WorkspaceState& workspace, QObject& requester, std::function<void(bool set)> finished,
+                     QThreadPool& workers);
 
 // The message naming the files an import could not add, empty when there are none. The library
 // only reports names, so the reason is the library's one reason.

@@ -189,7 +189,9 @@ void AssetsPicker::addAsImageLayer(int row) {
 
 void AssetsPicker::useAsBackground(int row) {
     if (row >= 0 && row < m_model->rowCount())
-        AssetPickerActions::useAsBackground(m_model->assetAt(row), m_library, m_editor, m_workspace);
+        AssetPickerActions::useAsBackground(
+            m_model->assetAt(row), m_library, m_editor, m_workspace, *this,
+            [this](bool) { Q_EMIT backgroundFinished(); }, m_workers);
 }
 
 void AssetsPicker::showTileMenu(const QPoint& position) {

@@ -56,6 +56,8 @@ Q_SIGNALS:
     void importFinished();
     // A picture "Add as Image Layer" asked for has been read: a layer was added, or not.
     void imageLayerFinished();
+    // A "Use as Background" choice has landed (set or not).
+    void backgroundFinished();
 
 private:
     void showTileMenu(const QPoint& position);
