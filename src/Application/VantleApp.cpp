@@ -2,6 +2,7 @@
 
 #include "Application/UpdatePrompts.h"
 #include "DesignSystem/ReducedMotion.h"
+#include "DesignSystem/TextInputKeys.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/AppUpdater.h"
 #include "Features/Shell/DocumentController.h"
@@ -36,6 +37,8 @@ VantleApp::VantleApp(Environment environment)
       m_updatePrompts(std::make_unique<UpdatePrompts>(*m_updater)) {
     // Asked now, so the desktop's answer is in before the first sidebar slides.
     ReducedMotion::instance();
+    // Text fields keep their editing keys from the windows' shortcuts, and hand Undo on.
+    TextInputKeys::install(*QCoreApplication::instance());
     AppActions actions;
     actions.checkForUpdates = [this] { m_updater->checkForUpdates(); };
     actions.canCheckForUpdates = [this] { return m_updater->canCheckForUpdates(); };

@@ -65,6 +65,21 @@ const std::pair<const char*, const char*> kTable[] = {
     {"eye", "view-visible"},
     {"eye.slash", "view-hidden"},
     {"plus", "list-add"},
+    // The inspector's headers and rows.
+    {"square.on.square", "edit-copy"},
+    {"arrow.up.and.down", "transform-move-vertical"},
+    {"app", "application-x-executable"},
+    {"textformat.size", "format-font-size-more"},
+    {"paintbrush", "draw-brush"},
+    {"bold", "format-text-bold"},
+    {"paintpalette", "draw-watercolor"},
+    {"text.alignleft", "format-justify-left"},
+    {"text.aligncenter", "format-justify-center"},
+    {"text.alignright", "format-justify-right"},
+    {"character", "text_letter_spacing"},
+    {"rotate.right", "object-rotate-right"},
+    {"circle.lefthalf.filled", "edit-opacity"},
+    {"lock", "object-locked"},
 };
 
 QByteArray iconSource(const QString& icon) {

@@ -2,6 +2,7 @@
 
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/LayerListModel.h"
+#include "Features/CreativeAtelier/LayerRowActions.h"
 #include "Features/CreativeAtelier/LayerRowDelegate.h"
 #include "Features/CreativeAtelier/LayersPanel.h"
 #include "Features/Shell/AppServices.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +165,84 @@ TEST_F(CommandLinePackage, AHiddenLayerIsShownAgainFromItsRowAfterSavingAndReope
     EXPECT_FALSE(window->document()->project().layers[1].isHidden);
     EXPECT_EQ(window->menus().action(MenuCommand::undo)->text(),
               QStringLiteral("Undo Hide Layer")); // one step name both ways
+}
+
+} // namespace
+} // namespace vantle
+
+namespace vantle {
+namespace {
+
+// A text field of a document window, made by the application, with the keys a person presses.
+// The window binds Ctrl+Backspace to Delete Layer and Ctrl+Z to Undo; a field keeps the first and
+// hands the second on when it has nothing of its own to undo.
+struct TextFieldKeys : ::testing::Test, AppFixture {
+    MainWindow* window = nullptr;
+    QUuid title;
+
+    void SetUp() override {
+        DMGProject project = named(QStringLiteral("Keys"));
+        for (const char* name : {"Arrow", "Title"}) {
+            DesignLayer layer = DesignLayer::shape(ShapeKind::rectangle, {20, 20, 100, 40});
+            layer.name = QString::fromLatin1(name);
+            project.layers << layer;
+        }
+        title = project.layers[1].id;
+        window = &documentWindow(project);
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->workspace().setCanvasSelection(CanvasSelection::layer(title));
+        // One step for the window's Undo to take back.
+        LayerRowActions::toggleHidden(title, *window->editor());
+        ASSERT_TRUE(layers()[1].isHidden);
+    }
+
+    const QList<DesignLayer>& layers() const { return window->editor()->project().layers; }
+
+    // The layer row's rename field, opened as a double click opens it.
+    QLineEdit* renameField() {
+        LayerRowActions::startRename(title, window->workspace());
+        QApplication::processEvents();
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_TRUE(field) << "no focused rename field";
+        return field;
+    }
+};
+
+TEST_F(TextFieldKeys, CtrlBackspaceInAFieldDeletesTheWordAndNotTheLayer) {
+    QLineEdit* field = renameField();
+    ASSERT_TRUE(field);
+    field->end(false);
+    QTest::keyClicks(field, QStringLiteral(" Text"));
+    QTest::keyClick(field, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("Title "));
+    QTest::keyClick(field, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(layers().size(), 2) << "Delete Layer fired from a text field";
+    EXPECT_TRUE(window->menus().action(MenuCommand::deleteLayer)->isEnabled());
+    // Outside a field the key is the window's still.
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    QTest::keyClick(window, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(layers().size(), 1);
+}
+
+TEST_F(TextFieldKeys, CtrlZUndoesTheFieldsTypingFirstAndThenTheWindowsStep) {
+    QLineEdit* field = renameField();
+    ASSERT_TRUE(field);
+    field->end(false);
+    QTest::keyClicks(field, QStringLiteral("s"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("Title")) << "the field's own typing";
+    EXPECT_TRUE(layers()[1].isHidden) << "the window's Undo came too early";
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(layers()[1].isHidden) << "the window's Undo never came";
+    // Redo likewise: the field's own first, then the window's.
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("Titles"));
+    EXPECT_FALSE(layers()[1].isHidden);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(layers()[1].isHidden);
 }
 
 } // namespace

@@ -2,19 +2,31 @@
 #include "Components/InspectorControls/ColorPicker.h"
 #include "Components/InspectorControls/ColorWell.h"
 #include "Components/InspectorControls/CommitSlider.h"
+#include "Components/InspectorControls/CompactButton.h"
+#include "Components/InspectorControls/GrowingTextField.h"
 #include "Components/InspectorControls/InspectorSection.h"
 #include "Components/InspectorControls/InspectorSlider.h"
+#include "Components/InspectorControls/InspectorStepper.h"
 #include "Components/InspectorControls/NumberField.h"
+#include "Components/InspectorControls/SegmentedPicker.h"
+#include "Components/InspectorControls/ToggleSwitch.h"
+#include "Components/InspectorControls/WheelSafePicker.h"
 #include "DesignSystem/DisclosureButton.h"
+#include "DesignSystem/NumberText.h"
 #include "DesignSystem/RoundedShape.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 using namespace vantle;
@@ -82,7 +94,11 @@ TEST(NumberField, ParsesClampsAndCommitsOnReturn) {
         {600, 320, 1600, "", {}, "600"},
         {600, 320, 1600, "600.0", {}, "600"},
         {2, 0, 10, "1,5", {1.5}, "1.5"},
-        {2, 0, 10, "nan", {0}, "0"},
+        // QLocale reads these as numbers; none of them is one a person meant.
+        {2, 0, 10, "nan", {}, "2"},
+        {2, 0, 10, "inf", {}, "2"},
+        {-3, -10000, 10000, "-inf", {}, "-3"},
+        {2, 0, 10, "1e999", {}, "2"},
     };
     for (const Case& c : cases) {
         FieldFixture fixture(c.value, c.minimum, c.maximum);
@@ -280,4 +296,362 @@ TEST(InspectorSection, SectionsOfOneTitleCollapseTogetherAndRemember) {
     platform::UserDefaults reopened(folder.filePath("Vantle.conf"));
     InspectorSection later("Image", reopened);
     EXPECT_TRUE(later.isCollapsed());
+}
+
+namespace {
+
+// A screen reader's press (AT-SPI's doAction) on a control.
+void accessiblePress(QWidget* widget, const QString& action = QAccessibleActionInterface::toggleAction()) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_TRUE(accessible && accessible->actionInterface());
+    accessible->actionInterface()->doAction(action);
+}
+
+QString accessibleName(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+// A control in a shown, active window, so that focus and keys behave as for a person.
+template <typename Control> struct Shown {
+    QWidget window;
+    Control* control;
+    explicit Shown(Control* made) : control(made) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(control);
+        layout->addWidget(new QLineEdit); // somewhere else for the focus
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+};
+
+SegmentedPicker* kindPicker(int selection) {
+    return new SegmentedPicker({{"Solid", std::nullopt}, {"Linear", std::nullopt}, {"Radial", std::nullopt}},
+                               selection, 150);
+}
+
+} // namespace
+
+// The owner fills every control from the project after each change, through a signal blocker or
+// not: the control shows the value and never reports it back as the user's.
+TEST(InspectorControls, FillingFromTheProjectShowsTheValueAndReportsNothing) {
+    struct Case {
+        const char* control;
+        std::function<QWidget*()> make;
+        const char* signal;
+        std::function<void(QWidget*, int)> fill; // the value to show: 0 or 1
+        std::function<bool(QWidget*, int)> shows;
+    };
+    const Case cases[] = {
+        {"segmented picker", [] { return kindPicker(0); }, SIGNAL(chosen(int)),
+         [](QWidget* w, int v) { static_cast<SegmentedPicker*>(w)->setSelection(v + 1); },
+         [](QWidget* w, int v) {
+             auto* picker = static_cast<SegmentedPicker*>(w);
+             return picker->selection() == v + 1 && picker->segment(v + 1)->isChecked() &&
+                    !picker->segment(0)->isChecked();
+         }},
+        {"switch", [] { return new ToggleSwitch(false); }, SIGNAL(switched(bool)),
+         [](QWidget* w, int v) { static_cast<ToggleSwitch*>(w)->setOn(v == 0); },
+         [](QWidget* w, int v) { return static_cast<ToggleSwitch*>(w)->isOn() == (v == 0); }},
+        {"stepper",
+         [] {
+             return new InspectorStepper(
+                 12, 10, 16, 1, [](double x) { return NumberText::wholePart(x) + " pt"; }, "Label Size");
+         },
+         SIGNAL(stepped(double)),
+         [](QWidget* w, int v) { static_cast<InspectorStepper*>(w)->setValue(16 - v); },
+         [](QWidget* w, int v) {
+             auto* stepper = static_cast<InspectorStepper*>(w);
+             return stepper->valueText() == QString::number(16 - v) + " pt" &&
+                    stepper->incrementButton()->isEnabled() == (v == 1);
+         }},
+        {"wheel-safe picker",
+         [] {
+             return new WheelSafePicker({"Open", "Filled", "Chevron"}, 0, 110, "Head");
+         },
+         SIGNAL(chosen(int)),
+         [](QWidget* w, int v) { static_cast<WheelSafePicker*>(w)->setSelection(v + 1); },
+         [](QWidget* w, int v) {
+             auto* picker = static_cast<WheelSafePicker*>(w);
+             return picker->currentIndex() == v + 1 && picker->selection() == v + 1;
+         }},
+        {"growing text field", [] { return new GrowingTextField("Drag to install"); },
+         SIGNAL(edited(QString)),
+         [](QWidget* w, int v) { static_cast<GrowingTextField*>(w)->setText(v ? "Two\nlines" : "One"); },
+         [](QWidget* w, int v) {
+             return static_cast<GrowingTextField*>(w)->text() == (v ? "Two\nlines" : "One");
+         }},
+        {"number field", [] { return new NumberField(640, QString("pt"), 320, 1600, 58); },
+         SIGNAL(committed(double)),
+         [](QWidget* w, int v) { static_cast<NumberField*>(w)->setValue(v ? 700.5 : 800); },
+         [](QWidget* w, int v) {
+             return static_cast<NumberField*>(w)->lineEdit()->text() == (v ? "700.5" : "800");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        Shown<QWidget> shown(c.make());
+        QSignalSpy spy(shown.control, c.signal);
+        ASSERT_TRUE(spy.isValid());
+        shown.control->setFocus(); // a focused control too
+        c.fill(shown.control, 0);
+        EXPECT_TRUE(c.shows(shown.control, 0));
+        {
+            const QSignalBlocker blocker(shown.control);
+            c.fill(shown.control, 1);
+        }
+        EXPECT_TRUE(c.shows(shown.control, 1));
+        EXPECT_TRUE(spy.isEmpty());
+    }
+}
+
+TEST(SegmentedPicker, ReportsOnlyARealChangeHoweverTheSegmentIsPicked) {
+    struct Case {
+        const char* gesture;
+        std::function<void(SegmentedPicker&)> act;
+        QList<int> reports;
+        int shown;
+    };
+    const auto click = [](int index) {
+        return [index](SegmentedPicker& picker) { QTest::mouseClick(picker.segment(index), Qt::LeftButton); };
+    };
+    const auto key = [](int focused, Qt::Key pressed) {
+        return [focused, pressed](SegmentedPicker& picker) {
+            picker.segment(focused)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(picker.segment(focused), pressed);
+        };
+    };
+    const Case cases[] = {
+        {"a click on the chosen segment", click(1), {}, 1},
+        {"a click on another", click(2), {2}, 2},
+        {"two clicks on another", [&](SegmentedPicker& p) { click(0)(p), click(0)(p); }, {0}, 0},
+        {"Space on the chosen segment", key(1, Qt::Key_Space), {}, 1},
+        {"Space on another", key(0, Qt::Key_Space), {0}, 0},
+        {"the right arrow", key(1, Qt::Key_Right), {2}, 2},
+        {"the left arrow", key(1, Qt::Key_Left), {0}, 0},
+        {"a screen reader's press on another",
+         [](SegmentedPicker& p) { accessiblePress(p.segment(2)); },
+         {2},
+         2},
+        {"a screen reader's press on the chosen",
+         [](SegmentedPicker& p) { accessiblePress(p.segment(1)); },
+         {},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        Shown<SegmentedPicker> shown(kindPicker(1));
+        QSignalSpy spy(shown.control, &SegmentedPicker::chosen);
+        c.act(*shown.control);
+        EXPECT_EQ(committedValues(spy).size(), c.reports.size());
+        for (int i = 0; i < spy.size() && i < c.reports.size(); ++i)
+            EXPECT_EQ(spy.at(i).at(0).toInt(), c.reports[i]);
+        EXPECT_EQ(shown.control->selection(), c.shown);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(shown.control->segment(i)->isChecked(), i == c.shown) << i;
+    }
+}
+
+TEST(SegmentedPicker, EverySegmentIsNamedAlsoWhenItShowsASymbol) {
+    SegmentedPicker picker({{"Left", QString("text.alignleft")},
+                            {"Center", QString("text.aligncenter")},
+                            {"Right", QString("text.alignright")}},
+                           0, 110);
+    const char* names[] = {"Left", "Center", "Right"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(accessibleName(picker.segment(i)), names[i]);
+        EXPECT_EQ(picker.segment(i)->toolTip(), names[i]);
+    }
+    EXPECT_EQ(picker.size(), QSize(110, SegmentedPicker::kHeight));
+    // A value of no segment (a hand-edited file) shows none as chosen, and any pick is a change.
+    picker.setSelection(7);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(picker.segment(i)->isChecked());
+}
+
+TEST(ToggleSwitch, ReportsTheStateTheUserTurnsItTo) {
+    Shown<ToggleSwitch> shown(new ToggleSwitch(false));
+    ToggleSwitch* toggle = shown.control;
+    toggle->setAccessibleName("Icon Preview");
+    QSignalSpy spy(toggle, &ToggleSwitch::switched);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    toggle->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(toggle, Qt::Key_Space);
+    accessiblePress(toggle);
+    ASSERT_EQ(spy.size(), 3);
+    EXPECT_EQ(spy.at(0).at(0).toBool(), true);
+    EXPECT_EQ(spy.at(1).at(0).toBool(), false);
+    EXPECT_EQ(spy.at(2).at(0).toBool(), true);
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(accessibleName(toggle), "Icon Preview");
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(toggle)->state().checkable);
+}
+
+TEST(InspectorStepper, StepsWithinTheRangeAndNeverReportsTheSameValue) {
+    struct Case {
+        double value;
+        const char* gesture;
+        QList<double> reports;
+        const char* shown;
+        bool canDecrease, canIncrease;
+    };
+    const Case cases[] = {
+        {12, "+", {13}, "13 pt", true, true},
+        {12, "-", {11}, "11 pt", true, true},
+        {15, "+", {16}, "16 pt", true, false},
+        {16, "+", {}, "16 pt", true, false},
+        {10, "-", {}, "10 pt", false, true},
+        {12.5, "+", {13.5}, "13 pt", true, true}, // the label shows the whole part
+        {12, "Up", {13}, "13 pt", true, true},
+        {11, "Down", {10}, "10 pt", false, true},
+        {16, "Up", {}, "16 pt", true, false},
+        {20, "-", {16}, "16 pt", true, false}, // a value from a file beyond the range comes back in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " " + c.gesture);
+        Shown<InspectorStepper> shown(new InspectorStepper(
+            c.value, 10, 16, 1, [](double x) { return NumberText::wholePart(x) + " pt"; }, "Label Size"));
+        InspectorStepper* stepper = shown.control;
+        QSignalSpy spy(stepper, &InspectorStepper::stepped);
+        const QString gesture = c.gesture;
+        if (gesture == "+")
+            QTest::mouseClick(stepper->incrementButton(), Qt::LeftButton);
+        else if (gesture == "-")
+            QTest::mouseClick(stepper->decrementButton(), Qt::LeftButton);
+        else {
+            stepper->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(stepper, gesture == "Up" ? Qt::Key_Up : Qt::Key_Down);
+        }
+        EXPECT_EQ(committedValues(spy), c.reports);
+        EXPECT_EQ(stepper->valueText(), c.shown);
+        EXPECT_EQ(stepper->decrementButton()->isEnabled(), c.canDecrease);
+        EXPECT_EQ(stepper->incrementButton()->isEnabled(), c.canIncrease);
+    }
+}
+
+TEST(InspectorStepper, AScreenReaderFindsItAndPressesItsButtonsByName) {
+    InspectorStepper stepper(12, 10, 16, 1, {}, "Label Size");
+    QSignalSpy spy(&stepper, &InspectorStepper::stepped);
+    EXPECT_EQ(accessibleName(&stepper), "Label Size");
+    EXPECT_EQ(accessibleName(stepper.incrementButton()), "Increase");
+    EXPECT_EQ(accessibleName(stepper.decrementButton()), "Decrease");
+    accessiblePress(stepper.incrementButton(), QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(spy.size(), 1); // a press animates its click
+    EXPECT_EQ(spy.at(0).at(0).toDouble(), 13);
+}
+
+TEST(WheelSafePicker, TheWheelOverItUnfocusedScrollsTheInspectorAndChangesNothing) {
+    QScrollArea area;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* picker = new WheelSafePicker({"Light", "Regular", "Medium", "Semibold", "Bold"}, 1, 130, "Weight");
+    auto* text = new QLineEdit;
+    column->addWidget(text);
+    column->addWidget(picker);
+    column->addSpacing(2000);
+    area.setWidget(content);
+    area.resize(200, 300);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_GT(area.verticalScrollBar()->maximum(), 0);
+    text->setFocus();
+    QSignalSpy spy(picker, &WheelSafePicker::chosen);
+
+    const QPointF inside(10, picker->height() / 2.0);
+    QWheelEvent down(inside, picker->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As from the mouse: only such a wheel event goes on to the parents that the picker leaves it to.
+    // (sendEvent() would make it the program's own again).
+    QSpontaneKeyEvent::setSpontaneous(&down);
+    qApp->notify(picker, &down);
+    EXPECT_GT(area.verticalScrollBar()->value(), 0) << "the inspector scrolls";
+    EXPECT_EQ(picker->currentIndex(), 1);
+    EXPECT_FALSE(picker->hasFocus()) << "the wheel gives it no focus";
+    EXPECT_TRUE(spy.isEmpty());
+
+    // With the keyboard focus the picker is the user's: the keys and the wheel change it.
+    area.verticalScrollBar()->setValue(0);
+    picker->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QWheelEvent up(inside, picker->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picker, &up);
+    ASSERT_EQ(spy.size(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), 1);
+    // The pop-up's choice of the entry already shown is no change.
+    Q_EMIT picker->activated(1);
+    EXPECT_EQ(spy.size(), 2);
+    // A combo box's accessible name on Linux is its current text; the name a row gives it stays
+    // on the widget for the row's label relation.
+    EXPECT_EQ(picker->accessibleName(), "Weight");
+}
+
+TEST(GrowingTextField, GrowsFromOneLineToFourAndThenScrolls) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new GrowingTextField;
+    layout->addWidget(field);
+    layout->addStretch();
+    window.resize(240, 400);
+    window.show();
+    QApplication::processEvents();
+    const int oneLine = field->height();
+    QList<int> heights;
+    for (const char* text : {"a", "a\nb", "a\nb\nc", "a\nb\nc\nd", "a\nb\nc\nd\ne\nf"}) {
+        field->setText(text);
+        QApplication::processEvents();
+        heights << field->height();
+    }
+    EXPECT_EQ(heights[0], oneLine);
+    EXPECT_LT(heights[0], heights[1]);
+    EXPECT_LT(heights[1], heights[2]);
+    EXPECT_LT(heights[2], heights[3]);
+    EXPECT_EQ(heights[3], heights[4]) << "no taller than four lines";
+    EXPECT_EQ(field->visibleLines(), GrowingTextField::kMaxLines);
+    EXPECT_TRUE(field->verticalScrollBar()->isVisible());
+    EXPECT_LT(oneLine, 2 * field->fontMetrics().height()) << "one line is one line high";
+
+    // A long line wraps and grows the field as new lines do.
+    field->setText(QString(200, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("word ")));
+    QApplication::processEvents();
+    EXPECT_EQ(field->height(), heights[3]);
+}
+
+TEST(GrowingTextField, ReportsTheUsersEditsAndKeepsAFieldThatAlreadyShowsTheText) {
+    Shown<GrowingTextField> shown(new GrowingTextField("Drag"));
+    GrowingTextField* field = shown.control;
+    QSignalSpy spy(field, &GrowingTextField::edited);
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, " me");
+    ASSERT_EQ(spy.size(), 3);
+    EXPECT_EQ(spy.last().at(0).toString(), "Drag me");
+
+    // The project comes back with the same text: the cursor and the field's undo stay.
+    const int cursor = field->textCursor().position();
+    field->setText("Drag me");
+    EXPECT_EQ(field->textCursor().position(), cursor);
+    EXPECT_TRUE(field->document()->isUndoAvailable());
+    // Another text (an undo in the window) replaces it and the field's undo with it.
+    field->setText("Drag");
+    EXPECT_FALSE(field->document()->isUndoAvailable());
+    EXPECT_EQ(spy.size(), 3);
+    // Tab moves on instead of writing a tab.
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), "Drag");
+}
+
+TEST(CompactButton, IsSmallAndNamedByItsPlainLabel) {
+    CompactButton button("Save & Close");
+    CompactButton remove("Remove", std::nullopt, CompactButton::Role::destructive);
+    CompactButton symbol("Edit Background", QString("paintbrush"));
+    EXPECT_EQ(accessibleName(&button), "Save & Close");
+    EXPECT_EQ(button.sizeHint().height(), CompactButton::kHeight);
+    EXPECT_GT(symbol.sizeHint().width(), CompactButton("Edit Background").sizeHint().width());
+    EXPECT_EQ(remove.role(), CompactButton::Role::destructive);
+    EXPECT_EQ(button.focusPolicy(), Qt::TabFocus);
+    QSignalSpy clicked(&button, &QPushButton::clicked);
+    accessiblePress(&button, QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(clicked.size(), 1);
 }

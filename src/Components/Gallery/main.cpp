@@ -12,10 +12,16 @@
 #include "Components/FillSwatch.h"
 #include "Components/InspectorControls/AlignmentGrid.h"
 #include "Components/InspectorControls/ColorWell.h"
+#include "Components/InspectorControls/CompactButton.h"
+#include "Components/InspectorControls/GrowingTextField.h"
 #include "Components/InspectorControls/InspectorRow.h"
 #include "Components/InspectorControls/InspectorSection.h"
 #include "Components/InspectorControls/InspectorSlider.h"
+#include "Components/InspectorControls/InspectorStepper.h"
 #include "Components/InspectorControls/NumberField.h"
+#include "Components/InspectorControls/SegmentedPicker.h"
+#include "Components/InspectorControls/ToggleSwitch.h"
+#include "Components/InspectorControls/WheelSafePicker.h"
 #include "Components/LogDisclosure.h"
 #include "Components/PageHeader.h"
 #include "Components/SaveTemplateSheet.h"
@@ -27,6 +33,7 @@
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/DotGrid.h"
 #include "DesignSystem/HoverHighlight.h"
+#include "DesignSystem/NumberText.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
 #include "DesignSystem/Symbols.h"
@@ -369,6 +376,65 @@ QWidget* inspector(platform::UserDefaults& defaults) {
     return sheet.root;
 }
 
+// The pickers, switches, steppers, growing text fields and small buttons, at the inspector
+// column's narrowest: 260 points, less its padding of 12 on each side.
+QWidget* inspectorChoices(platform::UserDefaults& defaults) {
+    Sheet sheet(236 + 48);
+    auto* text = new InspectorSection("Text", defaults);
+    auto* oneLine = new GrowingTextField("Drag to install");
+    auto* twoLines = new GrowingTextField("{appName}\nVersion {version}");
+    auto* scrolled = new GrowingTextField("One\nTwo\nThree\nFour\nFive\nSix");
+    for (QWidget* field :
+         {static_cast<QWidget*>(oneLine), static_cast<QWidget*>(twoLines), static_cast<QWidget*>(scrolled)})
+        text->addRow(field);
+    text->addRow(new InspectorRow(
+        "Font", QString("textformat"),
+        new WheelSafePicker({"SF Pro", "SF Pro Rounded", "New York", "SF Mono"}, 0, 130, "Font")));
+    text->addRow(new InspectorRow(
+        "Weight", QString("bold"),
+        new WheelSafePicker({"Light", "Regular", "Medium", "Semibold", "Bold"}, 3, 130, "Weight")));
+    text->addRow(new InspectorRow("Alignment", QString("text.aligncenter"),
+                                  new SegmentedPicker({{"Left", QString("text.alignleft")},
+                                                       {"Center", QString("text.aligncenter")},
+                                                       {"Right", QString("text.alignright")}},
+                                                      1, 110)));
+    text->addRow(
+        new InspectorRow("Color", QString("paintpalette"), new ColorWell(RGBAColor{1, 1, 1, 1}, true)));
+    text->addRow(new InspectorRow("Tracking", QString("character"), new InspectorSlider(0, -2, 10, 0.1)));
+    sheet.column->addWidget(text);
+
+    auto* fill = new InspectorSection("Fill", defaults);
+    fill->addRow(new InspectorRow(
+        "Type", std::nullopt,
+        new SegmentedPicker({{"Solid", std::nullopt}, {"Linear", std::nullopt}, {"Radial", std::nullopt}}, 1,
+                            150)));
+    fill->addRow(new InspectorRow(
+        "Content Mode", std::nullopt,
+        new SegmentedPicker({{"Fit", std::nullopt}, {"Fill", std::nullopt}, {"Stretch", std::nullopt}}, 0,
+                            150)));
+    fill->addRow(new InspectorRow("Fill Window", std::nullopt, new ToggleSwitch(true)));
+    auto* off = new ToggleSwitch(false);
+    off->setAccessibleName("Locked");
+    fill->addRow(new InspectorRow("Locked", QString("lock"), off));
+    auto* disabled = new ToggleSwitch(true);
+    disabled->setEnabled(false);
+    fill->addRow(new InspectorRow("Disabled switch", std::nullopt, disabled));
+    const auto points = [](double v) { return NumberText::wholePart(v) + " pt"; };
+    fill->addRow(new InspectorRow("Label Size", QString("textformat.size"),
+                                  new InspectorStepper(12, 10, 16, 1, points, "Label Size")));
+    fill->addRow(new InspectorRow("At the top", std::nullopt,
+                                  new InspectorStepper(16, 10, 16, 1, points, "At the top")));
+    fill->addRow(row(
+        {new CompactButton("Center H"), new CompactButton("Center V"), new CompactButton("Between Icons")},
+        6));
+    fill->addRow(row({new CompactButton("Replace…"),
+                      new CompactButton("Remove", std::nullopt, CompactButton::Role::destructive),
+                      new CompactButton("Edit Background", QString("paintbrush"))},
+                     6));
+    sheet.column->addWidget(fill);
+    return sheet.root;
+}
+
 QWidget* templates() {
     Sheet sheet(760);
     auto* grid = new QWidget;
@@ -449,6 +515,7 @@ int main(int argc, char** argv) {
             {"build-progress", [&] { return progress(sessions); }},
             {"build-result", [&] { return results(sessions); }},
             {"inspector-controls", [&] { return inspector(defaults); }},
+            {"inspector-choices", [&] { return inspectorChoices(defaults); }},
             {"template-cards", templates},
         };
         for (const auto& [name, make] : pages) {

@@ -39,7 +39,11 @@ std::optional<double> NumberField::parse(const QString& text) {
         return std::nullopt;
     bool ok = false;
     const double number = QLocale::c().toDouble(normalized, &ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
+    // QLocale reads "nan", "inf" and "-inf" as numbers; clamped they would commit an end of the
+    // range that nobody typed.
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
 }
 
 double NumberField::clamp(double number, double minimum, double maximum) {

@@ -26,7 +26,7 @@ public:
     void setValue(double value);
     QLineEdit* lineEdit() const { return m_edit; }
 
-    // A decimal comma counts as a point; the whole text must form the number.
+    // A decimal comma counts as a point; the whole text must form a finite number.
     static std::optional<double> parse(const QString& text);
     // Raised to the minimum (NaN becomes the minimum), then lowered to the maximum.
     static double clamp(double number, double minimum, double maximum);
