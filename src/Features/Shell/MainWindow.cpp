@@ -4,6 +4,7 @@
 #include "DesignSystem/Symbols.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/CreativeAtelier/LayersPanel.h"
+#include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Export/ExportSession.h"
 #include "Features/Shell/AppServices.h"
@@ -213,6 +214,7 @@ QWidget* MainWindow::makePage(SidebarItem item) {
 QWidget* MainWindow::makeDesignPage() {
     auto* view = new CreativeAtelierView(*m_editor, *m_workspace, platform::UserDefaults::standard());
     view->setLayersPanel(new LayersPanel(*m_editor, *m_workspace, m_services.assets()));
+    view->setInspector(new PropertiesInspector(*m_editor, *m_workspace, platform::UserDefaults::standard()));
     view->setTemplateLibrary(&m_services.templates());
     // The menus offer the page's layer commands while it is shown; whether a layer is selected
     // follows the canvas selection.
