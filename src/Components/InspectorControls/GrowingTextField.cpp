@@ -1,7 +1,10 @@
 #include "Components/InspectorControls/GrowingTextField.h"
 
+#include "DesignSystem/RoundedShape.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -46,6 +49,20 @@ void GrowingTextField::setText(const QString& text) {
 QSize GrowingTextField::sizeHint() const {
     // The scroll area's own hint is a large box; the field takes the row's width, not more.
     return {120, maximumHeight()};
+}
+
+bool GrowingTextField::event(QEvent* event) {
+    const bool handled = QTextEdit::event(event);
+    // Fusion frames a focused line edit but not a text edit: the design system's ring goes round
+    // the frame, as round every other control with the keyboard focus.
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DS::strokeFocusRing(painter, QRectF(rect()), 3);
+    } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        update(); // the frame, not only the text
+    }
+    return handled;
 }
 
 qreal GrowingTextField::lineHeight() const {

@@ -27,6 +27,9 @@ public:
 Q_SIGNALS:
     void edited(const QString& text);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void fitHeight();
     qreal lineHeight() const;
