@@ -11,6 +11,10 @@
 // toolbar, the asset picker) shares it.
 namespace vantle::LatestRequest {
 
+// The kinds of request whose newest replaces the older ones' result. The asset picker's "Use as
+// Background" and the inspector's "Choose Image…" share one: the picture chosen last wins.
+inline constexpr const char* kBackgroundPicture = "vantleBackgroundPictureRequest";
+
 inline quint64 next(ProjectEditor& editor, const char* kind) {
     const quint64 number = editor.property(kind).toULongLong() + 1;
     editor.setProperty(kind, number);

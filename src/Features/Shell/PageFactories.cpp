@@ -2,6 +2,7 @@
 
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
+#include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
@@ -16,11 +17,13 @@ QWidget* placeholder(SidebarItem item, const PageContext&) {
     return new PagePlaceholder(item);
 }
 
-// The canvas with its layers panel; it publishes its canvas actions while it lives.
+// The canvas with its layers panel and inspector; it publishes its canvas actions while it lives.
 QWidget* designPage(SidebarItem, const PageContext& context) {
     auto* view =
         new CreativeAtelierView(*context.editor, context.workspace, platform::UserDefaults::standard());
     view->setLayersPanel(new LayersPanel(*context.editor, context.workspace, context.services.assets()));
+    view->setInspector(
+        new PropertiesInspector(*context.editor, context.workspace, platform::UserDefaults::standard()));
     view->setTemplateLibrary(&context.services.templates());
     const auto publish = [view, publishCanvasActions = context.publishCanvasActions] {
         if (publishCanvasActions)

@@ -9,6 +9,7 @@
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/CreativeAtelier/EditorToolbar.h"
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
+#include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/DocumentController.h"
@@ -74,6 +75,8 @@ struct FocusFixture : ::testing::Test, AppFixture {
             return QStringLiteral("floating toolbar");
         if (inside(page().infoBar()))
             return QStringLiteral("info bar");
+        if (inside(page().findChild<PropertiesInspector*>()))
+            return QStringLiteral("inspector");
         if (inside(&window->statusBarView()))
             return QStringLiteral("status bar");
         return QStringLiteral("elsewhere: ") + QString::fromLatin1(control->metaObject()->className());
@@ -98,14 +101,16 @@ struct Region {
 };
 
 // In visual order: the toolbar left to right, then the design page left to right, the canvas
-// column top to bottom. The inspector column holds no control yet.
+// column top to bottom, then the inspector column top to bottom.
 const Region kDesignPageRegions[] = {
     {"mode tabs", 1},       // one stop, as a tab bar: the arrow keys move between the segments
     {"toolbar buttons", 3}, // Preview in Finder, Export, Inspector
     {"layers panel", 3},    // the Layers/Assets tabs, the list, "Add a decoration"
-    {"canvas", 1},          {"floating toolbar", 10}, // seven tools, grid, snapping, smart guides
-    {"info bar", 6}, // zoom out, zoom menu, zoom in, the labels warning (the blank
-                     // background is hard to read on in Dark Mode), Finder light, dark
+    {"canvas", 1},
+    {"floating toolbar", 10}, // seven tools, grid, snapping, smart guides
+    {"info bar", 6},          // zoom out, zoom menu, zoom in, the labels warning (the blank
+                              // background is hard to read on in Dark Mode), Finder light, dark
+    {"inspector", 15},        // the window inspector: its four section headers and every control
 };
 
 QStringList expectedRegions() {

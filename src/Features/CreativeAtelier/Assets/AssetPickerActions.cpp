@@ -13,10 +13,6 @@
 
 namespace vantle::AssetPickerActions {
 
-namespace {
-constexpr const char* kBackgroundRequestKind = "vantleBackgroundPictureRequest";
-} // namespace
-
 void addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
                      WorkspaceState& workspace, QObject& requester, ImageLayerImport::Finished finished,
                      QThreadPool& workers) {
@@ -27,13 +23,13 @@ void addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, Pro
 void useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
                      WorkspaceState& workspace, QObject& requester, std::function<void(bool set)> finished,
                      QThreadPool& workers) {
-    const quint64 number = LatestRequest::next(editor, kBackgroundRequestKind);
+    const quint64 number = LatestRequest::next(editor, LatestRequest::kBackgroundPicture);
     QPointer<ProjectEditor> target(&editor);
     QPointer<WorkspaceState> window(&workspace);
     PictureFileRead::start(
         library.fileURL(asset), requester,
         [target, window, number, finished = std::move(finished)](const std::optional<QByteArray>& bytes) {
-            if (!target || !window || !LatestRequest::isLatest(*target, kBackgroundRequestKind, number))
+            if (!target || !window || !LatestRequest::isLatest(*target, LatestRequest::kBackgroundPicture, number))
                 return;
             if (bytes) {
                 const QString key = LayerOps::newAssetKey();
