@@ -57,12 +57,20 @@ def saved_layer(project, name):
     return next(layer for layer in layers if layer["name"] == name)
 
 
-def save_and_read_hidden(app, project, name):
+def save(app, project):
     before = (project / "project.json").stat().st_mtime_ns
     app.key(DOCUMENT, "ctrl+s")
     wait_until("Ctrl+S to write project.json",
                lambda: (project / "project.json").stat().st_mtime_ns != before)
+
+
+def save_and_read_hidden(app, project, name):
+    save(app, project)
     return saved_layer(project, name).get("isHidden", False)
+
+
+def saved_text_style(project, name):
+    return saved_layer(project, name)["content"]["text"]["_0"]
 
 
 # The scenarios.
@@ -147,6 +155,27 @@ def mode_tab_toggle_switches_the_page(app, project):
     check(export.getState().contains(pyatspi.STATE_CHECKED), "the Export tab is not shown as checked")
 
 
+def text_and_size_typed_in_the_inspector(app, project):
+    window = app.window(DOCUMENT)
+    app.click(row(app, window, "Caption"))
+    text = app.find(pyatspi.ROLE_TEXT, "Text", within=window)
+    app.click(text)
+    app.key(DOCUMENT, "ctrl+a")
+    app.type(DOCUMENT, "Drop Demo on Applications")
+    size = app.find(pyatspi.ROLE_TEXT, "Size", within=window)
+    app.click(size)
+    app.key(DOCUMENT, "ctrl+a")
+    app.type(DOCUMENT, "30")
+    app.key(DOCUMENT, "Return")
+
+    undo = app.menu_item(window, "Edit", re.compile("Undo.*"))
+    wait_until('the Edit menu\'s undo item to read "Undo Font Size"', lambda: undo.name == "Undo Font Size")
+    save(app, project)
+    style = saved_text_style(project, "Caption")
+    check(style["text"] == "Drop Demo on Applications", f"the saved text is {style['text']!r}")
+    check(style["size"] == 30, f"the saved size is {style['size']!r}")
+
+
 SCENARIOS = {
     "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
     "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
@@ -154,6 +183,7 @@ SCENARIOS = {
     "CtrlWClosesQuickLook": ctrl_w_closes_quick_look,
     "QuitLeavesNoPreviewBehind": quit_leaves_no_preview_behind,
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
+    "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
 }
 
 

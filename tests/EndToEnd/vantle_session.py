@@ -359,14 +359,22 @@ class Session:
             raise ScenarioFailure(f'{len(windows)} X windows are titled "{title}": keys would go to either')
         return windows[0]
 
-    def key(self, window_title, keys):
-        """Focuses the top-level window titled `window_title` and types `keys` ("ctrl+w")."""
+    def _focus(self, window_title):
         window = self.window(window_title)
         self._xdotool("windowfocus", "--sync", self.x_window(window_title))
         # Qt sends keys to the window it believes active, which it learns a moment after X does.
         wait_until(f'the window titled "{window_title}" to become active',
                    lambda: window.getState().contains(pyatspi.STATE_ACTIVE))
+
+    def key(self, window_title, keys):
+        """Focuses the top-level window titled `window_title` and types `keys` ("ctrl+w")."""
+        self._focus(window_title)
         self._xdotool("key", "--clearmodifiers", keys)
+
+    def type(self, window_title, text):
+        """Focuses the top-level window titled `window_title` and types `text` into its focused control."""
+        self._focus(window_title)
+        self._xdotool("type", "--clearmodifiers", "--delay", "20", text)
 
     def click(self, node, x=None, y=None):
         """Clicks a point of the control, given in pixels from its top-left corner (its centre by default)."""
