@@ -80,6 +80,9 @@ const std::pair<const char*, const char*> kTable[] = {
     {"rotate.right", "object-rotate-right"},
     {"circle.lefthalf.filled", "edit-opacity"},
     {"lock", "object-locked"},
+    // The export options, the Export page and the Validation page.
+    {"xmark.circle.fill", "window-close"},
+    {"externaldrive", "drive-harddisk"},
 };
 
 QByteArray iconSource(const QString& icon) {
