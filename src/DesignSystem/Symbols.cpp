@@ -82,6 +82,7 @@ const std::pair<const char*, const char*> kTable[] = {
     {"lock", "object-locked"},
     // The export options, the Export page and the Validation page.
     {"xmark.circle.fill", "window-close"},
+    // Drawn 22 points high on the Validation page: the theme's 22-pixel drawing stays sharp there.
     {"externaldrive", "drive-harddisk"},
 };
 
