@@ -62,7 +62,8 @@ protected:
         if (bus.address.isEmpty())
             GTEST_SKIP() << "dbus-daemon is not available";
     }
-    void TearDown() override {
+    void TearDown() override { disconnect(); }
+    static void disconnect() {
         QDBusConnection::disconnectFromBus(QStringLiteral("reveal-test-app"));
         QDBusConnection::disconnectFromBus(QStringLiteral("reveal-test-file-manager"));
     }
@@ -118,7 +119,7 @@ TEST_F(RevealInFileManagerTest, WithoutAFileManagerThatAnswersTheFolderOpensInst
 
         EXPECT_EQ(reveal(QStringLiteral("/tmp/Exports/Demo.dmg"), connection), QStringLiteral("/tmp/Exports"))
             << "case " << int(kind);
-        TearDown();
+        disconnect();
     }
 }
 
