@@ -27,8 +27,7 @@ void revealInFileManager(const QString& path, const QDBusConnection& bus, Folder
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     // URIs in their encoded form: a file manager reads "file:///Demo App #1.dmg" as a name cut at
-    // the "#". The startup id stays empty: we hold no activation token for a window another
-    // program opens, and the file managers raise their window without one.
+    // the "#". The startup id stays empty: the application holds no activation token to hand on.
     call << QStringList{QString::fromLatin1(QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded())}
          << QString();
     // Without a connection no call is made and no answer would ever come.
