@@ -34,6 +34,8 @@ public:
         std::function<void(const QString& url)> openLink;
         // Attaches a finished preview image and shows its volume.
         std::function<void(const QString& image)> openFinderPreview;
+        // Shows a file selected in the desktop's file manager.
+        std::function<void(const QString& path)> revealFile;
 
         // The desktop's: file choosers and alerts, the default browser, preview windows.
         static Environment standard();

@@ -24,6 +24,7 @@ struct AppFixture {
     QStringList errors;
     QStringList openedLinks;
     QStringList finderPreviews;
+    QStringList revealedFiles;
 
     VantleApp app{environment()};
 
@@ -57,6 +58,7 @@ private:
                                      [this](const QString& message) { errors << message; }}};
         world.openLink = [this](const QString& url) { openedLinks << url; };
         world.openFinderPreview = [this](const QString& image) { finderPreviews << image; };
+        world.revealFile = [this](const QString& path) { revealedFiles << path; };
         return world;
     }
 };

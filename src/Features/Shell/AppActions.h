@@ -29,6 +29,8 @@ struct AppActions {
     std::function<void(const QString& url)> openLink{};
     // Mounts a finished preview image and shows its volume.
     std::function<void(const QString& image)> openFinderPreview{};
+    // Shows a file selected in the desktop's file manager ("Reveal in Finder").
+    std::function<void(const QString& path)> revealFile{};
 };
 
 // Carries out a command that acts on the application rather than on a window's values: new,

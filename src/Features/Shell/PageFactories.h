@@ -3,6 +3,7 @@
 #include "Features/CreativeAtelier/CanvasActions.h"
 #include "Features/Shell/Editing/SidebarItem.h"
 
+#include <QString>
 #include <functional>
 #include <optional>
 #include <span>
@@ -25,6 +26,8 @@ struct PageContext {
     std::function<void()> openProject{};
     // The design page hands its canvas actions to the window's menus, anew on each change.
     std::function<void(std::optional<CanvasActions>)> publishCanvasActions{};
+    // Shows a file selected in the desktop's file manager; a recorder in tests.
+    std::function<void(const QString& path)> revealFile{};
 };
 
 // How the window makes the page of one sidebar item: a page of a project is offered to be made
