@@ -65,8 +65,9 @@ ValidationView::ValidationView(ProjectEditor* editor, WorkspaceState& workspace,
     auto* outer = new QHBoxLayout(surface);
     outer->setContentsMargins(24, 24, 24, 24);
     auto* column = new QWidget;
+    // The padded column is at most 820 wide; a wider page leaves the space at its right.
     column->setMaximumWidth(kColumnWidth - 48);
-    outer->addWidget(column, 1, Qt::AlignTop | Qt::AlignLeft);
+    outer->addWidget(column, 1);
     outer->addStretch(0);
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
