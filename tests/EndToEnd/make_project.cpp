@@ -100,8 +100,7 @@ int main(int argc, char* argv[]) {
         // No preview picture: drawing one needs fonts and a GUI application, and opening ignores it.
         vantle::DMGProject project = demoProject(app);
         project.lastExport = makeInstallerImage(folder);
-        vantle::ProjectDocument::save(project,
-                                      folder.absoluteFilePath(QStringLiteral("Demo.vantle")),
+        vantle::ProjectDocument::save(project, folder.absoluteFilePath(QStringLiteral("Demo.vantle")),
                                       [](const vantle::DMGProject&) { return QImage(); });
     } catch (const vantle::Error& error) {
         std::fprintf(stderr, "make_project: %s\n", qPrintable(error.message()));
