@@ -11,6 +11,7 @@
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StatusBar.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Validation/ValidationView.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,8 @@ struct MainWindowTest : ::testing::Test, AppFixture {};
 QString pageTitle(const MainWindow& window) {
     if (auto* placeholder = qobject_cast<PagePlaceholder*>(window.page()))
         return title(placeholder->item());
+    if (qobject_cast<ValidationView*>(window.page()))
+        return title(SidebarItem::validation);
     return qobject_cast<NoProjectView*>(window.page()) ? QStringLiteral("no project") : QString();
 }
 
