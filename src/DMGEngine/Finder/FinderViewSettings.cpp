@@ -226,8 +226,8 @@ FolderView readFolder(const QString& folder) {
     // is a folder without settings.
     try {
         FolderView view;
-        const std::optional<QByteArray> file = platform::ConfinedFile::read(
-            folder, {QStringLiteral(".DS_Store")}, DSStoreReader::kLargestFile);
+        const std::optional<QByteArray> file =
+            platform::ConfinedFile::read(folder, {QStringLiteral(".DS_Store")}, DSStoreReader::kLargestFile);
         if (!file)
             return view;
         for (const DSStoreReader::Record& record : DSStoreReader::records(*file)) {

@@ -18,7 +18,8 @@ void start(const QString& path, const QString& name, ProjectEditor& editor, Work
     // back needs the requester.
     PictureFileRead::start(
         path, editor,
-        [name, target, window, asker, finished = std::move(finished)](const std::optional<QByteArray>& bytes) {
+        [name, target, window, asker,
+         finished = std::move(finished)](const std::optional<QByteArray>& bytes) {
             Outcome outcome = Outcome::dropped;
             if (target && window) {
                 if (bytes)

@@ -20,7 +20,8 @@ std::optional<QByteArray> readLibraryFile(const QString& path) {
     // One read that never follows a link: checking first and then reading a path that resolves
     // links would let a link planted in between lead elsewhere.
     try {
-        std::optional<QByteArray> bytes = RegularFile::read(path, platform::images::ImageLimits::kMaxFileBytes);
+        std::optional<QByteArray> bytes =
+            RegularFile::read(path, platform::images::ImageLimits::kMaxFileBytes);
         if (!bytes)
             return std::nullopt;
         const platform::images::DecodedImage decoded = platform::images::ImageDecoder::decode(*bytes);

@@ -123,7 +123,8 @@ TEST(FinderViewSettingsTest, BrowserWindowsReadBackAsTheirContentArea) {
     const QString hugeDigits(400, QLatin1Char('0'));
     const QString largeDigits(40, QLatin1Char('0'));
     for (const Case& c : cases) {
-        const QString entries = QString::fromUtf8(c.entries).replace(QLatin1String("%1"), hugeDigits)
+        const QString entries = QString::fromUtf8(c.entries)
+                                    .replace(QLatin1String("%1"), hugeDigits)
                                     .replace(QLatin1String("%2"), largeDigits);
         EXPECT_EQ(FinderViewSettings::readBrowserWindow(dictionary(entries)), c.frame) << c.entries;
     }

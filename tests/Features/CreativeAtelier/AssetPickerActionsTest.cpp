@@ -165,15 +165,16 @@ TEST(AssetPickerActions, EveryAddLandsAndAPickerGoneMidReadStillChangesTheWindow
     f.import({f.picture("Logo.png")});
     const LibraryAsset logo = f.library.assets().first();
     f.import({f.picture("Sky.png")});
-    const LibraryAsset sky = f.library.assets().first().name == logo.name ? f.library.assets().last()
-                                                                           : f.library.assets().first();
+    const LibraryAsset sky =
+        f.library.assets().first().name == logo.name ? f.library.assets().last() : f.library.assets().first();
     f.workers.setMaxThreadCount(1); // the reads land in the order asked
     auto picker = std::make_unique<QObject>();
     int heard = 0;
     const auto added = [&](ImageLayerImport::Outcome) { ++heard; };
     Actions::addAsImageLayer(logo, f.library, f.editor, f.workspace, *picker, added, f.workers);
     Actions::addAsImageLayer(sky, f.library, f.editor, f.workspace, *picker, added, f.workers);
-    Actions::useAsBackground(sky, f.library, f.editor, f.workspace, *picker, [&](bool) { ++heard; }, f.workers);
+    Actions::useAsBackground(
+        sky, f.library, f.editor, f.workspace, *picker, [&](bool) { ++heard; }, f.workers);
     picker.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.steps().size() == 3; }, 10000));
     EXPECT_EQ(f.steps(), (QStringList{"Add Image", "Add Image", "Set Background Image"}));

@@ -96,8 +96,8 @@ TEST(SealedResources, AFolderThatCannotBeReadIsAProblem) {
         const test::PermissionsBind permissions;
         if (!permissions.holds())
             GTEST_SKIP() << "the superuser's capabilities cannot be set aside here";
-        found = SealedResources::problems(resourcesSealing(QStringLiteral("sealed.txt"), "sealed"), bundle, {},
-                                          never);
+        found = SealedResources::problems(resourcesSealing(QStringLiteral("sealed.txt"), "sealed"), bundle,
+                                          {}, never);
     }
     ::chmod(QFile::encodeName(hidden).constData(), 0700);
     EXPECT_EQ(found, QStringList{QStringLiteral("cannot read folder: ") + hidden});

@@ -35,7 +35,8 @@ void useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, Pro
     // background. Only the message back needs the requester.
     PictureFileRead::start(
         library.fileURL(asset), editor,
-        [target, window, asker, number, finished = std::move(finished)](const std::optional<QByteArray>& bytes) {
+        [target, window, asker, number,
+         finished = std::move(finished)](const std::optional<QByteArray>& bytes) {
             if (!target || !window || !LatestRequest::isLatest(*target, kBackgroundRequestKind, number))
                 return;
             if (bytes) {

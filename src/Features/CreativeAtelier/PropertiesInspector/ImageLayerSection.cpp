@@ -26,8 +26,8 @@ QList<SegmentedPicker::Segment> contentModeSegments() {
 } // namespace
 
 ImageLayerSection::ImageLayerSection(const LayerEdits& edits, platform::UserDefaults& defaults,
-                                     const ImageLayerStyle& style, PictureChooser chooser, QThreadPool& workers,
-                                     QWidget* parent)
+                                     const ImageLayerStyle& style, PictureChooser chooser,
+                                     QThreadPool& workers, QWidget* parent)
     : InspectorSection(localized("Image"), defaults, nullptr, parent), m_edits(edits),
       m_chooser(std::move(chooser)),
       m_contentMode(new SegmentedPicker(contentModeSegments(), int(style.contentMode), 150)),
