@@ -178,12 +178,20 @@ std::optional<WindowFrame> readBrowserWindow(const QByteArray& bwsp) {
     const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(*bounds));
     if (!match.hasMatch())
         return std::nullopt;
-    const double width = match.captured(3).toDouble();
-    const double height = match.captured(4).toDouble() - kTitleBarHeight;
+    double numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        // A number of hundreds of digits parses as infinite: it reads as no bounds at all.
+        numbers[i] = match.captured(i + 1).toDouble();
+        if (!std::isfinite(numbers[i]))
+            return std::nullopt;
+    }
+    const double width = numbers[2];
+    const double height = numbers[3] - kTitleBarHeight;
     if (!(width >= 1) || !(height >= 1))
         return std::nullopt;
-    return WindowFrame{QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
-                       QSizeF(width, height)};
+    // Whoever draws the window sizes it in whole pixels: an absurd size would not fit an int.
+    return WindowFrame{QPointF(numbers[0], numbers[1]),
+                       QSizeF(std::min(width, kLargestWindowSide), std::min(height, kLargestWindowSide))};
 }
 
 std::optional<StoredIconView> readIconView(const QByteArray& icvp) {
@@ -213,27 +221,28 @@ std::optional<QPointF> FolderView::iconLocation(const QString& itemName) const {
 }
 
 FolderView readFolder(const QString& folder) {
-    FolderView view;
-    const std::optional<QByteArray> file =
-        platform::ConfinedFile::read(folder, {QStringLiteral(".DS_Store")}, DSStoreReader::kLargestFile);
-    if (!file)
-        return view;
-    std::vector<DSStoreReader::Record> records;
+    // The Finder preview reads volumes on a thread of its own, where an exception that escapes
+    // ends the application: a file that cannot be read in any way (memory running out included)
+    // is a folder without settings.
     try {
-        records = DSStoreReader::records(*file);
-    } catch (const DSStoreReader::ReadError&) {
+        FolderView view;
+        const std::optional<QByteArray> file =
+            platform::ConfinedFile::read(folder, {QStringLiteral(".DS_Store")}, DSStoreReader::kLargestFile);
+        if (!file)
+            return view;
+        for (const DSStoreReader::Record& record : DSStoreReader::records(*file)) {
+            const bool ofFolder = record.name == QLatin1String(".");
+            if (ofFolder && record.code == QLatin1String("bwsp"))
+                view.browserWindow = record.data;
+            else if (ofFolder && record.code == QLatin1String("icvp"))
+                view.iconView = record.data;
+            else if (const std::optional<QPointF> centre = DSStoreReader::iconLocation(record))
+                view.iconLocations[canonical(record.name)] = *centre;
+        }
         return view;
+    } catch (const std::exception&) {
+        return {};
     }
-    for (const DSStoreReader::Record& record : records) {
-        const bool ofFolder = record.name == QLatin1String(".");
-        if (ofFolder && record.code == QLatin1String("bwsp"))
-            view.browserWindow = record.data;
-        else if (ofFolder && record.code == QLatin1String("icvp"))
-            view.iconView = record.data;
-        else if (const std::optional<QPointF> centre = DSStoreReader::iconLocation(record))
-            view.iconLocations[canonical(record.name)] = *centre;
-    }
-    return view;
 }
 
 } // namespace vantle::finder::FinderViewSettings

@@ -54,8 +54,13 @@ struct WindowFrame {
     bool operator==(const WindowFrame&) const = default;
 };
 
+// The largest content width or height a stored window reads as: the design's own largest window
+// is far below it, and a crafted record must not ask for a window no screen or int can hold.
+inline constexpr double kLargestWindowSide = 10000;
+
 // The frame of a "bwsp" record's "{{X, Y}, {W, H}}" bounds; none when they are missing, of
-// another form, or leave a content area narrower or lower than one point.
+// another form, hold a number that is not finite, or leave a content area narrower or lower than
+// one point. A wider or higher content area reads as kLargestWindowSide.
 std::optional<WindowFrame> readBrowserWindow(const QByteArray& bwsp);
 
 // What an "icvp" record says of the icons and the background.

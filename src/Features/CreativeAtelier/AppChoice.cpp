@@ -45,8 +45,11 @@ void start(const QString& bundlePath, const QString& stepName, ProjectEditor& ed
     QPointer<QObject> asker(&requester);
     pool.start([bundlePath, stepName, target, asker, finished = std::move(finished), number]() mutable {
         Inspection inspection = inspect(bundlePath);
-        platform::postToGuiThread(asker, [inspection = std::move(inspection), stepName, target,
-                                          finished = std::move(finished), number](QObject&) {
+        // The step needs the window's editor, not the requester: the design page and its banner
+        // are rebuilt whenever the sidebar changes page, and a choice made from the banner must
+        // land all the same. Only the message back needs the requester.
+        platform::postToGuiThread([inspection = std::move(inspection), stepName, target, asker,
+                                   finished = std::move(finished), number]() {
             Outcome outcome;
             if (!target || !LatestRequest::isLatest(*target, kRequestKind, number)) {
                 outcome.kind = Outcome::Kind::dropped;
@@ -56,7 +59,7 @@ void start(const QString& bundlePath, const QString& stepName, ProjectEditor& ed
             } else {
                 outcome = {Outcome::Kind::failed, inspection.message};
             }
-            if (finished)
+            if (asker && finished)
                 finished(outcome);
         });
     });

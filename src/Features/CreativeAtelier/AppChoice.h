@@ -29,8 +29,9 @@ struct Outcome {
 using Finished = std::function<void(const Outcome& outcome)>;
 
 // Inspects `bundlePath` on `pool`, then sets the app as the step `stepName` of `editor`'s project
-// and runs `finished`. When `requester` (the banner, the canvas) is gone by then, the result is
-// dropped whole: nothing is set and nobody is told.
+// and runs `finished`. The step needs only the editor: when `requester` (the banner, the canvas)
+// is gone by then, the app is set all the same and only `finished` is skipped. A window whose
+// editor is gone gets no step.
 void start(const QString& bundlePath, const QString& stepName, ProjectEditor& editor, QObject& requester,
            Finished finished, QThreadPool& pool);
 

@@ -324,8 +324,8 @@ void CreativeAtelierView::importImage() {
     const std::optional<QString> path = m_pictureChooser ? m_pictureChooser(this) : std::nullopt;
     if (!path)
         return;
-    // The page is the requester: a page closed mid-read adds nothing. A file that is no picture
-    // adds nothing, silently.
+    // The page is only told: a page closed mid-read still gets its layer in the window. A file
+    // that is no picture adds nothing, silently.
     ImageLayerImport::start(
         *path, PictureLayerName::fromPath(*path), m_editor, m_workspace, *this,
         [this](ImageLayerImport::Outcome) { Q_EMIT imageImportFinished(); }, m_workers);

@@ -1,6 +1,5 @@
 #include "Features/CreativeAtelier/ImageLayerImport.h"
 
-#include "Features/CreativeAtelier/LatestRequest.h"
 #include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -9,28 +8,25 @@
 
 namespace vantle::ImageLayerImport {
 
-namespace {
-constexpr const char* kRequestKind = "vantleImageLayerImportRequest";
-} // namespace
-
 void start(const QString& path, const QString& name, ProjectEditor& editor, WorkspaceState& workspace,
            QObject& requester, Finished finished, QThreadPool& pool, PictureFileRead::Reader read) {
-    const quint64 number = LatestRequest::next(editor, kRequestKind);
     QPointer<ProjectEditor> target(&editor);
     QPointer<WorkspaceState> window(&workspace);
-    // The requester receives the landing, so a result whose requester is gone is dropped whole:
-    // a page closed mid-read adds nothing.
+    QPointer<QObject> asker(&requester);
+    // The window's editor receives the landing, not the requester: a page closed or rebuilt
+    // mid-read still gets its layer. Adding is additive, so every import lands; only the message
+    // back needs the requester.
     PictureFileRead::start(
-        path, requester,
-        [name, target, window, finished = std::move(finished),
-         number](const std::optional<QByteArray>& bytes) {
+        path, editor,
+        [name, target, window, asker,
+         finished = std::move(finished)](const std::optional<QByteArray>& bytes) {
             Outcome outcome = Outcome::dropped;
-            if (target && window && LatestRequest::isLatest(*target, kRequestKind, number)) {
+            if (target && window) {
                 if (bytes)
                     LayerOps::addImage(*bytes, name, *target, *window);
                 outcome = bytes ? Outcome::added : Outcome::notAPicture;
             }
-            if (finished)
+            if (asker && finished)
                 finished(outcome);
         },
         pool, std::move(read));

@@ -3,9 +3,12 @@
 #include "Persistence/DecodedPictureFile.h"
 #include "Persistence/RegularFile.h"
 #include "Platform/GuiThread.h"
+#include "Platform/Images/ImageDecoder.h"
+#include "Platform/Images/ImageLimits.h"
 
 #include <QPointer>
 #include <QThreadPool>
+#include <new>
 
 namespace vantle::PictureFileRead {
 
@@ -14,9 +17,20 @@ std::optional<QByteArray> readChosenFile(const QString& path) {
 }
 
 std::optional<QByteArray> readLibraryFile(const QString& path) {
-    if (!RegularFile::exists(path))
+    // One read that never follows a link: checking first and then reading a path that resolves
+    // links would let a link planted in between lead elsewhere.
+    try {
+        std::optional<QByteArray> bytes =
+            RegularFile::read(path, platform::images::ImageLimits::kMaxFileBytes);
+        if (!bytes)
+            return std::nullopt;
+        const platform::images::DecodedImage decoded = platform::images::ImageDecoder::decode(*bytes);
+        if (!decoded.succeeded() || decoded.image.isNull())
+            return std::nullopt;
+        return bytes;
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
-    return DecodedPictureFile::readBytes(path);
+    }
 }
 
 void start(const QString& path, QObject& receiver, Landing land, QThreadPool& pool, Reader read) {

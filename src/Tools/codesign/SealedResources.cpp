@@ -163,15 +163,15 @@ bool staysInBundle(const QString& contentRoot, const QString& relative) {
 }
 
 // The names in a folder of the bundle; the content root may be reached through a link, as the
-// caller named it, a folder below it never is. A folder that cannot be read lists nothing.
-std::vector<QByteArray> entriesOf(const QString& folder, bool isContentRoot) {
+// caller named it, a folder below it never is. None when the folder cannot be read to its end.
+std::optional<std::vector<QByteArray>> entriesOf(const QString& folder, bool isContentRoot) {
     const QByteArray path = QFile::encodeName(folder);
     if (!isContentRoot)
-        return platform::FolderListing::names(path).value_or(std::vector<QByteArray>());
+        return platform::FolderListing::names(path);
     const FileDescriptor root(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.isOpen())
-        return {};
-    return platform::FolderListing::names(root.get()).value_or(std::vector<QByteArray>());
+        return std::nullopt;
+    return platform::FolderListing::names(root.get());
 }
 
 } // namespace
@@ -237,8 +237,14 @@ QStringList problems(const QByteArray& codeResources, const QString& contentRoot
     while (!pending.isEmpty()) {
         const QString folder = pending.takeFirst();
         const QString here = folder.isEmpty() ? contentRoot : base.filePath(folder);
+        // A folder that cannot be read may hide added files: checked as empty, it would pass.
+        const std::optional<std::vector<QByteArray>> entries = entriesOf(here, folder.isEmpty());
+        if (!entries) {
+            found.append(localized("cannot read folder: %1").arg(here));
+            continue;
+        }
         QStringList names;
-        for (const QByteArray& name : entriesOf(here, folder.isEmpty()))
+        for (const QByteArray& name : *entries)
             names.append(QFile::decodeName(name));
         names.sort();
         for (const QString& name : names) {

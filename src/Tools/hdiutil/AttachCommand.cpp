@@ -46,7 +46,8 @@ int attach(const AttachArguments& arguments) {
         throw CommandError(
             localized("The mount point \"%1\" is not an existing folder.").arg(arguments.mountPoint));
     if (!chosenHere && !MountFolder::isEmpty(arguments.mountPoint))
-        throw CommandError(localized("The mount point \"%1\" is not empty.").arg(arguments.mountPoint));
+        throw CommandError(
+            localized("The mount point \"%1\" is not empty or cannot be read.").arg(arguments.mountPoint));
 
     ToolOutput out(arguments.puppetStrings);
     const auto progress = out.progress();

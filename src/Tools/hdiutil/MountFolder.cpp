@@ -31,7 +31,14 @@ QString create() {
 }
 
 bool isEmpty(const QString& path) {
-    return QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    // A folder that cannot be read is not known to be empty: an attach would extract over what
+    // it holds. The mount point may be reached through a link the caller named, as in empty().
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return false;
+    const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(folder.get());
+    return names.has_value() && names->empty();
 }
 
 namespace {

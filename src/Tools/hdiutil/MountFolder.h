@@ -7,6 +7,7 @@ namespace vantle::hdiutil::MountFolder {
 // A new empty folder for an attach that names no mount point: under the user's runtime folder
 // (else the temporary folder), with a random name; never a path built from the volume's name.
 QString create();
+// Whether the folder holds nothing, dot files included; false when it cannot be read to its end.
 bool isEmpty(const QString& path);
 // Leaves the folder present and empty. Folders extracted from a volume may lack write
 // permission, so they are opened up first; symbolic links are removed, never followed.

@@ -7,8 +7,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vantle::finder {
 namespace {
@@ -107,12 +110,24 @@ TEST(FinderViewSettingsTest, BrowserWindowsReadBackAsTheirContentArea) {
         {"<key>WindowBounds</key><string>{{0, 0}, {0.5, 100}}</string>", std::nullopt},
         {"<key>WindowBounds</key><string>{{0, 0}, {-100, 100}}</string>", std::nullopt},
         {"<key>WindowBounds</key><string>{0, 0, 100, 100}</string>", std::nullopt},
+        // A crafted record: hundreds of digits parse as infinite and read as no bounds; a finite
+        // but absurd size is held to the largest window.
+        {"<key>WindowBounds</key><string>{{0, 0}, {100, 1%1}}</string>", std::nullopt},
+        {"<key>WindowBounds</key><string>{{0, 0}, {1%1, 100}}</string>", std::nullopt},
+        {"<key>WindowBounds</key><string>{{-1%1, 0}, {100, 100}}</string>", std::nullopt},
+        {"<key>WindowBounds</key><string>{{7, 8}, {20000, 1%2}}</string>",
+         Frame{QPointF(7, 8), QSizeF(10000, 10000)}},
         {"<key>WindowBounds</key><integer>3</integer>", std::nullopt},
         {"", std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FinderViewSettings::readBrowserWindow(dictionary(QString::fromUtf8(c.entries))), c.frame)
-            << c.entries;
+    const QString hugeDigits(400, QLatin1Char('0'));
+    const QString largeDigits(40, QLatin1Char('0'));
+    for (const Case& c : cases) {
+        const QString entries = QString::fromUtf8(c.entries)
+                                    .replace(QLatin1String("%1"), hugeDigits)
+                                    .replace(QLatin1String("%2"), largeDigits);
+        EXPECT_EQ(FinderViewSettings::readBrowserWindow(dictionary(entries)), c.frame) << c.entries;
+    }
     EXPECT_EQ(FinderViewSettings::readBrowserWindow("not a property list"), std::nullopt);
 }
 
@@ -179,6 +194,37 @@ TEST(FinderViewSettingsTest, AFoldersViewIsItsOwnRecordsAndTheIconsThatHoldAPlac
     file.close();
     const FinderViewSettings::FolderView damaged = FinderViewSettings::readFolder(folder.path());
     EXPECT_FALSE(damaged.browserWindow || damaged.iconView || !damaged.iconLocations.empty());
+}
+
+// Reads the folder with no more address space than the process has now, so that the file's bytes
+// cannot be held, and exits 0 when it reads as a folder without settings.
+[[noreturn]] void readFolderWithoutMemory(const QString& path) {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    rlimit limit{};
+    limit.rlim_cur = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + 256 * 1024;
+    limit.rlim_max = RLIM_INFINITY;
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(2);
+    const FinderViewSettings::FolderView view = FinderViewSettings::readFolder(path);
+    std::_Exit(view.browserWindow || view.iconView || !view.iconLocations.empty() ? 1 : 0);
+}
+
+// The Finder preview reads a volume on a thread of its own, where an exception that escapes ends
+// the application. Here memory runs out while the file is read: the folder reads as one without
+// settings, and the process lives on.
+TEST(FinderViewSettingsDeathTest, AStoreThatCannotBeReadAtAllIsAFolderWithoutSettings) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral(".DS_Store")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4 * 1024 * 1024, '\0'));
+    file.close();
+    EXPECT_EXIT(readFolderWithoutMemory(folder.path()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

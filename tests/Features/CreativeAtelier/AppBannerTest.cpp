@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace vantle {
 namespace {
@@ -41,6 +43,20 @@ TEST(AppBanner, ChoosingNamesTheStepAfterTheState) {
     banner.setMissing(true);
     f.choose(banner, f.bundle("Moved.app"));
     EXPECT_EQ(f.steps(), (QStringList{QStringLiteral("Choose App"), QStringLiteral("Relink App")}));
+}
+
+// The design page, and its banner with it, is rebuilt whenever the sidebar changes page: a choice
+// whose banner is gone before the inspection ends is still the window's choice.
+TEST(AppBanner, AChoiceLandsAfterTheBannerIsGone) {
+    BannerFixture f;
+    auto banner = std::make_unique<AppBanner>(f.editor, false, f.workers);
+    const QString tool = f.bundle("Tool.app");
+    banner->setChooser([tool](QWidget*) { return tool; });
+    banner->choose();
+    banner.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.project.app.has_value(); }, 10000));
+    EXPECT_EQ(f.project.app->path, tool);
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Choose App")});
 }
 
 TEST(AppBanner, AFailedInspectionShowsItsMessageUntilAGoodChoice) {

@@ -64,20 +64,22 @@ TEST(AppChoice, AFailedInspectionSaysWhyAndChangesNothing) {
     EXPECT_TRUE(f.steps().isEmpty());
 }
 
-// A result whose requester is gone is dropped whole; a window closed meanwhile gets no step.
-TEST(AppChoice, ARequesterGoneOrAnEditorGoneGetsNoStep) {
+// The step belongs to the window: a requester gone meanwhile (the banner of a page left) still
+// has the app set, and only its message is skipped. A window closed meanwhile gets no step.
+TEST(AppChoice, ARequesterGoneStillSetsTheAppAndAnEditorGoneGetsNoStep) {
     ChoiceFixture f;
     auto requester = std::make_unique<QObject>();
     bool heard = false;
+    const QString tool = f.bundle("Tool.app");
     AppChoice::start(
-        f.bundle("Tool.app"), QStringLiteral("Choose App"), f.editor, *requester,
+        tool, QStringLiteral("Choose App"), f.editor, *requester,
         [&](const AppChoice::Outcome&) { heard = true; }, f.workers);
     requester.reset();
-    f.workers.waitForDone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.project.app.has_value(); }, 10000));
+    EXPECT_EQ(f.project.app->path, tool);
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Choose App")});
     QTest::qWait(20);
     EXPECT_FALSE(heard);
-    EXPECT_FALSE(f.project.app);
-    EXPECT_TRUE(f.steps().isEmpty());
 
     DMGProject other;
     auto editor = std::make_unique<ProjectEditor>(ProjectBinding{[&]() -> const DMGProject& { return other; },

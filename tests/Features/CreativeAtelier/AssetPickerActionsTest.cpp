@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace vantle {
@@ -154,6 +155,35 @@ TEST(AssetPickerActions, AddAsImageLayerNamesAndSelectsTheLayer) {
     EXPECT_EQ(f.layer(0).name, "Logo");
     EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.layer(0).id));
     EXPECT_EQ(f.steps(), QStringList{"Add Image"});
+}
+
+// Two tiles double-clicked one after the other make two layers: adding is additive. The picker
+// is part of the design page, which is rebuilt on every change of page: what was asked of it
+// before it went still lands in the window, only its messages are skipped.
+TEST(AssetPickerActions, EveryAddLandsAndAPickerGoneMidReadStillChangesTheWindow) {
+    LibraryFixture f;
+    f.import({f.picture("Logo.png")});
+    const LibraryAsset logo = f.library.assets().first();
+    f.import({f.picture("Sky.png")});
+    const LibraryAsset sky =
+        f.library.assets().first().name == logo.name ? f.library.assets().last() : f.library.assets().first();
+    f.workers.setMaxThreadCount(1); // the reads land in the order asked
+    auto picker = std::make_unique<QObject>();
+    int heard = 0;
+    const auto added = [&](ImageLayerImport::Outcome) { ++heard; };
+    Actions::addAsImageLayer(logo, f.library, f.editor, f.workspace, *picker, added, f.workers);
+    Actions::addAsImageLayer(sky, f.library, f.editor, f.workspace, *picker, added, f.workers);
+    Actions::useAsBackground(
+        sky, f.library, f.editor, f.workspace, *picker, [&](bool) { ++heard; }, f.workers);
+    picker.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.steps().size() == 3; }, 10000));
+    EXPECT_EQ(f.steps(), (QStringList{"Add Image", "Add Image", "Set Background Image"}));
+    ASSERT_EQ(f.project.layers.size(), 2);
+    EXPECT_EQ(f.layer(0).name, logo.name);
+    EXPECT_EQ(f.layer(1).name, sky.name);
+    EXPECT_TRUE(f.project.background.image);
+    QTest::qWait(20);
+    EXPECT_EQ(heard, 0);
 }
 
 TEST(AssetPickerActions, UseAsBackgroundResetsThePictureSettingsUnderNewKeys) {

@@ -45,9 +45,10 @@ struct ImportFixture : test::CanvasFixture {
     }
 };
 
-// The older import is held on its worker until the newer one has landed; landing later, it adds
-// nothing. The reads run on workers, the layer is added on the GUI thread.
-TEST(ImageLayerImport, TheNewestImportOfAWindowWinsAndReadsOnAWorker) {
+// Adding is additive: a second dropped picture does not cancel the first. The first import is
+// held on its worker until the second has landed, and still lands after it. The reads run on
+// workers, the layers are added on the GUI thread.
+TEST(ImageLayerImport, EveryImportOfAWindowLandsAndReadsOnAWorker) {
     ImportFixture f;
     QSemaphore olderMayFinish;
     std::atomic<QThread*> readOn = nullptr;
@@ -62,12 +63,13 @@ TEST(ImageLayerImport, TheNewestImportOfAWindowWinsAndReadsOnAWorker) {
     EXPECT_EQ(f.outcomes[newer], Outcome::added);
     olderMayFinish.release();
     ASSERT_TRUE(f.waitFor(older));
-    EXPECT_EQ(f.outcomes[older], Outcome::dropped);
+    EXPECT_EQ(f.outcomes[older], Outcome::added);
     EXPECT_NE(readOn.load(), QThread::currentThread());
-    ASSERT_EQ(f.project.layers.size(), 1);
+    ASSERT_EQ(f.project.layers.size(), 2);
     EXPECT_EQ(f.layer(0).name, QStringLiteral("Newer"));
-    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Add Image")});
-    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.layer(0).id));
+    EXPECT_EQ(f.layer(1).name, QStringLiteral("Older"));
+    EXPECT_EQ(f.steps(), (QStringList{QStringLiteral("Add Image"), QStringLiteral("Add Image")}));
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.layer(1).id));
 }
 
 TEST(ImageLayerImport, AFileThatIsNoPictureAddsNothing) {
@@ -90,18 +92,19 @@ TEST(ImageLayerImport, AFileThatIsNoPictureAddsNothing) {
     EXPECT_TRUE(f.steps().isEmpty());
 }
 
-// A page closed mid-read adds nothing and hears nothing; a window whose workspace is gone gets no
-// step.
-TEST(ImageLayerImport, NoStepWhenTheRequesterOrTheWindowIsGone) {
+// The layer belongs to the window: a page closed mid-read still gets it, and only its message is
+// skipped. A window whose workspace is gone gets no step.
+TEST(ImageLayerImport, APageGoneStillGetsTheLayerAndAWindowGoneGetsNoStep) {
     ImportFixture f;
     auto requester = std::make_unique<QObject>();
     const qsizetype unheard = f.start(f.picture("Logo.png"), QStringLiteral("Logo"),
                                       &PictureFileRead::readChosenFile, nullptr, requester.get());
     requester.reset();
-    f.workers.waitForDone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.project.layers.size() == 1; }, 10000));
+    EXPECT_EQ(f.layer(0).name, QStringLiteral("Logo"));
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Add Image")});
     QTest::qWait(20);
     EXPECT_FALSE(f.outcomes[unheard].has_value());
-    EXPECT_TRUE(f.project.layers.isEmpty());
 
     auto window = std::make_unique<WorkspaceState>(SidebarItem::atelier);
     const qsizetype closed = f.start(f.picture("Logo.png"), QStringLiteral("Logo"),
@@ -109,8 +112,8 @@ TEST(ImageLayerImport, NoStepWhenTheRequesterOrTheWindowIsGone) {
     window.reset();
     ASSERT_TRUE(f.waitFor(closed));
     EXPECT_EQ(f.outcomes[closed], Outcome::dropped);
-    EXPECT_TRUE(f.project.layers.isEmpty());
-    EXPECT_TRUE(f.steps().isEmpty());
+    EXPECT_EQ(f.project.layers.size(), 1);
+    EXPECT_EQ(f.steps().size(), 1);
 }
 
 } // namespace

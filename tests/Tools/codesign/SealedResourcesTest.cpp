@@ -1,11 +1,14 @@
 #include "Tools/codesign/SealedResources.h"
 
+#include "Support/PermissionsBind.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vantle::codesign {
 namespace {
@@ -69,6 +72,35 @@ TEST(SealedResources, ItemsTheSealDoesNotNameAreAddedFilesAndLinksAreNotEntered)
                                  QStringLiteral("dangling"), longName, QStringLiteral("Resources/extra.txt")})
         expected.append(QStringLiteral("file added: ") + bundle + u'/' + added);
     EXPECT_EQ(found, expected);
+}
+
+// A folder of the bundle that cannot be read may hide added files: it is a problem of its own,
+// never a folder that holds nothing.
+TEST(SealedResources, AFolderThatCannotBeReadIsAProblem) {
+    QTemporaryDir root;
+    const QString bundle = root.filePath(QStringLiteral("App.app/Contents"));
+    const QString hidden = bundle + QStringLiteral("/Private");
+    ASSERT_TRUE(QDir().mkpath(hidden));
+    QFile added(hidden + QStringLiteral("/added.txt"));
+    ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+    added.close();
+    QFile sealed(bundle + QStringLiteral("/sealed.txt"));
+    ASSERT_TRUE(sealed.open(QIODevice::WriteOnly));
+    sealed.write("sealed");
+    sealed.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(hidden).constData(), 0300), 0);
+
+    const auto never = [](const QString&) -> QByteArray { return {}; };
+    QStringList found;
+    {
+        const test::PermissionsBind permissions;
+        if (!permissions.holds())
+            GTEST_SKIP() << "the superuser's capabilities cannot be set aside here";
+        found = SealedResources::problems(resourcesSealing(QStringLiteral("sealed.txt"), "sealed"), bundle,
+                                          {}, never);
+    }
+    ::chmod(QFile::encodeName(hidden).constData(), 0700);
+    EXPECT_EQ(found, QStringList{QStringLiteral("cannot read folder: ") + hidden});
 }
 
 } // namespace

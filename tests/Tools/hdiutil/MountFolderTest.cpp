@@ -67,6 +67,40 @@ TEST(MountFolder, AFolderItCannotListLeavesTheMountFolderNotEmptied) {
     EXPECT_TRUE(QFileInfo::exists(mount + QStringLiteral("/Theirs/file")));
 }
 
+// An attach extracts only into an empty folder. One that cannot be read is not known to be empty:
+// taken for one, the volume would be extracted over the entries it holds.
+TEST(MountFolder, OnlyAFolderReadToItsEndAndHoldingNothingIsEmpty) {
+    struct Case {
+        const char* name;
+        const char* entry; // none for an empty folder
+        mode_t mode;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"Empty", nullptr, 0700, true},
+        {"DotFile", ".hidden", 0700, false},
+        {"Unreadable", "Documents", 0300, false},
+        {"UnreadableAndEmpty", nullptr, 0300, false},
+    };
+    QTemporaryDir root;
+    for (const Case& c : cases) {
+        const QString folder = root.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.entry)
+            writeFile(folder + QLatin1Char('/') + QString::fromLatin1(c.entry));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+    }
+    const test::PermissionsBind permissions;
+    if (!permissions.holds())
+        GTEST_SKIP() << "the superuser's capabilities cannot be set aside here";
+    for (const Case& c : cases) {
+        const QString folder = root.filePath(QString::fromLatin1(c.name));
+        EXPECT_EQ(MountFolder::isEmpty(folder), c.empty) << c.name;
+        ::chmod(QFile::encodeName(folder).constData(), 0700); // so that the folder can be removed
+    }
+    EXPECT_FALSE(MountFolder::isEmpty(root.filePath(QStringLiteral("Missing"))));
+}
+
 TEST(MountFolder, AMountFolderThatIsGoneHoldsNothing) {
     QTemporaryDir root;
     EXPECT_TRUE(MountFolder::empty(root.filePath(QStringLiteral("gone"))));

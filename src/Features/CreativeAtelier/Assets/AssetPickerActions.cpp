@@ -26,9 +26,13 @@ void useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, Pro
     const quint64 number = LatestRequest::next(editor, LatestRequest::kBackgroundPicture);
     QPointer<ProjectEditor> target(&editor);
     QPointer<WorkspaceState> window(&workspace);
+    QPointer<QObject> asker(&requester);
+    // The window's editor receives the landing: a picker closed mid-read still sets the window's
+    // background. Only the message back needs the requester.
     PictureFileRead::start(
-        library.fileURL(asset), requester,
-        [target, window, number, finished = std::move(finished)](const std::optional<QByteArray>& bytes) {
+        library.fileURL(asset), editor,
+        [target, window, asker, number,
+         finished = std::move(finished)](const std::optional<QByteArray>& bytes) {
             if (!target || !window || !LatestRequest::isLatest(*target, LatestRequest::kBackgroundPicture, number))
                 return;
             if (bytes) {
@@ -41,7 +45,7 @@ void useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, Pro
                 });
                 window->setCanvasSelection(CanvasSelection::background());
             }
-            if (finished)
+            if (asker && finished)
                 finished(bytes.has_value());
         },
         workers, &PictureFileRead::readLibraryFile);

@@ -27,8 +27,8 @@ void addAsImageLayer(const LibraryAsset& asset, const AssetLibrary& library, Pro
 // "Set Background Image": the bytes under a new asset key, a fresh picture setting (scale 1, no
 // offset, opaque, centred, filling the window) with the fill untouched; selects the background.
 // The file is read and decoded on `workers`; `finished` runs afterwards with whether the
-// background was set (false when the file is no picture), unless `requester` is gone. Only the
-// window's latest background choice changes the project.
+// background was set (false when the file is no picture), unless `requester` is gone (the
+// background is set all the same). Only the window's latest background choice changes the project.
 void useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, ProjectEditor& editor,
                      WorkspaceState& workspace, QObject& requester, std::function<void(bool set)> finished,
                      QThreadPool& workers);

@@ -211,22 +211,26 @@ void BackgroundInspector::importPicture() {
         m_context.choosePicture ? m_context.choosePicture(this) : std::nullopt;
     if (!path)
         return;
-    const quint64 number = LatestRequest::next(m_context.editor, LatestRequest::kBackgroundPicture);
-    const QPointer<ProjectEditor> editor(&m_context.editor);
+    ProjectEditor& editor = m_context.editor;
+    const quint64 number = LatestRequest::next(editor, LatestRequest::kBackgroundPicture);
+    const QPointer<BackgroundInspector> self(this);
+    // The window's editor receives the landing: an inspector replaced mid-read (another
+    // selection) still sets the background the user chose. Only the signal needs the inspector.
     PictureFileRead::start(
-        *path, *this,
-        [this, editor, number](const std::optional<QByteArray>& bytes) {
+        *path, editor,
+        [&editor, self, number](const std::optional<QByteArray>& bytes) {
             // A newer choice of background picture has taken over: its picture is the one the
             // user chose last.
-            if (!editor || !LatestRequest::isLatest(*editor, LatestRequest::kBackgroundPicture, number))
+            if (!LatestRequest::isLatest(editor, LatestRequest::kBackgroundPicture, number))
                 return;
             // A file that cannot be read or does not decode changes nothing, silently.
             if (bytes) {
                 const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-                change(localized("Set Background Image"),
-                       [&](DMGProject& p) { BackgroundEdits::setBackgroundImage(p, id, *bytes); });
+                editor.change(localized("Set Background Image"),
+                              [&](DMGProject& p) { BackgroundEdits::setBackgroundImage(p, id, *bytes); });
             }
-            Q_EMIT importFinished();
+            if (self)
+                Q_EMIT self->importFinished();
         },
         m_context.workers);
 }

@@ -3,12 +3,13 @@
 #include "Components/InspectorControls/CompactButton.h"
 #include "Components/InspectorControls/SegmentedPicker.h"
 #include "DesignSystem/DSLabel.h"
+#include "Features/CreativeAtelier/LatestRequest.h"
 #include "Features/CreativeAtelier/PictureFileRead.h"
 #include "Features/CreativeAtelier/PropertiesInspector/ImageReplacement.h"
 #include "Platform/Localization.h"
 
 #include <QHBoxLayout>
-#include <QThreadPool>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -25,11 +26,12 @@ QList<SegmentedPicker::Segment> contentModeSegments() {
 } // namespace
 
 ImageLayerSection::ImageLayerSection(const LayerEdits& edits, platform::UserDefaults& defaults,
-                                     const ImageLayerStyle& style, PictureChooser chooser, QWidget* parent)
+                                     const ImageLayerStyle& style, PictureChooser chooser,
+                                     QThreadPool& workers, QWidget* parent)
     : InspectorSection(localized("Image"), defaults, nullptr, parent), m_edits(edits),
       m_chooser(std::move(chooser)),
       m_contentMode(new SegmentedPicker(contentModeSegments(), int(style.contentMode), 150)),
-      m_replace(new CompactButton(localized("Replace Image…"))) {
+      m_replace(new CompactButton(localized("Replace Image…"))), m_workers(workers) {
     m_contentMode->setAccessibleName(localized("Content Mode"));
     // The label stands above its 150-point picker: beside it, both would not fit the column's
     // 260 points.
@@ -63,18 +65,25 @@ void ImageLayerSection::replaceImage() {
     const std::optional<QString> path = m_chooser ? m_chooser(this) : std::nullopt;
     if (!path)
         return;
-    const quint64 generation = ++m_replaceGeneration;
+    // One kind of request per layer, kept on the window's editor: a newer choice for the layer
+    // wins even when it was made in a section built after this one, and replacing another
+    // layer's picture is no reason to drop this one.
+    const QByteArray kind = "vantleReplaceImageRequest." + m_edits.layerID().toByteArray();
+    const quint64 number = LatestRequest::next(m_edits.editor(), kind.constData());
+    QPointer<ImageLayerSection> asker(this);
     PictureFileRead::start(
-        *path, *this,
-        [this, generation](const std::optional<QByteArray>& bytes) {
-            if (generation != m_replaceGeneration)
+        *path, m_edits.editor(),
+        [edits = m_edits, kind, number, asker](const std::optional<QByteArray>& bytes) {
+            // The editor received this, so `edits` still has its editor.
+            if (!LatestRequest::isLatest(edits.editor(), kind.constData(), number))
                 return; // a newer choice is on its way
             // Unreadable files and bytes that are no picture change nothing, silently.
             if (bytes)
-                ImageReplacement::replace(m_edits, *bytes);
-            Q_EMIT replaceFinished();
+                ImageReplacement::replace(edits, *bytes);
+            if (asker)
+                Q_EMIT asker->replaceFinished();
         },
-        *QThreadPool::globalInstance());
+        m_workers);
 }
 
 } // namespace vantle

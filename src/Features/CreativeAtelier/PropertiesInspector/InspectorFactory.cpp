@@ -18,7 +18,8 @@ QWidget* make(const InspectorTarget& target, const InspectorContext& context) {
     case InspectorTarget::Kind::applications:
         return new FinderItemInspector(context, false);
     case InspectorTarget::Kind::layer:
-        return new LayerInspector(context.editor, target.layerID, context.defaults, context.choosePicture);
+        return new LayerInspector(context.editor, target.layerID, context.defaults, context.choosePicture,
+                                  context.workers);
     }
     return nullptr;
 }

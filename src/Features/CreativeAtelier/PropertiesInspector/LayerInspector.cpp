@@ -18,9 +18,9 @@ const DesignLayer kNoLayer;
 } // namespace
 
 LayerInspector::LayerInspector(ProjectEditor& editor, const QUuid& layerID, platform::UserDefaults& defaults,
-                               PictureChooser pictureChooser, QWidget* parent)
+                               PictureChooser pictureChooser, QThreadPool& workers, QWidget* parent)
     : QWidget(parent), m_edits(editor, layerID), m_defaults(defaults),
-      m_pictureChooser(std::move(pictureChooser)), m_column(new QVBoxLayout(this)) {
+      m_pictureChooser(std::move(pictureChooser)), m_workers(workers), m_column(new QVBoxLayout(this)) {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(kSectionSpacing);
     const DesignLayer* layer = m_edits.layer();
@@ -51,7 +51,7 @@ void LayerInspector::buildContent(const DesignLayer& layer) {
     else if (const ArrowStyle* arrow = content.asArrow())
         m_content = new ArrowLayerSection(m_edits, m_defaults, *arrow);
     else if (const ImageLayerStyle* image = content.asImage())
-        m_content = new ImageLayerSection(m_edits, m_defaults, *image, m_pictureChooser);
+        m_content = new ImageLayerSection(m_edits, m_defaults, *image, m_pictureChooser, m_workers);
     m_contentKind = content.kind();
     if (m_content)
         m_column->insertWidget(0, m_content);

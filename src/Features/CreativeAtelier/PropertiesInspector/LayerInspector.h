@@ -3,6 +3,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/LayerEdits.h"
 #include "Features/CreativeAtelier/PropertiesInspector/PictureChooser.h"
 
+#include <QThreadPool>
 #include <QWidget>
 #include <optional>
 
@@ -33,7 +34,8 @@ class LayerInspector : public QWidget {
 
 public:
     LayerInspector(ProjectEditor& editor, const QUuid& layerID, platform::UserDefaults& defaults,
-                   PictureChooser pictureChooser = {}, QWidget* parent = nullptr);
+                   PictureChooser pictureChooser = {}, QThreadPool& workers = *QThreadPool::globalInstance(),
+                   QWidget* parent = nullptr);
 
     const QUuid& layerID() const { return m_edits.layerID(); }
     // Shows the layer as the project holds it now; runs on every change of the editor's project.
@@ -49,6 +51,7 @@ private:
     LayerEdits m_edits;
     platform::UserDefaults& m_defaults;
     PictureChooser m_pictureChooser;
+    QThreadPool& m_workers; // where the image section reads its pictures
     QVBoxLayout* m_column;
     InspectorSection* m_content = nullptr;
     std::optional<LayerContent::Kind> m_contentKind;

@@ -16,8 +16,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -45,10 +47,12 @@ struct InspectorFixture : test::LayerInspectorFixture {
     QWidget window;
     std::unique_ptr<LayerInspector> inspector;
     std::optional<QString> chosenPicture;
+    QThreadPool workers; // the window's pool: pictures are read here
 
     void open(const QUuid& id) {
+        inspector.reset();
         inspector = std::make_unique<LayerInspector>(
-            editor, id, defaults, [this](QWidget*) { return chosenPicture; }, &window);
+            editor, id, defaults, [this](QWidget*) { return chosenPicture; }, workers, &window);
         window.resize(260, 900);
         inspector->setGeometry(0, 0, 260, 900);
         window.show();
@@ -411,6 +415,51 @@ TEST(LayerInspector, ImageModeAndReplaceImage) {
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(f.steps().constLast(), QStringLiteral("Delete Layer"));
     EXPECT_EQ(f.project.assets.size(), 2);
+}
+
+// The replacement belongs to the window: the inspector is rebuilt whenever the selection or the
+// page changes, and a picture chosen before still lands. Of two choices for one layer the newer
+// wins, whichever section asked.
+TEST(LayerInspector, AReplacementOutlivesItsSectionAndTheNewestOfALayerWins) {
+    InspectorFixture f;
+    const QUuid id = f.addImage();
+    const auto picture = [&](const char* name, Qt::GlobalColor color) {
+        QImage image(8, 6, QImage::Format_ARGB32);
+        image.fill(color);
+        const QString path = f.folder.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(image.save(path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return std::pair(path, file.readAll());
+    };
+    const auto [red, redBytes] = picture("red.png", Qt::red);
+    const auto [blue, blueBytes] = picture("blue.png", Qt::blue);
+    const auto shownBytes = [&] { return f.project.assets.value(f.layer(id)->content.asImage()->assetID); };
+
+    f.open(id);
+    f.chosenPicture = red;
+    f.inspector->imageSection()->replaceImage();
+    f.inspector.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBytes() == redBytes; }, 10000));
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Replace Image")});
+
+    // The window's pool runs one read at a time and is held until both choices are made.
+    f.workers.setMaxThreadCount(1);
+    QSemaphore gate;
+    f.workers.start([&] { gate.tryAcquire(1, 10000); });
+    f.open(id);
+    f.chosenPicture = red;
+    f.inspector->imageSection()->replaceImage();
+    f.open(id);
+    f.chosenPicture = blue;
+    QSignalSpy finished(f.inspector->imageSection(), &ImageLayerSection::replaceFinished);
+    f.inspector->imageSection()->replaceImage();
+    QTest::qWait(20);
+    EXPECT_TRUE(finished.isEmpty()) << "the pictures are read on the window's pool";
+    gate.release();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(shownBytes(), blueBytes);
+    EXPECT_EQ(f.steps(), (QStringList{QStringLiteral("Replace Image"), QStringLiteral("Replace Image")}));
 }
 
 TEST(LayerInspector, ShowsNothingForALayerThatIsGone) {
