@@ -48,6 +48,7 @@ VantleApp::VantleApp(Environment environment)
     actions.quit = [this] { quit(); };
     actions.openLink = std::move(environment.openLink);
     actions.openFinderPreview = std::move(environment.openFinderPreview);
+    actions.buildDMG = std::move(environment.buildDMG);
     m_documents =
         std::make_unique<DocumentController>(actions, *m_services, std::move(environment.documentDialogs));
     m_startWindow = std::make_unique<MainWindow>(m_documents->actions(), *m_services);

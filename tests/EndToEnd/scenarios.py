@@ -147,6 +147,26 @@ def mode_tab_toggle_switches_the_page(app, project):
     check(export.getState().contains(pyatspi.STATE_CHECKED), "the Export tab is not shown as checked")
 
 
+def export_from_the_page_records_the_last_export(app, project):
+    window = app.window(DOCUMENT)
+    exports = project.parent / "Exports"
+    app.key(DOCUMENT, "ctrl+2")
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Export DMG", within=window))
+    # The result panel replaces the progress panel once the build has ended.
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Done", within=window, timeout=120)
+    dmgs = list(exports.glob("*.dmg"))
+    check(len(dmgs) == 1, f"the export folder holds {dmgs}, not one DMG")
+
+    before = (project / "project.json").stat().st_mtime_ns
+    app.key(DOCUMENT, "ctrl+s")
+    wait_until("Ctrl+S to write project.json", lambda: (project / "project.json").stat().st_mtime_ns != before)
+    last = json.loads((project / "project.json").read_text()).get("lastExport")
+    check(last is not None, "the saved project records no last export")
+    check(Path(last["path"]) == dmgs[0], f"the last export names {last['path']}, not {dmgs[0]}")
+    check(last["byteSize"] == dmgs[0].stat().st_size, "the last export's size is not the DMG's")
+    check(last["verified"] is True, "the last export is not recorded as verified")
+
+
 SCENARIOS = {
     "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
     "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
@@ -154,6 +174,7 @@ SCENARIOS = {
     "CtrlWClosesQuickLook": ctrl_w_closes_quick_look,
     "QuitLeavesNoPreviewBehind": quit_leaves_no_preview_behind,
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
+    "ExportFromThePageRecordsTheLastExport": export_from_the_page_records_the_last_export,
 }
 
 

@@ -200,7 +200,8 @@ void MainWindow::showPage() {
         m_services,
         [this] { call(m_actions.newDocument); },
         [this] { call(m_actions.openDocument); },
-        [this](std::optional<CanvasActions> actions) { setCanvasActions(std::move(actions)); }};
+        [this](std::optional<CanvasActions> actions) { setCanvasActions(std::move(actions)); },
+        m_actions.buildDMG};
     QWidget* page = makePage(m_workspace->selection(), context);
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layout = static_cast<QVBoxLayout*>(m_detail->layout());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/CreativeAtelier/CanvasActions.h"
+#include "Features/Export/ExportSession.h"
 #include "Features/Shell/Editing/SidebarItem.h"
 
 #include <functional>
@@ -25,6 +26,8 @@ struct PageContext {
     std::function<void()> openProject{};
     // The design page hands its canvas actions to the window's menus, anew on each change.
     std::function<void(std::optional<CanvasActions>)> publishCanvasActions{};
+    // Runs the Export page's builds in place of the engine; empty: the engine.
+    ExportSession::BuildFunction buildDMG{};
 };
 
 // How the window makes the page of one sidebar item: a page of a project is offered to be made

@@ -2,6 +2,7 @@
 
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
+#include "Features/Export/ExportCenterView.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -23,7 +24,7 @@ TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
 
 struct PageFactoriesWindows : ::testing::Test, AppFixture {};
 
-enum class Page { placeholder, noProject, design };
+enum class Page { placeholder, noProject, design, export_ };
 
 // What a window shows for `item`; a placeholder must name that page.
 std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
@@ -33,6 +34,8 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::noProject;
     if (qobject_cast<CreativeAtelierView*>(window.page()))
         return Page::design;
+    if (qobject_cast<ExportCenterView*>(window.page()))
+        return Page::export_;
     return std::nullopt;
 }
 
@@ -49,7 +52,7 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
         {SidebarItem::templates, Page::placeholder, Page::placeholder},
         {SidebarItem::quickCreate, Page::placeholder, Page::placeholder},
         {SidebarItem::atelier, Page::noProject, Page::design},
-        {SidebarItem::export_, Page::noProject, Page::placeholder},
+        {SidebarItem::export_, Page::noProject, Page::export_},
         {SidebarItem::signing, Page::placeholder, Page::placeholder},
         {SidebarItem::validation, Page::placeholder, Page::placeholder},
         {SidebarItem::backgrounds, Page::placeholder, Page::placeholder},
