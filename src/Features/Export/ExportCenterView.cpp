@@ -201,7 +201,6 @@ QWidget* ExportCenterView::makeSummary() {
             m_outside.reveal(record->path);
     });
     m_exportButton = primaryButton(localized("Export DMG"));
-    m_exportButton->setIcon(QIcon(Symbols::iconName(QStringLiteral("square.and.arrow.up"))));
     connect(m_exportButton, &QPushButton::clicked, this, &ExportCenterView::start);
     actions->addWidget(m_revealButton);
     actions->addStretch(1);
@@ -214,7 +213,8 @@ void ExportCenterView::makePresetsMenu() {
     m_presetsButton = new QToolButton;
     m_presetsButton->setText(localized("Presets"));
     m_presetsButton->setAccessibleName(localized("Presets"));
-    m_presetsButton->setIcon(QIcon(Symbols::iconName(QStringLiteral("slider.horizontal.3"))));
+    m_presetsButton->setIcon(QIcon(Symbols::pixmap(QStringLiteral("slider.horizontal.3"), 16,
+                                                   DS::Palette::secondaryText(), devicePixelRatioF())));
     m_presetsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_presetsButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_presetsButton);
