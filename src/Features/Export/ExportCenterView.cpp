@@ -3,6 +3,7 @@
 #include "Components/BuildProgressPanel.h"
 #include "Components/BuildResultPanel.h"
 #include "Components/DesignThumbnail.h"
+#include "Components/FormSection.h"
 #include "Components/PageHeader.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
@@ -11,6 +12,8 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Export/ExportNames.h"
+#include "Features/Export/ExportOptionsForm.h"
+#include "Features/Export/ExportPreflightView.h"
 #include "Features/Export/FileDialogSavePanel.h"
 #include "Features/Export/LastExportRecord.h"
 #include "Features/Export/MessageBoxReplaceQuestion.h"
@@ -21,10 +24,10 @@
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
+#include "Services/SignatureInspection.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -32,6 +35,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,6 +45,7 @@ namespace vantle {
 namespace {
 
 constexpr int kFormWidth = 460;
+constexpr int kNameFieldWidth = 280;
 
 bool isRunning(const std::shared_ptr<ExportSession>& session) {
     return session && session->phase().kind() == ExportSession::Phase::Kind::running;
@@ -104,10 +109,10 @@ ExportCenterView::ExportCenterView(ProjectEditor& editor, WorkspaceState& worksp
     row->setSpacing(24);
     auto* options = new QWidget;
     options->setFixedWidth(kFormWidth);
-    m_optionsColumn = new QVBoxLayout(options);
-    m_optionsColumn->setContentsMargins(0, 0, 0, 0);
-    m_optionsColumn->setSpacing(16);
-    m_optionsColumn->addWidget(makeNamesSection());
+    auto* optionsLayout = new QVBoxLayout(options);
+    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    m_options = ExportOptionsForm::forProject(m_editor, makeNamesSection());
+    optionsLayout->addWidget(m_options);
     row->addWidget(options, 0, Qt::AlignTop);
     row->addWidget(makeSummary(), 1, Qt::AlignTop);
     column->addLayout(row);
@@ -136,11 +141,6 @@ ExportCenterView::ExportCenterView(ProjectEditor& editor, WorkspaceState& worksp
 }
 
 QWidget* ExportCenterView::makeNamesSection() {
-    auto* fields = new QWidget;
-    auto* form = new QFormLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setLabelAlignment(Qt::AlignLeft);
-
     m_fileName = new QLineEdit;
     m_fileName->setPlaceholderText(QStringLiteral("{appName}-{version}"));
     m_fileName->setAccessibleName(localized("Output file name"));
@@ -159,17 +159,14 @@ QWidget* ExportCenterView::makeNamesSection() {
 
     m_windowText = new DSLabel(QString(), DS::FontToken::body, DS::ColorToken::secondaryText);
     m_backgroundText = new DSLabel(QString(), DS::FontToken::body, DS::ColorToken::secondaryText);
-    form->addRow(localized("Output file name"), m_fileName);
-    form->addRow(localized("Volume name"), m_volumeName);
-    form->addRow(localized("Window"), m_windowText);
-    form->addRow(localized("Background"), m_backgroundText);
-
-    auto* section = new QWidget;
-    auto* layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(new DSLabel(localized("Names"), DS::FontToken::headline, DS::ColorToken::primaryText));
-    layout->addWidget(dsGroup(fields, 12));
+    auto* section = new FormSection(localized("Names"));
+    // Both fields as wide, so that they line up whatever their labels' widths.
+    for (QLineEdit* field : {m_fileName, m_volumeName})
+        field->setFixedWidth(kNameFieldWidth);
+    section->addRow(localized("Output file name"), m_fileName);
+    section->addRow(localized("Volume name"), m_volumeName);
+    section->addRow(localized("Window"), m_windowText);
+    section->addRow(localized("Background"), m_backgroundText);
     return section;
 }
 
@@ -187,12 +184,8 @@ QWidget* ExportCenterView::makeSummary() {
     m_thumbnail->setGraphicsEffect(shadow);
     layout->addWidget(m_thumbnail);
 
-    auto* preflight = new QWidget;
-    m_preflightRows = new QVBoxLayout(preflight);
-    m_preflightRows->setContentsMargins(0, 0, 0, 0);
-    m_preflightRows->setSpacing(8);
-    m_preflightRows->addWidget(new DSLabel(localized("Pre-flight"), DS::FontToken::headline, DS::ColorToken::primaryText));
-    layout->addWidget(dsGroup(preflight, 12));
+    m_preflight = new ExportPreflightView(m_editor, new SignatureInspection(*QThreadPool::globalInstance()));
+    layout->addWidget(m_preflight);
 
     auto* actions = new QHBoxLayout;
     m_revealButton = secondaryButton(localized("Reveal Last Export"));

@@ -18,6 +18,8 @@ namespace vantle {
 class DSButton;
 class DSLabel;
 class DesignThumbnail;
+class ExportOptionsForm;
+class ExportPreflightView;
 class PresetLibrary;
 class ProjectEditor;
 class WorkspaceState;
@@ -62,9 +64,8 @@ public:
     // The progress or result panel now shown; none without an export session.
     QWidget* buildPanel() const { return m_panel; }
     QToolButton* presetsButton() const { return m_presetsButton; }
-    // Where the options form and the pre-flight rows go.
-    QVBoxLayout* optionsColumn() const { return m_optionsColumn; }
-    QVBoxLayout* preflightRows() const { return m_preflightRows; }
+    ExportOptionsForm* options() const { return m_options; }
+    ExportPreflightView* preflight() const { return m_preflight; }
 
 private:
     QWidget* makeNamesSection();
@@ -95,9 +96,9 @@ private:
     QLineEdit* m_volumeName = nullptr;
     DSLabel* m_windowText = nullptr;
     DSLabel* m_backgroundText = nullptr;
-    QVBoxLayout* m_optionsColumn = nullptr;
+    ExportOptionsForm* m_options = nullptr;
     DesignThumbnail* m_thumbnail = nullptr;
-    QVBoxLayout* m_preflightRows = nullptr;
+    ExportPreflightView* m_preflight = nullptr;
     DSButton* m_revealButton = nullptr;
     DSButton* m_exportButton = nullptr;
 };

@@ -2,7 +2,10 @@
 
 #include "Features/Export/PreviewFolder.h"
 #include "Models/FileNameText.h"
+#include "Platform/AppBundleFolder.h"
+#include "Platform/CanonicalPath.h"
 #include "Platform/Localization.h"
+#include "Platform/PathInsideFolder.h"
 #include "Platform/PlainFileName.h"
 
 #include <QDir>
@@ -27,6 +30,20 @@ bool askToReplace(ReplaceQuestion& question, const QString& file) {
         localized("Replace “%1”?").arg(info.fileName()),
         localized("A file with this name already exists in %1. Replacing it overwrites its contents.")
             .arg(FileNameText::lastPathComponent(info.absolutePath())));
+}
+
+// Refuses an output file inside an app bundle: any folder named like one on the way, or the
+// project's own app under whatever name it has (a link to it, a folder of another name).
+void refuseInsideApp(const DMGProject& project, const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    if (const std::optional<QString> app = platform::AppBundleFolder::enclosing(folder))
+        throw Problem::outputInsideApp(FileNameText::lastPathComponent(*app));
+    if (!project.app || project.app->path.isEmpty() || !QFileInfo(project.app->path).isDir())
+        return;
+    const QString app = platform::canonicalPath(project.app->path);
+    const QString resolvedFolder = platform::canonicalPath(folder);
+    if (resolvedFolder == app || platform::isBelow(app, resolvedFolder))
+        throw Problem::outputInsideApp(FileNameText::lastPathComponent(project.app->path));
 }
 
 } // namespace
@@ -55,6 +72,7 @@ std::optional<Output> outputURL(const DMGProject& project, SavePanel& savePanel,
     const std::optional<QString>& destination = project.export_.destinationPath;
     if (destination && !destination->isEmpty() && itemExists(*destination)) {
         const QString file = QDir(*destination).filePath(project.resolvedFileName());
+        refuseInsideApp(project, file);
         if (!itemExists(file))
             return Output{file, false};
         if (!askToReplace(replaceQuestion, file))
@@ -67,6 +85,7 @@ std::optional<Output> outputURL(const DMGProject& project, SavePanel& savePanel,
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
     QString file = *chosen;
+    refuseInsideApp(project, file);
     if (!file.endsWith(kDiskImageSuffix, Qt::CaseInsensitive)) {
         // The panel asked about replacing the name as typed; the file written is another one, so
         // ask again when that one exists.

@@ -38,6 +38,8 @@ QString appURL(const DMGProject& project, const BookmarkResolver& resolveBookmar
 
 // The output file: in the project's destination folder when that exists (asking before an
 // existing file is replaced), else where the save panel says. None when the user declined.
+// Throws Problem::outputInsideApp when that file would lie inside an app bundle (see
+// AppBundleFolder), the project's own app above all: a build never writes into an app.
 std::optional<Output> outputURL(const DMGProject& project, SavePanel& savePanel,
                                 ReplaceQuestion& replaceQuestion);
 

@@ -16,4 +16,10 @@ Problem Problem::noApp() {
     return Problem(Kind::noApp, {}, localized("Choose the app to package first."));
 }
 
+Problem Problem::outputInsideApp(const QString& appFileName) {
+    return Problem(
+        Kind::outputInsideApp, appFileName,
+        localized("The DMG can’t be saved inside “%1”. Choose a folder outside the app.").arg(appFileName));
+}
+
 } // namespace vantle::ExportPlanner

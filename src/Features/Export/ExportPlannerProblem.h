@@ -6,19 +6,22 @@
 
 namespace vantle::ExportPlanner {
 
-// Why the app to package cannot be found.
+// Why an export cannot start: the app to package cannot be found, or the DMG would be written
+// into an app.
 class Problem : public Error {
 public:
     enum class Kind {
         appMissing, // payload: the app's file name
         noApp,
+        outputInsideApp, // payload: the file name of the app the output lies in
     };
 
     static Problem appMissing(const QString& appFileName);
     static Problem noApp();
+    static Problem outputInsideApp(const QString& appFileName);
 
     Kind kind() const { return m_kind; }
-    // The app's file name of appMissing; empty for noApp.
+    // The app's file name of appMissing and outputInsideApp; empty for noApp.
     const QString& appFileName() const { return m_appFileName; }
 
 private:

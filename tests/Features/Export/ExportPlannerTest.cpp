@@ -196,6 +196,87 @@ INSTANTIATE_TEST_SUITE_P(
                       AppCase{"NoApp", AppPlace::none, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// On Linux an app is a folder any chooser opens; the DMG must never be written into the app it
+// packages, nor into any other app.
+enum class OutputPlace { destination, panel };
+
+struct InsideAppCase {
+    const char* name;
+    OutputPlace place;
+    const char* output; // the destination folder, or the file the panel returns, below the root
+    std::optional<QString> refusedApp; // the app named in the refusal; none: allowed
+};
+
+void PrintTo(const InsideAppCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ExportPlannerInsideApp : public ::testing::TestWithParam<InsideAppCase> {};
+
+TEST_P(ExportPlannerInsideApp, RefusesAnOutputInsideAnApp) {
+    const InsideAppCase& c = GetParam();
+    QTemporaryDir root;
+    // The project's app, a helper app inside it, an app folder with a name of another kind, and
+    // links to the app.
+    QDir().mkpath(root.filePath(QStringLiteral("Apps/Foo.app/Contents/Helpers/Agent.app")));
+    QDir().mkpath(root.filePath(QStringLiteral("Apps/Other.APP/Contents")));
+    QDir().mkpath(root.filePath(QStringLiteral("Apps/Tool/Contents")));
+    QDir().mkpath(root.filePath(QStringLiteral("Releases")));
+    ASSERT_TRUE(
+        QFile::link(root.filePath(QStringLiteral("Apps/Foo.app")), root.filePath(QStringLiteral("Link"))));
+    touch(root.filePath(QStringLiteral("Apps/Foo.app/Contents/Foo.dmg")));
+    DMGProject project = projectNamed(QStringLiteral("Foo"));
+    project.app = AppReference{};
+    const bool toolApp = QString::fromUtf8(c.output).contains(QStringLiteral("Tool"));
+    project.app->path = root.filePath(toolApp ? QStringLiteral("Apps/Tool") : QStringLiteral("Apps/Foo.app"));
+
+    FakeSavePanel panel;
+    FakeReplaceQuestion question;
+    question.replace = true;
+    if (c.place == OutputPlace::destination)
+        project.export_.destinationPath = root.filePath(QString::fromUtf8(c.output));
+    else
+        panel.answer = root.filePath(QString::fromUtf8(c.output));
+
+    try {
+        const std::optional<ExportPlanner::Output> output =
+            ExportPlanner::outputURL(project, panel, question);
+        EXPECT_FALSE(c.refusedApp) << "written to "
+                                   << output.value_or(ExportPlanner::Output{}).url.toStdString();
+        EXPECT_TRUE(output);
+    } catch (const ExportPlanner::Problem& problem) {
+        ASSERT_TRUE(c.refusedApp) << problem.message().toStdString();
+        EXPECT_EQ(problem.kind(), ExportPlanner::Problem::Kind::outputInsideApp);
+        EXPECT_EQ(problem.appFileName(), *c.refusedApp);
+        EXPECT_EQ(problem.message(),
+                  QStringLiteral("The DMG can’t be saved inside “%1”. Choose a folder outside the app.")
+                      .arg(*c.refusedApp));
+        EXPECT_TRUE(question.asked.isEmpty()) << "refused before any question";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExportPlannerInsideApp,
+    ::testing::Values(
+        InsideAppCase{"DestinationIsTheApp", OutputPlace::destination, "Apps/Foo.app", "Foo.app"},
+        InsideAppCase{"DestinationInsideTheApp", OutputPlace::destination, "Apps/Foo.app/Contents",
+                      "Foo.app"},
+        InsideAppCase{"DestinationInsideAHelperApp", OutputPlace::destination,
+                      "Apps/Foo.app/Contents/Helpers/Agent.app", "Foo.app"},
+        InsideAppCase{"DestinationThroughALinkToTheApp", OutputPlace::destination, "Link", "Foo.app"},
+        InsideAppCase{"DestinationInAnotherAppOfAnyCase", OutputPlace::destination, "Apps/Other.APP/Contents",
+                      "Other.APP"},
+        InsideAppCase{"DestinationInsideTheProjectsAppOfAnotherName", OutputPlace::destination,
+                      "Apps/Tool/Contents", "Tool"},
+        InsideAppCase{"DestinationBesideTheApp", OutputPlace::destination, "Apps", std::nullopt},
+        InsideAppCase{"PanelFileInsideTheApp", OutputPlace::panel, "Apps/Foo.app/Contents/Foo", "Foo.app"},
+        InsideAppCase{"PanelFileInANewFolderOfTheApp", OutputPlace::panel, "Apps/Foo.app/New/Foo.dmg",
+                      "Foo.app"},
+        InsideAppCase{"PanelFileThroughALink", OutputPlace::panel, "Link/Foo.dmg", "Foo.app"},
+        InsideAppCase{"PanelFileNamedLikeTheApp", OutputPlace::panel, "Apps/Foo.app.dmg", std::nullopt},
+        InsideAppCase{"PanelFileElsewhere", OutputPlace::panel, "Releases/Foo.dmg", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ExportPlanner, PreviewFilesAreNewAndStayInsideThePrivateFolder) {
     QTemporaryDir temporary;
     test::ScopedEnvironment tmp("TMPDIR", temporary.path());

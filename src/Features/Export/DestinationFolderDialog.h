@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace vantle::DestinationFolderDialog {
+
+// The folder chooser of an export's destination, as an application-modal Qt file dialog over
+// `parent` that shows folders only, can make new ones and confirms with "Choose". It opens in
+// `current` when that folder exists, else where a disk image was last saved. An app bundle, or a
+// folder inside one, is refused with a message and the dialog opens again beside the app. The
+// chosen folder's full path, or none when cancelled.
+std::optional<QString> choose(QWidget* parent, const std::optional<QString>& current);
+
+} // namespace vantle::DestinationFolderDialog
