@@ -25,6 +25,7 @@ const std::pair<const char*, const char*> kTable[] = {
     {"checkmark.seal", "security-medium"},
     {"checkmark.seal.fill", "security-high"},
     {"app.dashed", "application-x-executable"},
+    {"externaldrive", "drive-harddisk"},
     {"chevron.right", "arrow-right"},
     {"arrow.left.and.right", "transform-move-horizontal"},
     {"minus.magnifyingglass", "zoom-out"},

@@ -33,6 +33,12 @@ bool hasNoChecksum(const QString& format) {
            format == QLatin1String("UDSB");
 }
 
+// A raw disk has no trailer, so no checksum either: hdiutil's verify finds nothing to compare and
+// succeeds, which must not read as data that was checked.
+bool isRawDisk(const QString& format) {
+    return format == QLatin1String("RAW*");
+}
+
 class Validation {
 public:
     Validation(const ProgressHandler& progress, const CancellationToken& cancellation)
@@ -204,6 +210,10 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
     if (hasNoChecksum(format)) {
         validation.add(CheckItem::make(localized("Checksum"), CheckStatus::skipped,
                                        localized("Read/write images have no checksum.")));
+    } else if (isRawDisk(format)) {
+        validation.add(
+            CheckItem::make(localized("Checksum"), CheckStatus::info,
+                            localized("A raw image carries no checksum; there is nothing to verify.")));
     } else {
         validation.say(localized("Verifying checksum…"));
         const ProcessResult verified =

@@ -147,7 +147,7 @@ def mode_tab_toggle_switches_the_page(app, project):
     check(export.getState().contains(pyatspi.STATE_CHECKED), "the Export tab is not shown as checked")
 
 
-def export_from_the_page_records_the_last_export(app, project):
+def export_and_validate_from_the_page(app, project):
     window = app.window(DOCUMENT)
     exports = project.parent / "Exports"
     app.key(DOCUMENT, "ctrl+2")
@@ -156,6 +156,10 @@ def export_from_the_page_records_the_last_export(app, project):
     app.find(pyatspi.ROLE_PUSH_BUTTON, "Done", within=window, timeout=120)
     dmgs = list(exports.glob("*.dmg"))
     check(len(dmgs) == 1, f"the export folder holds {dmgs}, not one DMG")
+
+    # The result panel hands the new DMG to the Validation page, which checks it at once.
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Validate", within=window))
+    app.find(pyatspi.ROLE_LABEL, "No blocking problems", within=window, timeout=120)
 
     before = (project / "project.json").stat().st_mtime_ns
     app.key(DOCUMENT, "ctrl+s")
@@ -174,7 +178,7 @@ SCENARIOS = {
     "CtrlWClosesQuickLook": ctrl_w_closes_quick_look,
     "QuitLeavesNoPreviewBehind": quit_leaves_no_preview_behind,
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
-    "ExportFromThePageRecordsTheLastExport": export_from_the_page_records_the_last_export,
+    "ExportAndValidateFromThePage": export_and_validate_from_the_page,
 }
 
 

@@ -317,6 +317,25 @@ TEST_F(DMGValidatorFakesTest, ImageInformationWithoutFormatShowsAQuestionMark) {
     EXPECT_EQ(report.items.value(0).detail, "?");
 }
 
+// A raw disk has nothing to verify: the row says so and never that the data was checked.
+TEST_F(DMGValidatorFakesTest, ARawImageCarriesNoChecksum) {
+    m_tools.add(
+        "hdiutil",
+        {RecordingTools::rule({"imageinfo"}, 0,
+                              "<plist version=\"1.0\"><dict><key>Format</key><string>RAW*</string>"
+                              "<key>Format Description</key><string>raw read-only</string></dict></plist>"),
+         RecordingTools::rule({"verify"}, 0,
+                              "hdiutil: verify: is a raw disk image with no checksum; there is "
+                              "nothing to verify.\n"),
+         RecordingTools::rule({"attach"}, 1, {}, "hdiutil: attach failed\n")});
+    const DMGValidator::Report report = DMGValidator::validate(m_dmg, std::nullopt, {}, {});
+    const std::optional<CheckItem> checksum = row(report, "Checksum");
+    ASSERT_TRUE(checksum.has_value());
+    EXPECT_EQ(checksum->status, CheckStatus::info);
+    EXPECT_EQ(checksum->detail, "A raw image carries no checksum; there is nothing to verify.");
+    EXPECT_FALSE(report.log.contains("Verifying checksum…"));
+}
+
 TEST_F(DMGValidatorFakesTest, AFailedAttachEndsWithTheMountRowAndLeavesNoFolder) {
     hdiutil(
         {RecordingTools::rule({"attach"}, 1, {}, "hdiutil: attach failed - no mountable file systems\n")});

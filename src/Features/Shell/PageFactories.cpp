@@ -6,6 +6,7 @@
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
+#include "Features/Validation/ValidationView.h"
 #include "Platform/UserDefaults.h"
 
 namespace vantle {
@@ -44,6 +45,11 @@ QWidget* settingsStandIn(SidebarItem, const PageContext& context) {
     return placeholder(SidebarItem::home, context);
 }
 
+// Works with or without a document: without one nothing is recorded.
+QWidget* validationPage(SidebarItem, const PageContext& context) {
+    return new ValidationView(context.editor, context.workspace);
+}
+
 QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
     auto* page = new NoProjectView(item);
     if (context.newProject)
@@ -57,7 +63,7 @@ constexpr PageFactory kPageFactories[] = {
     {SidebarItem::home, false, placeholder},        {SidebarItem::recent, false, placeholder},
     {SidebarItem::templates, false, placeholder},   {SidebarItem::quickCreate, false, placeholder},
     {SidebarItem::atelier, true, designPage},       {SidebarItem::export_, true, exportPage},
-    {SidebarItem::signing, false, placeholder},     {SidebarItem::validation, false, placeholder},
+    {SidebarItem::signing, false, placeholder},     {SidebarItem::validation, false, validationPage},
     {SidebarItem::backgrounds, false, placeholder}, {SidebarItem::assets, false, placeholder},
     {SidebarItem::presets, false, placeholder},     {SidebarItem::settings, false, settingsStandIn},
     {SidebarItem::help, false, placeholder},

@@ -12,6 +12,7 @@
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StatusBar.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Validation/ValidationView.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAbstractButton>
@@ -36,6 +37,8 @@ QString pageTitle(const MainWindow& window) {
         return title(placeholder->item());
     if (qobject_cast<ExportCenterView*>(window.page()))
         return title(SidebarItem::export_);
+    if (qobject_cast<ValidationView*>(window.page()))
+        return title(SidebarItem::validation);
     return qobject_cast<NoProjectView*>(window.page()) ? QStringLiteral("no project") : QString();
 }
 

@@ -6,6 +6,7 @@
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Validation/ValidationView.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
 
 struct PageFactoriesWindows : ::testing::Test, AppFixture {};
 
-enum class Page { placeholder, noProject, design, export_ };
+enum class Page { placeholder, noProject, design, export_, validation };
 
 // What a window shows for `item`; a placeholder must name that page.
 std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
@@ -36,6 +37,8 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::design;
     if (qobject_cast<ExportCenterView*>(window.page()))
         return Page::export_;
+    if (qobject_cast<ValidationView*>(window.page()))
+        return Page::validation;
     return std::nullopt;
 }
 
@@ -54,7 +57,7 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
         {SidebarItem::atelier, Page::noProject, Page::design},
         {SidebarItem::export_, Page::noProject, Page::export_},
         {SidebarItem::signing, Page::placeholder, Page::placeholder},
-        {SidebarItem::validation, Page::placeholder, Page::placeholder},
+        {SidebarItem::validation, Page::validation, Page::validation},
         {SidebarItem::backgrounds, Page::placeholder, Page::placeholder},
         {SidebarItem::assets, Page::placeholder, Page::placeholder},
         {SidebarItem::presets, Page::placeholder, Page::placeholder},

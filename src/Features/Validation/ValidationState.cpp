@@ -1,0 +1,131 @@
+#include "Features/Validation/ValidationState.h"
+
+#include "DMGEngine/BuildError.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Validation/LastExportVerification.h"
+#include "Platform/CancellationError.h"
+#include "Platform/GuiThread.h"
+#include "Platform/Localization.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+
+namespace vantle {
+
+ValidationState::ValidationState(ProjectEditor* editor, Validate validate, QObject* parent)
+    : QObject(parent), m_editor(editor), m_validate(std::move(validate)) {}
+
+ValidationState::~ValidationState() {
+    m_cancellation.cancel();
+}
+
+void ValidationState::shown(WorkspaceState& workspace) {
+    if (const std::optional<QString> handedOver = workspace.pendingValidationURL()) {
+        workspace.setPendingValidationURL(std::nullopt);
+        validate(*handedOver);
+        return;
+    }
+    if (m_dmgPath || !m_editor)
+        return;
+    const std::optional<ExportRecord>& last = m_editor->project().lastExport;
+    if (last && QFileInfo::exists(last->path)) {
+        m_dmgPath = last->path;
+        Q_EMIT changed();
+    }
+}
+
+void ValidationState::choose(const QString& dmgPath) {
+    // A run of the file before would report under this file's name: it is stopped and forgotten.
+    if (m_running) {
+        m_cancellation.cancel();
+        ++m_generation;
+        m_running = false;
+    }
+    m_dmgPath = dmgPath;
+    m_report.reset();
+    Q_EMIT changed();
+}
+
+void ValidationState::validate(const QString& dmgPath) {
+    m_dmgPath = dmgPath;
+    run();
+}
+
+void ValidationState::run() {
+    if (!m_dmgPath)
+        return;
+    // Only the newest run may speak: the one before is stopped and its outcome dropped.
+    m_cancellation.cancel();
+    m_cancellation = CancellationToken();
+    const quint64 generation = ++m_generation;
+    const QString path = *m_dmgPath;
+    m_runPath = path;
+    m_running = true;
+    m_report.reset();
+    m_errorText.reset();
+    m_progress.clear();
+    std::optional<QString> expectedBundleID;
+    if (m_editor && m_editor->project().app)
+        expectedBundleID = m_editor->project().app->bundleIdentifier;
+    Q_EMIT changed();
+
+    QThreadPool::globalInstance()->start([validate = m_validate, path, expectedBundleID,
+                                          cancellation = m_cancellation, generation,
+                                          receiver = QPointer<ValidationState>(this)] {
+        const auto progress = [&](const QString& message) {
+            platform::postToGuiThread(receiver, [generation, message](ValidationState& state) {
+                state.progressArrived(generation, message);
+            });
+        };
+        std::optional<DMGValidator::Report> report;
+        std::optional<QString> failure;
+        try {
+            report = validate(path, expectedBundleID, progress, cancellation);
+        } catch (const CancellationError&) {
+            // Reported as a cancellation below, by the token.
+        } catch (...) {
+            failure = userMessage(std::current_exception());
+        }
+        platform::postToGuiThread(receiver, [generation, report = std::move(report),
+                                             failure = std::move(failure)](ValidationState& state) {
+            state.finished(generation, report, failure);
+        });
+    });
+}
+
+void ValidationState::cancel() {
+    m_cancellation.cancel();
+}
+
+void ValidationState::progressArrived(quint64 generation, const QString& message) {
+    if (generation != m_generation || !m_running)
+        return;
+    m_progress.append(message);
+    Q_EMIT changed();
+}
+
+void ValidationState::finished(quint64 generation, const std::optional<DMGValidator::Report>& report,
+                               const std::optional<QString>& failure) {
+    if (generation != m_generation)
+        return;
+    m_running = false;
+    // The token decides, not what came back: a validator stopped while mounting reports a
+    // failed mount, stopped late an unsigned image, and neither was checked.
+    if (m_cancellation.isCancelled()) {
+        m_errorText = localized("Validation was canceled.");
+    } else if (report) {
+        m_report = report;
+        // The file checked is the one the run started with; the project the one current now.
+        if (m_editor) {
+            DMGProject project = m_editor->project();
+            if (LastExportVerification::record(project, m_runPath, report->passed()))
+                m_editor->setProject(project);
+        }
+    } else {
+        m_errorText = failure.value_or(localized("Validation was canceled."));
+    }
+    Q_EMIT changed();
+}
+
+} // namespace vantle
