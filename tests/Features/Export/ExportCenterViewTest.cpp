@@ -4,16 +4,21 @@
 #include "Components/BuildProgressPanel.h"
 #include "Components/BuildResultPanel.h"
 #include "DesignSystem/DSButton.h"
+#include "Features/Export/ExportNames.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Persistence/PresetLibrary.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -41,6 +46,7 @@ struct ExportPageTest : ::testing::Test, AppFixture {
 
     ExportCenterView* page() const { return qobject_cast<ExportCenterView*>(window->page()); }
     ProjectEditor& editor() const { return *window->editor(); }
+    PresetLibrary& presets() { return app.services().presets(); }
     QString dmg() const { return folder.filePath(QStringLiteral("Demo.dmg")); }
 
     // A build that ends with `result` for the DMG, once the test lets it.
@@ -185,6 +191,71 @@ TEST_F(ExportPageTest, AFinderPreviewShowsNoPanelButDisablesExport) {
     ASSERT_TRUE(buildsEnded());
     EXPECT_TRUE(page()->exportButton()->isEnabled());
     EXPECT_FALSE(page()->buildPanel());
+}
+
+
+// "Validate" on the result panel hands the DMG over; the panel is still there on the way back.
+TEST_F(ExportPageTest, ValidateHandsTheDMGToTheValidationPage) {
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::succeed);
+    page()->start();
+    build.allowAll();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BuildResultPanel*>(page()->buildPanel()) != nullptr; }));
+    Q_EMIT qobject_cast<BuildResultPanel*>(page()->buildPanel())->validateRequested(dmg());
+    EXPECT_EQ(window->workspace().pendingValidationURL(), dmg());
+    ASSERT_TRUE(waitUntil([&] { return window->workspace().selection() == SidebarItem::validation; }));
+    window->workspace().setSelection(SidebarItem::export_);
+    EXPECT_TRUE(qobject_cast<BuildResultPanel*>(page()->buildPanel()));
+    EXPECT_TRUE(buildsEnded());
+}
+
+// A preset sets how the DMG is built in one undo step and keeps the project's names; one that
+// changes nothing records nothing.
+TEST_F(ExportPageTest, APresetAppliesItsSettingsButNotTheNames) {
+    ExportSettings preset = editor().project().export_;
+    preset.fileName = QStringLiteral("Other");
+    preset.volumeName = QStringLiteral("Other Volume");
+    presets().add(QStringLiteral("Same"), preset);
+    preset.imageFormat = ImageFormatOption::readWrite;
+    preset.mountTest = !preset.mountTest;
+    preset.destinationPath.reset();
+    presets().add(QStringLiteral("Read/write & more"), preset);
+    const ExportSettings before = editor().project().export_;
+
+    QMenu* menu = page()->presetsButton()->menu();
+    Q_EMIT menu->aboutToShow();
+    const auto item = [menu](const QString& text) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    };
+    ASSERT_TRUE(item(QStringLiteral("Same")));
+    item(QStringLiteral("Same"))->trigger();
+    EXPECT_FALSE(editor().canUndo());
+
+    ASSERT_TRUE(item(QStringLiteral("Read/write && more")));
+    item(QStringLiteral("Read/write && more"))->trigger();
+    const ExportSettings after = editor().project().export_;
+    EXPECT_EQ(after.imageFormat, ImageFormatOption::readWrite);
+    EXPECT_EQ(after.mountTest, preset.mountTest);
+    EXPECT_FALSE(after.destinationPath);
+    EXPECT_EQ(after.fileName, before.fileName);
+    EXPECT_EQ(after.volumeName, before.volumeName);
+    EXPECT_EQ(editor().undoActionName(), QStringLiteral("Apply Export Preset"));
+    editor().undo();
+    EXPECT_EQ(editor().project().export_, before);
+}
+
+TEST(ExportNames, WindowAndBackgroundRows) {
+    DMGProject project;
+    EXPECT_EQ(ExportNames::windowText(project), QStringLiteral("640 × 400 pt"));
+    EXPECT_EQ(ExportNames::backgroundText(project), QStringLiteral("Solid + 0 layers"));
+    EXPECT_EQ(ExportNames::volumePlaceholder(project), QStringLiteral("App"));
+    project.window.width = 800.9;
+    project.background.image = BackgroundImage{};
+    project.layers.append(DesignLayer{});
+    EXPECT_EQ(ExportNames::windowText(project), QStringLiteral("800 × 400 pt"));
+    EXPECT_EQ(ExportNames::backgroundText(project), QStringLiteral("Image + 1 layers"));
 }
 
 } // namespace
