@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
     test::waitUntil([&] { return window.workspace().export_()->result().has_value(); });
     program.save(window, QStringLiteral("export-succeeded"));
 
-    test::ScriptedBuild failure(events, test::ScriptedBuild::Ending::fail);
+    std::vector<BuildEvent> failing = events;
+    failing.push_back(BuildEvent::keptWorkFolder(QDir::home().filePath(QStringLiteral(".cache/vantle/Build 3F2A"))));
+    test::ScriptedBuild failure(failing, test::ScriptedBuild::Ending::fail);
     fixture.buildDMG = failure.function();
     window.workspace().setExport(nullptr);
     page()->start();

@@ -90,13 +90,37 @@ QList<BuildResultPanel::Fact> BuildResultPanel::facts(const BuildResult& result)
     return rows;
 }
 
-QString BuildResultPanel::failureNote(const std::optional<QString>& keptWorkFolder) {
+namespace {
+
+// The items a clean-up could not remove, one per line after the sentence that introduces them.
+QString leftBehindSentence(const QStringList& leftBehind) {
+    return localized("These could not be removed and are still there:\n%1").arg(leftBehind.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+QString BuildResultPanel::failureNote(const std::optional<QString>& keptWorkFolder, const QStringList& leftBehind) {
+    if (!leftBehind.isEmpty()) {
+        const QString kept =
+            keptWorkFolder
+                ? localized("The work folder was kept at %1 so you can look into it.").arg(*keptWorkFolder)
+                : QString();
+        return localized("%1 Your app was not changed.\n%2")
+            .arg(kept, leftBehindSentence(leftBehind))
+            .trimmed();
+    }
     if (keptWorkFolder)
         return localized("Disk images were ejected and the work folder was kept at %1 so you can look "
                          "into it. Your app was not changed.")
             .arg(*keptWorkFolder);
     return localized("Nothing was left behind: temporary files were removed and disk images ejected. "
                      "Your app was not changed.");
+}
+
+QString BuildResultPanel::cancellationNote(const QStringList& leftBehind) {
+    if (!leftBehind.isEmpty())
+        return leftBehindSentence(leftBehind);
+    return localized("Temporary files were removed and disk images ejected.");
 }
 
 void BuildResultPanel::clearBlock() {
@@ -135,10 +159,10 @@ void BuildResultPanel::refresh() {
             buildSuccess(*state.result);
         break;
     case ExportSessionState::Phase::failed:
-        buildFailure(state.failureMessage, state.keptWorkFolder);
+        buildFailure(state.failureMessage, state.keptWorkFolder, state.leftBehind);
         break;
     case ExportSessionState::Phase::cancelled:
-        buildCancelled();
+        buildCancelled(state.leftBehind);
         break;
     case ExportSessionState::Phase::running:
         break;
@@ -230,7 +254,8 @@ QWidget* BuildResultPanel::okRow() {
     return row;
 }
 
-void BuildResultPanel::buildFailure(const QString& message, const std::optional<QString>& keptWorkFolder) {
+void BuildResultPanel::buildFailure(const QString& message, const std::optional<QString>& keptWorkFolder,
+                                    const QStringList& leftBehind) {
     auto* layout = static_cast<QVBoxLayout*>(m_block->layout());
     layout->setSpacing(8);
     auto* heading = new QWidget;
@@ -242,14 +267,16 @@ void BuildResultPanel::buildFailure(const QString& message, const std::optional<
     text->setWordWrap(true);
     text->setSelectable(true);
     layout->addWidget(text);
-    auto* note = new DSLabel(failureNote(keptWorkFolder), DS::FontToken::callout, DS::ColorToken::secondaryText);
+    auto* note = new DSLabel(failureNote(keptWorkFolder, leftBehind), DS::FontToken::callout,
+                             DS::ColorToken::secondaryText);
     note->setWordWrap(true);
-    note->setSelectable(keptWorkFolder.has_value());
+    // The paths are there to be copied.
+    note->setSelectable(keptWorkFolder.has_value() || !leftBehind.isEmpty());
     layout->addWidget(note);
     layout->addWidget(okRow());
 }
 
-void BuildResultPanel::buildCancelled() {
+void BuildResultPanel::buildCancelled(const QStringList& leftBehind) {
     auto* layout = static_cast<QVBoxLayout*>(m_block->layout());
     layout->setSpacing(8);
     auto* heading = new QWidget;
@@ -257,9 +284,9 @@ void BuildResultPanel::buildCancelled() {
                                    localized("Canceled"), DS::ColorToken::primaryText));
     heading->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(heading);
-    auto* note = new DSLabel(localized("Temporary files were removed and disk images ejected."),
-                             DS::FontToken::callout, DS::ColorToken::secondaryText);
+    auto* note = new DSLabel(cancellationNote(leftBehind), DS::FontToken::callout, DS::ColorToken::secondaryText);
     note->setWordWrap(true);
+    note->setSelectable(!leftBehind.isEmpty());
     layout->addWidget(note);
     layout->addWidget(okRow());
 }

@@ -42,9 +42,11 @@ public:
     };
     // The facts of a result, in order; the mount-test row only with a mount-test report.
     static QList<Fact> facts(const BuildResult& result);
-    // The sentence under a failure's message: where the work folder was kept, or that nothing was
-    // left behind.
-    static QString failureNote(const std::optional<QString>& keptWorkFolder);
+    // The sentence under a failure's message: where the work folder was kept and what the
+    // clean-up could not remove, or that nothing was left behind.
+    static QString failureNote(const std::optional<QString>& keptWorkFolder, const QStringList& leftBehind = {});
+    // The sentence of a cancellation: what the clean-up could not remove, or that all was removed.
+    static QString cancellationNote(const QStringList& leftBehind);
 
     // The labels of the action row and of the other buttons now shown, in order (tests).
     QStringList buttonLabels() const;
@@ -68,8 +70,9 @@ private:
     void refresh();
     void clearBlock();
     void buildSuccess(const BuildResult& result);
-    void buildFailure(const QString& message, const std::optional<QString>& keptWorkFolder);
-    void buildCancelled();
+    void buildFailure(const QString& message, const std::optional<QString>& keptWorkFolder,
+                      const QStringList& leftBehind);
+    void buildCancelled(const QStringList& leftBehind);
     QWidget* okRow();
 
     QPointer<ExportSessionSource> m_session;

@@ -35,11 +35,11 @@ struct ExportSessionState {
     // Where the work folder was left when a failed build kept it for inspection; none when it was
     // removed (always after success or cancellation).
     std::optional<QString> keptWorkFolder;
+    // What the build's clean-up could not remove (files, folders, volumes it could not eject).
+    QStringList leftBehind;
 
-    // The share of the planned steps done: none when the current step is not planned, 1 after
-    // success, otherwise (index of the step + its progress or 0) ÷ number of planned steps.
+    // The share of the planned steps done (the engine's overallFraction rule).
     std::optional<double> overallFraction() const;
-
 };
 
 } // namespace vantle

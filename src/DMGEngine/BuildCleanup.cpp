@@ -21,38 +21,53 @@ namespace vantle::DMGBuilder {
 
 namespace {
 
-QString leftBehind(const QByteArray& path, int error) {
-    return localized("Could not remove “%1”: %2")
-        .arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(error)));
+LeftBehind notRemoved(const QByteArray& path, int error) {
+    const QString name = QFile::decodeName(path);
+    return {name, localized("Could not remove “%1”: %2").arg(name, QString::fromLocal8Bit(std::strerror(error)))};
+}
+
+LeftBehind notEjected(const QByteArray& path) {
+    const QString name = QFile::decodeName(path);
+    return {name, localized("Could not eject the disk image attached at “%1”").arg(name)};
+}
+
+// Whether a mount point still shows something: an empty one is just a folder, whatever the eject said.
+bool holdsItems(const QByteArray& path) {
+    const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
+    return !names || !names->empty();
 }
 
 // Removes the item and, for a folder, everything in it, never entering a spared folder or one
 // on another device. Returns whether the item is gone; an item that should have gone and did not
 // is added to `failures`, but a folder only kept by what is left inside it is not named again.
-bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& spared, QStringList& failures) {
+bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& spared, QList<LeftBehind>& failures) {
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0) {
         if (errno == ENOENT)
             return true;
-        failures.append(leftBehind(path, errno));
+        failures.append(notRemoved(path, errno));
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
         if (::unlink(path.constData()) == 0 || errno == ENOENT)
             return true;
-        failures.append(leftBehind(path, errno));
+        failures.append(notRemoved(path, errno));
+        return false;
+    }
+    // A folder whose eject failed is only removed when empty: then no volume shows through it
+    // (an attach that was cancelled before it mounted anything leaves just such a folder).
+    if (spared.contains(path)) {
+        if (::rmdir(path.constData()) == 0)
+            return true;
+        failures.append(notEjected(path));
         return false;
     }
     if (info.st_dev != device)
         return false;
-    // A folder whose eject failed is only removed when empty: then no volume shows through it
-    // (an attach that was cancelled before it mounted anything leaves just such a folder).
-    if (spared.contains(path))
-        return ::rmdir(path.constData()) == 0;
 
     const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
     if (!names) {
-        failures.append(leftBehind(path, errno));
+        failures.append(notRemoved(path, errno));
         return false;
     }
     bool emptied = true;
@@ -61,13 +76,13 @@ bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& sp
     if (::rmdir(path.constData()) == 0 || errno == ENOENT)
         return true;
     if (emptied)
-        failures.append(leftBehind(path, errno));
+        failures.append(notRemoved(path, errno));
     return false;
 }
 
 } // namespace
 
-QStringList cleanup(const QString& workFolder, const MountTracker& mounts, bool keep) {
+QList<LeftBehind> cleanup(const QString& workFolder, const MountTracker& mounts, bool keep) {
     const CancellationToken notCancellable;
     QSet<QByteArray> stillAttached;
     for (const QString& mountPoint : mounts.all()) {
@@ -82,14 +97,20 @@ QStringList cleanup(const QString& workFolder, const MountTracker& mounts, bool 
         if (!detached)
             stillAttached.insert(QFile::encodeName(QDir::cleanPath(mountPoint)));
     }
-    if (keep)
-        return {};
+    QList<LeftBehind> failures;
+    if (keep) {
+        for (const QString& mountPoint : mounts.all()) {
+            const QByteArray path = QFile::encodeName(QDir::cleanPath(mountPoint));
+            if (stillAttached.contains(path) && holdsItems(path))
+                failures.append(notEjected(path));
+        }
+        return failures;
+    }
 
     const QByteArray root = QFile::encodeName(QDir::cleanPath(workFolder));
     struct stat info {};
     if (::lstat(root.constData(), &info) != 0)
-        return {};
-    QStringList failures;
+        return failures;
     removeTree(root, info.st_dev, stillAttached, failures);
     return failures;
 }

@@ -30,7 +30,7 @@ struct BuildContext {
     std::chrono::steady_clock::time_point start;
     VolumeNames names;
 
-    QString work{};    // "Vantle-<UUID>" in the temporary folder
+    QString work{};    // "Vantle-<UUID>" in the user's private temporary folder; empty without one
     QString staging{}; // work/staging: what the volume will hold
     QString mnt{};     // work/mnt: where the read/write image is attached
     QString test{};    // work/test: where the mount test attaches the final image

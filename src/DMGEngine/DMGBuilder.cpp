@@ -10,8 +10,9 @@
 #include "DMGEngine/PreparationSteps.h"
 #include "DMGEngine/VolumeNames.h"
 #include "Platform/Localization.h"
+#include "Platform/UserTemporaryFolder.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QUuid>
 
 namespace vantle::DMGBuilder {
@@ -51,6 +52,19 @@ template <class Body> auto runStep(BuildContext& context, BuildStep step, Body b
         context.logLine(QStringLiteral("✕ ") + userMessage(error));
         throw BuildError::stepFailed(step, error);
     }
+}
+
+// Tells the log and the caller what the build leaves on disk: the work folder it kept, and each
+// item the clean-up could not remove. Sent before the stream finishes, so the caller can show it.
+void reportWhatIsLeft(BuildContext& context, const QList<LeftBehind>& notRemoved, bool keptWorkFolder) {
+    for (const LeftBehind& item : notRemoved)
+        context.logLine(item.logLine);
+    if (keptWorkFolder && QFileInfo::exists(context.work)) {
+        context.logLine(localized("The work folder was kept at %1").arg(context.work));
+        context.events.send(BuildEvent::keptWorkFolder(context.work));
+    }
+    for (const LeftBehind& item : notRemoved)
+        context.events.send(BuildEvent::leftBehind(item.path));
 }
 
 BuildResult runSequence(BuildContext& context) {
@@ -99,8 +113,13 @@ BuildResult build(const BuildRequest& request, BuildEventStream& events,
     if (names.sameNames())
         throw BuildError::sameNames();
 
-    const QString work = QDir::tempPath() + QStringLiteral("/Vantle-") +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // In the user's private temporary folder: the work folder holds a copy of the user's app, and
+    // a kept one stays there for as long as the user likes. Without that folder the work folder
+    // has no place, and the first step says so.
+    const std::optional<QString> temporary = platform::UserTemporaryFolder::path();
+    const QString work = temporary ? *temporary + QStringLiteral("/Vantle-") +
+                                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                   : QString();
     MountTracker mounts;
     BuildContext context{request, events, log, mounts, cancellation, operations, start, names};
     context.work = work;
@@ -125,14 +144,13 @@ BuildResult build(const BuildRequest& request, BuildEventStream& events,
         if (cancelled)
             context.logLine(localized("Canceled by user"));
         // A cancelled build never keeps its folder: nobody asked to look into it.
-        for (const QString& line : cleanup(work, mounts, request.keepWorkFolderOnFailure && !cancelled))
-            context.logLine(line);
+        const bool keep = request.keepWorkFolderOnFailure && !cancelled;
+        reportWhatIsLeft(context, cleanup(work, mounts, keep), keep);
         log.save();
         events.finish();
         std::rethrow_exception(error);
     }
-    for (const QString& line : cleanup(work, mounts, false))
-        context.logLine(line);
+    reportWhatIsLeft(context, cleanup(work, mounts, false), false);
     result.logURL = log.save();
     events.finish();
     return result;

@@ -17,9 +17,11 @@ namespace vantle::DMGBuilder {
 // appMissing, outputExists and destinationNotWritable cases as the checks found them, sameNames
 // before anything started, and a step error for any other failure. Nothing else escapes.
 //
-// On every way out the build ejects what it mounted, removes its work folder (kept after a failure
-// that is not a cancellation when the request asks), saves its log (not after sameNames) and then
-// finishes `events`; nothing is sent afterwards.
+// The work folder lies in the user's private temporary folder. On every way out the build ejects
+// what it mounted, removes its work folder (kept after a failure that is not a cancellation when
+// the request asks), sends a keptWorkFolder event for a kept folder and a leftBehind event for each
+// item it could not remove, saves its log (not after sameNames) and then finishes `events`;
+// nothing is sent afterwards.
 BuildResult build(const BuildRequest& request, BuildEventStream& events,
                   const CancellationToken& cancellation);
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantle::DMGBuilder::PreparationSteps {
@@ -78,6 +79,12 @@ void prepare(const BuildContext& context) {
         if (!request.overwrite)
             throw BuildError::outputExists(lastPathComponent(request.outputURL));
     }
+    if (context.work.isEmpty())
+        throw FileSystemError(localized("Your private temporary folder could not be made."));
+    // Only the user may look into it: it holds a copy of the app.
+    if (::mkdir(QFile::encodeName(context.work).constData(), 0700) != 0)
+        throw FileSystemError(localized("The folder “%1” could not be created: %2")
+                                  .arg(context.work, QString::fromLocal8Bit(std::strerror(errno))));
     createFolder(context.staging);
     createFolder(context.mnt);
     context.logLine(localized("Work folder: %1").arg(context.work));

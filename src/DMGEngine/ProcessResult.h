@@ -12,6 +12,8 @@ struct ProcessResult {
     // Each output whole, decoded as UTF-8 with invalid bytes replaced by U+FFFD.
     QString stdout;
     QString stderr;
+    // Whether a signal ended the tool (then `status` is the signal's number, not an exit status).
+    bool signaled = false;
 
     // The non-empty ones of the two outputs, standard output first, joined by one line feed.
     // Nothing is trimmed.

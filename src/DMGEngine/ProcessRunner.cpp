@@ -84,7 +84,8 @@ public:
         if (m_reaped)
             return;
         kill();
-        reap();
+        bool signaled = false;
+        reap(signaled);
     }
     pid_t pid() const { return m_pid; }
 
@@ -103,7 +104,9 @@ public:
         ::kill(m_pid, SIGKILL);
     }
     void killGroup() const { ::kill(-m_pid, SIGKILL); }
-    qint32 reap() {
+    // The exit status, or the number of the signal that ended the tool (then `signaled` is set).
+    qint32 reap(bool& signaled) {
+        signaled = false;
         int status = 0;
         pid_t reaped;
         while ((reaped = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
@@ -113,8 +116,10 @@ public:
             return -1; // reaped elsewhere: its status is lost
         if (WIFEXITED(status))
             return WEXITSTATUS(status);
-        if (WIFSIGNALED(status))
+        if (WIFSIGNALED(status)) {
+            signaled = true;
             return WTERMSIG(status);
+        }
         return status;
     }
 
@@ -353,7 +358,7 @@ ProcessResult run(const QString& toolPath, const QStringList& arguments, const L
         tool.kill(); // only when waiting itself failed; the wait below must not hang
 
     ProcessResult result;
-    result.status = tool.reap();
+    result.status = tool.reap(result.signaled);
     if (onLine) {
         for (const StreamLines* stream : {&out, &err}) {
             if (const std::optional<QString> line = stream->unfinishedLine())
@@ -369,7 +374,7 @@ ProcessResult run(const QString& toolPath, const QStringList& arguments, const L
 ProcessResult runChecked(const QString& toolPath, const QStringList& arguments, const LineHandler& onLine,
                          const CancellationToken& cancellation, const Environment& environment) {
     ProcessResult result = run(toolPath, arguments, onLine, cancellation, environment);
-    if (result.status != 0)
+    if (result.status != 0 || result.signaled)
         throw ProcessError::fromResult(toolPath, result);
     return result;
 }

@@ -41,7 +41,7 @@ inline constexpr std::chrono::milliseconds kTerminationGrace{2000};
 ProcessResult run(const QString& toolPath, const QStringList& arguments, const LineHandler& onLine,
                   const CancellationToken& cancellation, const Environment& environment = {});
 
-// `run`, then ProcessError when the tool exits with a status other than 0.
+// `run`, then ProcessError when the tool exits with a status other than 0 or a signal ends it.
 ProcessResult runChecked(const QString& toolPath, const QStringList& arguments, const LineHandler& onLine,
                          const CancellationToken& cancellation, const Environment& environment = {});
 

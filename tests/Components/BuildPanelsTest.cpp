@@ -225,6 +225,36 @@ TEST(BuildResultPanel, AFailureSaysWhereAKeptWorkFolderIs) {
     EXPECT_TRUE(panel.log()->isHidden()); // an empty log has no disclosure
 }
 
+TEST(BuildResultPanel, TheNotesNameWhatTheCleanUpLeftBehindAndClaimNothingElse) {
+    const QString kept = "/tmp/vantle-0/Vantle-1";
+    const QStringList left{"/tmp/vantle-0/Vantle-1/mnt", "/tmp/vantle-0/Vantle-1/staging/Locked"};
+    const struct {
+        const char* rule;
+        std::optional<QString> kept;
+        QStringList left;
+        QStringList says;
+        QStringList never;
+    } cases[] = {
+        {"nothing left", std::nullopt, {}, {"Nothing was left behind"}, {"kept", "could not"}},
+        {"kept on purpose", kept, {}, {"Disk images were ejected", kept}, {"Nothing was left"}},
+        {"not removed", std::nullopt, left, {left[0], left[1], "could not be removed"}, {"Nothing", "ejected"}},
+        {"kept with a volume still attached", kept, left.mid(0, 1), {kept, left[0]}, {"Nothing", "ejected"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QString note = BuildResultPanel::failureNote(c.kept, c.left);
+        for (const QString& text : c.says)
+            EXPECT_TRUE(note.contains(text)) << note.toStdString();
+        for (const QString& text : c.never)
+            EXPECT_FALSE(note.contains(text)) << note.toStdString();
+        EXPECT_TRUE(note.contains("Your app was not changed."));
+    }
+    EXPECT_EQ(BuildResultPanel::cancellationNote({}), "Temporary files were removed and disk images ejected.");
+    const QString cancelled = BuildResultPanel::cancellationNote(left);
+    EXPECT_TRUE(cancelled.contains(left[1]));
+    EXPECT_FALSE(cancelled.contains("were removed and"));
+}
+
 TEST(BuildResultPanel, RevealAndOpenGoThroughTheInjectedActions) {
     ScriptedExportSession session;
     session.current = started();

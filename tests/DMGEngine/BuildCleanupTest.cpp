@@ -43,6 +43,13 @@ protected:
     QString m_test = m_work + QStringLiteral("/test");
 };
 
+QStringList pathsOf(const QList<DMGBuilder::LeftBehind>& items) {
+    QStringList paths;
+    for (const DMGBuilder::LeftBehind& item : items)
+        paths.append(item.path);
+    return paths;
+}
+
 TEST_F(BuildCleanupTest, ForceDetachesWhatIsTrackedAndRemovesTheWorkFolderUnlessKept) {
     const struct {
         const char* rule;
@@ -56,6 +63,7 @@ TEST_F(BuildCleanupTest, ForceDetachesWhatIsTrackedAndRemovesTheWorkFolderUnless
         {"a failed or cancelled build with a mount left", {"mnt"}, "0", false, false, false},
         {"a failed build that keeps its folder", {"mnt"}, "0", true, true, false},
         {"ejects that fail never delete through the volumes", {"mnt", "test"}, "1", false, true, true},
+        {"a kept folder with a volume still attached", {"test"}, "1", true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -68,9 +76,17 @@ TEST_F(BuildCleanupTest, ForceDetachesWhatIsTrackedAndRemovesTheWorkFolderUnless
             expectedRuns.append({"detach", m_work + QLatin1Char('/') + name, "-force"});
         }
 
-        EXPECT_TRUE(DMGBuilder::cleanup(m_work, mounts, c.keep).isEmpty())
-            << "a volume kept attached is no failure";
+        const QList<DMGBuilder::LeftBehind> left = DMGBuilder::cleanup(m_work, mounts, c.keep);
 
+        // A volume still attached is named, the folder kept on purpose is not.
+        QStringList attached;
+        for (const QString& name : c.tracked) {
+            if (c.volumesRemain)
+                attached.append(m_work + QLatin1Char('/') + name);
+        }
+        EXPECT_EQ(pathsOf(left), attached);
+        for (const DMGBuilder::LeftBehind& item : left)
+            EXPECT_EQ(item.logLine, QStringLiteral("Could not eject the disk image attached at “%1”").arg(item.path));
         EXPECT_EQ(hdiutil.runs(), expectedRuns);
         EXPECT_EQ(mounts.all().size(), c.tracked.size()) << "the clean-up leaves the list alone";
         EXPECT_EQ(QFileInfo::exists(m_work), c.workRemains);
@@ -91,7 +107,7 @@ TEST_F(BuildCleanupTest, AnEmptyMountPointWhoseEjectFailsGoesWithTheFolder) {
     mounts.add(m_mnt);
     mounts.add(m_test);
 
-    DMGBuilder::cleanup(m_work, mounts, false);
+    EXPECT_EQ(pathsOf(DMGBuilder::cleanup(m_work, mounts, false)), QStringList{m_test});
 
     EXPECT_FALSE(QFileInfo::exists(m_mnt));
     EXPECT_TRUE(QFileInfo::exists(m_test + QStringLiteral("/Volume.txt")));
@@ -115,7 +131,7 @@ TEST_F(BuildCleanupTest, SaysWhatItCouldNotRemoveAndRemovesTheRest) {
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), c.mode), 0);
         FakeHdiutil hdiutil;
         MountTracker mounts;
-        QStringList failures;
+        QList<DMGBuilder::LeftBehind> failures;
         {
             const test::PermissionsBind permissions;
             if (!permissions.holds())
@@ -124,10 +140,10 @@ TEST_F(BuildCleanupTest, SaysWhatItCouldNotRemoveAndRemovesTheRest) {
         }
         ::chmod(QFile::encodeName(locked).constData(), 0700);
 
-        ASSERT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
-        EXPECT_TRUE(failures.first().contains(QStringLiteral("“%1”").arg(c.named)))
-            << failures.first().toStdString();
-        EXPECT_TRUE(failures.first().contains(QString::fromLocal8Bit(std::strerror(EACCES))));
+        ASSERT_EQ(pathsOf(failures), QStringList{c.named});
+        EXPECT_TRUE(failures.first().logLine.contains(QStringLiteral("“%1”").arg(c.named)))
+            << failures.first().logLine.toStdString();
+        EXPECT_TRUE(failures.first().logLine.contains(QString::fromLocal8Bit(std::strerror(EACCES))));
         EXPECT_TRUE(QFileInfo::exists(locked + QStringLiteral("/Resource.tiff")));
         EXPECT_FALSE(QFileInfo::exists(m_work + QStringLiteral("/rw.dmg")));
         EXPECT_FALSE(QFileInfo::exists(m_work + QStringLiteral("/staging/App.app")));

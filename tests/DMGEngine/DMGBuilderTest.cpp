@@ -7,6 +7,7 @@
 #include "Platform/CancellationError.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileSystemError.h"
+#include "Platform/UserTemporaryFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace vantle {
@@ -41,6 +43,12 @@ QStringList outline(const QList<BuildEvent>& events) {
                 shape.append(QStringLiteral("✕"));
             else if (event.text() == QStringLiteral("Canceled by user"))
                 shape.append(QStringLiteral("canceled"));
+            break;
+        case BuildEvent::Kind::keptWorkFolder:
+            shape.append(QStringLiteral("kept"));
+            break;
+        case BuildEvent::Kind::leftBehind:
+            shape.append(QStringLiteral("left ") + QFileInfo(event.text()).fileName());
             break;
         case BuildEvent::Kind::progress:
             break;
@@ -472,8 +480,14 @@ TEST_F(DMGBuilderTest, AFailureInAnyStepIsReportedOnceAndCleanedUp) {
         EXPECT_EQ(error->kind(), BuildError::Kind::step);
         EXPECT_EQ(error->step(), c.step);
         EXPECT_TRUE(error->message().startsWith(title(c.step) + QStringLiteral(" failed. ")));
-        EXPECT_EQ(outline(outcome.events), stepsThrough(c.step) << QStringLiteral("✕"));
-        EXPECT_EQ(outcome.events.last(), BuildEvent::log(QStringLiteral("✕ ") + error->underlyingMessage()));
+        // A kept folder is reported as the last event, after the failure.
+        QStringList expected = stepsThrough(c.step) << QStringLiteral("✕");
+        if (c.keep)
+            expected << QStringLiteral("kept");
+        EXPECT_EQ(outline(outcome.events), expected);
+        EXPECT_EQ(outcome.events.last(),
+                  c.keep ? BuildEvent::keptWorkFolder(workFolderOf(outcome.events))
+                         : BuildEvent::log(QStringLiteral("✕ ") + error->underlyingMessage()));
         if (c.folderInTheWay) {
             EXPECT_TRUE(QFileInfo(m_output + QStringLiteral("/inside")).isDir());
         }
@@ -481,6 +495,46 @@ TEST_F(DMGBuilderTest, AFailureInAnyStepIsReportedOnceAndCleanedUp) {
         QDir(m_output).removeRecursively();
         m_request.overwrite = false;
     }
+}
+
+TEST_F(DMGBuilderTest, TheWorkFolderIsPrivateToTheUser) {
+    FakeHdiutil hdiutil(FakeHdiutil::Playing{QStringLiteral("convert"), {}});
+    FakeDitto ditto;
+    m_request.keepWorkFolderOnFailure = true;
+
+    const Outcome outcome = run();
+
+    ASSERT_NE(outcome.buildError(), nullptr);
+    const QString work = workFolderOf(outcome.events);
+    const std::optional<QString> privateFolder = platform::UserTemporaryFolder::path();
+    ASSERT_TRUE(privateFolder.has_value());
+    EXPECT_EQ(QFileInfo(work).path(), *privateFolder);
+    for (const QString& folder : {*privateFolder, work}) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0) << qPrintable(folder);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << qPrintable(folder);
+    }
+    expectCleanEnd(outcome, hdiutil, true, QStringLiteral("The work folder was kept at ") + work);
+}
+
+TEST_F(DMGBuilderTest, AVolumeTheCleanUpCouldNotEjectIsReportedBeforeTheStreamEnds) {
+    // The step's own tries and the clean-up's forced eject all fail.
+    FakeHdiutil hdiutil(
+        FakeHdiutil::Playing{QStringLiteral("detach#1,detach#2,detach#3,detach#4,detach#5,detach#6"), {}});
+    FakeDitto ditto;
+
+    const Outcome outcome = run();
+
+    ASSERT_NE(outcome.buildError(), nullptr);
+    const QString work = workFolderOf(outcome.events);
+    EXPECT_EQ(outline(outcome.events), stepsThrough(BuildStep::detach) << "✕" << "left mnt");
+    EXPECT_EQ(outcome.events.last(), BuildEvent::leftBehind(work + QStringLiteral("/mnt")));
+    EXPECT_EQ(hdiutil.attached(), QStringList{work + QStringLiteral("/mnt")});
+    const QStringList logs = savedLogs();
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs.first().contains(QStringLiteral("Could not eject the disk image attached at “%1/mnt”").arg(work)));
+    QDir(AppFolders::logs()).removeRecursively();
+    QDir(work).removeRecursively();
 }
 
 TEST_F(DMGBuilderTest, PrepareRefusesAMissingAppAnUnwritableDestinationAndAnExistingOutput) {

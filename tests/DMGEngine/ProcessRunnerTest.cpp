@@ -2,10 +2,12 @@
 
 #include "Platform/CancellationError.h"
 #include "DMGEngine/FakeTools.h"
+#include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ProcessLaunchError.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -116,6 +118,21 @@ TEST(ProcessRunner, CutsEachStreamIntoLinesAndKeepsItWhole) {
         EXPECT_EQ(result.stderr, c.stderr);
         EXPECT_EQ(result.combined(), c.combined);
         EXPECT_EQ(result.status, c.status);
+    }
+}
+
+TEST(ProcessRunner, AToolKilledByASignalIsToldApartFromItsExitCode) {
+    ScriptedTool tool;
+    QStringList lines;
+    EXPECT_FALSE(runScripted({"exit:9"}, &lines).signaled);
+    EXPECT_TRUE(runScripted({"signal:9"}, &lines).signaled);
+    try {
+        ProcessRunner::runChecked(ScriptedTool::toolPath(), {"err:working\\n", "signal:9"}, {}, CancellationToken());
+        ADD_FAILURE() << "a killed tool is a failure";
+    } catch (const ProcessError& error) {
+        EXPECT_TRUE(error.signaled());
+        EXPECT_EQ(error.message(), QStringLiteral("%1 was stopped by signal 9 (Killed): working")
+                                       .arg(QFileInfo(ScriptedTool::toolPath()).fileName()));
     }
 }
 

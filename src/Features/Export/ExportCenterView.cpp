@@ -14,10 +14,10 @@
 #include "Features/Export/ExportNames.h"
 #include "Features/Export/ExportOptionsForm.h"
 #include "Features/Export/ExportPreflightView.h"
+#include "Features/Export/ExportSessionAdapter.h"
 #include "Features/Export/FileDialogSavePanel.h"
 #include "Features/Export/LastExportRecord.h"
 #include "Features/Export/MessageBoxReplaceQuestion.h"
-#include "Features/Export/SessionPanelSource.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/PresetLibrary.h"
@@ -46,10 +46,6 @@ namespace {
 
 constexpr int kFormWidth = 460;
 constexpr int kNameFieldWidth = 280;
-
-bool isRunning(const std::shared_ptr<ExportSession>& session) {
-    return session && session->phase().kind() == ExportSession::Phase::Kind::running;
-}
 
 // Writes the text only when it differs, so a field being typed in keeps its cursor.
 void showText(QLineEdit& field, const QString& text) {
@@ -136,6 +132,7 @@ ExportCenterView::ExportCenterView(ProjectEditor& editor, WorkspaceState& worksp
 
     connect(&m_editor, &ProjectEditor::projectChanged, this, &ExportCenterView::refreshFromProject);
     connect(&m_workspace, &WorkspaceState::exportChanged, this, &ExportCenterView::followSession);
+    connect(&m_workspace, &WorkspaceState::buildRunningChanged, this, &ExportCenterView::refreshButtons);
     refreshFromProject();
     followSession();
 }
@@ -246,23 +243,25 @@ void ExportCenterView::savePreset() {
 }
 
 bool ExportCenterView::canStart() const {
-    return m_editor.project().app.has_value() && !isRunning(m_workspace.export_());
+    return m_editor.project().app.has_value() && !m_workspace.buildRunning();
 }
 
 void ExportCenterView::start() {
-    // One build per window: a second start while one runs would leave the first without a panel.
-    if (isRunning(m_workspace.export_()))
-        return;
+    // One build per window: the window refuses a second start while its session runs.
+    m_workspace.startBuild([this]() -> std::shared_ptr<ExportSession> { return planBuild(); });
+}
+
+std::shared_ptr<ExportSession> ExportCenterView::planBuild() {
     QString appURL;
     try {
         appURL = ExportPlanner::appURL(m_editor.project());
     } catch (const Error& error) {
         m_outside.alert(error.message());
-        return;
+        return nullptr;
     }
     const std::optional<ExportPlanner::Output> output = m_outside.chooseOutput(m_editor.project());
     if (!output)
-        return;
+        return nullptr;
 
     BuildRequest request;
     request.project = m_editor.project(); // read again: the question may have taken a while
@@ -282,12 +281,10 @@ void ExportCenterView::start() {
         project.lastExport = LastExportRecord::make(result, QDateTime::currentDateTime());
         editor->setProject(project); // the outcome of an export is no undo step
     };
-    auto session = m_outside.build
-                       ? std::make_shared<ExportSession>(request, ExportSession::Purpose::export_,
-                                                         recordLastExport, m_outside.build)
-                       : std::make_shared<ExportSession>(request, ExportSession::Purpose::export_,
-                                                         recordLastExport);
-    m_workspace.setExport(std::move(session));
+    return m_outside.build ? std::make_shared<ExportSession>(request, ExportSession::Purpose::export_,
+                                                             recordLastExport, m_outside.build)
+                           : std::make_shared<ExportSession>(request, ExportSession::Purpose::export_,
+                                                             recordLastExport);
 }
 
 void ExportCenterView::refreshFromProject() {
@@ -347,7 +344,7 @@ void ExportCenterView::showPanelFor(const std::shared_ptr<ExportSession>& shown)
     if (!session)
         return;
 
-    auto* source = new SessionPanelSource(session);
+    auto* source = new ExportSessionAdapter(session);
     if (*phase == ExportSession::Phase::Kind::running) {
         m_panel = new BuildProgressPanel(source);
     } else {

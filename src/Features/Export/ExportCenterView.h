@@ -71,6 +71,9 @@ private:
     QWidget* makeNamesSection();
     QWidget* makeSummary();
     void makePresetsMenu();
+    // The session of an export of the project as it is now, its build started; none when the app
+    // cannot be found (after saying so) or the user declined a destination.
+    std::shared_ptr<ExportSession> planBuild();
     void applyPreset(const ExportSettings& settings);
     void savePreset();
 

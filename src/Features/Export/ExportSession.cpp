@@ -2,6 +2,7 @@
 
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DMGBuilder.h"
+#include "DMGEngine/OverallFraction.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Platform/CancellationError.h"
 #include "Platform/GuiThread.h"
@@ -120,13 +121,7 @@ void ExportSession::setPhase(const Phase& phase) {
 }
 
 std::optional<double> ExportSession::overallFraction() const {
-    const auto found = std::find(m_plannedSteps.begin(), m_plannedSteps.end(), m_step);
-    if (found == m_plannedSteps.end())
-        return std::nullopt;
-    if (m_phase.kind() == Phase::Kind::succeeded)
-        return 1.0;
-    const double count = double(m_plannedSteps.size());
-    return double(found - m_plannedSteps.begin()) / count + m_progress.value_or(0.0) / count;
+    return vantle::overallFraction(m_plannedSteps, m_step, m_progress, m_phase.kind() == Phase::Kind::succeeded);
 }
 
 void ExportSession::cancel() {
@@ -167,6 +162,14 @@ void ExportSession::handle(const BuildEvent& event) {
     case BuildEvent::Kind::skipped:
         m_skipped.insert(event.buildStep());
         Q_EMIT skippedChanged();
+        break;
+    case BuildEvent::Kind::keptWorkFolder:
+        m_keptWorkFolder = event.text();
+        Q_EMIT leftBehindChanged();
+        break;
+    case BuildEvent::Kind::leftBehind:
+        m_leftBehind.append(event.text());
+        Q_EMIT leftBehindChanged();
         break;
     }
 }

@@ -100,8 +100,12 @@ public:
     const QStringList& log() const { return m_log; }
     const std::optional<BuildResult>& result() const { return m_result; }
     const std::optional<QDateTime>& finishedAt() const { return m_finishedAt; }
+    // Where a failed build kept its work folder, as the request asked; none otherwise.
+    const std::optional<QString>& keptWorkFolder() const { return m_keptWorkFolder; }
+    // What the build's clean-up could not remove, in the order the engine reported it.
+    const QStringList& leftBehind() const { return m_leftBehind; }
 
-    // How much of the planned work is done, 0 to 1; none when the current step is not planned.
+    // How much of the planned work is done, 0 to 1 (the engine's overallFraction rule).
     std::optional<double> overallFraction() const;
 
     // Stops the build; the phase becomes cancelled once the build has cleaned up and ended.
@@ -117,6 +121,7 @@ Q_SIGNALS:
     void logChanged();
     void resultChanged();
     void finishedAtChanged();
+    void leftBehindChanged(); // the kept work folder or what the clean-up could not remove
 
 private:
     friend struct ExportRun;
@@ -137,6 +142,8 @@ private:
     QStringList m_log;
     std::optional<BuildResult> m_result;
     std::optional<QDateTime> m_finishedAt;
+    std::optional<QString> m_keptWorkFolder;
+    QStringList m_leftBehind;
 
     std::shared_ptr<ExportRun> m_run;
 };

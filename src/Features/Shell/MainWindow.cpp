@@ -99,12 +99,7 @@ MainWindow::MainWindow(AppActions actions, AppServices& services, std::unique_pt
                         &WorkspaceState::showInspectorChanged, &WorkspaceState::showLayersChanged,
                         &WorkspaceState::columnVisibilityChanged, &WorkspaceState::exportChanged})
         connect(m_workspace.get(), signal, m_menus, &WindowMenus::refresh);
-    connect(m_workspace.get(), &WorkspaceState::exportChanged, this, [this] {
-        if (const auto session = m_workspace->export_())
-            connect(session.get(), &ExportSession::phaseChanged, this, &MainWindow::updateToolbar,
-                    Qt::UniqueConnection);
-        updateToolbar();
-    });
+    connect(m_workspace.get(), &WorkspaceState::buildRunningChanged, this, &MainWindow::updateToolbar);
     if (m_editor) {
         connect(m_editor.get(), &ProjectEditor::undoStateChanged, m_menus, &WindowMenus::refresh);
         connect(m_editor.get(), &ProjectEditor::projectChanged, this, [this] {
@@ -187,9 +182,7 @@ void MainWindow::updateToolbar() {
     const bool design = m_workspace->selection() == SidebarItem::atelier;
     for (QAction* action : {m_previewAction, m_exportAction, m_inspectorAction})
         action->setVisible(design);
-    const auto session = m_workspace->export_();
-    const bool running = session && session->phase().kind() == ExportSession::Phase::Kind::running;
-    m_previewAction->setEnabled(m_editor->project().app.has_value() && !running);
+    m_previewAction->setEnabled(m_editor->project().app.has_value() && !m_workspace->buildRunning());
 }
 
 void MainWindow::showPage() {
@@ -365,6 +358,11 @@ void MainWindow::presentSetupIfNeeded() {
 void MainWindow::startFinderPreview() {
     if (!m_editor)
         return;
+    // The menu item may still be reached while a build runs; the window runs one at a time.
+    if (m_workspace->buildRunning()) {
+        m_workspace->setStatusMessage(WorkspaceState::buildRunningText());
+        return;
+    }
     const DMGProject& project = m_editor->project();
     QString appPath;
     try {
@@ -379,13 +377,15 @@ void MainWindow::startFinderPreview() {
         m_workspace->setStatusMessage(localized("The folder for previews could not be made."));
         return;
     }
-    m_workspace->setStatusMessage(std::nullopt);
     auto opener = m_actions.openFinderPreview;
-    m_workspace->setExport(std::make_shared<ExportSession>(*request, ExportSession::Purpose::finderPreview,
-                                                           [opener](const BuildResult& result) {
-                                                               if (opener)
-                                                                   opener(result.outputURL);
-                                                           }));
+    const bool started = m_workspace->startBuild([&] {
+        return std::make_shared<ExportSession>(*request, ExportSession::Purpose::finderPreview,
+                                               [opener](const BuildResult& result) {
+                                                   if (opener)
+                                                       opener(result.outputURL);
+                                               });
+    });
+    m_workspace->setStatusMessage(started ? std::nullopt : std::optional(WorkspaceState::buildRunningText()));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

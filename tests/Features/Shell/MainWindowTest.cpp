@@ -1,6 +1,7 @@
 #include "Features/Shell/MainWindow.h"
 
 #include "Application/AppFixture.h"
+#include "Features/Export/SessionTestSupport.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Shell/ModeTabs.h"
@@ -331,6 +332,32 @@ TEST_F(MainWindowTest, PreviewInFinderNeedsAnApp) {
     EXPECT_EQ(window.workspace().statusMessage(), QStringLiteral("The app could not be found."));
     window.workspace().setSelection(SidebarItem::export_);
     EXPECT_FALSE(window.previewInFinderAction()->isVisible());
+}
+
+// While the window's export runs, Preview in Finder is off and starts nothing: the running build
+// keeps its panel and Cancel.
+TEST_F(MainWindowTest, PreviewInFinderWaitsForTheWindowsRunningBuild) {
+    MainWindow& window = documentWindow();
+    window.editor()->change(QStringLiteral("Choose App"), [](DMGProject& project) {
+        project.app = AppReference{};
+        project.app->path = QStringLiteral("/nonexistent/Gone.app");
+        project.app->name = QStringLiteral("Gone");
+    });
+    test::ScriptedBuild build({}, test::ScriptedBuild::Ending::waitForCancel);
+    ASSERT_TRUE(window.workspace().startBuild([&] {
+        return std::make_shared<ExportSession>(BuildRequest{}, ExportSession::Purpose::export_, nullptr,
+                                               build.function());
+    }));
+    const std::shared_ptr<ExportSession> running = window.workspace().export_();
+    EXPECT_FALSE(window.previewInFinderAction()->isEnabled());
+
+    window.previewInFinderAction()->trigger();
+    EXPECT_EQ(window.workspace().export_(), running);
+
+    build.allowAll();
+    running->cancel();
+    ASSERT_TRUE(test::waitUntil([&] { return !window.workspace().buildRunning(); }));
+    EXPECT_TRUE(window.previewInFinderAction()->isEnabled());
 }
 
 TEST_F(MainWindowTest, SetupWizardIgnoresEscapeAndTheCloseButtonUntilItEnds) {

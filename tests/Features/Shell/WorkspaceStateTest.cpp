@@ -1,6 +1,7 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 
 #include "Features/Export/ExportSession.h"
+#include "Features/Export/SessionTestSupport.h"
 #include "Features/Shell/Editing/ZoomSteps.h"
 
 #include <QSignalSpy>
@@ -119,6 +120,47 @@ TEST(WorkspaceState, EveryAssignmentOfTheExportSessionNotifiesAlsoOfTheSameSessi
     state.setExport(session);
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(state.export_(), session);
+}
+
+// One build per window: while the window's session runs, whatever its purpose, no start gets
+// through, and the running session stays the window's with its Cancel.
+TEST(WorkspaceState, ASecondStartIsRefusedWhileTheWindowsBuildRuns) {
+    WorkspaceState state(SidebarItem::export_);
+    QSignalSpy running(&state, &WorkspaceState::buildRunningChanged);
+    test::ScriptedBuild preview({}, test::ScriptedBuild::Ending::waitForCancel);
+    const auto start = [](const test::ScriptedBuild& build, ExportSession::Purpose purpose) {
+        return [&build, purpose] {
+            return std::make_shared<ExportSession>(BuildRequest{}, purpose, nullptr, build.function());
+        };
+    };
+
+    ASSERT_TRUE(state.startBuild(start(preview, ExportSession::Purpose::finderPreview)));
+    const std::shared_ptr<ExportSession> first = state.export_();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(state.buildRunning());
+    EXPECT_EQ(running.count(), 1);
+
+    bool madeASecond = false;
+    EXPECT_FALSE(state.startBuild([&] {
+        madeASecond = true;
+        return std::shared_ptr<ExportSession>();
+    }));
+    EXPECT_FALSE(madeASecond) << "a refused start makes no session, so no second build starts";
+    EXPECT_EQ(state.export_(), first);
+    EXPECT_EQ(WorkspaceState::buildRunningText(), QStringLiteral("A build is running in this window."));
+
+    preview.allowAll();
+    first->cancel();
+    ASSERT_TRUE(test::waitUntil([&] { return !state.buildRunning(); }));
+    EXPECT_EQ(first->phase(), ExportSession::Phase::cancelled());
+    EXPECT_EQ(running.count(), 2);
+
+    test::ScriptedBuild export_({}, test::ScriptedBuild::Ending::succeed);
+    export_.allowAll();
+    EXPECT_TRUE(state.startBuild(start(export_, ExportSession::Purpose::export_)));
+    EXPECT_NE(state.export_(), first);
+    ASSERT_TRUE(test::waitUntil([&] { return !state.buildRunning(); }));
+    EXPECT_EQ(running.count(), 4);
 }
 
 // Zoom In and Zoom Out go to the neighbouring step, from a quarter to four times; a zoom within a

@@ -1,13 +1,45 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 
+#include "Features/Export/ExportSession.h"
+#include "Platform/Localization.h"
+
 namespace vantle {
 
 WorkspaceState::WorkspaceState(SidebarItem selection, QObject* parent)
     : QObject(parent), m_selection(selection) {}
 
 void WorkspaceState::setExport(std::shared_ptr<ExportSession> value) {
+    if (value && value != m_export)
+        connect(value.get(), &ExportSession::phaseChanged, this, &WorkspaceState::updateBuildRunning);
+    if (m_export && m_export != value)
+        disconnect(m_export.get(), nullptr, this, nullptr);
     m_export = std::move(value);
     Q_EMIT exportChanged();
+    updateBuildRunning();
+}
+
+bool WorkspaceState::buildRunning() const {
+    return m_export && m_export->phase().kind() == ExportSession::Phase::Kind::running;
+}
+
+QString WorkspaceState::buildRunningText() {
+    return localized("A build is running in this window.");
+}
+
+bool WorkspaceState::startBuild(const std::function<std::shared_ptr<ExportSession>()>& start) {
+    if (buildRunning())
+        return false;
+    if (std::shared_ptr<ExportSession> session = start())
+        setExport(std::move(session));
+    return true;
+}
+
+void WorkspaceState::updateBuildRunning() {
+    const bool running = buildRunning();
+    if (running == m_buildRunning)
+        return;
+    m_buildRunning = running;
+    Q_EMIT buildRunningChanged();
 }
 
 } // namespace vantle

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,8 +19,8 @@ class ExportSession;
 
 // The state of one window that is not part of its project: the page shown, the split view's
 // columns, the design page's panels, the canvas's selection, tool and zoom, the Finder
-// appearance of the preview, guides, hand-overs between pages, the window's export session and
-// a status message. Never saved: every window starts from the initial values.
+// appearance of the preview, guides, hand-overs between pages, the window's export session (the
+// one build the window runs at a time) and a status message. Never saved: every window starts from the initial values.
 //
 // Each field has its own change signal, emitted only when a write changes the value, so a view
 // that shows the zoom is not refreshed by a gesture that writes the zoom it already has. The
@@ -81,8 +82,20 @@ public:
     void setPendingValidationURL(const std::optional<QString>& value) {
         assign(m_pendingValidationURL, value, &WorkspaceState::pendingValidationURLChanged);
     }
-    // Every assignment notifies, also of the session already held.
+    // Every assignment notifies, also of the session already held. Clears or shows a session;
+    // a build is started with startBuild.
     void setExport(std::shared_ptr<ExportSession> value);
+
+    // Whether the window's session is running, whatever its purpose (an export, Quick Create, a
+    // Finder preview): whatever starts a build is disabled then.
+    bool buildRunning() const;
+    // Why a start was refused, for callers without a text of their own.
+    static QString buildRunningText();
+    // The one way a window starts a build, so that it never runs two: unless the window's session
+    // is running, calls `start`, which makes the session (and so starts its build), and makes that
+    // the window's session. Returns false, without calling `start`, while a build runs; true when
+    // `start` was called (a start that made no session, having refused itself, changes nothing).
+    bool startBuild(const std::function<std::shared_ptr<ExportSession>()>& start);
     void setStatusMessage(const std::optional<QString>& value) {
         assign(m_statusMessage, value, &WorkspaceState::statusMessageChanged);
     }
@@ -101,10 +114,13 @@ Q_SIGNALS:
     void pendingQuickCreateAppChanged();
     void pendingValidationURLChanged();
     void exportChanged();
+    void buildRunningChanged();
     void statusMessageChanged();
 
 private:
     // Stores the value and, when it differs from the one held, emits the field's signal.
+    void updateBuildRunning();
+
     template <class T> void assign(T& field, const T& value, void (WorkspaceState::*changed)()) {
         if (field == value)
             return;
@@ -125,6 +141,7 @@ private:
     std::optional<QString> m_pendingQuickCreateApp;
     std::optional<QString> m_pendingValidationURL;
     std::shared_ptr<ExportSession> m_export;
+    bool m_buildRunning = false;
     std::optional<QString> m_statusMessage;
 };
 

@@ -1,4 +1,4 @@
-#include "Features/Export/SessionPanelSource.h"
+#include "Features/Export/ExportSessionAdapter.h"
 
 #include "Features/Export/ExportSession.h"
 
@@ -6,7 +6,7 @@ namespace vantle {
 
 namespace {
 
-ExportSessionState::Phase panelPhase(ExportSession::Phase::Kind kind) {
+ExportSessionState::Phase phaseOf(ExportSession::Phase::Kind kind) {
     switch (kind) {
     case ExportSession::Phase::Kind::running:
         return ExportSessionState::Phase::running;
@@ -17,28 +17,29 @@ ExportSessionState::Phase panelPhase(ExportSession::Phase::Kind kind) {
     case ExportSession::Phase::Kind::failed:
         return ExportSessionState::Phase::failed;
     }
-    return ExportSessionState::Phase::failed;
+    return ExportSessionState::Phase::running;
 }
 
 } // namespace
 
-SessionPanelSource::SessionPanelSource(std::shared_ptr<ExportSession> session, QObject* parent)
+ExportSessionAdapter::ExportSessionAdapter(std::shared_ptr<ExportSession> session, QObject* parent)
     : ExportSessionSource(parent), m_session(std::move(session)) {
     for (auto signal : {&ExportSession::phaseChanged, &ExportSession::stepChanged, &ExportSession::completedChanged,
                         &ExportSession::skippedChanged, &ExportSession::progressChanged, &ExportSession::logChanged,
-                        &ExportSession::resultChanged, &ExportSession::finishedAtChanged})
+                        &ExportSession::resultChanged, &ExportSession::finishedAtChanged,
+                        &ExportSession::leftBehindChanged})
         connect(m_session.get(), signal, this, &ExportSessionSource::changed);
 }
 
-ExportSessionState SessionPanelSource::state() const {
-    const ExportSession& session = *m_session;
+ExportSessionState ExportSessionAdapter::stateOf(const ExportSession& session) {
     ExportSessionState state;
-    state.purpose = session.purpose() == ExportSession::Purpose::export_ ? ExportSessionState::Purpose::export_
-                                                                          : ExportSessionState::Purpose::finderPreview;
+    state.purpose = session.purpose() == ExportSession::Purpose::finderPreview
+                        ? ExportSessionState::Purpose::finderPreview
+                        : ExportSessionState::Purpose::export_;
     state.fileName = session.fileName();
     state.startedAt = session.startedAt();
     state.plannedSteps = QList<BuildStep>(session.plannedSteps().begin(), session.plannedSteps().end());
-    state.phase = panelPhase(session.phase().kind());
+    state.phase = phaseOf(session.phase().kind());
     state.failureMessage = session.phase().message();
     state.step = session.step();
     state.completed = QSet<BuildStep>(session.completed().begin(), session.completed().end());
@@ -47,10 +48,16 @@ ExportSessionState SessionPanelSource::state() const {
     state.log = session.log();
     state.result = session.result();
     state.finishedAt = session.finishedAt();
+    state.keptWorkFolder = session.keptWorkFolder();
+    state.leftBehind = session.leftBehind();
     return state;
 }
 
-void SessionPanelSource::cancel() {
+ExportSessionState ExportSessionAdapter::state() const {
+    return stateOf(*m_session);
+}
+
+void ExportSessionAdapter::cancel() {
     m_session->cancel();
 }
 
