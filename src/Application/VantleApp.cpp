@@ -13,6 +13,7 @@
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/StandardDocumentDialogs.h"
 #include "Persistence/SystemRecentDocuments.h"
+#include "Platform/Desktop/RevealInFileManager.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -29,6 +30,7 @@ VantleApp::Environment VantleApp::Environment::standard() {
         FinderPreviewMounts& mounts = FinderPreviewMounts::shared();
         FinderPreview::open(image, mounts, FinderPreviewWindow::presenter(mounts));
     };
+    environment.revealFile = [](const QString& path) { platform::desktop::revealInFileManager(path); };
     return environment;
 }
 
@@ -49,6 +51,7 @@ VantleApp::VantleApp(Environment environment)
     actions.openLink = std::move(environment.openLink);
     actions.openFinderPreview = std::move(environment.openFinderPreview);
     actions.buildDMG = std::move(environment.buildDMG);
+    actions.revealFile = std::move(environment.revealFile);
     m_documents =
         std::make_unique<DocumentController>(actions, *m_services, std::move(environment.documentDialogs));
     m_startWindow = std::make_unique<MainWindow>(m_documents->actions(), *m_services);

@@ -37,6 +37,8 @@ public:
         std::function<void(const QString& image)> openFinderPreview;
         // Builds the Export page's DMGs; empty: the disk-image engine.
         ExportSession::BuildFunction buildDMG;
+        // Shows a file selected in the desktop's file manager.
+        std::function<void(const QString& path)> revealFile;
 
         // The desktop's: file choosers and alerts, the default browser, preview windows.
         static Environment standard();

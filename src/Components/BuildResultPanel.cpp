@@ -8,11 +8,10 @@
 #include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/SymbolView.h"
+#include "Platform/Desktop/RevealInFileManager.h"
 #include "Platform/Localization.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -316,14 +315,7 @@ QStringList BuildResultPanel::shownTexts() const {
 }
 
 void BuildResultPanel::revealInFileManager(const QString& path) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected() && bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage)
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    platform::desktop::revealInFileManager(path);
 }
 
 } // namespace vantle

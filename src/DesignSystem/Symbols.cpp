@@ -81,6 +81,10 @@ const std::pair<const char*, const char*> kTable[] = {
     {"rotate.right", "object-rotate-right"},
     {"circle.lefthalf.filled", "edit-opacity"},
     {"lock", "object-locked"},
+    // The export options, the Export page and the Validation page.
+    {"xmark.circle.fill", "window-close"},
+    // Drawn 22 points high on the Validation page: the theme's 22-pixel drawing stays sharp there.
+    {"externaldrive", "drive-harddisk"},
 };
 
 QByteArray iconSource(const QString& icon) {

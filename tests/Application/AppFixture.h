@@ -27,6 +27,7 @@ struct AppFixture {
     QStringList finderPreviews;
     // Runs the Export page's builds; empty: the engine.
     ExportSession::BuildFunction buildDMG;
+    QStringList revealedFiles;
 
     VantleApp app{environment()};
 
@@ -65,6 +66,7 @@ private:
             return buildDMG ? buildDMG(request, events, cancellation)
                             : DMGBuilder::build(request, events, cancellation);
         };
+        world.revealFile = [this](const QString& path) { revealedFiles << path; };
         return world;
     }
 };

@@ -48,3 +48,12 @@ TEST(Symbols, IconsTakeTheTintColourAndKeepWhiteDetails) {
     EXPECT_TRUE(tinted);
     EXPECT_TRUE(white);
 }
+
+TEST(Symbols, TheExportAndValidationPagesSymbolsAreMapped) {
+    // The destination's clear button, the presets menu, "Export DMG", the check rows' statuses,
+    // the drop box and the report's headline.
+    for (const char* symbol : {"xmark.circle.fill", "slider.horizontal.3", "square.and.arrow.up",
+                               "checkmark.circle.fill", "exclamationmark.triangle.fill", "xmark.octagon.fill",
+                               "info.circle.fill", "minus.circle", "externaldrive", "checkmark.seal.fill"})
+        EXPECT_FALSE(Symbols::iconName(QString::fromLatin1(symbol)).isEmpty()) << symbol;
+}

@@ -32,6 +32,8 @@ struct AppActions {
     std::function<void(const QString& image)> openFinderPreview{};
     // Runs the Export page's builds in place of the engine; empty: the engine.
     ExportSession::BuildFunction buildDMG{};
+    // Shows a file selected in the desktop's file manager ("Reveal in Finder").
+    std::function<void(const QString& path)> revealFile{};
 };
 
 // Carries out a command that acts on the application rather than on a window's values: new,

@@ -36,6 +36,7 @@ QWidget* designPage(SidebarItem, const PageContext& context) {
 QWidget* exportPage(SidebarItem, const PageContext& context) {
     ExportCenterView::Outside outside;
     outside.build = context.buildDMG;
+    outside.reveal = context.revealFile;
     return new ExportCenterView(*context.editor, context.workspace, context.services.presets(), std::move(outside));
 }
 

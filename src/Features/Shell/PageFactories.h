@@ -4,6 +4,7 @@
 #include "Features/Export/ExportSession.h"
 #include "Features/Shell/Editing/SidebarItem.h"
 
+#include <QString>
 #include <functional>
 #include <optional>
 #include <span>
@@ -28,6 +29,8 @@ struct PageContext {
     std::function<void(std::optional<CanvasActions>)> publishCanvasActions{};
     // Runs the Export page's builds in place of the engine; empty: the engine.
     ExportSession::BuildFunction buildDMG{};
+    // Shows a file selected in the desktop's file manager; a recorder in tests.
+    std::function<void(const QString& path)> revealFile{};
 };
 
 // How the window makes the page of one sidebar item: a page of a project is offered to be made

@@ -13,6 +13,7 @@
 #include "Persistence/PresetLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -161,6 +162,16 @@ TEST_F(ExportPageTest, LeavingThePageMidBuildStillRecordsTheLastExport) {
     window->workspace().setSelection(SidebarItem::export_);
     EXPECT_TRUE(qobject_cast<BuildResultPanel*>(page()->buildPanel()));
     EXPECT_TRUE(page()->revealButton()->isHidden()); // no file at the path: the build was a stand-in
+
+    // Once the file is there, the last export can be revealed.
+    QFile file(dmg());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    window->workspace().setSelection(SidebarItem::home);
+    window->workspace().setSelection(SidebarItem::export_);
+    ASSERT_FALSE(page()->revealButton()->isHidden());
+    page()->revealButton()->click();
+    EXPECT_EQ(revealedFiles, QStringList{dmg()});
 }
 
 TEST_F(ExportPageTest, ClosingTheWindowMidBuildEndsQuietly) {
