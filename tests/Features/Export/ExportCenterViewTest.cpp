@@ -257,6 +257,39 @@ TEST_F(ExportPageTest, APresetAppliesItsSettingsButNotTheNames) {
     EXPECT_EQ(editor().project().export_, before);
 }
 
+// A start that cannot plan says why, or nothing when the user declined; no session either way.
+TEST_F(ExportPageTest, AStartThatCannotPlanStartsNothing) {
+    struct Case {
+        const char* name;
+        bool appThere;
+        bool destinationChosen;
+        bool alerted;
+    };
+    const Case cases[] = {{"app gone", false, true, true}, {"destination declined", true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DMGProject project = editor().project();
+        project.app->path = folder.filePath(c.appThere ? QStringLiteral("Demo.app") : QStringLiteral("Gone.app"));
+        editor().setProject(project);
+        QStringList alerts;
+        int asked = 0;
+        ExportCenterView::Outside outside;
+        outside.build = ScriptedBuild({}, ScriptedBuild::Ending::succeed).function();
+        outside.alert = [&alerts](const QString& message) { alerts << message; };
+        outside.chooseOutput = [&](const DMGProject&) -> std::optional<ExportPlanner::Output> {
+            ++asked;
+            if (!c.destinationChosen)
+                return std::nullopt;
+            return ExportPlanner::Output{dmg(), false};
+        };
+        ExportCenterView standalone(editor(), window->workspace(), presets(), outside);
+        standalone.start();
+        EXPECT_FALSE(window->workspace().export_());
+        EXPECT_EQ(alerts.size(), c.alerted ? 1 : 0);
+        EXPECT_EQ(asked, c.appThere ? 1 : 0);
+    }
+}
+
 TEST(ExportNames, WindowAndBackgroundRows) {
     DMGProject project;
     EXPECT_EQ(ExportNames::windowText(project), QStringLiteral("640 × 400 pt"));
