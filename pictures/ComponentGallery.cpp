@@ -334,11 +334,19 @@ QWidget* results(QList<ExportSessionSource*>& sessions) {
 
     ExportSessionState failure = runningState();
     failure.phase = ExportSessionState::Phase::failed;
-    failure.failureMessage = "hdiutil failed (exit code 1): convert: no space left on device";
-    failure.keptWorkFolder = "/tmp/Vantle-7D0C1E2A-5B1F-4C3D-9E8F-0A1B2C3D4E5F";
+    failure.failureMessage = "Converting failed. hdiutil failed (exit code 1): hdiutil: convert failed - No "
+                             "space left on device";
+    failure.keptWorkFolder = "/tmp/vantle-1000/Vantle-7D0C1E2A-5B1F-4C3D-9E8F-0A1B2C3D4E5F";
     auto* failureSession = new FixedSession(failure);
     sessions << failureSession;
     sheet.add("BUILD RESULT PANEL (failure, work folder kept)", new BuildResultPanel(failureSession, {}));
+
+    ExportSessionState leftover = failure;
+    leftover.keptWorkFolder.reset();
+    leftover.leftBehind = {"/tmp/vantle-1000/Vantle-7D0C1E2A-5B1F-4C3D-9E8F-0A1B2C3D4E5F/mnt"};
+    auto* leftoverSession = new FixedSession(leftover);
+    sessions << leftoverSession;
+    sheet.add("BUILD RESULT PANEL (failure, a volume not ejected)", new BuildResultPanel(leftoverSession, {}));
 
     ExportSessionState cancelled = runningState();
     cancelled.phase = ExportSessionState::Phase::cancelled;

@@ -102,11 +102,10 @@ QString BuildResultPanel::failureNote(const std::optional<QString>& keptWorkFold
     if (!leftBehind.isEmpty()) {
         const QString kept =
             keptWorkFolder
-                ? localized("The work folder was kept at %1 so you can look into it.").arg(*keptWorkFolder)
+                ? localized("The work folder was kept at %1 so you can look into it.").arg(*keptWorkFolder) +
+                      QLatin1Char('\n')
                 : QString();
-        return localized("%1 Your app was not changed.\n%2")
-            .arg(kept, leftBehindSentence(leftBehind))
-            .trimmed();
+        return localized("%1%2\nYour app was not changed.").arg(kept, leftBehindSentence(leftBehind));
     }
     if (keptWorkFolder)
         return localized("Disk images were ejected and the work folder was kept at %1 so you can look "
