@@ -1,10 +1,13 @@
 // Makes the end-to-end suite's fixture: a small app bundle "Demo.app" and a project package
 // "Demo.vantle" that uses it, holds three decoration layers and exports into the folder "Exports"
 // beside them, written by the application's own package writer so the package is exactly what a
-// save would leave.
+// save would leave. Beside them "Demo.dmg", made by our own hdiutil from the app and a link to
+// /Applications, is the project's last export, not yet verified.
 //
 //   make_project <folder>
 
+#include "DMGEngine/ProcessRunner.h"
+#include "DMGEngine/ToolPaths.h"
 #include "Models/DMGProject.h"
 #include "Models/DesignLayer.h"
 #include "Persistence/ProjectDocument.h"
@@ -12,6 +15,7 @@
 #include "Services/AppBundleFixture.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -50,6 +54,28 @@ DMGProject demoProject(const QString& appPath, const QString& exports) {
     return project;
 }
 
+// A compressed installer image holding the app and the link, as an export without a design
+// leaves it; its path goes into the project's last export.
+ExportRecord makeInstallerImage(const QDir& folder) {
+    const QString staging = folder.absoluteFilePath(QStringLiteral("dmg-staging"));
+    const QString readWrite = folder.absoluteFilePath(QStringLiteral("dmg-staging.dmg"));
+    const QString image = folder.absoluteFilePath(QStringLiteral("Demo.dmg"));
+    QDir().mkpath(staging);
+    if (!QFile::link(QStringLiteral("/Applications"), staging + QStringLiteral("/Applications")) ||
+        !test::makeAppBundle(staging + QStringLiteral("/Demo.app"),
+                             {{"CFBundleIdentifier", "com.example.demo"}, {"CFBundleName", "Demo"}}))
+        throw Error(QStringLiteral("cannot write %1").arg(staging));
+    ProcessRunner::runChecked(ToolPaths::kHdiutil,
+                              {"create", "-srcfolder", staging, "-volname", "Demo", "-fs", "HFS+", "-format",
+                               "UDRW", "-size", "8m", "-ov", readWrite},
+                              {}, {});
+    ProcessRunner::runChecked(ToolPaths::kHdiutil, {"convert", readWrite, "-format", "UDZO", "-o", image}, {},
+                              {});
+    QDir(staging).removeRecursively();
+    QFile::remove(readWrite);
+    return ExportRecord{image, QDateTime::currentDateTimeUtc(), QFileInfo(image).size(), false, false, false};
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -74,8 +100,9 @@ int main(int argc, char* argv[]) {
     }
     try {
         // No preview picture: drawing one needs fonts and a GUI application, and opening ignores it.
-        vantle::ProjectDocument::save(demoProject(app, exports),
-                                      folder.absoluteFilePath(QStringLiteral("Demo.vantle")),
+        vantle::DMGProject project = demoProject(app, exports);
+        project.lastExport = makeInstallerImage(folder);
+        vantle::ProjectDocument::save(project, folder.absoluteFilePath(QStringLiteral("Demo.vantle")),
                                       [](const vantle::DMGProject&) { return QImage(); });
     } catch (const vantle::Error& error) {
         std::fprintf(stderr, "make_project: %s\n", qPrintable(error.message()));

@@ -171,6 +171,25 @@ def export_and_validate_from_the_page(app, project):
     check(last["verified"] is True, "the last export is not recorded as verified")
 
 
+def validating_the_last_export_records_it_verified(app, project):
+    window = app.window(DOCUMENT)
+    modes = app.find(pyatspi.ROLE_FILLER, "Mode", within=window)
+    app.press(app.find(pyatspi.ROLE_CHECK_BOX, "Validate", within=modes), "Toggle")
+    # The fixture's last export, "Demo.dmg", is preselected and waits for "Validate".
+    app.find(pyatspi.ROLE_LABEL, "Demo.dmg", within=window)
+    check(not json.loads((project / "project.json").read_text())["lastExport"]["verified"],
+          "the fixture's last export is verified from the start")
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Validate", within=window))
+    app.find(pyatspi.ROLE_LABEL, "No blocking problems", within=window, timeout=60)
+
+    before = (project / "project.json").stat().st_mtime_ns
+    app.key(DOCUMENT, "ctrl+s")
+    wait_until("Ctrl+S to write project.json",
+               lambda: (project / "project.json").stat().st_mtime_ns != before)
+    check(json.loads((project / "project.json").read_text())["lastExport"]["verified"],
+          "the validated last export is not recorded as verified")
+
+
 SCENARIOS = {
     "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
     "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
@@ -179,6 +198,7 @@ SCENARIOS = {
     "QuitLeavesNoPreviewBehind": quit_leaves_no_preview_behind,
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,
+    "ValidatingTheLastExportRecordsItVerified": validating_the_last_export_records_it_verified,
 }
 
 

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace vantle {
 namespace {
@@ -95,10 +96,16 @@ TEST_F(ValidationWindow, ThePageWorksWithoutADocumentAndTakesDropsOfDiskImagesOn
 // The running row, Cancel and the error row, with a validator that waits to be cancelled.
 TEST_F(ValidationWindow, TheRunningRowShowsTheNewestMessageAndCancelEndsInTheErrorRow) {
     std::atomic<bool> speak = false;
+    std::mutex lock;
+    QList<CancellationToken> runs;
     WorkspaceState workspace(SidebarItem::validation);
     ValidationView page(nullptr, workspace,
                         [&](const QString&, const std::optional<QString>&,
                             const DMGValidator::ProgressHandler& progress, const CancellationToken& token) {
+                            {
+                                std::lock_guard guard(lock);
+                                runs.append(token);
+                            }
                             while (!speak && !token.isCancelled())
                                 QThread::msleep(5);
                             progress(QStringLiteral("Reading image information…"));
@@ -122,6 +129,18 @@ TEST_F(ValidationWindow, TheRunningRowShowsTheNewestMessageAndCancelEndsInTheErr
     EXPECT_TRUE(page.chooseButton()->isEnabled());
 
     speak = true;
+    ASSERT_TRUE(waitFor([&] { return page.runningText() == "Mounting read-only…"; }));
+
+    // A drop during the run stops it and validates the dropped file instead.
+    ASSERT_TRUE(page.drop({QUrl::fromLocalFile(folder.filePath("Dropped.dmg"))}));
+    EXPECT_EQ(page.dropBox()->fileName(), "Dropped.dmg");
+    EXPECT_EQ(page.runningText(), "Starting…");
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard guard(lock);
+        return runs.size() == 2;
+    }));
+    EXPECT_TRUE(runs[0].isCancelled());
+    EXPECT_FALSE(runs[1].isCancelled());
     ASSERT_TRUE(waitFor([&] { return page.runningText() == "Mounting read-only…"; }));
     page.cancelButton()->click();
     ASSERT_TRUE(waitFor([&] { return !page.runningRow()->isVisible(); }));
