@@ -287,6 +287,13 @@ std::shared_ptr<ExportSession> ExportCenterView::planBuild() {
                                                              recordLastExport);
 }
 
+bool ExportCenterView::event(QEvent* event) {
+    // The last export's file may have been deleted or restored while the window was elsewhere.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        refreshButtons();
+    return QWidget::event(event);
+}
+
 void ExportCenterView::refreshFromProject() {
     const DMGProject& project = m_editor.project();
     showText(*m_fileName, project.export_.fileName);

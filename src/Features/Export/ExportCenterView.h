@@ -67,6 +67,9 @@ public:
     ExportOptionsForm* options() const { return m_options; }
     ExportPreflightView* preflight() const { return m_preflight; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     QWidget* makeNamesSection();
     QWidget* makeSummary();

@@ -172,6 +172,12 @@ TEST_F(ExportPageTest, LeavingThePageMidBuildStillRecordsTheLastExport) {
     ASSERT_FALSE(page()->revealButton()->isHidden());
     page()->revealButton()->click();
     EXPECT_EQ(revealedFiles, QStringList{dmg()});
+
+    // Deleted meanwhile: gone from the page once its window comes back.
+    ASSERT_TRUE(QFile::remove(dmg()));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(page(), &activate);
+    EXPECT_TRUE(page()->revealButton()->isHidden());
 }
 
 TEST_F(ExportPageTest, ClosingTheWindowMidBuildEndsQuietly) {
