@@ -346,7 +346,8 @@ QWidget* results(QList<ExportSessionSource*>& sessions) {
     leftover.leftBehind = {"/tmp/vantle-1000/Vantle-7D0C1E2A-5B1F-4C3D-9E8F-0A1B2C3D4E5F/mnt"};
     auto* leftoverSession = new FixedSession(leftover);
     sessions << leftoverSession;
-    sheet.add("BUILD RESULT PANEL (failure, a volume not ejected)", new BuildResultPanel(leftoverSession, {}));
+    sheet.add("BUILD RESULT PANEL (failure, a volume not ejected)",
+              new BuildResultPanel(leftoverSession, {}));
 
     ExportSessionState cancelled = runningState();
     cancelled.phase = ExportSessionState::Phase::cancelled;

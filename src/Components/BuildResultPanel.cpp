@@ -93,12 +93,14 @@ namespace {
 
 // The items a clean-up could not remove, one per line after the sentence that introduces them.
 QString leftBehindSentence(const QStringList& leftBehind) {
-    return localized("These could not be removed and are still there:\n%1").arg(leftBehind.join(QLatin1Char('\n')));
+    return localized("These could not be removed and are still there:\n%1")
+        .arg(leftBehind.join(QLatin1Char('\n')));
 }
 
 } // namespace
 
-QString BuildResultPanel::failureNote(const std::optional<QString>& keptWorkFolder, const QStringList& leftBehind) {
+QString BuildResultPanel::failureNote(const std::optional<QString>& keptWorkFolder,
+                                      const QStringList& leftBehind) {
     if (!leftBehind.isEmpty()) {
         const QString kept =
             keptWorkFolder
@@ -282,7 +284,8 @@ void BuildResultPanel::buildCancelled(const QStringList& leftBehind) {
                                    localized("Canceled"), DS::ColorToken::primaryText));
     heading->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(heading);
-    auto* note = new DSLabel(cancellationNote(leftBehind), DS::FontToken::callout, DS::ColorToken::secondaryText);
+    auto* note =
+        new DSLabel(cancellationNote(leftBehind), DS::FontToken::callout, DS::ColorToken::secondaryText);
     note->setWordWrap(true);
     note->setSelectable(!leftBehind.isEmpty());
     layout->addWidget(note);

@@ -44,7 +44,8 @@ public:
     static QList<Fact> facts(const BuildResult& result);
     // The sentence under a failure's message: where the work folder was kept and what the
     // clean-up could not remove, or that nothing was left behind.
-    static QString failureNote(const std::optional<QString>& keptWorkFolder, const QStringList& leftBehind = {});
+    static QString failureNote(const std::optional<QString>& keptWorkFolder,
+                               const QStringList& leftBehind = {});
     // The sentence of a cancellation: what the clean-up could not remove, or that all was removed.
     static QString cancellationNote(const QStringList& leftBehind);
 

@@ -23,7 +23,8 @@ namespace {
 
 LeftBehind notRemoved(const QByteArray& path, int error) {
     const QString name = QFile::decodeName(path);
-    return {name, localized("Could not remove “%1”: %2").arg(name, QString::fromLocal8Bit(std::strerror(error)))};
+    return {name,
+            localized("Could not remove “%1”: %2").arg(name, QString::fromLocal8Bit(std::strerror(error)))};
 }
 
 LeftBehind notEjected(const QByteArray& path) {
@@ -40,7 +41,8 @@ bool holdsItems(const QByteArray& path) {
 // Removes the item and, for a folder, everything in it, never entering a spared folder or one
 // on another device. Returns whether the item is gone; an item that should have gone and did not
 // is added to `failures`, but a folder only kept by what is left inside it is not named again.
-bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& spared, QList<LeftBehind>& failures) {
+bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& spared,
+                QList<LeftBehind>& failures) {
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0) {
         if (errno == ENOENT)

@@ -11,10 +11,10 @@ namespace vantle {
 class BuildEvent {
 public:
     enum class Kind {
-        step,     // this step starts now
-        progress, // progress of the current step; none is indeterminate
-        log,      // one line for the user's log view
-        skipped,  // this step does not run in this build (only verify and mountTest)
+        step,           // this step starts now
+        progress,       // progress of the current step; none is indeterminate
+        log,            // one line for the user's log view
+        skipped,        // this step does not run in this build (only verify and mountTest)
         keptWorkFolder, // the failed build kept its work folder, at this path, as asked
         leftBehind,     // the clean-up could not remove the item at this path (or eject its volume)
     };

@@ -36,8 +36,9 @@ QString composeMessage(const QString& tool, const ProcessResult& result) {
     // One multi-argument substitution, so a "%" in the tool's output is never read as a marker.
     if (result.signaled) {
         const char* name = ::strsignal(result.status);
-        const QString signal = name ? QStringLiteral("%1 (%2)").arg(result.status).arg(QString::fromLocal8Bit(name))
-                                    : QString::number(result.status);
+        const QString signal =
+            name ? QStringLiteral("%1 (%2)").arg(result.status).arg(QString::fromLocal8Bit(name))
+                 : QString::number(result.status);
         if (tail.isEmpty())
             return localized("%1 was stopped by signal %2.").arg(tool, signal);
         return localized("%1 was stopped by signal %2: %3").arg(tool, signal, tail);

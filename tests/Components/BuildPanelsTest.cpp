@@ -237,7 +237,11 @@ TEST(BuildResultPanel, TheNotesNameWhatTheCleanUpLeftBehindAndClaimNothingElse) 
     } cases[] = {
         {"nothing left", std::nullopt, {}, {"Nothing was left behind"}, {"kept", "could not"}},
         {"kept on purpose", kept, {}, {"Disk images were ejected", kept}, {"Nothing was left"}},
-        {"not removed", std::nullopt, left, {left[0], left[1], "could not be removed"}, {"Nothing", "ejected"}},
+        {"not removed",
+         std::nullopt,
+         left,
+         {left[0], left[1], "could not be removed"},
+         {"Nothing", "ejected"}},
         {"kept with a volume still attached", kept, left.mid(0, 1), {kept, left[0]}, {"Nothing", "ejected"}},
     };
     for (const auto& c : cases) {
@@ -249,7 +253,8 @@ TEST(BuildResultPanel, TheNotesNameWhatTheCleanUpLeftBehindAndClaimNothingElse) 
             EXPECT_FALSE(note.contains(text)) << note.toStdString();
         EXPECT_TRUE(note.contains("Your app was not changed."));
     }
-    EXPECT_EQ(BuildResultPanel::cancellationNote({}), "Temporary files were removed and disk images ejected.");
+    EXPECT_EQ(BuildResultPanel::cancellationNote({}),
+              "Temporary files were removed and disk images ejected.");
     const QString cancelled = BuildResultPanel::cancellationNote(left);
     EXPECT_TRUE(cancelled.contains(left[1]));
     EXPECT_FALSE(cancelled.contains("were removed and"));

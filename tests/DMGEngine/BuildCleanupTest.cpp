@@ -86,7 +86,8 @@ TEST_F(BuildCleanupTest, ForceDetachesWhatIsTrackedAndRemovesTheWorkFolderUnless
         }
         EXPECT_EQ(pathsOf(left), attached);
         for (const DMGBuilder::LeftBehind& item : left)
-            EXPECT_EQ(item.logLine, QStringLiteral("Could not eject the disk image attached at “%1”").arg(item.path));
+            EXPECT_EQ(item.logLine,
+                      QStringLiteral("Could not eject the disk image attached at “%1”").arg(item.path));
         EXPECT_EQ(hdiutil.runs(), expectedRuns);
         EXPECT_EQ(mounts.all().size(), c.tracked.size()) << "the clean-up leaves the list alone";
         EXPECT_EQ(QFileInfo::exists(m_work), c.workRemains);

@@ -527,12 +527,14 @@ TEST_F(DMGBuilderTest, AVolumeTheCleanUpCouldNotEjectIsReportedBeforeTheStreamEn
 
     ASSERT_NE(outcome.buildError(), nullptr);
     const QString work = workFolderOf(outcome.events);
-    EXPECT_EQ(outline(outcome.events), stepsThrough(BuildStep::detach) << "✕" << "left mnt");
+    EXPECT_EQ(outline(outcome.events), stepsThrough(BuildStep::detach) << "✕"
+                                                                       << "left mnt");
     EXPECT_EQ(outcome.events.last(), BuildEvent::leftBehind(work + QStringLiteral("/mnt")));
     EXPECT_EQ(hdiutil.attached(), QStringList{work + QStringLiteral("/mnt")});
     const QStringList logs = savedLogs();
     ASSERT_EQ(logs.size(), 1);
-    EXPECT_TRUE(logs.first().contains(QStringLiteral("Could not eject the disk image attached at “%1/mnt”").arg(work)));
+    EXPECT_TRUE(logs.first().contains(
+        QStringLiteral("Could not eject the disk image attached at “%1/mnt”").arg(work)));
     QDir(AppFolders::logs()).removeRecursively();
     QDir(work).removeRecursively();
 }

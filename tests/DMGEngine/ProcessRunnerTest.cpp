@@ -1,9 +1,9 @@
 #include "DMGEngine/ProcessRunner.h"
 
-#include "Platform/CancellationError.h"
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ProcessLaunchError.h"
+#include "Platform/CancellationError.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <QFile>
@@ -127,7 +127,8 @@ TEST(ProcessRunner, AToolKilledByASignalIsToldApartFromItsExitCode) {
     EXPECT_FALSE(runScripted({"exit:9"}, &lines).signaled);
     EXPECT_TRUE(runScripted({"signal:9"}, &lines).signaled);
     try {
-        ProcessRunner::runChecked(ScriptedTool::toolPath(), {"err:working\\n", "signal:9"}, {}, CancellationToken());
+        ProcessRunner::runChecked(ScriptedTool::toolPath(), {"err:working\\n", "signal:9"}, {},
+                                  CancellationToken());
         ADD_FAILURE() << "a killed tool is a failure";
     } catch (const ProcessError& error) {
         EXPECT_TRUE(error.signaled());

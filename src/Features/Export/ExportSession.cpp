@@ -121,7 +121,8 @@ void ExportSession::setPhase(const Phase& phase) {
 }
 
 std::optional<double> ExportSession::overallFraction() const {
-    return vantle::overallFraction(m_plannedSteps, m_step, m_progress, m_phase.kind() == Phase::Kind::succeeded);
+    return vantle::overallFraction(m_plannedSteps, m_step, m_progress,
+                                   m_phase.kind() == Phase::Kind::succeeded);
 }
 
 void ExportSession::cancel() {

@@ -24,10 +24,11 @@ ExportSessionState::Phase phaseOf(ExportSession::Phase::Kind kind) {
 
 ExportSessionAdapter::ExportSessionAdapter(std::shared_ptr<ExportSession> session, QObject* parent)
     : ExportSessionSource(parent), m_session(std::move(session)) {
-    for (auto signal : {&ExportSession::phaseChanged, &ExportSession::stepChanged, &ExportSession::completedChanged,
-                        &ExportSession::skippedChanged, &ExportSession::progressChanged, &ExportSession::logChanged,
-                        &ExportSession::resultChanged, &ExportSession::finishedAtChanged,
-                        &ExportSession::leftBehindChanged})
+    for (auto signal :
+         {&ExportSession::phaseChanged, &ExportSession::stepChanged, &ExportSession::completedChanged,
+          &ExportSession::skippedChanged, &ExportSession::progressChanged, &ExportSession::logChanged,
+          &ExportSession::resultChanged, &ExportSession::finishedAtChanged,
+          &ExportSession::leftBehindChanged})
         connect(m_session.get(), signal, this, &ExportSessionSource::changed);
 }
 

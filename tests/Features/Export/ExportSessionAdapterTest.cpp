@@ -26,8 +26,9 @@ TEST(ExportSessionAdapter, ThePanelsStateFollowsTheSession) {
     ScriptedBuild build({BuildEvent::step(BuildStep::copyApp), BuildEvent::progress(0.5),
                          BuildEvent::log(QStringLiteral("copying")), BuildEvent::skipped(BuildStep::verify)},
                         ScriptedBuild::Ending::waitForCancel);
-    const auto session = std::make_shared<ExportSession>(requestFor(QStringLiteral("/out/Foo.dmg")),
-                                                         ExportSession::Purpose::export_, nullptr, build.function());
+    const auto session =
+        std::make_shared<ExportSession>(requestFor(QStringLiteral("/out/Foo.dmg")),
+                                        ExportSession::Purpose::export_, nullptr, build.function());
     ExportSessionAdapter adapter(session);
     QSignalSpy changed(&adapter, &ExportSessionSource::changed);
 
@@ -59,8 +60,9 @@ TEST(ExportSessionAdapter, TheResultPanelSaysWhereAFailedBuildLeftItsFiles) {
     ScriptedBuild build({BuildEvent::step(BuildStep::copyApp), BuildEvent::keptWorkFolder(work),
                          BuildEvent::leftBehind(work + QStringLiteral("/mnt"))},
                         ScriptedBuild::Ending::fail);
-    const auto session = std::make_shared<ExportSession>(requestFor(QStringLiteral("/out/Foo.dmg")),
-                                                         ExportSession::Purpose::export_, nullptr, build.function());
+    const auto session =
+        std::make_shared<ExportSession>(requestFor(QStringLiteral("/out/Foo.dmg")),
+                                        ExportSession::Purpose::export_, nullptr, build.function());
     ExportSessionAdapter adapter(session);
     BuildResultPanel panel(&adapter, {});
 

@@ -20,7 +20,8 @@ class ExportSession;
 // The state of one window that is not part of its project: the page shown, the split view's
 // columns, the design page's panels, the canvas's selection, tool and zoom, the Finder
 // appearance of the preview, guides, hand-overs between pages, the window's export session (the
-// one build the window runs at a time) and a status message. Never saved: every window starts from the initial values.
+// one build the window runs at a time) and a status message. Never saved: every window starts from the
+// initial values.
 //
 // Each field has its own change signal, emitted only when a write changes the value, so a view
 // that shows the zoom is not refreshed by a gesture that writes the zoom it already has. The
