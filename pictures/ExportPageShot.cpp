@@ -2,13 +2,13 @@
 // export_page_shot <folder> <light|dark>. Run under a real X server (xvfb-run). The page is shown
 // idle, during a build, after a success and after a failure that kept its work folder; the builds
 // are stand-ins, so the shots need no disk-image tools.
-#include "PictureProgram.h"
 #include "Application/AppFixture.h"
 #include "DMGEngine/BuildEvent.h"
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
+#include "PictureProgram.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
@@ -63,15 +63,15 @@ int main(int argc, char** argv) {
     program.save(window, QStringLiteral("export-succeeded"));
 
     std::vector<BuildEvent> failing = events;
-    failing.push_back(BuildEvent::keptWorkFolder(QDir::home().filePath(QStringLiteral(".cache/vantle/Build 3F2A"))));
+    failing.push_back(
+        BuildEvent::keptWorkFolder(QDir::home().filePath(QStringLiteral(".cache/vantle/Build 3F2A"))));
     test::ScriptedBuild failure(failing, test::ScriptedBuild::Ending::fail);
     fixture.buildDMG = failure.function();
     window.workspace().setExport(nullptr);
     page()->start();
     failure.allowAll();
-    test::waitUntil([&] {
-        return window.workspace().export_()->phase().kind() == ExportSession::Phase::Kind::failed;
-    });
+    test::waitUntil(
+        [&] { return window.workspace().export_()->phase().kind() == ExportSession::Phase::Kind::failed; });
     program.save(window, QStringLiteral("export-failed"));
     return 0;
 }

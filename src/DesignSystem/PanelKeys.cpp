@@ -41,8 +41,7 @@ bool PanelKeys::eventFilter(QObject* watched, QEvent* event) {
         if (focusUsesReturn(*m_panel))
             return false;
         action = &m_return;
-    }
-    else if (key->key() == Qt::Key_Escape)
+    } else if (key->key() == Qt::Key_Escape)
         action = &m_escape;
     if (!action || !*action)
         return false;

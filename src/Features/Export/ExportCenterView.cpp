@@ -8,8 +8,8 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
-#include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/Palette.h"
+#include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Export/ExportNames.h"
 #include "Features/Export/ExportOptionsForm.h"
@@ -35,8 +35,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
-#include <QThreadPool>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -75,8 +75,9 @@ ExportCenterView::Outside withDesktopDefaults(ExportCenterView::Outside outside,
     if (!outside.askPresetName)
         outside.askPresetName = [page]() -> std::optional<QString> {
             bool accepted = false;
-            const QString name = QInputDialog::getText(page->window(), localized("Save Export Preset"),
-                                                       localized("Name"), QLineEdit::Normal, QString(), &accepted);
+            const QString name =
+                QInputDialog::getText(page->window(), localized("Save Export Preset"), localized("Name"),
+                                      QLineEdit::Normal, QString(), &accepted);
             return accepted ? std::optional<QString>(name) : std::nullopt;
         };
     return outside;
@@ -142,7 +143,8 @@ QWidget* ExportCenterView::makeNamesSection() {
     m_fileName->setPlaceholderText(QStringLiteral("{appName}-{version}"));
     m_fileName->setAccessibleName(localized("Output file name"));
     connect(m_fileName, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_editor.coalesced(localized("File Name"), [text](DMGProject& project) { project.export_.fileName = text; });
+        m_editor.coalesced(localized("File Name"),
+                           [text](DMGProject& project) { project.export_.fileName = text; });
     });
     m_volumeName = new QLineEdit;
     m_volumeName->setAccessibleName(localized("Volume name"));
@@ -281,10 +283,10 @@ std::shared_ptr<ExportSession> ExportCenterView::planBuild() {
         project.lastExport = LastExportRecord::make(result, QDateTime::currentDateTime());
         editor->setProject(project); // the outcome of an export is no undo step
     };
-    return m_outside.build ? std::make_shared<ExportSession>(request, ExportSession::Purpose::export_,
-                                                             recordLastExport, m_outside.build)
-                           : std::make_shared<ExportSession>(request, ExportSession::Purpose::export_,
-                                                             recordLastExport);
+    return m_outside.build
+               ? std::make_shared<ExportSession>(request, ExportSession::Purpose::export_, recordLastExport,
+                                                 m_outside.build)
+               : std::make_shared<ExportSession>(request, ExportSession::Purpose::export_, recordLastExport);
 }
 
 bool ExportCenterView::event(QEvent* event) {
@@ -355,13 +357,15 @@ void ExportCenterView::showPanelFor(const std::shared_ptr<ExportSession>& shown)
     if (*phase == ExportSession::Phase::Kind::running) {
         m_panel = new BuildProgressPanel(source);
     } else {
-        auto* result = new BuildResultPanel(source, BuildResultPanel::Actions{.validate = true, .another = false});
+        auto* result =
+            new BuildResultPanel(source, BuildResultPanel::Actions{.validate = true, .another = false});
         result->setRevealer(m_outside.reveal);
         connect(result, &BuildResultPanel::validateRequested, this, [this](const QString& dmgPath) {
             m_workspace.setPendingValidationURL(dmgPath);
             // Choosing another page deletes this one; not from inside its own button's click.
             QMetaObject::invokeMethod(
-                &m_workspace, [workspace = QPointer(&m_workspace)] {
+                &m_workspace,
+                [workspace = QPointer(&m_workspace)] {
                     if (workspace)
                         workspace->setSelection(SidebarItem::validation);
                 },

@@ -48,8 +48,8 @@ public:
         std::function<std::optional<QString>()> askPresetName{};
     };
 
-    ExportCenterView(ProjectEditor& editor, WorkspaceState& workspace, PresetLibrary& presets, Outside outside,
-                     QWidget* parent = nullptr);
+    ExportCenterView(ProjectEditor& editor, WorkspaceState& workspace, PresetLibrary& presets,
+                     Outside outside, QWidget* parent = nullptr);
 
     // "Export DMG": plans the build and starts it as the window's export session. Refused while the
     // window's session runs, whatever started it.

@@ -1,7 +1,7 @@
 #include "Features/Export/ExportNames.h"
 
-#include "Platform/Localization.h"
 #include "DesignSystem/NumberText.h"
+#include "Platform/Localization.h"
 
 namespace vantle::ExportNames {
 

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// The texts of the Export page's "Names" section (with the widgets, for the number formatting they share).
+// The texts of the Export page's "Names" section; with the widgets, whose number formatting they
+// share.
 namespace vantle::ExportNames {
 
 // The window's size in whole points: "640 × 400 pt".

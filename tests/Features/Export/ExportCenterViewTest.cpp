@@ -7,8 +7,8 @@
 #include "Features/Export/ExportNames.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Export/SessionTestSupport.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/AppServices.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/PresetLibrary.h"
 
@@ -53,7 +53,8 @@ struct ExportPageTest : ::testing::Test, AppFixture {
     // A build that ends with `result` for the DMG, once the test lets it.
     ScriptedBuild scripted(ScriptedBuild::Ending ending, BuildResult result = {}) {
         result.outputURL = dmg();
-        ScriptedBuild build({BuildEvent::step(BuildStep::copyApp), BuildEvent::progress(0.5)}, ending, result);
+        ScriptedBuild build({BuildEvent::step(BuildStep::copyApp), BuildEvent::progress(0.5)}, ending,
+                            result);
         buildDMG = build.function();
         return build;
     }
@@ -92,7 +93,8 @@ TEST_F(ExportPageTest, ABuildGoesFromProgressToResultAndRecordsTheLastExportWith
         EXPECT_FALSE(page()->exportButton()->isEnabled());
 
         build.allowAll();
-        ASSERT_TRUE(waitUntil([&] { return qobject_cast<BuildResultPanel*>(page()->buildPanel()) != nullptr; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return qobject_cast<BuildResultPanel*>(page()->buildPanel()) != nullptr; }));
         ASSERT_TRUE(buildsEnded());
         EXPECT_TRUE(page()->exportButton()->isEnabled());
         EXPECT_EQ(editor().project().lastExport.has_value(), c.recorded);
@@ -200,8 +202,8 @@ TEST_F(ExportPageTest, AFinderPreviewShowsNoPanelButDisablesExport) {
     ScriptedBuild build({}, ScriptedBuild::Ending::succeed);
     BuildRequest request;
     request.project = editor().project();
-    window->workspace().setExport(std::make_shared<ExportSession>(request, ExportSession::Purpose::finderPreview,
-                                                                  nullptr, build.function()));
+    window->workspace().setExport(std::make_shared<ExportSession>(
+        request, ExportSession::Purpose::finderPreview, nullptr, build.function()));
     EXPECT_FALSE(page()->buildPanel());
     EXPECT_FALSE(page()->exportButton()->isEnabled());
     build.allowAll();
@@ -209,7 +211,6 @@ TEST_F(ExportPageTest, AFinderPreviewShowsNoPanelButDisablesExport) {
     EXPECT_TRUE(page()->exportButton()->isEnabled());
     EXPECT_FALSE(page()->buildPanel());
 }
-
 
 // "Validate" on the result panel hands the DMG over; the panel is still there on the way back.
 TEST_F(ExportPageTest, ValidateHandsTheDMGToTheValidationPage) {
@@ -275,7 +276,8 @@ TEST_F(ExportPageTest, AStartThatCannotPlanStartsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DMGProject project = editor().project();
-        project.app->path = folder.filePath(c.appThere ? QStringLiteral("Demo.app") : QStringLiteral("Gone.app"));
+        project.app->path =
+            folder.filePath(c.appThere ? QStringLiteral("Demo.app") : QStringLiteral("Gone.app"));
         editor().setProject(project);
         QStringList alerts;
         int asked = 0;

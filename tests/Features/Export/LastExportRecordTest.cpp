@@ -42,7 +42,8 @@ TEST(LastExportRecordTest, VerifiedOverChecksumAndMountTest) {
         std::optional<bool> verified;
         bool holds;
     };
-    const ChecksumCase checksums[] = {{"skipped", std::nullopt, false}, {"failed", false, false}, {"held", true, true}};
+    const ChecksumCase checksums[] = {
+        {"skipped", std::nullopt, false}, {"failed", false, false}, {"held", true, true}};
 
     for (const ChecksumCase& checksum : checksums) {
         for (const MountCase& mount : mountTests) {
