@@ -50,6 +50,7 @@ VantleApp::VantleApp(Environment environment)
     actions.quit = [this] { quit(); };
     actions.openLink = std::move(environment.openLink);
     actions.openFinderPreview = std::move(environment.openFinderPreview);
+    actions.buildDMG = std::move(environment.buildDMG);
     actions.revealFile = std::move(environment.revealFile);
     m_documents =
         std::make_unique<DocumentController>(actions, *m_services, std::move(environment.documentDialogs));

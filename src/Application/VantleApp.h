@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Export/ExportSession.h"
 #include "Features/Shell/DocumentController.h"
 
 #include <QStringList>
@@ -34,6 +35,8 @@ public:
         std::function<void(const QString& url)> openLink;
         // Attaches a finished preview image and shows its volume.
         std::function<void(const QString& image)> openFinderPreview;
+        // Builds the Export page's DMGs; empty: the disk-image engine.
+        ExportSession::BuildFunction buildDMG;
         // Shows a file selected in the desktop's file manager.
         std::function<void(const QString& path)> revealFile;
 

@@ -1,9 +1,29 @@
 #include "DesignSystem/PanelKeys.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace vantle {
+
+namespace {
+
+// A field that can be typed in finishes its entry on Return; Qt still hands the key on to the
+// field's parents, but the field has used it, so the panel's Return leaves it alone.
+bool focusUsesReturn(const QWidget& panel) {
+    QWidget* focus = panel.window()->focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(focus))
+        return combo->isEditable();
+    if (auto* field = qobject_cast<QLineEdit*>(focus))
+        return !field->isReadOnly();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus))
+        return !spin->isReadOnly();
+    return false;
+}
+
+} // namespace
 
 PanelKeys::PanelKeys(QWidget* panel) : QObject(panel), m_panel(panel) {
     panel->installEventFilter(this);
@@ -17,9 +37,11 @@ bool PanelKeys::eventFilter(QObject* watched, QEvent* event) {
     if (modifiers != Qt::NoModifier)
         return false;
     const std::function<void()>* action = nullptr;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (focusUsesReturn(*m_panel))
+            return false;
         action = &m_return;
-    else if (key->key() == Qt::Key_Escape)
+    } else if (key->key() == Qt::Key_Escape)
         action = &m_escape;
     if (!action || !*action)
         return false;

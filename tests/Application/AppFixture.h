@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Application/VantleApp.h"
+#include "DMGEngine/DMGBuilder.h"
 #include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
@@ -24,6 +25,8 @@ struct AppFixture {
     QStringList errors;
     QStringList openedLinks;
     QStringList finderPreviews;
+    // Runs the Export page's builds; empty: the engine.
+    ExportSession::BuildFunction buildDMG;
     QStringList revealedFiles;
 
     VantleApp app{environment()};
@@ -58,6 +61,11 @@ private:
                                      [this](const QString& message) { errors << message; }}};
         world.openLink = [this](const QString& url) { openedLinks << url; };
         world.openFinderPreview = [this](const QString& image) { finderPreviews << image; };
+        world.buildDMG = [this](const BuildRequest& request, BuildEventStream& events,
+                                const CancellationToken& cancellation) {
+            return buildDMG ? buildDMG(request, events, cancellation)
+                            : DMGBuilder::build(request, events, cancellation);
+        };
         world.revealFile = [this](const QString& path) { revealedFiles << path; };
         return world;
     }

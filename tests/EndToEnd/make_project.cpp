@@ -1,8 +1,8 @@
 // Makes the end-to-end suite's fixture: a small app bundle "Demo.app" and a project package
-// "Demo.vantle" that uses it and holds three decoration layers, written by the application's
-// own package writer so the package is exactly what a save would leave. Beside them "Demo.dmg",
-// made by our own hdiutil from the app and a link to /Applications, is the project's last
-// export, not yet verified.
+// "Demo.vantle" that uses it, holds three decoration layers and exports into the folder "Exports"
+// beside them, written by the application's own package writer so the package is exactly what a
+// save would leave. Beside them "Demo.dmg", made by our own hdiutil from the app and a link to
+// /Applications, is the project's last export, not yet verified.
 //
 //   make_project <folder>
 
@@ -30,7 +30,7 @@ DesignLayer named(DesignLayer layer, const char* name) {
     return layer;
 }
 
-DMGProject demoProject(const QString& appPath) {
+DMGProject demoProject(const QString& appPath, const QString& exports) {
     DMGProject project;
     AppReference app;
     app.path = appPath;
@@ -38,6 +38,7 @@ DMGProject demoProject(const QString& appPath) {
     app.bundleIdentifier = QStringLiteral("com.example.demo");
     app.version = QStringLiteral("1.0");
     project.setApp(AppInfo{app, std::nullopt});
+    project.export_.destinationPath = exports;
 
     TextStyle text;
     text.text = QStringLiteral("Drag Demo to Applications");
@@ -85,12 +86,13 @@ int main(int argc, char* argv[]) {
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const QString app = folder.absoluteFilePath(QStringLiteral("Demo.app"));
+    const QString exports = folder.absoluteFilePath(QStringLiteral("Exports"));
     const QString executable = app + QStringLiteral("/Contents/MacOS/Demo");
     if (!vantle::test::makeAppBundle(app, {{"CFBundleIdentifier", "com.example.demo"},
                                            {"CFBundleName", "Demo"},
                                            {"CFBundleExecutable", "Demo"},
                                            {"CFBundleShortVersionString", "1.0"}}) ||
-        !vantle::test::writeFile(executable, QByteArray(4096, '\x7f')) ||
+        !QDir().mkpath(exports) || !vantle::test::writeFile(executable, QByteArray(4096, '\x7f')) ||
         !QFile::setPermissions(executable, QFile::permissions(executable) | QFile::ExeOwner |
                                                QFile::ExeGroup | QFile::ExeOther)) {
         std::fprintf(stderr, "make_project: cannot write %s\n", qPrintable(app));
@@ -98,7 +100,7 @@ int main(int argc, char* argv[]) {
     }
     try {
         // No preview picture: drawing one needs fonts and a GUI application, and opening ignores it.
-        vantle::DMGProject project = demoProject(app);
+        vantle::DMGProject project = demoProject(app, exports);
         project.lastExport = makeInstallerImage(folder);
         vantle::ProjectDocument::save(project, folder.absoluteFilePath(QStringLiteral("Demo.vantle")),
                                       [](const vantle::DMGProject&) { return QImage(); });

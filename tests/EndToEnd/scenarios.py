@@ -176,6 +176,28 @@ def text_and_size_typed_in_the_inspector(app, project):
     check(style["size"] == 30, f"the saved size is {style['size']!r}")
 
 
+def export_and_validate_from_the_page(app, project):
+    window = app.window(DOCUMENT)
+    exports = project.parent / "Exports"
+    app.key(DOCUMENT, "ctrl+2")
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Export DMG", within=window))
+    # The result panel replaces the progress panel once the build has ended.
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Done", within=window, timeout=120)
+    dmgs = list(exports.glob("*.dmg"))
+    check(len(dmgs) == 1, f"the export folder holds {dmgs}, not one DMG")
+
+    # The result panel hands the new DMG to the Validation page, which checks it at once.
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Validate", within=window))
+    app.find(pyatspi.ROLE_LABEL, "No blocking problems", within=window, timeout=120)
+
+    save(app, project)
+    last = json.loads((project / "project.json").read_text()).get("lastExport")
+    check(last is not None, "the saved project records no last export")
+    check(Path(last["path"]) == dmgs[0], f"the last export names {last['path']}, not {dmgs[0]}")
+    check(last["byteSize"] == dmgs[0].stat().st_size, "the last export's size is not the DMG's")
+    check(last["verified"] is True, "the last export is not recorded as verified")
+
+
 def validating_the_last_export_records_it_verified(app, project):
     window = app.window(DOCUMENT)
     modes = app.find(pyatspi.ROLE_FILLER, "Mode", within=window)
@@ -200,6 +222,7 @@ SCENARIOS = {
     "QuitLeavesNoPreviewBehind": quit_leaves_no_preview_behind,
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
+    "ExportAndValidateFromThePage": export_and_validate_from_the_page,
     "ValidatingTheLastExportRecordsItVerified": validating_the_last_export_records_it_verified,
 }
 

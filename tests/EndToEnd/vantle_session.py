@@ -27,7 +27,7 @@ for _variable in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
 
 try:
     import pyatspi
-    from gi.repository import Atspi
+    from gi.repository import Atspi, GLib
 except ImportError as missing:
     raise SystemExit(f"{missing}: the end-to-end tests need Debian's python3-pyatspi, run with /usr/bin/python3 "
                      "(scripts/setup.sh installs it)")
@@ -98,9 +98,7 @@ def wait_until(what, probe, timeout=DEFAULT_TIMEOUT):
             result = probe()
         except OSError:  # a file between its removal and its replacement
             result = None
-        except Exception as error:  # an object that went away mid-walk: look again
-            if type(error).__name__ not in ("GError", "LookupError"):
-                raise
+        except (GLib.Error, LookupError):  # an object that went away mid-walk: look again
             result = None
         if result:
             return result

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Export/ExportSession.h"
 #include "Features/Shell/MenuCommand.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ struct AppActions {
     std::function<void(const QString& url)> openLink{};
     // Mounts a finished preview image and shows its volume.
     std::function<void(const QString& image)> openFinderPreview{};
+    // Runs the Export page's builds in place of the engine; empty: the engine.
+    ExportSession::BuildFunction buildDMG{};
     // Shows a file selected in the desktop's file manager ("Reveal in Finder").
     std::function<void(const QString& path)> revealFile{};
 };

@@ -194,6 +194,7 @@ void MainWindow::showPage() {
         [this] { call(m_actions.newDocument); },
         [this] { call(m_actions.openDocument); },
         [this](std::optional<CanvasActions> actions) { setCanvasActions(std::move(actions)); },
+        m_actions.buildDMG,
         m_actions.revealFile};
     QWidget* page = makePage(m_workspace->selection(), context);
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -3,6 +3,7 @@
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
+#include "Features/Export/ExportCenterView.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
@@ -35,6 +36,13 @@ QWidget* designPage(SidebarItem, const PageContext& context) {
     return view;
 }
 
+QWidget* exportPage(SidebarItem, const PageContext& context) {
+    ExportCenterView::Outside outside;
+    outside.build = context.buildDMG;
+    outside.reveal = context.revealFile;
+    return new ExportCenterView(*context.editor, context.workspace, context.services.presets(), std::move(outside));
+}
+
 // Settings is a window of its own: choosing it opens that window and puts the page back, so this
 // row only stands in should the window ever be asked for it.
 QWidget* settingsStandIn(SidebarItem, const PageContext& context) {
@@ -58,7 +66,7 @@ QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
 constexpr PageFactory kPageFactories[] = {
     {SidebarItem::home, false, placeholder},        {SidebarItem::recent, false, placeholder},
     {SidebarItem::templates, false, placeholder},   {SidebarItem::quickCreate, false, placeholder},
-    {SidebarItem::atelier, true, designPage},       {SidebarItem::export_, true, placeholder},
+    {SidebarItem::atelier, true, designPage},       {SidebarItem::export_, true, exportPage},
     {SidebarItem::signing, false, placeholder},     {SidebarItem::validation, false, validationPage},
     {SidebarItem::backgrounds, false, placeholder}, {SidebarItem::assets, false, placeholder},
     {SidebarItem::presets, false, placeholder},     {SidebarItem::settings, false, settingsStandIn},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/CreativeAtelier/CanvasActions.h"
+#include "Features/Export/ExportSession.h"
 #include "Features/Shell/Editing/SidebarItem.h"
 
 #include <QString>
@@ -26,6 +27,8 @@ struct PageContext {
     std::function<void()> openProject{};
     // The design page hands its canvas actions to the window's menus, anew on each change.
     std::function<void(std::optional<CanvasActions>)> publishCanvasActions{};
+    // Runs the Export page's builds in place of the engine; empty: the engine.
+    ExportSession::BuildFunction buildDMG{};
     // Shows a file selected in the desktop's file manager; a recorder in tests.
     std::function<void(const QString& path)> revealFile{};
 };

@@ -3,6 +3,7 @@
 #include "Application/AppFixture.h"
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
+#include "Features/Export/ExportCenterView.h"
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
@@ -35,6 +36,8 @@ struct MainWindowTest : ::testing::Test, AppFixture {};
 QString pageTitle(const MainWindow& window) {
     if (auto* placeholder = qobject_cast<PagePlaceholder*>(window.page()))
         return title(placeholder->item());
+    if (qobject_cast<ExportCenterView*>(window.page()))
+        return title(SidebarItem::export_);
     if (qobject_cast<ValidationView*>(window.page()))
         return title(SidebarItem::validation);
     return qobject_cast<NoProjectView*>(window.page()) ? QStringLiteral("no project") : QString();

@@ -2,6 +2,7 @@
 
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
+#include "Features/Export/ExportCenterView.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -24,7 +25,7 @@ TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
 
 struct PageFactoriesWindows : ::testing::Test, AppFixture {};
 
-enum class Page { placeholder, noProject, design, validation };
+enum class Page { placeholder, noProject, design, export_, validation };
 
 // What a window shows for `item`; a placeholder must name that page.
 std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
@@ -34,6 +35,8 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::noProject;
     if (qobject_cast<CreativeAtelierView*>(window.page()))
         return Page::design;
+    if (qobject_cast<ExportCenterView*>(window.page()))
+        return Page::export_;
     if (qobject_cast<ValidationView*>(window.page()))
         return Page::validation;
     return std::nullopt;
@@ -52,7 +55,7 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
         {SidebarItem::templates, Page::placeholder, Page::placeholder},
         {SidebarItem::quickCreate, Page::placeholder, Page::placeholder},
         {SidebarItem::atelier, Page::noProject, Page::design},
-        {SidebarItem::export_, Page::noProject, Page::placeholder},
+        {SidebarItem::export_, Page::noProject, Page::export_},
         {SidebarItem::signing, Page::placeholder, Page::placeholder},
         {SidebarItem::validation, Page::validation, Page::validation},
         {SidebarItem::backgrounds, Page::placeholder, Page::placeholder},

@@ -1,0 +1,314 @@
+#include "Features/Export/ExportCenterView.h"
+
+#include "Application/AppFixture.h"
+#include "Components/BuildProgressPanel.h"
+#include "Components/BuildResultPanel.h"
+#include "DesignSystem/DSButton.h"
+#include "Features/Export/ExportNames.h"
+#include "Features/Export/RunningBuilds.h"
+#include "Features/Export/SessionTestSupport.h"
+#include "Features/Shell/AppServices.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Persistence/PresetLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+using test::ScriptedBuild;
+using test::waitUntil;
+
+// A document window whose project has an app and a destination folder, so "Export DMG" asks
+// nothing; its builds are scripted by the test.
+struct ExportPageTest : ::testing::Test, AppFixture {
+    QTemporaryDir folder;
+    MainWindow* window = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Demo.app")));
+        DMGProject project = named(QStringLiteral("Demo"));
+        project.app = AppReference{};
+        project.app->path = folder.filePath(QStringLiteral("Demo.app"));
+        project.app->name = QStringLiteral("Demo");
+        project.export_.destinationPath = folder.path();
+        window = &documentWindow(project);
+        window->workspace().setSelection(SidebarItem::export_);
+    }
+
+    ExportCenterView* page() const { return qobject_cast<ExportCenterView*>(window->page()); }
+    ProjectEditor& editor() const { return *window->editor(); }
+    PresetLibrary& presets() { return app.services().presets(); }
+    QString dmg() const { return folder.filePath(QStringLiteral("Demo.dmg")); }
+
+    // A build that ends with `result` for the DMG, once the test lets it.
+    ScriptedBuild scripted(ScriptedBuild::Ending ending, BuildResult result = {}) {
+        result.outputURL = dmg();
+        ScriptedBuild build({BuildEvent::step(BuildStep::copyApp), BuildEvent::progress(0.5)}, ending,
+                            result);
+        buildDMG = build.function();
+        return build;
+    }
+
+    static bool buildsEnded() {
+        if (!waitUntil([] { return RunningBuilds::shared().count() == 0; }))
+            return false;
+        QTest::qWait(20); // the success handler is posted just before the build ends
+        return true;
+    }
+};
+
+TEST_F(ExportPageTest, ABuildGoesFromProgressToResultAndRecordsTheLastExportWithoutAnUndoStep) {
+    struct Case {
+        const char* name;
+        ScriptedBuild::Ending ending;
+        bool recorded;
+    };
+    const Case cases[] = {{"success", ScriptedBuild::Ending::succeed, true},
+                          {"failure", ScriptedBuild::Ending::fail, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DMGProject project = editor().project();
+        project.lastExport.reset();
+        editor().setProject(project);
+        BuildResult result;
+        result.byteSize = 4096;
+        result.checksumVerified = true;
+        ScriptedBuild build = scripted(c.ending, result);
+        const bool couldUndo = editor().canUndo();
+
+        ASSERT_TRUE(page()->exportButton()->isEnabled());
+        page()->exportButton()->click();
+        ASSERT_TRUE(window->workspace().export_());
+        EXPECT_TRUE(qobject_cast<BuildProgressPanel*>(page()->buildPanel()));
+        EXPECT_FALSE(page()->exportButton()->isEnabled());
+
+        build.allowAll();
+        ASSERT_TRUE(
+            waitUntil([&] { return qobject_cast<BuildResultPanel*>(page()->buildPanel()) != nullptr; }));
+        ASSERT_TRUE(buildsEnded());
+        EXPECT_TRUE(page()->exportButton()->isEnabled());
+        EXPECT_EQ(editor().project().lastExport.has_value(), c.recorded);
+        if (c.recorded) {
+            EXPECT_EQ(editor().project().lastExport->path, dmg());
+            EXPECT_EQ(editor().project().lastExport->byteSize, 4096);
+            EXPECT_TRUE(editor().project().lastExport->verified);
+            EXPECT_FALSE(editor().project().lastExport->signed_);
+        }
+        EXPECT_EQ(editor().canUndo(), couldUndo);
+
+        // "Done" takes the panel away.
+        Q_EMIT qobject_cast<BuildResultPanel*>(page()->buildPanel())->doneRequested();
+        EXPECT_FALSE(window->workspace().export_());
+        EXPECT_FALSE(page()->buildPanel());
+    }
+}
+
+TEST_F(ExportPageTest, ASecondStartWhileABuildRunsIsRefused) {
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::succeed);
+    page()->start();
+    const std::shared_ptr<ExportSession> first = window->workspace().export_();
+    ASSERT_TRUE(first);
+    page()->start();
+    QTest::keyClick(page()->exportButton(), Qt::Key_Return);
+    EXPECT_EQ(window->workspace().export_(), first);
+    build.allowAll();
+    EXPECT_TRUE(buildsEnded());
+}
+
+// Return in a text field finishes the entry; it presses "Export DMG" only from a control that
+// leaves the key alone.
+TEST_F(ExportPageTest, ReturnInANameFieldCommitsTheFieldAndExportsNothing) {
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::succeed);
+    window->show();
+    for (QLineEdit* field : {page()->fileNameField(), page()->volumeNameField()}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_X, Qt::NoModifier);
+        EXPECT_EQ(editor().openGroup(), ProjectEditor::Group::coalesced);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(editor().openGroup(), ProjectEditor::Group::none);
+        EXPECT_FALSE(window->workspace().export_());
+    }
+    EXPECT_EQ(editor().project().export_.volumeName, QStringLiteral("x"));
+    EXPECT_EQ(editor().undoActionName(), QStringLiteral("Volume Name"));
+
+    page()->exportButton()->setFocus();
+    QTest::keyClick(page()->exportButton(), Qt::Key_Return);
+    EXPECT_TRUE(window->workspace().export_());
+    build.allowAll();
+    EXPECT_TRUE(buildsEnded());
+}
+
+// The page goes with every other sidebar choice; the build it started still records its export.
+TEST_F(ExportPageTest, LeavingThePageMidBuildStillRecordsTheLastExport) {
+    BuildResult result;
+    result.checksumVerified = true;
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::succeed, result);
+    page()->start();
+    window->workspace().setSelection(SidebarItem::home);
+    ASSERT_FALSE(page());
+    build.allowAll();
+    ASSERT_TRUE(buildsEnded());
+    ASSERT_TRUE(editor().project().lastExport);
+    EXPECT_EQ(editor().project().lastExport->path, dmg());
+
+    window->workspace().setSelection(SidebarItem::export_);
+    EXPECT_TRUE(qobject_cast<BuildResultPanel*>(page()->buildPanel()));
+    EXPECT_TRUE(page()->revealButton()->isHidden()); // no file at the path: the build was a stand-in
+
+    // Once the file is there, the last export can be revealed.
+    QFile file(dmg());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    window->workspace().setSelection(SidebarItem::home);
+    window->workspace().setSelection(SidebarItem::export_);
+    ASSERT_FALSE(page()->revealButton()->isHidden());
+    page()->revealButton()->click();
+    EXPECT_EQ(revealedFiles, QStringList{dmg()});
+
+    // Deleted meanwhile: gone from the page once its window comes back.
+    ASSERT_TRUE(QFile::remove(dmg()));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(page(), &activate);
+    EXPECT_TRUE(page()->revealButton()->isHidden());
+}
+
+TEST_F(ExportPageTest, ClosingTheWindowMidBuildEndsQuietly) {
+    BuildResult result;
+    result.checksumVerified = true;
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::succeed, result);
+    page()->start();
+    answer = DocumentClosing::Answer::dontSave;
+    QPointer<MainWindow> closing(window);
+    ASSERT_TRUE(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(closing);
+    window = nullptr;
+    build.allowAll();
+    EXPECT_TRUE(buildsEnded());
+}
+
+// A Finder preview of the window shows no panel here but holds "Export DMG" back until it ends.
+TEST_F(ExportPageTest, AFinderPreviewShowsNoPanelButDisablesExport) {
+    ScriptedBuild build({}, ScriptedBuild::Ending::succeed);
+    BuildRequest request;
+    request.project = editor().project();
+    window->workspace().setExport(std::make_shared<ExportSession>(
+        request, ExportSession::Purpose::finderPreview, nullptr, build.function()));
+    EXPECT_FALSE(page()->buildPanel());
+    EXPECT_FALSE(page()->exportButton()->isEnabled());
+    build.allowAll();
+    ASSERT_TRUE(buildsEnded());
+    EXPECT_TRUE(page()->exportButton()->isEnabled());
+    EXPECT_FALSE(page()->buildPanel());
+}
+
+// "Validate" on the result panel hands the DMG over; the panel is still there on the way back.
+TEST_F(ExportPageTest, ValidateHandsTheDMGToTheValidationPage) {
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::succeed);
+    page()->start();
+    build.allowAll();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BuildResultPanel*>(page()->buildPanel()) != nullptr; }));
+    Q_EMIT qobject_cast<BuildResultPanel*>(page()->buildPanel())->validateRequested(dmg());
+    EXPECT_EQ(window->workspace().pendingValidationURL(), dmg());
+    ASSERT_TRUE(waitUntil([&] { return window->workspace().selection() == SidebarItem::validation; }));
+    window->workspace().setSelection(SidebarItem::export_);
+    EXPECT_TRUE(qobject_cast<BuildResultPanel*>(page()->buildPanel()));
+    EXPECT_TRUE(buildsEnded());
+}
+
+// A preset sets how the DMG is built in one undo step and keeps the project's names; one that
+// changes nothing records nothing.
+TEST_F(ExportPageTest, APresetAppliesItsSettingsButNotTheNames) {
+    ExportSettings preset = editor().project().export_;
+    preset.fileName = QStringLiteral("Other");
+    preset.volumeName = QStringLiteral("Other Volume");
+    presets().add(QStringLiteral("Same"), preset);
+    preset.imageFormat = ImageFormatOption::readWrite;
+    preset.mountTest = !preset.mountTest;
+    preset.destinationPath.reset();
+    presets().add(QStringLiteral("Read/write & more"), preset);
+    const ExportSettings before = editor().project().export_;
+
+    QMenu* menu = page()->presetsButton()->menu();
+    Q_EMIT menu->aboutToShow();
+    const auto item = [menu](const QString& text) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    };
+    ASSERT_TRUE(item(QStringLiteral("Same")));
+    item(QStringLiteral("Same"))->trigger();
+    EXPECT_FALSE(editor().canUndo());
+
+    ASSERT_TRUE(item(QStringLiteral("Read/write && more")));
+    item(QStringLiteral("Read/write && more"))->trigger();
+    const ExportSettings after = editor().project().export_;
+    EXPECT_EQ(after.imageFormat, ImageFormatOption::readWrite);
+    EXPECT_EQ(after.mountTest, preset.mountTest);
+    EXPECT_FALSE(after.destinationPath);
+    EXPECT_EQ(after.fileName, before.fileName);
+    EXPECT_EQ(after.volumeName, before.volumeName);
+    EXPECT_EQ(editor().undoActionName(), QStringLiteral("Apply Export Preset"));
+    editor().undo();
+    EXPECT_EQ(editor().project().export_, before);
+}
+
+// A start that cannot plan says why, or nothing when the user declined; no session either way.
+TEST_F(ExportPageTest, AStartThatCannotPlanStartsNothing) {
+    struct Case {
+        const char* name;
+        bool appThere;
+        bool destinationChosen;
+        bool alerted;
+    };
+    const Case cases[] = {{"app gone", false, true, true}, {"destination declined", true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DMGProject project = editor().project();
+        project.app->path =
+            folder.filePath(c.appThere ? QStringLiteral("Demo.app") : QStringLiteral("Gone.app"));
+        editor().setProject(project);
+        QStringList alerts;
+        int asked = 0;
+        ExportCenterView::Outside outside;
+        outside.build = ScriptedBuild({}, ScriptedBuild::Ending::succeed).function();
+        outside.alert = [&alerts](const QString& message) { alerts << message; };
+        outside.chooseOutput = [&](const DMGProject&) -> std::optional<ExportPlanner::Output> {
+            ++asked;
+            if (!c.destinationChosen)
+                return std::nullopt;
+            return ExportPlanner::Output{dmg(), false};
+        };
+        ExportCenterView standalone(editor(), window->workspace(), presets(), outside);
+        standalone.start();
+        EXPECT_FALSE(window->workspace().export_());
+        EXPECT_EQ(alerts.size(), c.alerted ? 1 : 0);
+        EXPECT_EQ(asked, c.appThere ? 1 : 0);
+    }
+}
+
+TEST(ExportNames, WindowAndBackgroundRows) {
+    DMGProject project;
+    EXPECT_EQ(ExportNames::windowText(project), QStringLiteral("640 × 400 pt"));
+    EXPECT_EQ(ExportNames::backgroundText(project), QStringLiteral("Solid + 0 layers"));
+    EXPECT_EQ(ExportNames::volumePlaceholder(project), QStringLiteral("App"));
+    project.window.width = 800.9;
+    project.background.image = BackgroundImage{};
+    project.layers.append(DesignLayer{});
+    EXPECT_EQ(ExportNames::windowText(project), QStringLiteral("800 × 400 pt"));
+    EXPECT_EQ(ExportNames::backgroundText(project), QStringLiteral("Image + 1 layers"));
+}
+
+} // namespace
+} // namespace vantle
