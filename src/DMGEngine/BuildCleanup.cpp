@@ -64,8 +64,11 @@ bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& sp
         failures.append(notEjected(path));
         return false;
     }
-    if (info.st_dev != device)
+    // Another file system inside the work folder is a volume still mounted there.
+    if (info.st_dev != device) {
+        failures.append(notEjected(path));
         return false;
+    }
 
     const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
     if (!names) {

@@ -29,6 +29,20 @@ void SignatureInspection::request(const QString& path, SignatureReport::Target t
     if (path.isEmpty())
         return;
 
+    start();
+}
+
+void SignatureInspection::inspectAgain() {
+    if (m_path.isEmpty())
+        return;
+    // The report shown stays until the new one lands: a window coming back shows no flicker.
+    stop();
+    start();
+}
+
+void SignatureInspection::start() {
+    const QString path = m_path;
+    const SignatureReport::Target target = m_target;
     const quint64 generation = m_generation;
     const CancellationToken cancellation = m_cancellation;
     const QPointer<SignatureInspection> receiver(this); // taken here, on the GUI thread

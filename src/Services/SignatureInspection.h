@@ -33,6 +33,9 @@ public:
     // Inspects the file at `path` as `target`, unless that is what was asked for last. An empty
     // path only cancels and forgets, as a page does when its project has no app file.
     void request(const QString& path, SignatureReport::Target target);
+    // Inspects the file asked for last once more (it may have been signed or replaced since),
+    // keeping its report until the new one lands. Nothing without a file.
+    void inspectAgain();
     // Cancels the inspection under way and forgets the path and the report.
     void cancel();
 
@@ -45,6 +48,8 @@ Q_SIGNALS:
     void reportChanged();
 
 private:
+    // Inspects m_path as m_target on a worker under the current generation.
+    void start();
     void stop();
     void setReport(const std::optional<SignatureReport>& report);
     void land(quint64 generation, const std::optional<SignatureReport>& report);

@@ -148,6 +148,22 @@ TEST_F(SignatureInspectionTest, TheFileAskedForAgainIsNotInspectedAgain) {
     EXPECT_EQ(tools.runs.load(), 2) << "another target is another request";
 }
 
+// A window coming back asks again: the app may have been signed in a terminal meanwhile. The
+// report shown stays until the new one lands.
+TEST_F(SignatureInspectionTest, InspectingAgainRerunsTheToolsAndKeepsTheReportUntilTheNewOneLands) {
+    SignatureInspection inspection(pool, tools.inspector());
+    inspection.request(kNew, Target::app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inspection.report().has_value(); }, 5000));
+
+    inspection.inspectAgain();
+    EXPECT_EQ(inspection.report(), reportOf(kNew)) << "no flicker to none";
+    settle();
+
+    EXPECT_EQ(tools.runs.load(), 2);
+    EXPECT_EQ(inspection.report(), reportOf(kNew));
+    EXPECT_EQ(inspection.path(), kNew);
+}
+
 TEST_F(SignatureInspectionTest, AnEmptyPathForgetsTheReportAndInspectsNothing) {
     SignatureInspection inspection(pool, tools.inspector());
     inspection.request(kNew, Target::app);

@@ -74,8 +74,12 @@ void ExportPreflightView::inspectApp() {
 bool ExportPreflightView::event(QEvent* event) {
     const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
     if (event->type() == QEvent::Show || activated) {
-        // The app may have been moved back, or the output file deleted, in the file manager.
+        // The app may have been moved back, signed or replaced, or the output file deleted, in
+        // the file manager or a terminal.
+        const QString before = m_inspection->path();
         inspectApp();
+        if (!before.isEmpty() && m_inspection->path() == before)
+            m_inspection->inspectAgain();
         refresh();
     }
     return QWidget::event(event);

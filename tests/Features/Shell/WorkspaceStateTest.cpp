@@ -163,6 +163,35 @@ TEST(WorkspaceState, ASecondStartIsRefusedWhileTheWindowsBuildRuns) {
     EXPECT_EQ(running.count(), 4);
 }
 
+// A start that plans in a nested event loop (a save dialog) can find another build started by
+// then: the later session gives way, and the running one stays the window's.
+TEST(WorkspaceState, AStartOvertakenWhilePlanningGivesWay) {
+    WorkspaceState state(SidebarItem::export_);
+    test::ScriptedBuild running({}, test::ScriptedBuild::Ending::waitForCancel);
+    test::ScriptedBuild late({}, test::ScriptedBuild::Ending::waitForCancel);
+    std::shared_ptr<ExportSession> first;
+    std::shared_ptr<ExportSession> overtaken;
+
+    EXPECT_FALSE(state.startBuild([&] {
+        // While this start plans, another one gets through.
+        EXPECT_TRUE(state.startBuild([&] {
+            first = std::make_shared<ExportSession>(BuildRequest{}, ExportSession::Purpose::finderPreview,
+                                                    nullptr, running.function());
+            return first;
+        }));
+        overtaken = std::make_shared<ExportSession>(BuildRequest{}, ExportSession::Purpose::export_, nullptr,
+                                                    late.function());
+        return overtaken;
+    }));
+    EXPECT_EQ(state.export_(), first);
+    late.allowAll();
+    ASSERT_TRUE(test::waitUntil([&] { return overtaken->phase() == ExportSession::Phase::cancelled(); }));
+
+    running.allowAll();
+    first->cancel();
+    ASSERT_TRUE(test::waitUntil([&] { return !state.buildRunning(); }));
+}
+
 // Zoom In and Zoom Out go to the neighbouring step, from a quarter to four times; a zoom within a
 // thousandth of a step counts as that step. The rows at the steps pin the steps themselves.
 TEST(ZoomSteps, StepToTheNeighbouringStep) {

@@ -29,8 +29,16 @@ QString WorkspaceState::buildRunningText() {
 bool WorkspaceState::startBuild(const std::function<std::shared_ptr<ExportSession>()>& start) {
     if (buildRunning())
         return false;
-    if (std::shared_ptr<ExportSession> session = start())
-        setExport(std::move(session));
+    std::shared_ptr<ExportSession> session = start();
+    if (!session)
+        return true;
+    // Planning may ask its questions in a nested event loop; should another build have started
+    // meanwhile, this one gives way rather than leave that one running without its panel.
+    if (buildRunning()) {
+        session->cancel();
+        return false;
+    }
+    setExport(std::move(session));
     return true;
 }
 
