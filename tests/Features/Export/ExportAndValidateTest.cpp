@@ -29,9 +29,12 @@ DSButton* buttonLabelled(QWidget* within, const QString& label) {
     return nullptr;
 }
 
-struct ExportAndValidate : ::testing::Test, AppFixture {};
+// The build checks a compressed image's checksum itself; a read/write image it leaves unchecked,
+// so there only the validation can record the last export as verified.
+struct ExportAndValidate : ::testing::TestWithParam<ImageFormatOption>, AppFixture {};
 
-TEST_F(ExportAndValidate, TheExportedDMGValidatesAndIsRecordedAsTheVerifiedLastExport) {
+TEST_P(ExportAndValidate, TheExportedDMGValidatesAndIsRecordedAsTheVerifiedLastExport) {
+    const bool verifiedByTheBuild = GetParam() != ImageFormatOption::readWrite;
     ASSERT_FALSE(buildDMG); // the engine builds, not a stand-in
     QTemporaryDir root;
     const QString appPath = test::makeSmallApp(root.path());
@@ -41,6 +44,7 @@ TEST_F(ExportAndValidate, TheExportedDMGValidatesAndIsRecordedAsTheVerifiedLastE
     DMGProject project = test::designedRequest(appPath, QString()).project;
     project.name = QStringLiteral("Foo");
     project.export_.destinationPath = exports;
+    project.export_.imageFormat = GetParam();
 
     MainWindow& window = documentWindow(project);
     window.show();
@@ -51,14 +55,16 @@ TEST_F(ExportAndValidate, TheExportedDMGValidatesAndIsRecordedAsTheVerifiedLastE
     exportPage->exportButton()->click();
 
     // The result panel replaces the progress panel once the build has ended.
-    ASSERT_TRUE(waitUntil(
-        [&] { return qobject_cast<BuildResultPanel*>(exportPage->buildPanel()) != nullptr; },
-        std::chrono::minutes(2)));
+    ASSERT_TRUE(
+        waitUntil([&] { return qobject_cast<BuildResultPanel*>(exportPage->buildPanel()) != nullptr; },
+                  std::chrono::minutes(2)));
     ASSERT_TRUE(waitUntil([] { return RunningBuilds::shared().count() == 0; }));
     const QStringList dmgs = QDir(exports).entryList({QStringLiteral("*.dmg")}, QDir::Files);
     ASSERT_EQ(dmgs, QStringList{QStringLiteral("Foo.dmg")})
         << qobject_cast<BuildResultPanel*>(exportPage->buildPanel())->shownTexts().join(u'\n').toStdString();
     const QString dmg = QDir(exports).filePath(dmgs.first());
+    ASSERT_TRUE(window.editor()->project().lastExport);
+    EXPECT_EQ(window.editor()->project().lastExport->verified, verifiedByTheBuild);
 
     DSButton* validate = buttonLabelled(exportPage->buildPanel(), QStringLiteral("Validate"));
     ASSERT_TRUE(validate);
@@ -68,8 +74,8 @@ TEST_F(ExportAndValidate, TheExportedDMGValidatesAndIsRecordedAsTheVerifiedLastE
     // The Validation page takes the new DMG over and checks it at once.
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ValidationView*>(window.page()) != nullptr; }));
     auto* validationPage = qobject_cast<ValidationView*>(window.page());
-    ASSERT_TRUE(waitUntil([&] { return validationPage->state().report().has_value(); },
-                          std::chrono::minutes(2)))
+    ASSERT_TRUE(
+        waitUntil([&] { return validationPage->state().report().has_value(); }, std::chrono::minutes(2)))
         << validationPage->errorText().toStdString();
     EXPECT_EQ(validationPage->state().dmgPath(), dmg);
     EXPECT_FALSE(validationPage->reportCard()->isHidden());
@@ -81,6 +87,10 @@ TEST_F(ExportAndValidate, TheExportedDMGValidatesAndIsRecordedAsTheVerifiedLastE
     EXPECT_EQ(last->byteSize, QFileInfo(dmg).size());
     EXPECT_TRUE(last->verified);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExportAndValidate,
+                         ::testing::Values(ImageFormatOption::compressed, ImageFormatOption::readWrite),
+                         [](const auto& info) { return rawValue(info.param).toStdString(); });
 
 } // namespace
 } // namespace vantle
