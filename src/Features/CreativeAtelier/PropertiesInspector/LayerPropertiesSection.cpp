@@ -78,6 +78,8 @@ bool LayerPropertiesSection::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (const DesignLayer* layer = m_edits.layer())
             showStoredName(layer->name);
+        // Left by the user, a long name shows its beginning again, as it reads in the layer list.
+        m_name->setCursorPosition(0);
     }
     return InspectorSection::eventFilter(watched, event);
 }
