@@ -2,6 +2,7 @@
 
 #include "Features/Export/ExportSession.h"
 #include "Features/Shell/MenuCommand.h"
+#include "Models/DMGProject.h"
 
 #include <QString>
 #include <functional>
@@ -16,6 +17,11 @@ class MainWindow;
 struct AppActions {
     std::function<void()> newDocument{};
     std::function<void()> openDocument{};
+    // A new untitled window holding the given project (Quick Create's design, a template).
+    std::function<void(const DMGProject&)> newDocumentWith{};
+    // Opens the package at the path in its own window (a recent project); an unreadable package
+    // is reported by the opener and nothing else happens.
+    std::function<void(const QString& packagePath)> openPackage{};
     std::function<void()> showStartWindow{};
     std::function<void()> openSettings{};
     std::function<void()> quit{};

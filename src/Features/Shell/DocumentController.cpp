@@ -13,6 +13,8 @@ DocumentController::DocumentController(AppActions appActions, AppServices& servi
     : QObject(parent), m_actions(std::move(appActions)), m_services(services), m_dialogs(std::move(dialogs)) {
     m_actions.newDocument = [this] { newDocument(AppServices::newProjectTemplate()); };
     m_actions.openDocument = [this] { chooseAndOpen(); };
+    m_actions.newDocumentWith = [this](const DMGProject& project) { newDocument(project); };
+    m_actions.openPackage = [this](const QString& path) { open(path); };
     m_actions.save = [this](MainWindow& window, bool askLocation) { return save(window, askLocation); };
     m_actions.mayClose = [this](MainWindow& window) { return mayClose(window); };
 }

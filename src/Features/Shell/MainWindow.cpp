@@ -193,6 +193,8 @@ void MainWindow::showPage() {
         m_services,
         [this] { call(m_actions.newDocument); },
         [this] { call(m_actions.openDocument); },
+        m_actions.newDocumentWith,
+        m_actions.openPackage,
         [this](std::optional<CanvasActions> actions) { setCanvasActions(std::move(actions)); },
         m_actions.buildDMG,
         m_actions.revealFile};

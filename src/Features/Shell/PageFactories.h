@@ -25,6 +25,9 @@ struct PageContext {
     // A page without a project offers to make or open one; the application does it.
     std::function<void()> newProject{};
     std::function<void()> openProject{};
+    // A new document window holding a given project, and a given package opened in its window.
+    std::function<void(const DMGProject&)> newDocumentWith{};
+    std::function<void(const QString& packagePath)> openPackage{};
     // The design page hands its canvas actions to the window's menus, anew on each change.
     std::function<void(std::optional<CanvasActions>)> publishCanvasActions{};
     // Runs the Export page's builds in place of the engine; empty: the engine.
