@@ -7,6 +7,7 @@
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
+#include "Features/Templates/TemplatesView.h"
 #include "Features/Validation/ValidationView.h"
 #include "Platform/UserDefaults.h"
 
@@ -40,13 +41,20 @@ QWidget* exportPage(SidebarItem, const PageContext& context) {
     ExportCenterView::Outside outside;
     outside.build = context.buildDMG;
     outside.reveal = context.revealFile;
-    return new ExportCenterView(*context.editor, context.workspace, context.services.presets(), std::move(outside));
+    return new ExportCenterView(*context.editor, context.workspace, context.services.presets(),
+                                std::move(outside));
 }
 
 // Settings is a window of its own: choosing it opens that window and puts the page back, so this
 // row only stands in should the window ever be asked for it.
 QWidget* settingsStandIn(SidebarItem, const PageContext& context) {
     return placeholder(SidebarItem::home, context);
+}
+
+// With a document a template changes its design; without one it opens a new document.
+QWidget* templatesPage(SidebarItem, const PageContext& context) {
+    return new TemplatesView(context.editor, context.workspace, context.services.templates(),
+                             context.newDocumentWith);
 }
 
 // Works with or without a document: without one nothing is recorded.
@@ -65,7 +73,7 @@ QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
 
 constexpr PageFactory kPageFactories[] = {
     {SidebarItem::home, false, placeholder},        {SidebarItem::recent, false, placeholder},
-    {SidebarItem::templates, false, placeholder},   {SidebarItem::quickCreate, false, placeholder},
+    {SidebarItem::templates, false, templatesPage}, {SidebarItem::quickCreate, false, placeholder},
     {SidebarItem::atelier, true, designPage},       {SidebarItem::export_, true, exportPage},
     {SidebarItem::signing, false, placeholder},     {SidebarItem::validation, false, validationPage},
     {SidebarItem::backgrounds, false, placeholder}, {SidebarItem::assets, false, placeholder},

@@ -1,0 +1,138 @@
+#include "Features/Templates/TemplatesView.h"
+
+#include "Application/AppFixture.h"
+#include "Components/TemplateCard.h"
+#include "DesignSystem/DSButton.h"
+#include "Features/Shell/AppServices.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Templates/TemplateGrid.h"
+#include "Persistence/TemplateLibrary.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QUndoStack>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+const QString kDark = QStringLiteral("builtin.dark");
+const QString kMinimal = QStringLiteral("builtin.minimal");
+
+struct TemplatesWindow : ::testing::Test, AppFixture {
+    TemplatesView& showTemplates(MainWindow& window) {
+        window.workspace().setSelection(SidebarItem::templates);
+        auto* page = qobject_cast<TemplatesView*>(window.page());
+        EXPECT_TRUE(page);
+        return *page;
+    }
+
+    static QStringList menuTitles(TemplatesView& page, const DesignTemplate& designTemplate) {
+        std::unique_ptr<QMenu> menu(page.contextMenu(designTemplate, nullptr));
+        QStringList titles;
+        for (QAction* action : menu->actions())
+            titles << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        return titles;
+    }
+
+    DesignTemplate saveUserTemplate(const QString& name) {
+        app.services().templates().save(DesignTemplate::fromProject(DMGProject(), name, {}));
+        for (const DesignTemplate& saved : app.services().templates().userTemplates())
+            if (saved.name == name)
+                return saved;
+        return {};
+    }
+};
+
+TEST_F(TemplatesWindow, ClickingACardIsOneApplyTemplateStepOnTheDesignPageAndUndoMovesTheCheckBack) {
+    DMGProject project = named(QStringLiteral("Installer"));
+    DesignTemplate::builtIn(kMinimal)->apply(project);
+    MainWindow& window = documentWindow(project);
+    TemplatesView* page = &showTemplates(window);
+    EXPECT_TRUE(page->saveButton());
+    EXPECT_TRUE(page->card(kMinimal)->showsCheckMark());
+    const int steps = window.editor()->undoStack()->count();
+
+    QTest::mouseClick(page->card(kDark), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.workspace().selection() == SidebarItem::atelier; }));
+    EXPECT_EQ(window.editor()->project().templateID, kDark);
+    EXPECT_EQ(window.editor()->project().name, "Installer");
+    EXPECT_EQ(window.editor()->undoStack()->count(), steps + 1);
+    EXPECT_EQ(window.editor()->undoActionName(), "Apply Template");
+
+    // Back on the gallery, Undo takes the check mark back to the template before.
+    page = &showTemplates(window);
+    EXPECT_TRUE(page->card(kDark)->showsCheckMark());
+    window.editor()->undo();
+    EXPECT_EQ(window.editor()->project().templateID, kMinimal);
+    EXPECT_FALSE(page->card(kDark)->showsCheckMark());
+    EXPECT_TRUE(page->card(kMinimal)->showsCheckMark());
+    EXPECT_EQ(window.page(), page);
+}
+
+TEST_F(TemplatesWindow, WithoutAProjectAClickOpensANewUntitledDocumentOfThatDesign) {
+    MainWindow& window = startWindow();
+    TemplatesView& page = showTemplates(window);
+    EXPECT_FALSE(page.saveButton());
+    for (const DesignTemplate& builtIn : DesignTemplate::builtIn())
+        EXPECT_FALSE(page.card(builtIn.id)->showsCheckMark()) << builtIn.id.toStdString();
+    EXPECT_EQ(menuTitles(page, *DesignTemplate::builtIn(kDark)), QStringList{"New Project from Template"});
+
+    QTest::mouseClick(page.card(kDark), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(app.documents().windows().size(), 1);
+    const MainWindow& opened = *app.documents().windows().first();
+    EXPECT_NE(&opened, &window);
+    EXPECT_EQ(opened.editor()->project().name, "Untitled Installer");
+    EXPECT_EQ(opened.editor()->project().templateID, kDark);
+    EXPECT_EQ(opened.editor()->project().window, DesignTemplate::builtIn(kDark)->window);
+    EXPECT_EQ(opened.editor()->project().background, DesignTemplate::builtIn(kDark)->background);
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::templates);
+    EXPECT_FALSE(window.editor());
+}
+
+TEST_F(TemplatesWindow, BuiltInsOfferNeitherRenameNorDeleteAndUserTemplatesBoth) {
+    const DesignTemplate mine = saveUserTemplate(QStringLiteral("Mine"));
+    TemplatesView& page = showTemplates(documentWindow());
+    EXPECT_EQ(menuTitles(page, *DesignTemplate::builtIn(kDark)),
+              (QStringList{"Apply to This Project", "New Project from Template"}));
+    EXPECT_EQ(menuTitles(page, mine),
+              (QStringList{"Apply to This Project", "New Project from Template", "—", "Rename…", "Delete…"}));
+}
+
+TEST_F(TemplatesWindow, RenamingWithAnEmptyNameChangesNothingAndDeletingBringsTheEmptyTextBack) {
+    TemplatesView& page = showTemplates(documentWindow());
+    EXPECT_TRUE(page.userEmptyText()->isVisibleTo(&page));
+    const DesignTemplate mine = saveUserTemplate(QStringLiteral("Mine"));
+    EXPECT_FALSE(page.userEmptyText()->isVisibleTo(&page));
+    ASSERT_TRUE(page.card(mine.id));
+
+    QString answer;
+    QStringList deleteDialogs;
+    page.setDialogs({[&](QWidget*, const QString& name) -> std::optional<QString> {
+                         EXPECT_EQ(name, "Mine");
+                         return answer;
+                     },
+                     [&](QWidget*, const QString& title, const QString& message) {
+                         deleteDialogs << title << message;
+                         return true;
+                     }});
+    page.rename(mine);
+    EXPECT_EQ(app.services().templates().userTemplates().first().name, "Mine");
+    answer = QStringLiteral("Renamed");
+    page.rename(mine);
+    EXPECT_EQ(app.services().templates().userTemplates().first().name, "Renamed");
+
+    page.remove(mine);
+    EXPECT_EQ(deleteDialogs,
+              (QStringList{"Delete “Mine”?", "The template file is moved to the Trash. Projects made "
+                                             "with it are not affected."}));
+    EXPECT_TRUE(app.services().templates().userTemplates().isEmpty());
+    EXPECT_FALSE(page.card(mine.id));
+    EXPECT_TRUE(page.userEmptyText()->isVisibleTo(&page));
+}
+
+} // namespace
+} // namespace vantle
