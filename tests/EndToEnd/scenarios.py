@@ -214,6 +214,23 @@ def validating_the_last_export_records_it_verified(app, project):
           "the validated last export is not recorded as verified")
 
 
+def template_card_gives_the_project_its_design(app, project):
+    window = app.window(DOCUMENT)
+    check(json.loads((project / "project.json").read_text()).get("templateID") != "builtin.dark",
+          "the fixture already carries the Dark template")
+    # The design page hides the sidebar; the View menu's shortcut brings it back.
+    app.key(DOCUMENT, "ctrl+alt+s")
+    sidebar = app.find(pyatspi.ROLE_TREE, "Sidebar", within=window)
+    app.click(app.find(pyatspi.ROLE_TABLE_CELL, "Templates", within=sidebar))
+    app.wait_gone(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Dark", within=window))
+    app.find(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+
+    save(app, project)
+    saved = json.loads((project / "project.json").read_text())
+    check(saved.get("templateID") == "builtin.dark", f"the saved template is {saved.get('templateID')!r}")
+
+
 SCENARIOS = {
     "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
     "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
@@ -224,6 +241,7 @@ SCENARIOS = {
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,
     "ValidatingTheLastExportRecordsItVerified": validating_the_last_export_records_it_verified,
+    "TemplateCardGivesTheProjectItsDesign": template_card_gives_the_project_its_design,
 }
 
 

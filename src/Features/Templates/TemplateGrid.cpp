@@ -19,8 +19,11 @@ void TemplateGrid::setCards(const QList<QWidget*>& cards) {
     for (QWidget* card : std::as_const(m_cards))
         delete card;
     m_cards = cards;
-    for (QWidget* card : std::as_const(m_cards))
+    for (QWidget* card : std::as_const(m_cards)) {
         card->setParent(this);
+        // Every column equally wide, whatever a card's own preferred width.
+        card->setSizePolicy(QSizePolicy::Ignored, card->sizePolicy().verticalPolicy());
+    }
     arrange(TemplateGallery::columnCount(width()));
 }
 
@@ -41,11 +44,9 @@ void TemplateGrid::arrange(int columns) {
         m_layout->addWidget(m_cards[index], index / columns, index % columns);
         m_cards[index]->show();
     }
-    // Every column equally wide, also in a row that is not full.
-    for (int column = 0; column < columns; ++column) {
+    // Also in a row that is not full.
+    for (int column = 0; column < columns; ++column)
         m_layout->setColumnStretch(column, 1);
-        m_layout->setColumnMinimumWidth(column, 0);
-    }
 }
 
 } // namespace vantle
