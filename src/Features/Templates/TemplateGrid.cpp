@@ -21,8 +21,11 @@ void TemplateGrid::setCards(const QList<QWidget*>& cards) {
     m_cards = cards;
     for (QWidget* card : std::as_const(m_cards)) {
         card->setParent(this);
-        // Every column equally wide, whatever a card's own preferred width.
-        card->setSizePolicy(QSizePolicy::Ignored, card->sizePolicy().verticalPolicy());
+        // Every column equally wide, whatever a card's own preferred width, and each card as tall
+        // as its picture at that width needs.
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        card->setSizePolicy(policy);
     }
     arrange(TemplateGallery::columnCount(width()));
 }
