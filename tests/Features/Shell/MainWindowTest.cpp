@@ -13,6 +13,7 @@
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StatusBar.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Templates/TemplatesView.h"
 #include "Features/Validation/ValidationView.h"
 #include "Platform/UserDefaults.h"
 
@@ -40,6 +41,8 @@ QString pageTitle(const MainWindow& window) {
         return title(SidebarItem::export_);
     if (qobject_cast<ValidationView*>(window.page()))
         return title(SidebarItem::validation);
+    if (qobject_cast<TemplatesView*>(window.page()))
+        return title(SidebarItem::templates);
     return qobject_cast<NoProjectView*>(window.page()) ? QStringLiteral("no project") : QString();
 }
 

@@ -6,6 +6,7 @@
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Templates/TemplatesView.h"
 #include "Features/Validation/ValidationView.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
 
 struct PageFactoriesWindows : ::testing::Test, AppFixture {};
 
-enum class Page { placeholder, noProject, design, export_, validation };
+enum class Page { placeholder, noProject, design, export_, validation, templates };
 
 // What a window shows for `item`; a placeholder must name that page.
 std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
@@ -39,6 +40,8 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::export_;
     if (qobject_cast<ValidationView*>(window.page()))
         return Page::validation;
+    if (qobject_cast<TemplatesView*>(window.page()))
+        return Page::templates;
     return std::nullopt;
 }
 
@@ -52,7 +55,7 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
     const Case cases[] = {
         {SidebarItem::home, Page::placeholder, Page::placeholder},
         {SidebarItem::recent, Page::placeholder, Page::placeholder},
-        {SidebarItem::templates, Page::placeholder, Page::placeholder},
+        {SidebarItem::templates, Page::templates, Page::templates},
         {SidebarItem::quickCreate, Page::placeholder, Page::placeholder},
         {SidebarItem::atelier, Page::noProject, Page::design},
         {SidebarItem::export_, Page::noProject, Page::export_},
