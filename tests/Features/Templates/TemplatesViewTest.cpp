@@ -1,6 +1,7 @@
 #include "Features/Templates/TemplatesView.h"
 
 #include "Application/AppFixture.h"
+#include "Components/SaveTemplateSheet.h"
 #include "Components/TemplateCard.h"
 #include "DesignSystem/DSButton.h"
 #include "Features/Shell/AppServices.h"
@@ -10,6 +11,7 @@
 #include "Persistence/TemplateLibrary.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QUndoStack>
@@ -132,6 +134,26 @@ TEST_F(TemplatesWindow, RenamingWithAnEmptyNameChangesNothingAndDeletingBringsTh
     EXPECT_TRUE(app.services().templates().userTemplates().isEmpty());
     EXPECT_FALSE(page.card(mine.id));
     EXPECT_TRUE(page.userEmptyText()->isVisibleTo(&page));
+}
+
+TEST_F(TemplatesWindow, SaveCurrentDesignPutsTheDesignFirstUnderMyTemplates) {
+    saveUserTemplate(QStringLiteral("Older"));
+    DMGProject project = named(QStringLiteral("Notes"));
+    DesignTemplate::builtIn(kDark)->apply(project);
+    TemplatesView& page = showTemplates(documentWindow(project));
+
+    page.saveButton()->click();
+    auto* sheet = page.findChild<SaveTemplateSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->nameField()->text(), "Notes Style");
+    sheet->save();
+
+    const QList<DesignTemplate>& saved = app.services().templates().userTemplates();
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved.first().name, "Notes Style");
+    EXPECT_EQ(saved.first().window, project.window);
+    ASSERT_EQ(page.userGrid()->cards().size(), 2);
+    EXPECT_EQ(page.userGrid()->cards().first()->objectName(), saved.first().id);
 }
 
 } // namespace
