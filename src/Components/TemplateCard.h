@@ -23,8 +23,7 @@ public:
                  const std::optional<AppReference>& app, bool isCurrent, QWidget* parent = nullptr);
 
     // The project the thumbnail shows.
-    static DMGProject previewProject(const DesignTemplate& designTemplate,
-                                     const std::optional<QByteArray>& appIcon,
+    static DMGProject previewProject(const DesignTemplate& designTemplate, const std::optional<QByteArray>& appIcon,
                                      const std::optional<AppReference>& app);
     // "660×420": each number's whole part, whatever it holds (never fails).
     static QString sizeText(const WindowSettings& window);

@@ -41,8 +41,7 @@ QWidget* exportPage(SidebarItem, const PageContext& context) {
     ExportCenterView::Outside outside;
     outside.build = context.buildDMG;
     outside.reveal = context.revealFile;
-    return new ExportCenterView(*context.editor, context.workspace, context.services.presets(),
-                                std::move(outside));
+    return new ExportCenterView(*context.editor, context.workspace, context.services.presets(), std::move(outside));
 }
 
 // Settings is a window of its own: choosing it opens that window and puts the page back, so this

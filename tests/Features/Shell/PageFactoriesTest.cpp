@@ -3,9 +3,9 @@
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Export/ExportCenterView.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Templates/TemplatesView.h"
 #include "Features/Validation/ValidationView.h"
 
