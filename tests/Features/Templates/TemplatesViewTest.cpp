@@ -137,7 +137,9 @@ TEST_F(TemplatesWindow, RenamingWithAnEmptyNameChangesNothingAndDeletingBringsTh
 }
 
 TEST_F(TemplatesWindow, SaveCurrentDesignPutsTheDesignFirstUnderMyTemplates) {
-    saveUserTemplate(QStringLiteral("Older"));
+    DesignTemplate older = DesignTemplate::fromProject(DMGProject(), QStringLiteral("Older"), {});
+    older.createdAt = older.createdAt.addSecs(-3600);
+    app.services().templates().save(older);
     DMGProject project = named(QStringLiteral("Notes"));
     DesignTemplate::builtIn(kDark)->apply(project);
     TemplatesView& page = showTemplates(documentWindow(project));
