@@ -6,6 +6,7 @@
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/NoProjectView.h"
+#include "Features/Home/HomeView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/SettingsWindow.h"
@@ -40,6 +41,8 @@ QString pageTitle(const MainWindow& window) {
         return title(SidebarItem::export_);
     if (qobject_cast<ValidationView*>(window.page()))
         return title(SidebarItem::validation);
+    if (qobject_cast<HomeView*>(window.page()))
+        return title(SidebarItem::home);
     return qobject_cast<NoProjectView*>(window.page()) ? QStringLiteral("no project") : QString();
 }
 
