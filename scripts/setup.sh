@@ -19,6 +19,9 @@ packages=(
   dbus dbus-daemon at-spi2-core python3-pyatspi xdotool
   # independent readers that tests check our files with
   7zip dmg2img libtiff-tools libplist-utils libfshfs-utils xorriso imagemagick python3
+  # the desktop's checks of the desktop entry (desktop-file-validate) and the package type
+  # (update-mime-database)
+  desktop-file-utils shared-mime-info
   # independent producers of code signatures: ld64.lld signs what it links for a Mac, llvm-lipo
   # makes universal files, openssl makes and checks CMS signatures
   clang lld llvm openssl

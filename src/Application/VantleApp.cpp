@@ -1,6 +1,7 @@
 #include "Application/VantleApp.h"
 
 #include "Application/UpdatePrompts.h"
+#include "DesignSystem/AppIcon.h"
 #include "DesignSystem/ReducedMotion.h"
 #include "DesignSystem/TextInputKeys.h"
 #include "Features/Shell/AppServices.h"
@@ -39,6 +40,8 @@ VantleApp::VantleApp(Environment environment)
       m_updatePrompts(std::make_unique<UpdatePrompts>(*m_updater)) {
     // Asked now, so the desktop's answer is in before the first sidebar slides.
     ReducedMotion::instance();
+    // Every window (start, documents, Settings, dialogs) carries Vantle's own icon.
+    QApplication::setWindowIcon(AppIcon::icon());
     // Text fields keep their editing keys from the windows' shortcuts, and hand Undo on.
     TextInputKeys::install(*QCoreApplication::instance());
     AppActions actions;

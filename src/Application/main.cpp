@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Vantle"));
     QApplication::setOrganizationName(QStringLiteral("Vantle"));
     QApplication::setApplicationVersion(QStringLiteral(VANTLE_VERSION));
+    // Ties the windows to the installed desktop entry (vantle.desktop) and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantle"));
     vantle::installTranslations();
     // Fusion with our light and dark palettes, following the "appearance" setting in every window.
     vantle::Appearance::instance().followSetting(vantle::platform::UserDefaults::standard());

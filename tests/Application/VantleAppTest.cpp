@@ -1,6 +1,7 @@
 #include "Application/VantleApp.h"
 
 #include "Application/AppFixture.h"
+#include "DesignSystem/AppIcon.h"
 #include "Features/CreativeAtelier/Layers/LayerListModel.h"
 #include "Features/CreativeAtelier/Layers/LayerRowActions.h"
 #include "Features/CreativeAtelier/Layers/LayerRowDelegate.h"
@@ -36,6 +37,13 @@ TEST_F(VantleAppTest, OpensTheStartWindowWithTheProductNameAndItsSize) {
     EXPECT_EQ(window.objectName(), QStringLiteral("home"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vantle"));
     EXPECT_EQ(window.size(), QSize(1180, 760));
+}
+
+TEST_F(VantleAppTest, EveryWindowCarriesVantlesOwnIcon) {
+    const QImage expected = AppIcon::icon().pixmap(32).toImage();
+    EXPECT_EQ(app.startWindow().windowIcon().pixmap(32).toImage(), expected);
+    EXPECT_EQ(documentWindow().windowIcon().pixmap(32).toImage(), expected);
+    EXPECT_EQ(app.settingsWindow().windowIcon().pixmap(32).toImage(), expected);
 }
 
 } // namespace
