@@ -1,8 +1,8 @@
 #include "Features/Home/HomeView.h"
 
+#include "Components/AppGlyph.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
-#include "DesignSystem/SymbolView.h"
 #include "DesignSystem/Typo.h"
 #include "Features/Home/ActionTile.h"
 #include "Features/Home/AdaptiveCardGrid.h"
@@ -33,12 +33,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
 };
-
-QWidget* makeGlyph() {
-    auto* glyph = new SymbolView(QStringLiteral("app"), 72, DS::ColorToken::accent);
-    glyph->setFixedSize(72, 72);
-    return glyph;
-}
 
 QPushButton* linkButton(const QString& text) {
     auto* button = new QPushButton(text);
@@ -77,7 +71,9 @@ HomeView::HomeView(WorkspaceState& workspace, RecentProjects& recents, platform:
     auto* hero = new QVBoxLayout;
     hero->setContentsMargins(0, 16, 0, 0);
     hero->setSpacing(8);
-    hero->addWidget(makeGlyph(), 0, Qt::AlignHCenter);
+    auto* glyph = new AppGlyph(72);
+    glyph->setFixedSize(72, 72);
+    hero->addWidget(glyph, 0, Qt::AlignHCenter);
     hero->addWidget(new DSLabel(localized("Welcome to Vantle"), DS::FontToken::display, DS::ColorToken::primaryText),
                     0, Qt::AlignHCenter);
     auto* subtitle = new DSLabel(localized("Create beautiful macOS installers."), DS::FontToken::body,
