@@ -36,9 +36,11 @@ QWidget* contentUnavailable(const QString& symbol, const QString& title, const Q
     layout->addWidget(new SymbolView(symbol, 40, DS::ColorToken::tertiaryText), 0, Qt::AlignHCenter);
     layout->addWidget(new DSLabel(title, DS::FontToken::title, DS::ColorToken::primaryText), 0, Qt::AlignHCenter);
     auto* text = new DSLabel(description, DS::FontToken::body, DS::ColorToken::secondaryText);
+    // Across the whole width, centred within it: a wrapped label placed centred would be given
+    // only the width of its first words.
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addWidget(text);
     layout->addStretch(1);
     view->setAccessibleName(title);
     return view;
