@@ -214,6 +214,17 @@ def validating_the_last_export_records_it_verified(app, project):
           "the validated last export is not recorded as verified")
 
 
+def home_lists_the_opened_project_and_show_all_shows_its_row(app, project):
+    app.window(DOCUMENT)  # the opened package is noted as recent
+    start = app.window("Vantle")
+    # The Home page follows the recent projects: the fixture appears as a card once it is noted.
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Demo", within=start)
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Show All", within=start))
+    app.find(pyatspi.ROLE_TEXT, "Search projects", within=start)
+    app.find(pyatspi.ROLE_TABLE_CELL, "Demo", within=start)
+    app.find(pyatspi.ROLE_TABLE_CELL, str(project.parent), within=start)
+
+
 SCENARIOS = {
     "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
     "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
@@ -224,6 +235,7 @@ SCENARIOS = {
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,
     "ValidatingTheLastExportRecordsItVerified": validating_the_last_export_records_it_verified,
+    "HomeListsTheOpenedProjectAndShowAllShowsItsRow": home_lists_the_opened_project_and_show_all_shows_its_row,
 }
 
 
