@@ -91,7 +91,8 @@ RecentProjectsView::RecentProjectsView(RecentProjects& recents, Outside outside,
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSortingEnabled(false);
     m_table->setShowGrid(false);
-    m_table->setAlternatingRowColors(true);
+    // Plain rows: on alternate rows the raised placeholder of a project without a preview vanishes.
+    m_table->setAlternatingRowColors(false);
     m_table->setWordWrap(false);
     m_table->setIconSize(RecentProjectsTableDelegate::kThumbnailSize);
     m_table->verticalHeader()->hide();
