@@ -32,8 +32,8 @@ struct Sample {
 QStringList makeProjects(const QString& root) {
     const Sample samples[] = {
         {"Notes", "Notes", 3, true, "Projects/Notes"},
-        {"A Very Long Project Name That Does Not Fit On One Line Of A Card At All", "Weather Station Pro", 2, true,
-         "Clients/Northwind Traders/Installers/2024/Spring Release/Final"},
+        {"A Very Long Project Name That Does Not Fit On One Line Of A Card At All", "Weather Station Pro", 2,
+         true, "Clients/Northwind Traders/Installers/2024/Spring Release/Final"},
         {"Cafe\u0301 Menu", "", 0, false, "Projects"},
         {"Photon", "Photon Editor", 1, true, "Projects/Photon"},
         {"Ledger", "Ledger", 0, true, "Work"},
@@ -55,11 +55,14 @@ QStringList makeProjects(const QString& root) {
             project.app->path = QStringLiteral("/Applications/") + project.app->name + QStringLiteral(".app");
         }
         if (sample.exportState > 0)
-            project.lastExport = ExportRecord{QStringLiteral("/out/x.dmg"), QDateTime::currentDateTimeUtc(), 1, true,
-                                              sample.exportState >= 2, sample.exportState == 3};
+            project.lastExport =
+                ExportRecord{QStringLiteral("/out/x.dmg"), QDateTime::currentDateTimeUtc(), 1, true,
+                             sample.exportState >= 2,      sample.exportState == 3};
         const QString folder = root + QLatin1Char('/') + QString::fromUtf8(sample.folder);
         QDir().mkpath(folder);
-        const QString path = folder + QLatin1Char('/') + QString(project.name).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".vantle");
+        const QString path = folder + QLatin1Char('/') +
+                             QString(project.name).replace(QLatin1Char('/'), QLatin1Char('-')) +
+                             QStringLiteral(".vantle");
         if (sample.preview)
             ProjectDocument::save(project, path);
         else
@@ -106,7 +109,8 @@ int main(int argc, char** argv) {
     program.save(start, "recent-empty");
 
     QTemporaryDir root;
-    platform::UserDefaults::standard().setValue(QStringLiteral("recentProjectPaths"), makeProjects(root.path()));
+    platform::UserDefaults::standard().setValue(QStringLiteral("recentProjectPaths"),
+                                                makeProjects(root.path()));
     show(SidebarItem::home);
     program.save(start, "home-full");
     start.resize(760, 860);

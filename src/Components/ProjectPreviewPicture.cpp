@@ -38,8 +38,8 @@ QSize ProjectPreviewPicture::sizeHint() const {
     return {190, heightForWidth(190)};
 }
 
-void ProjectPreviewPicture::paint(QPainter& painter, const QRectF& bounds, const QImage& thumbnail, qreal radius,
-                                  bool outlined) {
+void ProjectPreviewPicture::paint(QPainter& painter, const QRectF& bounds, const QImage& thumbnail,
+                                  qreal radius, bool outlined) {
     const qreal ratio = ratioOf(thumbnail);
     QSizeF size(bounds.width(), bounds.width() / ratio);
     if (size.height() > bounds.height())

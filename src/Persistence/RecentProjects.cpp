@@ -126,10 +126,10 @@ void RecentProjects::refresh() {
         } catch (...) {
             // nothing may escape a worker; an unreadable list lands as an empty one
         }
-        platform::postToGuiThread(receiver, [generation, summaries = std::move(summaries)](
-                                                RecentProjects& recents) mutable {
-            recents.land(generation, std::move(summaries));
-        });
+        platform::postToGuiThread(
+            receiver, [generation, summaries = std::move(summaries)](RecentProjects& recents) mutable {
+                recents.land(generation, std::move(summaries));
+            });
     });
 }
 

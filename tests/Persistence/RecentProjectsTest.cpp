@@ -6,10 +6,10 @@
 #include "Platform/UserDefaults.h"
 
 #include <QSemaphore>
-#include <QThreadPool>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <atomic>
 
 namespace vantle {
@@ -30,10 +30,13 @@ protected:
     platform::UserDefaults defaults{root.filePath(QStringLiteral("defaults.conf"))};
     QStringList systemList; // read on the worker, while the test waits
     std::function<QStringList()> systemListCall = [this] { return systemList; };
-    RecentProjects recents{QStringLiteral("recentProjectPaths"), defaults, [this] { return systemListCall(); }};
+    RecentProjects recents{QStringLiteral("recentProjectPaths"), defaults,
+                           [this] { return systemListCall(); }};
 
     // The packages are read on a worker: waits until the newest refresh has landed.
-    void settle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !recents.isRefreshing(); }, 10000)); }
+    void settle() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !recents.isRefreshing(); }, 10000));
+    }
 
     QString project(const QString& name) const {
         const QString path = root.filePath(name + QStringLiteral(".vantle"));

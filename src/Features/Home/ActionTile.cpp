@@ -54,7 +54,8 @@ void ActionTile::leaveEvent(QEvent* event) {
 
 void ActionTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    DS::fillRounded(painter, rect(), kRadius, m_hovering ? DS::Palette::raisedHover() : DS::Palette::raised());
+    DS::fillRounded(painter, rect(), kRadius,
+                    m_hovering ? DS::Palette::raisedHover() : DS::Palette::raised());
     if (hasFocus())
         DS::strokeFocusRing(painter, rect(), kRadius);
 }

@@ -74,8 +74,9 @@ HomeView::HomeView(WorkspaceState& workspace, RecentProjects& recents, platform:
     auto* glyph = new AppGlyph(72);
     glyph->setFixedSize(72, 72);
     hero->addWidget(glyph, 0, Qt::AlignHCenter);
-    hero->addWidget(new DSLabel(localized("Welcome to Vantle"), DS::FontToken::display, DS::ColorToken::primaryText),
-                    0, Qt::AlignHCenter);
+    hero->addWidget(
+        new DSLabel(localized("Welcome to Vantle"), DS::FontToken::display, DS::ColorToken::primaryText), 0,
+        Qt::AlignHCenter);
     auto* subtitle = new DSLabel(localized("Create beautiful macOS installers."), DS::FontToken::body,
                                  DS::ColorToken::secondaryText);
     subtitle->setFont(DS::Typo::system(15));
@@ -119,7 +120,8 @@ HomeView::HomeView(WorkspaceState& workspace, RecentProjects& recents, platform:
     auto* recent = new QVBoxLayout;
     recent->setSpacing(12);
     auto* header = new QHBoxLayout;
-    header->addWidget(new DSLabel(localized("Recent Projects"), DS::FontToken::headline, DS::ColorToken::primaryText));
+    header->addWidget(
+        new DSLabel(localized("Recent Projects"), DS::FontToken::headline, DS::ColorToken::primaryText));
     header->addStretch(1);
     m_showAll = linkButton(localized("Show All"));
     connect(m_showAll, &QPushButton::clicked, this, [this] { HomeActions::showAllRecents(m_workspace); });

@@ -37,8 +37,8 @@ public:
         AppDropZone::Chooser chooseApp; // empty: the system's chooser
     };
 
-    HomeView(WorkspaceState& workspace, RecentProjects& recents, platform::UserDefaults& defaults, Outside outside,
-             QWidget* parent = nullptr);
+    HomeView(WorkspaceState& workspace, RecentProjects& recents, platform::UserDefaults& defaults,
+             Outside outside, QWidget* parent = nullptr);
 
     AppDropZone* dropZone() const { return m_dropZone; }
     const QList<ActionTile*>& tiles() const { return m_tiles; } // New Project, Quick Create, Open Project

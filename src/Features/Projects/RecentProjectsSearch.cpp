@@ -7,7 +7,9 @@ namespace vantle::RecentProjectsSearch {
 QString comparableForm(const QString& text) {
     // Decomposed first so folding sees every letter apart from its accents, composed again so a
     // plain letter never matches the start of an accented one.
-    return text.normalized(QString::NormalizationForm_D).toCaseFolded().normalized(QString::NormalizationForm_C);
+    return text.normalized(QString::NormalizationForm_D)
+        .toCaseFolded()
+        .normalized(QString::NormalizationForm_C);
 }
 
 bool matches(const ProjectSummary& summary, const QString& search) {

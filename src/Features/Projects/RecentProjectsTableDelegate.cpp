@@ -27,21 +27,23 @@ QPixmap thumbnailPixmap(const QImage& thumbnail, qreal devicePixelRatio) {
 
 } // namespace
 
-void RecentProjectsTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void RecentProjectsTableDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                                  const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     switch (index.column()) {
     case Model::name:
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = kThumbnailSize;
-    {
-        const QPixmap picture = thumbnailPixmap(index.data(Model::kThumbnailRole).value<QImage>(),
-                                                option->widget ? option->widget->devicePixelRatioF() : 1.0);
-        // The same picture when selected: the style would tint a generated one.
-        QIcon icon(picture);
-        icon.addPixmap(picture, QIcon::Selected);
-        option->icon = icon;
-        break;
-    }
+        {
+            const QPixmap picture =
+                thumbnailPixmap(index.data(Model::kThumbnailRole).value<QImage>(),
+                                option->widget ? option->widget->devicePixelRatioF() : 1.0);
+            // The same picture when selected: the style would tint a generated one.
+            QIcon icon(picture);
+            icon.addPixmap(picture, QIcon::Selected);
+            option->icon = icon;
+            break;
+        }
     case Model::output:
         option->text.clear(); // the badge stands there
         break;
@@ -53,11 +55,13 @@ void RecentProjectsTableDelegate::initStyleOption(QStyleOptionViewItem* option, 
     }
 }
 
-QSize RecentProjectsTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize RecentProjectsTableDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     if (index.column() == Model::output) {
         const QFontMetrics metrics(DS::Typo::caption());
-        size.setWidth(metrics.height() + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 24);
+        size.setWidth(metrics.height() + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) +
+                      24);
     }
     size.setHeight(std::max(size.height(), kThumbnailSize.height() + 10));
     return size;

@@ -34,7 +34,8 @@ QWidget* contentUnavailable(const QString& symbol, const QString& title, const Q
     layout->setSpacing(8);
     layout->addStretch(1);
     layout->addWidget(new SymbolView(symbol, 40, DS::ColorToken::tertiaryText), 0, Qt::AlignHCenter);
-    layout->addWidget(new DSLabel(title, DS::FontToken::title, DS::ColorToken::primaryText), 0, Qt::AlignHCenter);
+    layout->addWidget(new DSLabel(title, DS::FontToken::title, DS::ColorToken::primaryText), 0,
+                      Qt::AlignHCenter);
     auto* text = new DSLabel(description, DS::FontToken::body, DS::ColorToken::secondaryText);
     // Across the whole width, centred within it: a wrapped label placed centred would be given
     // only the width of its first words.
@@ -69,8 +70,8 @@ RecentProjectsView::RecentProjectsView(RecentProjects& recents, Outside outside,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    column->addWidget(
-        new PageHeader(localized("Recent Projects"), localized("Projects you opened or saved recently."), m_openButton));
+    column->addWidget(new PageHeader(localized("Recent Projects"),
+                                     localized("Projects you opened or saved recently."), m_openButton));
     connect(m_openButton, &DSButton::clicked, this, [this] {
         if (m_outside.openProject)
             m_outside.openProject();
@@ -130,13 +131,15 @@ void RecentProjectsView::showItems() {
     m_search->setVisible(!empty);
     m_table->setVisible(!empty);
 
-    const QString selected =
-        m_table->currentIndex().isValid() ? m_table->currentIndex().data(Model::kPackagePathRole).toString() : QString();
+    const QString selected = m_table->currentIndex().isValid()
+                                 ? m_table->currentIndex().data(Model::kPackagePathRole).toString()
+                                 : QString();
     m_model->setItems(RecentProjectsSearch::items(summaries, m_search->text()), QDateTime::currentDateTime());
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, Model::output);
         m_table->setIndexWidget(index, outputCell(m_model->items()[row]));
-        if (!selected.isEmpty() && m_model->index(row, 0).data(Model::kPackagePathRole).toString() == selected)
+        if (!selected.isEmpty() &&
+            m_model->index(row, 0).data(Model::kPackagePathRole).toString() == selected)
             m_table->selectRow(row);
     }
 }

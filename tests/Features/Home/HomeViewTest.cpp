@@ -1,13 +1,13 @@
 #include "Features/Home/HomeView.h"
 
 #include "Application/AppFixture.h"
-#include "Features/Shell/AppServices.h"
 #include "Components/ExportStatusBadge.h"
 #include "Components/ProjectPreviewPicture.h"
 #include "DesignSystem/DSLabel.h"
 #include "Features/Home/ActionTile.h"
 #include "Features/Home/RecentProjectCard.h"
 #include "Features/Projects/RecentProjectsView.h"
+#include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/UserDefaults.h"
@@ -153,7 +153,8 @@ TEST_F(HomePage, ACardOpensShowsInTheFileManagerAndLeavesTheRecents) {
 
     QTest::mouseClick(page->cards()[0], Qt::LeftButton);
     ASSERT_EQ(app.documents().windows().size(), 1);
-    EXPECT_EQ(app.documents().windows().first()->document()->filePath(), QFileInfo(paths[0]).absoluteFilePath());
+    EXPECT_EQ(app.documents().windows().first()->document()->filePath(),
+              QFileInfo(paths[0]).absoluteFilePath());
 
     // Removing the last one leaves the empty text and takes "Show All" away.
     std::unique_ptr<QMenu> last(page->cards()[0]->makeContextMenu(nullptr));

@@ -21,9 +21,9 @@ QStringList found(const QList<ProjectSummary>& summaries, const QString& search)
 }
 
 TEST(RecentProjectsSearchTest, FindsNamesAndAppNamesInAnyCaseAndEitherUnicodeSpelling) {
-    const QString composed = QStringLiteral("Caf\u00e9 Installer");     // é as one character
-    const QString decomposed = QStringLiteral("Cafe\u0301 Menu");       // e and a combining accent
-    const QString upperDecomposed = QStringLiteral("E\u0301cole");      // É written in two parts
+    const QString composed = QStringLiteral("Caf\u00e9 Installer"); // é as one character
+    const QString decomposed = QStringLiteral("Cafe\u0301 Menu");   // e and a combining accent
+    const QString upperDecomposed = QStringLiteral("E\u0301cole");  // É written in two parts
     const QList<ProjectSummary> summaries = {
         summary(composed, QStringLiteral("Coffee")),
         summary(decomposed),
@@ -35,13 +35,13 @@ TEST(RecentProjectsSearchTest, FindsNamesAndAppNamesInAnyCaseAndEitherUnicodeSpe
         QStringList expected;
     } cases[] = {
         {QString(), {composed, decomposed, upperDecomposed, "Plain"}},
-        {QStringLiteral("caf\u00e9"), {composed, decomposed, "Plain"}},   // composed search, both spellings
-        {QStringLiteral("CAFE\u0301"), {composed, decomposed, "Plain"}},  // decomposed upper-case search
-        {QStringLiteral("\u00e9cole"), {upperDecomposed}},                // case folded across spellings
-        {QStringLiteral("cafe "), {}},                                    // a plain e is not an é
-        {QStringLiteral("coffee"), {composed}},                           // only the app name holds it
+        {QStringLiteral("caf\u00e9"), {composed, decomposed, "Plain"}},  // composed search, both spellings
+        {QStringLiteral("CAFE\u0301"), {composed, decomposed, "Plain"}}, // decomposed upper-case search
+        {QStringLiteral("\u00e9cole"), {upperDecomposed}},               // case folded across spellings
+        {QStringLiteral("cafe "), {}},                                   // a plain e is not an é
+        {QStringLiteral("coffee"), {composed}},                          // only the app name holds it
         {QStringLiteral("LEARN"), {upperDecomposed}},
-        {QStringLiteral(" "), {composed, decomposed, "Plain"}},           // blanks are searched as typed
+        {QStringLiteral(" "), {composed, decomposed, "Plain"}}, // blanks are searched as typed
         {QStringLiteral("nothing"), {}},
     };
     for (const auto& row : cases)
@@ -49,7 +49,8 @@ TEST(RecentProjectsSearchTest, FindsNamesAndAppNamesInAnyCaseAndEitherUnicodeSpe
 }
 
 TEST(RecentProjectsSearchTest, TheLocationIsTheFolderHoldingThePackage) {
-    EXPECT_EQ(RecentProjectsSearch::location(summary(QStringLiteral("Demo"))), QStringLiteral("/work/deep/folder"));
+    EXPECT_EQ(RecentProjectsSearch::location(summary(QStringLiteral("Demo"))),
+              QStringLiteral("/work/deep/folder"));
 }
 
 } // namespace

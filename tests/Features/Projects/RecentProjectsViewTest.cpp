@@ -1,8 +1,8 @@
 #include "Features/Projects/RecentProjectsView.h"
 
 #include "Application/AppFixture.h"
-#include "Features/Shell/AppServices.h"
 #include "Features/Projects/RecentProjectsTableModel.h"
+#include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/UserDefaults.h"
@@ -63,11 +63,12 @@ TEST_F(RecentPage, ListsSearchesOpensAndRemovesProjects) {
     withApp.app = AppReference{};
     withApp.app->path = QStringLiteral("/Applications/Brew.app");
     withApp.app->name = QStringLiteral("Brew");
-    withApp.lastExport = ExportRecord{QStringLiteral("/out/Brew.dmg"), QDateTime::currentDateTimeUtc(), 10,
-                                      true, true, true};
+    withApp.lastExport =
+        ExportRecord{QStringLiteral("/out/Brew.dmg"), QDateTime::currentDateTimeUtc(), 10, true, true, true};
     const QString first = save(withApp, QStringLiteral("a/very/deep/folder/Cafe.vantle"));
     const QString second = save(named(QStringLiteral("Plain")), QStringLiteral("Plain.vantle"));
-    platform::UserDefaults::standard().setValue(QStringLiteral("recentProjectPaths"), QStringList{first, second});
+    platform::UserDefaults::standard().setValue(QStringLiteral("recentProjectPaths"),
+                                                QStringList{first, second});
 
     MainWindow& window = startWindow();
     window.resize(1000, 700);
