@@ -14,6 +14,8 @@ namespace {
 // the resource ":/symbols/<icon>.svg" by the build (src/DesignSystem/CMakeLists.txt lists them).
 const std::pair<const char*, const char*> kTable[] = {
     {"checkmark.circle.fill", "vcs-normal"},
+    {"checkmark.circle", "dialog-ok-apply"},
+    {"plus.square", "document-new"},
     {"circle", "draw-circle"},
     {"xmark.octagon.fill", "window-close"},
     {"exclamationmark.triangle.fill", "emblem-warning"},

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -20,6 +21,10 @@ struct ProjectSummary {
     std::optional<QDateTime> modified;
     std::optional<ExportRecord> lastExport;
     std::optional<QByteArray> preview; // "preview.png" as stored, not decoded
+    // The preview decoded once, within the picture caps, and scaled down to what a card shows;
+    // null when there is no preview or it does not decode. Follows from `preview`, so equality
+    // leaves it out.
+    QImage thumbnail;
 
     friend bool operator==(const ProjectSummary& a, const ProjectSummary& b) {
         return a.url == b.url && CanonicalString::equal(a.name, b.name) &&

@@ -2,11 +2,16 @@
 
 #include "Persistence/ProjectDocument.h"
 #include "Persistence/SystemRecentDocuments.h"
+#include "Platform/GuiThread.h"
+#include "Platform/Images/ImageDecoder.h"
 #include "Platform/UserDefaults.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <QVariant>
+#include <new>
 
 namespace vantle {
 
@@ -15,6 +20,46 @@ namespace {
 // The way a path is kept: absolute, but not resolved, so the list shows what the user opened.
 QString storedForm(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
+}
+
+// The preview as a card shows it: decoded within the picture caps, never larger than the card.
+QImage thumbnailOf(const std::optional<QByteArray>& preview) {
+    if (!preview)
+        return {};
+    try {
+        platform::images::DecodedImage decoded = platform::images::ImageDecoder::decode(*preview);
+        if (!decoded.succeeded() || decoded.image.isNull())
+            return {};
+        const QSize largest = RecentProjects::kMaxThumbnailSize;
+        if (decoded.image.width() <= largest.width() && decoded.image.height() <= largest.height())
+            return std::move(decoded.image);
+        return decoded.image.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } catch (const std::bad_alloc&) {
+        return {}; // on a worker an exception would end the application
+    }
+}
+
+// Reads the packages: runs on a worker.
+QList<ProjectSummary> summarize(QStringList paths, const RecentProjects::SystemList& systemList) {
+    if (systemList) {
+        try {
+            paths += systemList();
+        } catch (...) {
+            // the desktop's list is a guest: without it the stored paths still count
+        }
+    }
+    QSet<QString> seen;
+    QList<ProjectSummary> summaries;
+    for (const QString& path : paths) {
+        if (path.isEmpty() || seen.contains(path))
+            continue;
+        seen.insert(path);
+        if (std::optional<ProjectSummary> summary = ProjectDocument::summary(path)) {
+            summary->thumbnail = thumbnailOf(summary->preview);
+            summaries.append(*std::move(summary));
+        }
+    }
+    return summaries;
 }
 
 } // namespace
@@ -69,22 +114,35 @@ void RecentProjects::remove(const QString& packagePath) {
 }
 
 void RecentProjects::refresh() {
-    QStringList combined = storedPaths();
-    if (m_systemList)
-        combined += m_systemList();
-    QSet<QString> seen;
-    QList<ProjectSummary> summaries;
-    for (const QString& path : combined) {
-        if (path.isEmpty() || seen.contains(path))
-            continue;
-        seen.insert(path);
-        if (std::optional<ProjectSummary> summary = ProjectDocument::summary(path))
-            summaries.append(*std::move(summary));
-    }
-    if (summaries == m_summaries)
+    // The settings are read here, on the main thread; the packages on the worker.
+    const QStringList stored = storedPaths();
+    const quint64 generation = ++m_generation;
+    m_refreshing = true;
+    const QPointer<RecentProjects> receiver(this); // taken here, on the GUI thread
+    QThreadPool::globalInstance()->start([stored, generation, receiver, systemList = m_systemList] {
+        QList<ProjectSummary> summaries;
+        try {
+            summaries = summarize(stored, systemList);
+        } catch (...) {
+            // nothing may escape a worker; an unreadable list lands as an empty one
+        }
+        platform::postToGuiThread(
+            receiver, [generation, summaries = std::move(summaries)](RecentProjects& recents) mutable {
+                recents.land(generation, std::move(summaries));
+            });
+    });
+}
+
+void RecentProjects::land(quint64 generation, QList<ProjectSummary> summaries) {
+    // A refresh started later has read newer paths: an older one finishing after it must not win.
+    if (generation != m_generation)
         return;
-    m_summaries = std::move(summaries);
-    Q_EMIT summariesChanged();
+    m_refreshing = false;
+    if (summaries != m_summaries) {
+        m_summaries = std::move(summaries);
+        Q_EMIT summariesChanged();
+    }
+    Q_EMIT refreshed();
 }
 
 } // namespace vantle

@@ -229,6 +229,15 @@ def template_card_gives_the_project_its_design(app, project):
     save(app, project)
     saved = json.loads((project / "project.json").read_text())
     check(saved.get("templateID") == "builtin.dark", f"the saved template is {saved.get('templateID')!r}")
+def home_lists_the_opened_project_and_show_all_shows_its_row(app, project):
+    app.window(DOCUMENT)  # the opened package is noted as recent
+    start = app.window("Vantle")
+    # The Home page follows the recent projects: the fixture appears as a card once it is noted.
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Demo", within=start)
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Show All", within=start))
+    app.find(pyatspi.ROLE_TEXT, "Search projects", within=start)
+    app.find(pyatspi.ROLE_TABLE_CELL, "Demo", within=start)
+    app.find(pyatspi.ROLE_TABLE_CELL, str(project.parent), within=start)
 
 
 SCENARIOS = {
@@ -242,6 +251,7 @@ SCENARIOS = {
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,
     "ValidatingTheLastExportRecordsItVerified": validating_the_last_export_records_it_verified,
     "TemplateCardGivesTheProjectItsDesign": template_card_gives_the_project_its_design,
+    "HomeListsTheOpenedProjectAndShowAllShowsItsRow": home_lists_the_opened_project_and_show_all_shows_its_row,
 }
 
 

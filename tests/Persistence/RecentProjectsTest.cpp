@@ -5,8 +5,12 @@
 #include "PersistenceTestSupport.h"
 #include "Platform/UserDefaults.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <atomic>
 
 namespace vantle {
 namespace {
@@ -24,8 +28,15 @@ class RecentProjectsTest : public ::testing::Test {
 protected:
     QTemporaryDir root;
     platform::UserDefaults defaults{root.filePath(QStringLiteral("defaults.conf"))};
-    QStringList systemList;
-    RecentProjects recents{QStringLiteral("recentProjectPaths"), defaults, [this] { return systemList; }};
+    QStringList systemList; // read on the worker, while the test waits
+    std::function<QStringList()> systemListCall = [this] { return systemList; };
+    RecentProjects recents{QStringLiteral("recentProjectPaths"), defaults,
+                           [this] { return systemListCall(); }};
+
+    // The packages are read on a worker: waits until the newest refresh has landed.
+    void settle() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !recents.isRefreshing(); }, 10000));
+    }
 
     QString project(const QString& name) const {
         const QString path = root.filePath(name + QStringLiteral(".vantle"));
@@ -42,8 +53,14 @@ TEST_F(RecentProjectsTest, SummariesStayEmptyUntilTheFirstRefresh) {
     defaults.setValue(QStringLiteral("recentProjectPaths"), QStringList{project("A")});
     EXPECT_TRUE(recents.summaries().isEmpty());
     QSignalSpy changed(&recents, &RecentProjects::summariesChanged);
+    QSignalSpy refreshed(&recents, &RecentProjects::refreshed);
     recents.refresh();
+    EXPECT_TRUE(recents.isRefreshing());
+    EXPECT_TRUE(recents.summaries().isEmpty()); // the packages are read on a worker
+    settle();
     recents.refresh(); // the same list again: no one is told
+    settle();
+    EXPECT_EQ(refreshed.count(), 2);
     EXPECT_EQ(names(recents.summaries()), QStringList{"A"});
     EXPECT_EQ(changed.count(), 1);
 }
@@ -75,13 +92,64 @@ TEST_F(RecentProjectsTest, RefreshMergesTheSystemListAndLeavesOutWhatCannotBeSum
     recents.note(root.filePath(QStringLiteral("Gone.vantle")));
     systemList = {c, a};
     recents.refresh();
+    settle();
     EXPECT_EQ(names(recents.summaries()), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(recents.storedPaths().size(), 3); // the missing one stays stored
 
     recents.remove(c); // not stored, and the system still lists it
     recents.remove(a);
+    settle();
     EXPECT_EQ(names(recents.summaries()), (QStringList{"B", "C", "A"}));
     EXPECT_EQ(recents.storedPaths().size(), 2);
+}
+
+TEST_F(RecentProjectsTest, ANewerRefreshWinsOverAnOlderOneFinishingLater) {
+    const QString a = project("A");
+    const QString b = project("B");
+    QSemaphore olderMayFinish;
+    std::atomic<int> calls = 0;
+    systemListCall = [&]() -> QStringList {
+        if (calls++ == 0) {
+            olderMayFinish.acquire(); // the first refresh reads slowly
+            return {a};
+        }
+        return {b};
+    };
+    QSignalSpy changed(&recents, &RecentProjects::summariesChanged);
+    recents.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 10000));
+    recents.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }, 10000));
+    EXPECT_EQ(names(recents.summaries()), QStringList{"B"});
+    EXPECT_FALSE(recents.isRefreshing());
+
+    olderMayFinish.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents(); // the older result arrives, and is dropped
+    EXPECT_EQ(names(recents.summaries()), QStringList{"B"});
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(RecentProjectsTest, PreviewsAreDecodedOnceAndScaledDownToACard) {
+    const QString large = root.filePath(QStringLiteral("Large.vantle"));
+    const QString broken = root.filePath(QStringLiteral("Broken.vantle"));
+    DMGProject made;
+    made.name = QStringLiteral("Large");
+    ProjectDocument::save(made, large, [](const DMGProject&) {
+        QImage picture(2000, 1000, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        return picture;
+    });
+    made.name = QStringLiteral("Broken");
+    ProjectDocument::save(made, broken, [](const DMGProject&) { return QImage(); });
+    writeFile(broken + QStringLiteral("/preview.png"), "not a picture");
+    systemList = {large, broken};
+    recents.refresh();
+    settle();
+    ASSERT_EQ(recents.summaries().size(), 2);
+    EXPECT_EQ(recents.summaries()[0].thumbnail.size(), QSize(800, 400));
+    EXPECT_TRUE(recents.summaries()[1].preview.has_value());
+    EXPECT_TRUE(recents.summaries()[1].thumbnail.isNull());
 }
 
 TEST_F(RecentProjectsTest, AStoredValueThatIsNoListOfTextsCountsAsEmpty) {

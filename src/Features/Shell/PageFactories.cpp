@@ -4,6 +4,8 @@
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
 #include "Features/Export/ExportCenterView.h"
+#include "Features/Home/HomeView.h"
+#include "Features/Projects/RecentProjectsView.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
@@ -61,6 +63,24 @@ QWidget* validationPage(SidebarItem, const PageContext& context) {
     return new ValidationView(context.editor, context.workspace);
 }
 
+QWidget* homePage(SidebarItem, const PageContext& context) {
+    HomeView::Outside outside;
+    outside.newProject = [newDocumentWith = context.newDocumentWith] {
+        if (newDocumentWith)
+            newDocumentWith(AppServices::newProjectTemplate());
+    };
+    outside.openProject = context.openProject;
+    outside.openPackage = context.openPackage;
+    outside.revealFile = context.revealFile;
+    return new HomeView(context.workspace, context.services.recents(), platform::UserDefaults::standard(),
+                        std::move(outside));
+}
+
+QWidget* recentPage(SidebarItem, const PageContext& context) {
+    return new RecentProjectsView(context.services.recents(),
+                                  {context.openProject, context.openPackage, context.revealFile});
+}
+
 QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
     auto* page = new NoProjectView(item);
     if (context.newProject)
@@ -71,7 +91,7 @@ QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
 }
 
 constexpr PageFactory kPageFactories[] = {
-    {SidebarItem::home, false, placeholder},        {SidebarItem::recent, false, placeholder},
+    {SidebarItem::home, false, homePage},           {SidebarItem::recent, false, recentPage},
     {SidebarItem::templates, false, templatesPage}, {SidebarItem::quickCreate, false, placeholder},
     {SidebarItem::atelier, true, designPage},       {SidebarItem::export_, true, exportPage},
     {SidebarItem::signing, false, placeholder},     {SidebarItem::validation, false, validationPage},

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <vector>
@@ -53,6 +54,7 @@ TEST(AppServicesTest, BuildsEveryLibraryOnTheApplicationFolders) {
 
     EXPECT_TRUE(services.recents().summaries().isEmpty()); // until the first refresh
     services.recents().refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !services.recents().isRefreshing(); }, 10000));
     ASSERT_EQ(services.recents().summaries().size(), 1);
 }
 

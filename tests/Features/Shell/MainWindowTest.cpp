@@ -6,6 +6,7 @@
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/NoProjectView.h"
+#include "Features/Home/HomeView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/SettingsWindow.h"
@@ -43,6 +44,8 @@ QString pageTitle(const MainWindow& window) {
         return title(SidebarItem::validation);
     if (qobject_cast<TemplatesView*>(window.page()))
         return title(SidebarItem::templates);
+    if (qobject_cast<HomeView*>(window.page()))
+        return title(SidebarItem::home);
     return qobject_cast<NoProjectView*>(window.page()) ? QStringLiteral("no project") : QString();
 }
 

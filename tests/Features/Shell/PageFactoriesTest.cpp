@@ -3,6 +3,8 @@
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Export/ExportCenterView.h"
+#include "Features/Home/HomeView.h"
+#include "Features/Projects/RecentProjectsView.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -26,7 +28,7 @@ TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
 
 struct PageFactoriesWindows : ::testing::Test, AppFixture {};
 
-enum class Page { placeholder, noProject, design, export_, validation, templates };
+enum class Page { placeholder, noProject, design, export_, validation, templates, home, recent };
 
 // What a window shows for `item`; a placeholder must name that page.
 std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
@@ -42,6 +44,10 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::validation;
     if (qobject_cast<TemplatesView*>(window.page()))
         return Page::templates;
+    if (qobject_cast<HomeView*>(window.page()))
+        return Page::home;
+    if (qobject_cast<RecentProjectsView*>(window.page()))
+        return Page::recent;
     return std::nullopt;
 }
 
@@ -53,8 +59,8 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
         Page inDocumentWindow;
     };
     const Case cases[] = {
-        {SidebarItem::home, Page::placeholder, Page::placeholder},
-        {SidebarItem::recent, Page::placeholder, Page::placeholder},
+        {SidebarItem::home, Page::home, Page::home},
+        {SidebarItem::recent, Page::recent, Page::recent},
         {SidebarItem::templates, Page::templates, Page::templates},
         {SidebarItem::quickCreate, Page::placeholder, Page::placeholder},
         {SidebarItem::atelier, Page::noProject, Page::design},
