@@ -3,6 +3,7 @@
 #include "Components/DesignThumbnail.h"
 #include "Components/FormSection.h"
 #include "Components/InspectorControls/ColorWell.h"
+#include "Components/InspectorControls/CommitSlider.h"
 #include "Components/InspectorControls/InspectorSlider.h"
 #include "Components/InspectorControls/NumberField.h"
 #include "Components/InspectorControls/WheelSafePicker.h"
@@ -140,9 +141,7 @@ QWidget* QuickCreateConfigureStep::makeForm() {
     m_iconSize = new InspectorSlider(kSmallestIcon, kSmallestIcon, kLargestIcon, kIconStep, &iconSizeText);
     m_iconSize->slider()->setFixedWidth(kIconSliderWidth);
     m_iconSize->slider()->setAccessibleName(localized("Icon size"));
-    // The value text ("192 pt") is wider than a plain number; the slider keeps its width.
-    for (DSLabel* text : m_iconSize->findChildren<DSLabel*>())
-        text->setFixedWidth(52);
+    m_iconSize->setValueTextWidth(52); // "192 pt"
     connect(m_iconSize, &InspectorSlider::live, this,
             [this](double value) { edit([value](DMGProject& project) { project.window.iconSize = value; }); });
     window->addRow(localized("Icon size"), m_iconSize);

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "Features/Export/ExportOptionsForm.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Export/ExportSession.h"
 #include "Models/DMGProject.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QPushButton;
 class QVBoxLayout;
 
 namespace vantle {
 
-class ExportOptionsForm;
 class QuickCreateState;
 class TemplateLibrary;
 class WorkspaceState;
@@ -36,6 +36,8 @@ public:
         // Where the DMG goes; none when the user declined. The desktop's asks through the planner
         // with a save panel and a replace question.
         std::function<std::optional<ExportPlanner::Output>(const DMGProject&)> chooseOutput{};
+        // Says why no build could start (a destination inside an app bundle).
+        std::function<void(const QString& message)> alert{};
         // Shows a file in the file manager.
         std::function<void(const QString& path)> reveal{};
         // Opens a new untitled document window holding the design ("Save as Project…").
@@ -79,8 +81,9 @@ private:
     // declined a destination.
     std::shared_ptr<ExportSession> planBuild();
     void showSession();
-    void clearContent();
+    QWidget* makeResultPanel(const std::shared_ptr<ExportSession>& session);
     QWidget* makeKeepRow();
+    void updateCanStart();
 
     QuickCreateState& m_state;
     WorkspaceState& m_workspace;
@@ -88,6 +91,8 @@ private:
     Outside m_outside;
 
     QVBoxLayout* m_content = nullptr;
+    // What the content slot shows now: the options form, or a panel with the keep row below it.
+    QPointer<QWidget> m_shown;
     QPointer<ExportOptionsForm> m_options;
     QPointer<QWidget> m_panel;
     QPointer<QWidget> m_keepRow;
@@ -96,8 +101,7 @@ private:
     // The session and phase shown, so the content is rebuilt only when either changes.
     std::weak_ptr<ExportSession> m_shownSession;
     std::optional<ExportSession::Phase::Kind> m_shownPhase;
-    bool m_shownOnce = false;
-    bool m_lastCanStart = false;
+    bool m_canStart = false;
 };
 
 } // namespace vantle
