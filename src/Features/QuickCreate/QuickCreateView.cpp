@@ -5,6 +5,8 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/ReducedMotion.h"
+#include "Features/QuickCreate/QuickCreateConfigureStep.h"
+#include "Features/QuickCreate/QuickCreateExportStep.h"
 #include "Features/QuickCreate/QuickCreateFooter.h"
 #include "Features/QuickCreate/QuickCreateImportStep.h"
 #include "Features/QuickCreate/QuickCreateState.h"
@@ -170,11 +172,21 @@ QWidget* QuickCreateView::makeStepContent(QuickCreateStep step) {
     case QuickCreateStep::style:
         return new QuickCreateStyleStep(*m_state, m_services.templates());
     case QuickCreateStep::configure:
-    case QuickCreateStep::export_:
-        break;
+        return new QuickCreateConfigureStep(*m_state, m_outside.newDocumentWith);
+    case QuickCreateStep::export_: {
+        QuickCreateExportStep::Outside outside;
+        outside.build = m_outside.build;
+        outside.reveal = m_outside.reveal;
+        outside.newDocumentWith = m_outside.newDocumentWith;
+        outside.freshProject = [] { return AppServices::newProjectTemplate(); };
+        auto* exportStep =
+            new QuickCreateExportStep(*m_state, m_workspace, m_services.templates(), std::move(outside));
+        connect(exportStep, &QuickCreateExportStep::canStartChanged, this, &QuickCreateView::refreshFooter);
+        m_exportStep = exportStep;
+        return exportStep;
     }
-    // Stands in until the step's own content joins.
-    return new DSLabel(quickCreateStepTitle(step), DS::FontToken::title, DS::ColorToken::primaryText);
+    }
+    return nullptr;
 }
 
 void QuickCreateView::showStep() {
@@ -217,7 +229,8 @@ void QuickCreateView::refreshFooter() {
     m_continue->setVisible(footer.showsContinue);
     m_continue->setEnabled(footer.continueEnabled);
     m_create->setVisible(footer.showsCreate);
-    m_create->setEnabled(footer.createEnabled);
+    // The export step keeps the same one-build rule for its start().
+    m_create->setEnabled(footer.createEnabled && (!m_exportStep || m_exportStep->canStart()));
     m_create->setToolTip(footer.createReason);
     m_create->setAccessibleDescription(footer.createReason);
     m_createReason->setText(footer.createReason);
@@ -232,9 +245,8 @@ void QuickCreateView::pressDefault() {
 }
 
 void QuickCreateView::createDMG() {
-    refreshFooter();
-    if (!m_create->isEnabled())
-        return;
+    if (m_exportStep)
+        m_exportStep->start();
 }
 
 void QuickCreateView::takeHandOver() {

@@ -18,6 +18,7 @@ namespace vantle {
 class AppServices;
 class DSButton;
 class DSLabel;
+class QuickCreateExportStep;
 class QuickCreateState;
 class QuickCreateStepButton;
 class WorkspaceState;
@@ -92,6 +93,8 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_contentSlot = nullptr;
     QPointer<QWidget> m_content;
+    // The export step while it is shown: "Create DMG" starts its build.
+    QPointer<QuickCreateExportStep> m_exportStep;
     DSButton* m_back = nullptr;
     DSButton* m_continue = nullptr;
     DSButton* m_create = nullptr;

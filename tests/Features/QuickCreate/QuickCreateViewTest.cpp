@@ -8,6 +8,7 @@
 #include "DesignSystem/ActivitySpinner.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "Features/QuickCreate/QuickCreateConfigureStep.h"
 #include "Features/QuickCreate/QuickCreateImportStep.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/QuickCreateStepButton.h"
@@ -233,21 +234,23 @@ TEST_F(QuickCreatePage, CreateDMGWaitsWithAReasonWhileAnotherBuildOfTheWindowRun
 TEST_F(QuickCreatePage, ReturnInANumberFieldCommitsItWithoutPressingContinue) {
     QuickCreateView& page = open();
     giveApp(page.state());
-    auto* field = new NumberField(640, std::nullopt, 320, 1600, 58);
-    page.stepContent()->layout()->addWidget(field);
-    QSignalSpy committed(field, &NumberField::committed);
+    page.state().setStep(QuickCreateStep::configure);
+    auto* configure = qobject_cast<QuickCreateConfigureStep*>(page.stepContent());
+    ASSERT_TRUE(configure);
+    QLineEdit* width = configure->widthField()->lineEdit();
     QApplication::setActiveWindow(page.window());
-    field->lineEdit()->setFocus();
-    field->lineEdit()->selectAll();
-    QTest::keyClicks(field->lineEdit(), QStringLiteral("700"));
-    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(committed.size(), 1);
-    EXPECT_EQ(page.state().step(), QuickCreateStep::importApp);
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("700"));
+    QTest::keyClick(width, Qt::Key_Return);
+    EXPECT_EQ(page.state().project().window.width, 700);
+    EXPECT_EQ(page.state().step(), QuickCreateStep::configure);
 
     // With a control that leaves the key alone, Return is the default button's.
-    page.stepButton(QuickCreateStep::importApp)->setFocus();
-    QTest::keyClick(page.stepButton(QuickCreateStep::importApp), Qt::Key_Return);
-    EXPECT_EQ(page.state().step(), QuickCreateStep::style);
+    QuickCreateStepButton* button = page.stepButton(QuickCreateStep::configure);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(page.state().step(), QuickCreateStep::export_);
 }
 
 } // namespace
