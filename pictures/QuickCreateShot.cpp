@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
         AppInspectorError(AppInspectorError::Kind::unreadable, longName + QStringLiteral(".app")).message());
     save("quickcreate-import-error");
 
+    state.setImportError(std::nullopt); // a new load starts without the old message
     DMGProject project = state.project();
     AppInfo info;
     info.reference.path = QStringLiteral("/home/me/Build/Products/Release/Notes.app");

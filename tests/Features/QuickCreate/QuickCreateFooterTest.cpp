@@ -1,9 +1,14 @@
 #include "Features/QuickCreate/QuickCreateFooter.h"
 
+#include "Features/Export/ExportSession.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/SigningAdviceRule.h"
+#include "Platform/CancellationError.h"
 
+#include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace vantle {
 namespace {
@@ -31,6 +36,33 @@ TEST(QuickCreateCanGo, OnlyTheImportStepWithoutAnAppAndEveryStepWithOne) {
         state.clearApp();
         EXPECT_FALSE(state.canGo(QuickCreateStep::style));
     }
+}
+
+// While the wizard's export runs, the stepper, "Back" and "Continue" keep the user on its step.
+TEST(QuickCreateCanGo, OnlyTheCurrentStepWhileTheWizardsExportRuns) {
+    QuickCreateState state{withApp()};
+    state.setApp(state.project(), QStringLiteral("/Apps/Notes.app"));
+    state.setStep(QuickCreateStep::export_);
+    auto session = std::make_shared<ExportSession>(
+        BuildRequest(), ExportSession::Purpose::export_, ExportSession::SuccessHandler{},
+        [](const BuildRequest&, BuildEventStream&, const CancellationToken& cancellation) -> BuildResult {
+            while (!cancellation.isCancelled())
+                cancellation.sleepFor(std::chrono::milliseconds(5));
+            throw CancellationError();
+        });
+    state.setSession(session);
+    for (const QuickCreateStep target : kQuickCreateSteps)
+        EXPECT_EQ(state.canGo(target), target == QuickCreateStep::export_) << int(target);
+    const QuickCreateFooter footer = QuickCreateFooter::of(state, true);
+    EXPECT_FALSE(footer.showsBack);
+    EXPECT_FALSE(footer.showsCreate);
+    EXPECT_FALSE(footer.showsContinue);
+
+    session->cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.sessionRunning(); }, 10000));
+    for (const QuickCreateStep target : kQuickCreateSteps)
+        EXPECT_TRUE(state.canGo(target)) << int(target);
+    EXPECT_TRUE(QuickCreateFooter::of(state, false).showsBack);
 }
 
 TEST(QuickCreateFooter, ShowsAndEnablesItsButtonsByStepAppAndTheWindowsBuild) {

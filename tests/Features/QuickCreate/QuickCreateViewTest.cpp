@@ -14,6 +14,7 @@
 #include "Features/QuickCreate/QuickCreateStepButton.h"
 #include "Features/QuickCreate/QuickCreateStyleStep.h"
 #include "Features/QuickCreate/SigningAdvice.h"
+#include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "Platform/CancellationError.h"
@@ -201,6 +202,25 @@ TEST_F(QuickCreatePage, ChoosingAStyleMarksExactlyThatCardAndKeepsTheStep) {
     EXPECT_EQ(page.state().project().templateID, QStringLiteral("builtin.dark"));
     EXPECT_EQ(page.state().project().app->name, "Notes");
     EXPECT_EQ(page.state().step(), QuickCreateStep::style);
+}
+
+// A template saved elsewhere (the export step's "Save as Template…") joins the grid at its end.
+TEST_F(QuickCreatePage, TheStyleGridFollowsTheTemplateLibrary) {
+    QuickCreateView& page = open();
+    giveApp(page.state());
+    page.state().setStep(QuickCreateStep::style);
+    auto* styleStep = qobject_cast<QuickCreateStyleStep*>(page.stepContent());
+    ASSERT_TRUE(styleStep);
+    const DesignTemplate saved =
+        DesignTemplate::fromProject(page.state().project(), QStringLiteral("Team Style"), QString());
+    app.services().templates().save(saved);
+    ASSERT_EQ(styleStep->cardIDs().size(), DesignTemplate::builtIn().size() + 1);
+    EXPECT_EQ(styleStep->cardIDs().last(), saved.id);
+    EXPECT_EQ(styleStep->cardIDs().first(), QStringLiteral("builtin.default"));
+
+    QTest::mouseClick(styleStep->cards().last(), Qt::LeftButton);
+    EXPECT_EQ(page.state().project().templateID, saved.id);
+    EXPECT_TRUE(styleStep->cards().last()->showsCheckMark());
 }
 
 TEST_F(QuickCreatePage, CreateDMGWaitsWithAReasonWhileAnotherBuildOfTheWindowRuns) {
