@@ -121,6 +121,13 @@ TEST_F(QuickCreatePage, AnAppHandedOverIsLoadedOnceAndTheFieldEmptied) {
     QuickCreateView& again = open();
     EXPECT_EQ(again.appLoad().generation(), 0u);
     EXPECT_FALSE(again.state().hasApp());
+
+    // A hand-over while the page is on screen is taken at once.
+    startWindow().workspace().setPendingQuickCreateApp(app);
+    EXPECT_FALSE(startWindow().workspace().pendingQuickCreateApp());
+    EXPECT_EQ(again.appLoad().generation(), 1u);
+    ASSERT_TRUE(waitFor([&] { return !again.state().loadingApp(); }));
+    EXPECT_EQ(again.state().appPath(), app);
 }
 
 TEST_F(QuickCreatePage, AFailedLoadShowsTheInspectorsMessageUntilTheNextLoad) {
