@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     outside.chooseOutput = [&](const DMGProject& designed) {
         return std::optional(ExportPlanner::Output{root.filePath(designed.resolvedFileName()), false});
     };
-    auto* step = new QuickCreateExportStep(state, window.workspace(), fixture.app.services().templates(), outside);
+    auto* step =
+        new QuickCreateExportStep(state, window.workspace(), fixture.app.services().templates(), outside);
     QWidget* page = framed(step);
     page->show();
     program.save(*page, QStringLiteral("quickcreate-export-options"));

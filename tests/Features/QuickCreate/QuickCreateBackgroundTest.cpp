@@ -1,4 +1,5 @@
 #include "Features/QuickCreate/QuickCreateBackground.h"
+
 #include "Models/BackgroundPreset.h"
 #include "Models/DMGProject.h"
 
@@ -22,7 +23,8 @@ TEST(QuickCreateBackground, TheSelectionIsTheFirstPresetWithExactlyThatFillElseC
         },
         nearly.value);
     EXPECT_EQ(QuickCreateBackground::presetID(nearly), QString());
-    EXPECT_EQ(QuickCreateBackground::presetID(BackgroundFill::radial({0.1, 0.2, 0.3, 1}, {0, 0, 0, 1})), QString());
+    EXPECT_EQ(QuickCreateBackground::presetID(BackgroundFill::radial({0.1, 0.2, 0.3, 1}, {0, 0, 0, 1})),
+              QString());
 }
 
 TEST(QuickCreateBackground, ALinearPresetIsNotMatchedAtAnotherAngle) {
@@ -30,7 +32,8 @@ TEST(QuickCreateBackground, ALinearPresetIsNotMatchedAtAnotherAngle) {
         const BackgroundFill::Linear* linear = preset.fill.asLinear();
         if (!linear)
             continue;
-        const BackgroundFill turned = BackgroundFill::linear(linear->first, linear->second, linear->angle + 45);
+        const BackgroundFill turned =
+            BackgroundFill::linear(linear->first, linear->second, linear->angle + 45);
         EXPECT_EQ(QuickCreateBackground::presetID(turned), QString()) << preset.name.toStdString();
         return;
     }

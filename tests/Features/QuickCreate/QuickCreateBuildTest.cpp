@@ -4,6 +4,8 @@
 // the chosen arrangement's icon positions.
 #include "Application/AppFixture.h"
 #include "Components/BuildResultPanel.h"
+#include "Components/InspectorControls/NumberField.h"
+#include "Components/InspectorControls/WheelSafePicker.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/Finder/DSStoreReader.h"
 #include "DMGEngine/ToolPaths.h"
@@ -19,8 +21,6 @@
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
-#include "Components/InspectorControls/NumberField.h"
-#include "Components/InspectorControls/WheelSafePicker.h"
 #include "Models/DesignTemplate.h"
 #include "Platform/ToolLocator.h"
 #include "Services/AppInspector.h"
@@ -100,8 +100,8 @@ TEST_F(QuickCreateBuild, AQuickCreatedDMGPassesVerifyAnd7ZipAndHoldsTheChosenArr
     QTest::keyClick(width, Qt::Key_Return);
     ASSERT_EQ(state.project().window.width, 700);
     Q_EMIT configure->arrangementPicker()->chosen(QuickCreateLayout::kAppLeftWideGap);
-    const std::optional<QuickCreateLayout::Centers> expected = QuickCreateLayout::centers(
-        QuickCreateLayout::kAppLeftWideGap, 700, state.project().window.height);
+    const std::optional<QuickCreateLayout::Centers> expected =
+        QuickCreateLayout::centers(QuickCreateLayout::kAppLeftWideGap, 700, state.project().window.height);
     ASSERT_TRUE(expected);
     ASSERT_EQ(state.project().appItem.center, expected->app);
     configure.reset();
@@ -117,8 +117,9 @@ TEST_F(QuickCreateBuild, AQuickCreatedDMGPassesVerifyAnd7ZipAndHoldsTheChosenArr
     exportStep->options()->chooseButton()->click();
     ASSERT_EQ(state.project().export_.destinationPath, exports);
     ASSERT_TRUE(exportStep->start());
-    ASSERT_TRUE(waitUntil([&] { return exportStep->keepRow() || (state.session() && !state.sessionRunning()); },
-                          std::chrono::minutes(3)));
+    ASSERT_TRUE(
+        waitUntil([&] { return exportStep->keepRow() || (state.session() && !state.sessionRunning()); },
+                  std::chrono::minutes(3)));
     ASSERT_TRUE(waitUntil([] { return RunningBuilds::shared().count() == 0; }));
     auto* panel = qobject_cast<BuildResultPanel*>(exportStep->buildPanel());
     ASSERT_TRUE(panel);

@@ -47,7 +47,8 @@ DMGProject wizardProject() {
 
 struct QuickCreateConfigureStepTest : ::testing::Test, AppFixture {
     QuickCreateState state{wizardProject()};
-    QuickCreateConfigureStep step{state, [this](const DMGProject& project) { app.documents().newDocument(project); }};
+    QuickCreateConfigureStep step{
+        state, [this](const DMGProject& project) { app.documents().newDocument(project); }};
 
     QuickCreateConfigureStepTest() {
         step.resize(1000, 800);

@@ -107,7 +107,8 @@ struct QuickCreateExportStepTest : ::testing::Test, AppFixture {
         BuildResult result;
         result.outputURL = dmg();
         result.byteSize = 4096;
-        return ScriptedBuild({BuildEvent::step(BuildStep::copyApp), BuildEvent::progress(0.5)}, ending, result);
+        return ScriptedBuild({BuildEvent::step(BuildStep::copyApp), BuildEvent::progress(0.5)}, ending,
+                             result);
     }
 
     QuickCreateExportStep::Outside building(const ScriptedBuild& build) {
@@ -153,8 +154,8 @@ TEST_F(QuickCreateExportStepTest, StartIsRefusedWhileAnotherBuildOfTheWindowRuns
     // Another page of the window (the Export page, say) starts its build.
     std::shared_ptr<ExportSession> running;
     ASSERT_TRUE(workspace().startBuild([&] {
-        running = std::make_shared<ExportSession>(BuildRequest{}, ExportSession::Purpose::export_,
-                                                  [](const BuildResult&) {}, other.function());
+        running = std::make_shared<ExportSession>(
+            BuildRequest{}, ExportSession::Purpose::export_, [](const BuildResult&) {}, other.function());
         return running;
     }));
     EXPECT_FALSE(page.canStart());
@@ -183,8 +184,10 @@ TEST_F(QuickCreateExportStepTest, ABuildShowsItsProgressThenItsResultAndAfterASu
         bool keepRow;
     };
     const Case cases[] = {
-        {"success", ScriptedBuild::Ending::succeed,
-         {QStringLiteral("Validate"), QStringLiteral("Create Another"), QStringLiteral("Done")}, true},
+        {"success",
+         ScriptedBuild::Ending::succeed,
+         {QStringLiteral("Validate"), QStringLiteral("Create Another"), QStringLiteral("Done")},
+         true},
         {"failure", ScriptedBuild::Ending::fail, {QStringLiteral("OK")}, false},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "Features/QuickCreate/QuickCreateLayout.h"
+
 #include "Models/DMGProject.h"
 
 #include <gtest/gtest.h>
