@@ -4,6 +4,7 @@
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
 #include "Features/Export/ExportCenterView.h"
+#include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
@@ -40,7 +41,8 @@ QWidget* exportPage(SidebarItem, const PageContext& context) {
     ExportCenterView::Outside outside;
     outside.build = context.buildDMG;
     outside.reveal = context.revealFile;
-    return new ExportCenterView(*context.editor, context.workspace, context.services.presets(), std::move(outside));
+    return new ExportCenterView(*context.editor, context.workspace, context.services.presets(),
+                                std::move(outside));
 }
 
 // Settings is a window of its own: choosing it opens that window and puts the page back, so this
@@ -54,6 +56,15 @@ QWidget* validationPage(SidebarItem, const PageContext& context) {
     return new ValidationView(context.editor, context.workspace);
 }
 
+// Works with or without a document: the wizard's design is its own.
+QWidget* quickCreatePage(SidebarItem, const PageContext& context) {
+    QuickCreateView::Outside outside;
+    outside.newDocumentWith = context.newDocumentWith;
+    outside.build = context.buildDMG;
+    outside.reveal = context.revealFile;
+    return new QuickCreateView(context.workspace, context.services, std::move(outside));
+}
+
 QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
     auto* page = new NoProjectView(item);
     if (context.newProject)
@@ -65,7 +76,7 @@ QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
 
 constexpr PageFactory kPageFactories[] = {
     {SidebarItem::home, false, placeholder},        {SidebarItem::recent, false, placeholder},
-    {SidebarItem::templates, false, placeholder},   {SidebarItem::quickCreate, false, placeholder},
+    {SidebarItem::templates, false, placeholder},   {SidebarItem::quickCreate, false, quickCreatePage},
     {SidebarItem::atelier, true, designPage},       {SidebarItem::export_, true, exportPage},
     {SidebarItem::signing, false, placeholder},     {SidebarItem::validation, false, validationPage},
     {SidebarItem::backgrounds, false, placeholder}, {SidebarItem::assets, false, placeholder},

@@ -3,9 +3,10 @@
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Export/ExportCenterView.h"
+#include "Features/QuickCreate/QuickCreateView.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Validation/ValidationView.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
 
 struct PageFactoriesWindows : ::testing::Test, AppFixture {};
 
-enum class Page { placeholder, noProject, design, export_, validation };
+enum class Page { placeholder, noProject, design, export_, validation, quickCreate };
 
 // What a window shows for `item`; a placeholder must name that page.
 std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
@@ -39,6 +40,8 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::export_;
     if (qobject_cast<ValidationView*>(window.page()))
         return Page::validation;
+    if (qobject_cast<QuickCreateView*>(window.page()))
+        return Page::quickCreate;
     return std::nullopt;
 }
 
@@ -53,7 +56,7 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
         {SidebarItem::home, Page::placeholder, Page::placeholder},
         {SidebarItem::recent, Page::placeholder, Page::placeholder},
         {SidebarItem::templates, Page::placeholder, Page::placeholder},
-        {SidebarItem::quickCreate, Page::placeholder, Page::placeholder},
+        {SidebarItem::quickCreate, Page::quickCreate, Page::quickCreate},
         {SidebarItem::atelier, Page::noProject, Page::design},
         {SidebarItem::export_, Page::noProject, Page::export_},
         {SidebarItem::signing, Page::placeholder, Page::placeholder},
