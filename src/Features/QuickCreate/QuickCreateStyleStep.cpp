@@ -36,6 +36,9 @@ QuickCreateStyleStep::QuickCreateStyleStep(QuickCreateState& state, TemplateLibr
         localized(
             "Previews use your app. You can fine-tune everything in the next step or in Creative Atelier.")));
     m_grid = new QWidget;
+    // However many columns it holds now, the grid may narrow to one card: the step then lays the
+    // cards out again in fewer columns instead of making the page scroll sideways.
+    m_grid->setMinimumWidth(kMinimumCardWidth);
     m_gridLayout = new QGridLayout(m_grid);
     m_gridLayout->setContentsMargins(0, 0, 0, 0);
     m_gridLayout->setHorizontalSpacing(kSpacing);
@@ -91,7 +94,7 @@ void QuickCreateStyleStep::markCurrent() {
 }
 
 void QuickCreateStyleStep::arrange() {
-    const int columns = columnsFor(m_grid->width() > 0 ? m_grid->width() : width());
+    const int columns = columnsFor(width()); // the grid spans the step's whole width
     if (columns == m_columns)
         return;
     for (int c = 0; c < m_gridLayout->columnCount(); ++c)
