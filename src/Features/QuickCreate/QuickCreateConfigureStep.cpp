@@ -58,7 +58,8 @@ QWidget* pair(QWidget* first, QWidget* second, const QString& between = {}) {
 }
 
 NumberField* numberField(double minimum, double maximum, const QString& name) {
-    auto* field = new NumberField(0, std::nullopt, minimum, maximum, QuickCreateConfigureStep::kNumberFieldWidth);
+    auto* field =
+        new NumberField(0, std::nullopt, minimum, maximum, QuickCreateConfigureStep::kNumberFieldWidth);
     field->lineEdit()->setAccessibleName(name);
     return field;
 }
@@ -111,8 +112,9 @@ QWidget* QuickCreateConfigureStep::makeForm() {
     m_fileName = new QLineEdit;
     m_fileName->setPlaceholderText(QStringLiteral("{appName}-{version}"));
     m_fileName->setAccessibleName(localized("DMG file name"));
-    connect(m_fileName, &QLineEdit::textEdited, this,
-            [this](const QString& text) { edit([&text](DMGProject& project) { project.export_.fileName = text; }); });
+    connect(m_fileName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        edit([&text](DMGProject& project) { project.export_.fileName = text; });
+    });
     m_result = new DSLabel(QString(), DS::FontToken::body, DS::ColorToken::secondaryText);
     m_result->setMiddleElision(1);
     m_result->setSelectable(true);
@@ -142,8 +144,9 @@ QWidget* QuickCreateConfigureStep::makeForm() {
     m_iconSize->slider()->setFixedWidth(kIconSliderWidth);
     m_iconSize->slider()->setAccessibleName(localized("Icon size"));
     m_iconSize->setValueTextWidth(52); // "192 pt"
-    connect(m_iconSize, &InspectorSlider::live, this,
-            [this](double value) { edit([value](DMGProject& project) { project.window.iconSize = value; }); });
+    connect(m_iconSize, &InspectorSlider::live, this, [this](double value) {
+        edit([value](DMGProject& project) { project.window.iconSize = value; });
+    });
     window->addRow(localized("Icon size"), m_iconSize);
     column->addWidget(window);
 
@@ -174,8 +177,10 @@ QWidget* QuickCreateConfigureStep::makeForm() {
     layout->addRow(localized("Arrangement"), m_arrangement);
     m_appX = numberField(-kFarthestPosition, kFarthestPosition, localized("App position x"));
     m_appY = numberField(-kFarthestPosition, kFarthestPosition, localized("App position y"));
-    m_applicationsX = numberField(-kFarthestPosition, kFarthestPosition, localized("Applications position x"));
-    m_applicationsY = numberField(-kFarthestPosition, kFarthestPosition, localized("Applications position y"));
+    m_applicationsX =
+        numberField(-kFarthestPosition, kFarthestPosition, localized("Applications position x"));
+    m_applicationsY =
+        numberField(-kFarthestPosition, kFarthestPosition, localized("Applications position y"));
     const auto commitsTo = [this](NumberField* field, double CanvasPoint::*coordinate, bool app) {
         connect(field, &NumberField::committed, this, [this, coordinate, app](double value) {
             edit([&](DMGProject& project) {
@@ -199,7 +204,8 @@ QWidget* QuickCreateConfigureStep::makePreview() {
     auto* column = new QVBoxLayout(preview);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new DSLabel(localized("Preview"), DS::FontToken::headline, DS::ColorToken::primaryText));
+    column->addWidget(
+        new DSLabel(localized("Preview"), DS::FontToken::headline, DS::ColorToken::primaryText));
 
     m_thumbnail = new DesignThumbnail(m_state.project(), 10);
     auto* shadow = new QGraphicsDropShadowEffect(m_thumbnail);
@@ -209,8 +215,9 @@ QWidget* QuickCreateConfigureStep::makePreview() {
     m_thumbnail->setGraphicsEffect(shadow);
     column->addWidget(m_thumbnail);
 
-    auto* note = new DSLabel(localized("Open in Creative Atelier for text, arrows, images and pixel-exact placement."),
-                             DS::FontToken::caption, DS::ColorToken::secondaryText);
+    auto* note =
+        new DSLabel(localized("Open in Creative Atelier for text, arrows, images and pixel-exact placement."),
+                    DS::FontToken::caption, DS::ColorToken::secondaryText);
     note->setWordWrap(true);
     column->addWidget(note);
     m_openInAtelier = secondaryButton(localized("Open in Creative Atelier"));

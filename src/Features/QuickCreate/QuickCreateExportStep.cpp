@@ -59,13 +59,13 @@ QuickCreateExportStep::Outside withDesktopDefaults(QuickCreateExportStep::Outsid
 
 QuickCreateExportStep::QuickCreateExportStep(QuickCreateState& state, WorkspaceState& workspace,
                                              TemplateLibrary& templates, Outside outside, QWidget* parent)
-    : QWidget(parent), m_state(state), m_workspace(workspace), m_templates(templates),
+    : QWidget(parent), m_state(state), m_workspace(workspace),
       m_outside(withDesktopDefaults(std::move(outside), this, templates)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(
-        new PageHeader(localized("Export"), localized("Creates the DMG, then checks it by mounting it like a user would.")));
+    column->addWidget(new PageHeader(
+        localized("Export"), localized("Creates the DMG, then checks it by mounting it like a user would.")));
     m_content = new QVBoxLayout;
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(16);
@@ -137,10 +137,10 @@ std::shared_ptr<ExportSession> QuickCreateExportStep::planBuild() {
 
     // The wizard's design belongs to no document: a finished build records nothing anywhere.
     const ExportSession::SuccessHandler recordNothing = [](const BuildResult&) {};
-    return m_outside.build ? std::make_shared<ExportSession>(request, ExportSession::Purpose::export_,
-                                                             recordNothing, m_outside.build)
-                           : std::make_shared<ExportSession>(request, ExportSession::Purpose::export_,
-                                                             recordNothing);
+    return m_outside.build
+               ? std::make_shared<ExportSession>(request, ExportSession::Purpose::export_, recordNothing,
+                                                 m_outside.build)
+               : std::make_shared<ExportSession>(request, ExportSession::Purpose::export_, recordNothing);
 }
 
 void QuickCreateExportStep::showSession() {
@@ -231,7 +231,8 @@ QWidget* QuickCreateExportStep::makeKeepRow() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    line->addWidget(new DSLabel(localized("Keep this design?"), DS::FontToken::callout, DS::ColorToken::secondaryText));
+    line->addWidget(
+        new DSLabel(localized("Keep this design?"), DS::FontToken::callout, DS::ColorToken::secondaryText));
     m_saveAsProject = secondaryButton(localized("Save as Project…"));
     connect(m_saveAsProject, &QPushButton::clicked, this, [this] {
         if (m_outside.newDocumentWith)

@@ -87,7 +87,6 @@ private:
 
     QuickCreateState& m_state;
     WorkspaceState& m_workspace;
-    TemplateLibrary& m_templates;
     Outside m_outside;
 
     QVBoxLayout* m_content = nullptr;

@@ -1,11 +1,12 @@
-// Quick Create's road with the real engine: an app inspected as the import step does, a built-in
-// style, an arrangement chosen on the configure step, the destination chosen in the export step's
-// form, "Create DMG". The DMG must pass our hdiutil's verify and 7-Zip, and its .DS_Store must hold
-// the chosen arrangement's icon positions.
+// Quick Create's road with the real engine, on the page of a window the application makes: an app
+// handed over and inspected, the "Dark" style, an arrangement chosen on the configure step, the
+// destination chosen in the export step's form, "Create DMG". The DMG must pass our hdiutil's verify and
+// 7-Zip, and its .DS_Store must hold the chosen arrangement's icon positions.
 #include "Application/AppFixture.h"
 #include "Components/BuildResultPanel.h"
 #include "Components/InspectorControls/NumberField.h"
 #include "Components/InspectorControls/WheelSafePicker.h"
+#include "Components/TemplateCard.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/Finder/DSStoreReader.h"
 #include "DMGEngine/ToolPaths.h"
@@ -18,12 +19,12 @@
 #include "Features/QuickCreate/QuickCreateExportStep.h"
 #include "Features/QuickCreate/QuickCreateLayout.h"
 #include "Features/QuickCreate/QuickCreateState.h"
+#include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "Platform/ToolLocator.h"
-#include "Services/AppInspector.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,54 +74,64 @@ TEST_F(QuickCreateBuild, AQuickCreatedDMGPassesVerifyAnd7ZipAndHoldsTheChosenArr
     ASSERT_FALSE(appPath.isEmpty());
     const QString exports = root.filePath(QStringLiteral("Exports"));
     ASSERT_TRUE(QDir().mkpath(exports));
-    // A document window stays open beside the wizard: its project must not learn of the export.
-    MainWindow& window = documentWindow();
-    const DMGProject document = window.editor()->project();
 
-    // Import and style, as the wizard's first two steps leave them.
-    QuickCreateState state(AppServices::newProjectTemplate());
-    const std::optional<AppInfo> info = AppInspector::inspectNow(appPath);
-    ASSERT_TRUE(info);
-    DMGProject project = state.project();
-    project.setApp(*info);
-    state.setApp(project, appPath);
-    const std::optional<DesignTemplate> dark = DesignTemplate::builtIn(QStringLiteral("builtin.dark"));
+    // The page of a document window, whose own project must not learn of the export; the app
+    // comes as Home hands one over, and is inspected for real.
+    MainWindow& window = documentWindow();
+    window.show();
+    const DMGProject document = window.editor()->project();
+    window.workspace().setPendingQuickCreateApp(appPath);
+    window.workspace().setSelection(SidebarItem::quickCreate);
+    auto* page = qobject_cast<QuickCreateView*>(window.page());
+    ASSERT_TRUE(page);
+    QuickCreateState& state = page->state();
+    ASSERT_TRUE(waitUntil([&] { return state.hasApp() && !state.loadingApp(); }, std::chrono::minutes(1)));
+    ASSERT_EQ(state.appPath(), appPath);
+
+    // Choose Style: "Dark".
+    page->continueButton()->click();
+    ASSERT_EQ(state.step(), QuickCreateStep::style);
+    TemplateCard* dark = nullptr;
+    for (TemplateCard* card : page->stepContent()->findChildren<TemplateCard*>()) {
+        if (card->accessibleName() == QStringLiteral("Dark"))
+            dark = card;
+    }
     ASSERT_TRUE(dark);
-    project = state.project();
-    dark->apply(project);
-    state.setProject(project);
+    dark->click();
+    ASSERT_EQ(state.project().templateID, QStringLiteral("builtin.dark"));
 
     // Configure: a wider window, then "App left, wide gap" for it.
-    auto configure = std::make_unique<QuickCreateConfigureStep>(state, nullptr);
-    configure->show();
+    page->continueButton()->click();
+    auto* configure = qobject_cast<QuickCreateConfigureStep*>(page->stepContent());
+    ASSERT_TRUE(configure);
     QLineEdit* width = configure->widthField()->lineEdit();
     width->setFocus();
     width->selectAll();
     QTest::keyClicks(width, QStringLiteral("700"));
     QTest::keyClick(width, Qt::Key_Return);
     ASSERT_EQ(state.project().window.width, 700);
+    ASSERT_EQ(state.step(), QuickCreateStep::configure);
     Q_EMIT configure->arrangementPicker()->chosen(QuickCreateLayout::kAppLeftWideGap);
     const std::optional<QuickCreateLayout::Centers> expected =
         QuickCreateLayout::centers(QuickCreateLayout::kAppLeftWideGap, 700, state.project().window.height);
     ASSERT_TRUE(expected);
     ASSERT_EQ(state.project().appItem.center, expected->app);
-    configure.reset();
 
     // Export: the destination from the form's own chooser, then "Create DMG" with the engine.
-    QuickCreateExportStep::Outside outside;
-    outside.reveal = [this](const QString& path) { revealedFiles << path; };
-    auto exportStep = std::make_unique<QuickCreateExportStep>(state, window.workspace(),
-                                                              app.services().templates(), outside);
-    exportStep->show();
+    page->continueButton()->click();
+    auto* exportStep = qobject_cast<QuickCreateExportStep*>(page->stepContent());
+    ASSERT_TRUE(exportStep);
     exportStep->options()->setFolderChooser(
         [&](QWidget*, const std::optional<QString>&) { return std::optional(exports); });
     exportStep->options()->chooseButton()->click();
     ASSERT_EQ(state.project().export_.destinationPath, exports);
-    ASSERT_TRUE(exportStep->start());
-    ASSERT_TRUE(
-        waitUntil([&] { return exportStep->keepRow() || (state.session() && !state.sessionRunning()); },
-                  std::chrono::minutes(3)));
+    ASSERT_TRUE(page->createButton()->isVisible());
+    ASSERT_TRUE(page->createButton()->isEnabled());
+    page->createButton()->click();
+    ASSERT_TRUE(state.session());
+    ASSERT_TRUE(waitUntil([&] { return !state.sessionRunning(); }, std::chrono::minutes(3)));
     ASSERT_TRUE(waitUntil([] { return RunningBuilds::shared().count() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return exportStep->buildPanel() != nullptr; }));
     auto* panel = qobject_cast<BuildResultPanel*>(exportStep->buildPanel());
     ASSERT_TRUE(panel);
     ASSERT_EQ(state.session()->phase(), ExportSession::Phase::succeeded())
@@ -138,11 +149,10 @@ TEST_F(QuickCreateBuild, AQuickCreatedDMGPassesVerifyAnd7ZipAndHoldsTheChosenArr
     const QString hdiutil = platform::ToolLocator::resolve(ToolPaths::kHdiutil);
     ASSERT_FALSE(hdiutil.isEmpty());
     EXPECT_EQ(run(hdiutil, {QStringLiteral("verify"), dmg}, &said), 0) << said.toStdString();
-    if (!QStandardPaths::findExecutable(QStringLiteral("7zz")).isEmpty()) {
+    if (!QStandardPaths::findExecutable(QStringLiteral("7zz")).isEmpty())
         EXPECT_EQ(run(QStringLiteral("7zz"), {QStringLiteral("t"), dmg}, &said), 0) << said.toStdString();
-    } else {
+    else
         ADD_FAILURE() << "7zz is not installed; 7-Zip could not check the image";
-    }
 
     const QMap<QString, QPointF> centres = storedIconCentres(dmg);
     EXPECT_EQ(centres.value(QStringLiteral("Foo.app")), QPointF(expected->app.x, expected->app.y));
