@@ -41,7 +41,8 @@ QString TemplateCard::sizeText(const WindowSettings& window) {
 
 TemplateCard::TemplateCard(const DesignTemplate& designTemplate, const std::optional<QByteArray>& appIcon,
                            const std::optional<AppReference>& app, bool isCurrent, QWidget* parent)
-    : QAbstractButton(parent), m_thumbnail(new DesignThumbnail(previewProject(designTemplate, appIcon, app), 8)),
+    : QAbstractButton(parent),
+      m_thumbnail(new DesignThumbnail(previewProject(designTemplate, appIcon, app), 8)),
       m_check(new SymbolView(QStringLiteral("checkmark.circle.fill"), kCheckSize, DS::ColorToken::accent)),
       m_summary(nullptr) {
     setText(mnemonicFree(designTemplate.name));
@@ -62,10 +63,12 @@ TemplateCard::TemplateCard(const DesignTemplate& designTemplate, const std::opti
     auto* name = new DSLabel(designTemplate.name, DS::FontToken::bodyMedium, DS::ColorToken::primaryText);
     name->setMiddleElision(1);
     row->addWidget(name, 1);
-    row->addWidget(new DSLabel(sizeText(designTemplate.window), DS::FontToken::caption, DS::ColorToken::tertiaryText));
+    row->addWidget(
+        new DSLabel(sizeText(designTemplate.window), DS::FontToken::caption, DS::ColorToken::tertiaryText));
     column->addLayout(row);
     if (!designTemplate.summary.isEmpty()) {
-        auto* summary = new DSLabel(designTemplate.summary, DS::FontToken::caption, DS::ColorToken::secondaryText);
+        auto* summary =
+            new DSLabel(designTemplate.summary, DS::FontToken::caption, DS::ColorToken::secondaryText);
         summary->setTrailingElision(2);
         column->addWidget(summary);
         m_summary = summary;
@@ -75,12 +78,12 @@ TemplateCard::TemplateCard(const DesignTemplate& designTemplate, const std::opti
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-bool TemplateCard::showsCheckMark() const {
-    return !m_check->isHidden();
-}
-
 void TemplateCard::setCurrent(bool isCurrent) {
     m_check->setVisible(isCurrent);
+}
+
+bool TemplateCard::showsCheckMark() const {
+    return !m_check->isHidden();
 }
 
 bool TemplateCard::showsSummary() const {
@@ -90,8 +93,8 @@ bool TemplateCard::showsSummary() const {
 void TemplateCard::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
     // Over the top-trailing corner of the picture itself, not of the thumbnail's whole area.
-    const QRectF picture = DesignThumbnail::fittedRect(m_thumbnail->rect(), m_thumbnail->project().window.width,
-                                                       m_thumbnail->project().window.height);
+    const QRectF picture = DesignThumbnail::fittedRect(
+        m_thumbnail->rect(), m_thumbnail->project().window.width, m_thumbnail->project().window.height);
     m_check->move(int(picture.right()) - kCheckInset - kCheckSize, int(picture.top()) + kCheckInset);
     m_check->raise();
 }

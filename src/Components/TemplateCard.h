@@ -23,15 +23,16 @@ public:
                  const std::optional<AppReference>& app, bool isCurrent, QWidget* parent = nullptr);
 
     // The project the thumbnail shows.
-    static DMGProject previewProject(const DesignTemplate& designTemplate, const std::optional<QByteArray>& appIcon,
+    static DMGProject previewProject(const DesignTemplate& designTemplate,
+                                     const std::optional<QByteArray>& appIcon,
                                      const std::optional<AppReference>& app);
     // "660×420": each number's whole part, whatever it holds (never fails).
     static QString sizeText(const WindowSettings& window);
 
     DesignThumbnail* thumbnail() const { return m_thumbnail; }
-    bool showsCheckMark() const;
-    // Moves the check mark on or off without rebuilding the card (the gallery follows Undo).
+    // Marks the card as the current template, or not, without drawing its preview again.
     void setCurrent(bool isCurrent);
+    bool showsCheckMark() const;
     bool showsSummary() const;
 
 protected:

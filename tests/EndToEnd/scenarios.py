@@ -238,6 +238,37 @@ def home_lists_the_opened_project_and_show_all_shows_its_row(app, project):
     app.find(pyatspi.ROLE_TEXT, "Search projects", within=start)
     app.find(pyatspi.ROLE_TABLE_CELL, "Demo", within=start)
     app.find(pyatspi.ROLE_TABLE_CELL, str(project.parent), within=start)
+def quick_create_a_dmg_from_the_document_window(app, project):
+    window = app.window(DOCUMENT)
+    exports = project.parent / "Exports"
+    before = set(exports.glob("*.dmg"))
+    app.key(DOCUMENT, "ctrl+alt+n")
+
+    # The drop zone's chooser is the file dialog: the app's path typed into its name field.
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose App…", within=window))
+    app.window("Choose App")
+    app.key("Choose App", "ctrl+a")
+    app.type("Choose App", str(project.parent / "Demo.app"))
+    app.key("Choose App", "Return")
+    app.wait_window_closed("Choose App")
+
+    # "Continue" through the style (choosing "Dark") and configure steps to the export step.
+    for card in ("Dark", None, None):
+        button = app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=window)
+        wait_until('"Continue" to be enabled', lambda: button.getState().contains(pyatspi.STATE_ENABLED))
+        app.press(button)
+        if card:
+            app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, card, within=window))
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Create DMG", within=window))
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Done", within=window, timeout=120)
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Save as Project…", within=window)
+
+    made = set(exports.glob("*.dmg")) - before
+    check(len(made) == 1, f"the export folder gained {sorted(made)}, not one DMG")
+    # The wizard's design belongs to no document: the open project records no last export of it.
+    save(app, project)
+    last = json.loads((project / "project.json").read_text()).get("lastExport")
+    check(last is None or Path(last["path"]) not in made, "the open project records the wizard's DMG")
 
 
 SCENARIOS = {
@@ -252,6 +283,13 @@ SCENARIOS = {
     "ValidatingTheLastExportRecordsItVerified": validating_the_last_export_records_it_verified,
     "TemplateCardGivesTheProjectItsDesign": template_card_gives_the_project_its_design,
     "HomeListsTheOpenedProjectAndShowAllShowsItsRow": home_lists_the_opened_project_and_show_all_shows_its_row,
+    "QuickCreateADMGFromTheDocumentWindow": quick_create_a_dmg_from_the_document_window,
+}
+
+# Settings a scenario starts with, given the fixture's folder.
+SETTINGS = {
+    # Quick Create's project takes its destination from the default destination.
+    "QuickCreateADMGFromTheDocumentWindow": lambda files: {"defaultDestination": str(files / "Exports")},
 }
 
 
@@ -268,7 +306,8 @@ def main():
                    preexec_fn=vantle_session.dies_with_driver)
     project = folder / "files" / "Demo.vantle"
     try:
-        with Session(arguments.vantle, folder, arguments=[project]) as app:
+        settings = SETTINGS.get(arguments.scenario, lambda files: {})(folder / "files")
+        with Session(arguments.vantle, folder, arguments=[project], settings=settings) as app:
             SCENARIOS[arguments.scenario](app, project)
     except ScenarioFailure as failure:
         print(f"{arguments.scenario} failed: {failure}\nits folder: {folder}")

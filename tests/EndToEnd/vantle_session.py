@@ -165,8 +165,9 @@ def _stop_group(process, grace=5):
 
 
 class Session:
-    def __init__(self, vantle, folder, arguments=(), setup_done=True):
+    def __init__(self, vantle, folder, arguments=(), setup_done=True, settings=None):
         self.vantle = str(vantle)
+        self.settings = dict(settings or {})
         self.folder = Path(folder)
         self.arguments = [str(argument) for argument in arguments]
         self.setup_done = setup_done
@@ -198,10 +199,12 @@ class Session:
         self.folder.mkdir(parents=True, exist_ok=True)
         self._start_xvfb()
         environment = self._environment()
-        if self.setup_done:
+        lines = ["setupAssistantCompleted=true", "hasLaunchedBefore=true"] if self.setup_done else []
+        lines += [f"{key}={value}" for key, value in self.settings.items()]
+        if lines:
             settings = self.path("config") / "Vantle" / "Vantle.conf"
             settings.parent.mkdir(parents=True, exist_ok=True)
-            settings.write_text("[General]\nsetupAssistantCompleted=true\nhasLaunchedBefore=true\n")
+            settings.write_text("\n".join(["[General]", *lines, ""]))
         self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                      env=environment, start_new_session=True, preexec_fn=dies_with_driver,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -71,6 +71,10 @@ void InspectorSlider::setValue(double value) {
     m_text->setFullText(m_format(value));
 }
 
+void InspectorSlider::setValueTextWidth(int width) {
+    m_text->setFixedWidth(width);
+}
+
 QString InspectorSlider::valueText() const {
     return m_text->fullText();
 }

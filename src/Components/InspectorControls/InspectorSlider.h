@@ -25,6 +25,8 @@ public:
     double value() const { return m_value; }
     void setValue(double value);
     QString valueText() const;
+    // The value text's width; the inspector's fits a plain number, a unit needs more.
+    void setValueTextWidth(int width);
     CommitSlider* slider() const { return m_slider; }
 
     // The value of a slider position and the position of a value.

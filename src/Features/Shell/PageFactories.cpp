@@ -6,6 +6,7 @@
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Projects/RecentProjectsView.h"
+#include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
@@ -43,7 +44,8 @@ QWidget* exportPage(SidebarItem, const PageContext& context) {
     ExportCenterView::Outside outside;
     outside.build = context.buildDMG;
     outside.reveal = context.revealFile;
-    return new ExportCenterView(*context.editor, context.workspace, context.services.presets(), std::move(outside));
+    return new ExportCenterView(*context.editor, context.workspace, context.services.presets(),
+                                std::move(outside));
 }
 
 // Settings is a window of its own: choosing it opens that window and puts the page back, so this
@@ -79,6 +81,13 @@ QWidget* homePage(SidebarItem, const PageContext& context) {
 QWidget* recentPage(SidebarItem, const PageContext& context) {
     return new RecentProjectsView(context.services.recents(),
                                   {context.openProject, context.openPackage, context.revealFile});
+// Works with or without a document: the wizard's design is its own.
+QWidget* quickCreatePage(SidebarItem, const PageContext& context) {
+    QuickCreateView::Outside outside;
+    outside.newDocumentWith = context.newDocumentWith;
+    outside.build = context.buildDMG;
+    outside.reveal = context.revealFile;
+    return new QuickCreateView(context.workspace, context.services, std::move(outside));
 }
 
 QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
@@ -92,7 +101,7 @@ QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
 
 constexpr PageFactory kPageFactories[] = {
     {SidebarItem::home, false, homePage},           {SidebarItem::recent, false, recentPage},
-    {SidebarItem::templates, false, templatesPage}, {SidebarItem::quickCreate, false, placeholder},
+    {SidebarItem::templates, false, templatesPage}, {SidebarItem::quickCreate, false, quickCreatePage},
     {SidebarItem::atelier, true, designPage},       {SidebarItem::export_, true, exportPage},
     {SidebarItem::signing, false, placeholder},     {SidebarItem::validation, false, validationPage},
     {SidebarItem::backgrounds, false, placeholder}, {SidebarItem::assets, false, placeholder},

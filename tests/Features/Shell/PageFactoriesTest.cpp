@@ -5,9 +5,10 @@
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Projects/RecentProjectsView.h"
+#include "Features/QuickCreate/QuickCreateView.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Templates/TemplatesView.h"
 #include "Features/Validation/ValidationView.h"
 
@@ -28,7 +29,7 @@ TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
 
 struct PageFactoriesWindows : ::testing::Test, AppFixture {};
 
-enum class Page { placeholder, noProject, design, export_, validation, templates, home, recent };
+enum class Page { placeholder, noProject, design, export_, validation, templates, home, recent, quickCreate };
 
 // What a window shows for `item`; a placeholder must name that page.
 std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
@@ -48,6 +49,8 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::home;
     if (qobject_cast<RecentProjectsView*>(window.page()))
         return Page::recent;
+    if (qobject_cast<QuickCreateView*>(window.page()))
+        return Page::quickCreate;
     return std::nullopt;
 }
 
@@ -62,7 +65,7 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
         {SidebarItem::home, Page::home, Page::home},
         {SidebarItem::recent, Page::recent, Page::recent},
         {SidebarItem::templates, Page::templates, Page::templates},
-        {SidebarItem::quickCreate, Page::placeholder, Page::placeholder},
+        {SidebarItem::quickCreate, Page::quickCreate, Page::quickCreate},
         {SidebarItem::atelier, Page::noProject, Page::design},
         {SidebarItem::export_, Page::noProject, Page::export_},
         {SidebarItem::signing, Page::placeholder, Page::placeholder},

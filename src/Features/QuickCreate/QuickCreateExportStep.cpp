@@ -1,0 +1,250 @@
+#include "Features/QuickCreate/QuickCreateExportStep.h"
+
+#include "Components/BuildProgressPanel.h"
+#include "Components/BuildResultPanel.h"
+#include "Components/PageHeader.h"
+#include "Components/SaveTemplateSheet.h"
+#include "DesignSystem/DSButton.h"
+#include "DesignSystem/DSLabel.h"
+#include "Features/Export/ExportOptionsForm.h"
+#include "Features/Export/ExportSessionAdapter.h"
+#include "Features/Export/FileDialogSavePanel.h"
+#include "Features/Export/MessageBoxReplaceQuestion.h"
+#include "Features/QuickCreate/QuickCreateState.h"
+#include "Features/Shell/AppServices.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Platform/Error.h"
+#include "Platform/Localization.h"
+#include "Platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace vantle {
+
+namespace {
+
+QuickCreateExportStep::Outside withDesktopDefaults(QuickCreateExportStep::Outside outside, QWidget* step,
+                                                   TemplateLibrary& templates) {
+    if (!outside.chooseOutput)
+        outside.chooseOutput = [step](const DMGProject& project) {
+            FileDialogSavePanel savePanel(step->window());
+            MessageBoxReplaceQuestion replaceQuestion(step->window());
+            return ExportPlanner::outputURL(project, savePanel, replaceQuestion);
+        };
+    if (!outside.alert)
+        outside.alert = [step](const QString& message) {
+            QMessageBox box(QMessageBox::Warning, localized("Cannot Export"), localized("Cannot Export"),
+                            QMessageBox::Ok, step->window());
+            box.setTextFormat(Qt::PlainText);
+            box.setInformativeText(message);
+            box.exec();
+        };
+    if (!outside.reveal)
+        outside.reveal = &BuildResultPanel::revealInFileManager;
+    if (!outside.saveAsTemplate)
+        outside.saveAsTemplate = [step, &templates](const DMGProject& project) {
+            auto* sheet = new SaveTemplateSheet(project, templates, step);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+        };
+    if (!outside.freshProject)
+        outside.freshProject = [] { return AppServices::newProjectTemplate(); };
+    return outside;
+}
+
+} // namespace
+
+QuickCreateExportStep::QuickCreateExportStep(QuickCreateState& state, WorkspaceState& workspace,
+                                             TemplateLibrary& templates, Outside outside, QWidget* parent)
+    : QWidget(parent), m_state(state), m_workspace(workspace),
+      m_outside(withDesktopDefaults(std::move(outside), this, templates)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new PageHeader(
+        localized("Export"), localized("Creates the DMG, then checks it by mounting it like a user would.")));
+    m_content = new QVBoxLayout;
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(16);
+    column->addLayout(m_content);
+    column->addStretch(1);
+
+    connect(&m_state, &QuickCreateState::sessionChanged, this, &QuickCreateExportStep::showSession);
+    connect(&m_state, &QuickCreateState::projectChanged, this, [this] {
+        if (m_options) {
+            m_options->setFileName(m_state.project().resolvedFileName());
+            m_options->refresh();
+        }
+        updateCanStart();
+    });
+    connect(&m_workspace, &WorkspaceState::buildRunningChanged, this, &QuickCreateExportStep::updateCanStart);
+    showSession();
+    m_canStart = canStart();
+}
+
+bool QuickCreateExportStep::canStart() const {
+    return m_state.hasApp() && m_state.appPath() && !m_state.session() && !m_workspace.buildRunning();
+}
+
+QString QuickCreateExportStep::startBlockedReason() const {
+    return m_workspace.buildRunning() ? WorkspaceState::buildRunningText() : QString();
+}
+
+void QuickCreateExportStep::updateCanStart() {
+    const bool now = canStart();
+    if (now == m_canStart)
+        return;
+    m_canStart = now;
+    Q_EMIT canStartChanged();
+}
+
+bool QuickCreateExportStep::start() {
+    if (!canStart())
+        return false;
+    std::shared_ptr<ExportSession> made;
+    // One build per window: the window refuses while its session runs, whatever started it.
+    const bool started = m_workspace.startBuild([this, &made] {
+        made = planBuild();
+        return made;
+    });
+    if (!started || !made)
+        return false;
+    m_state.setSession(made);
+    return true;
+}
+
+std::shared_ptr<ExportSession> QuickCreateExportStep::planBuild() {
+    std::optional<ExportPlanner::Output> output;
+    try {
+        output = m_outside.chooseOutput(m_state.project());
+    } catch (const Error& error) {
+        m_outside.alert(error.message());
+        return nullptr;
+    }
+    if (!output)
+        return nullptr;
+
+    BuildRequest request;
+    request.project = m_state.project(); // read again: the question may have taken a while
+    request.appURL = *m_state.appPath();
+    request.outputURL = output->url;
+    request.overwrite = output->overwrite;
+    request.keepWorkFolderOnFailure =
+        platform::UserDefaults::standard().boolValue(platform::UserDefaultKeys::keepWorkFolderOnFailure);
+
+    // The wizard's design belongs to no document: a finished build records nothing anywhere.
+    const ExportSession::SuccessHandler recordNothing = [](const BuildResult&) {};
+    return m_outside.build
+               ? std::make_shared<ExportSession>(request, ExportSession::Purpose::export_, recordNothing,
+                                                 m_outside.build)
+               : std::make_shared<ExportSession>(request, ExportSession::Purpose::export_, recordNothing);
+}
+
+void QuickCreateExportStep::showSession() {
+    const std::shared_ptr<ExportSession>& session = m_state.session();
+    const std::optional<ExportSession::Phase::Kind> phase =
+        session ? std::optional(session->phase().kind()) : std::nullopt;
+    const bool sameSession = session == m_shownSession.lock() && (session || m_shownSession.expired());
+    if (m_shown && sameSession && phase == m_shownPhase)
+        return;
+    updateCanStart();
+
+    const bool hadFocus = m_shown && m_shown->isAncestorOf(QApplication::focusWidget());
+    if (m_shown) {
+        // A panel's own button may be the one asking ("Done"), so it goes once its signal has returned.
+        m_shown->hide();
+        m_shown->deleteLater();
+    }
+    m_options = nullptr;
+    m_panel = nullptr;
+    m_keepRow = nullptr;
+    m_saveAsProject = nullptr;
+    m_saveAsTemplate = nullptr;
+    m_shownSession = session;
+    m_shownPhase = phase;
+
+    auto* shown = new QWidget;
+    auto* column = new QVBoxLayout(shown);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    if (!session) {
+        ExportSettingsBinding binding{
+            [state = QPointer(&m_state)] { return state ? state->project().export_ : ExportSettings(); },
+            [state = QPointer(&m_state)](const ExportSettings& settings) {
+                if (!state)
+                    return;
+                DMGProject project = state->project();
+                project.export_ = settings;
+                state->setProject(project); // the wizard's own design: no undo step
+            }};
+        m_options = new ExportOptionsForm(std::move(binding), m_state.project().resolvedFileName());
+        m_options->setMaximumWidth(kFormMaximumWidth);
+        column->addWidget(m_options);
+    } else if (*phase == ExportSession::Phase::Kind::running) {
+        auto* source = new ExportSessionAdapter(session);
+        m_panel = new BuildProgressPanel(source);
+        source->setParent(m_panel);
+        column->addWidget(m_panel);
+    } else {
+        m_panel = makeResultPanel(session);
+        column->addWidget(m_panel);
+        if (*phase == ExportSession::Phase::Kind::succeeded) {
+            m_keepRow = makeKeepRow();
+            column->addWidget(m_keepRow);
+        }
+    }
+    m_shown = shown;
+    m_content->addWidget(shown);
+    // The focus stays in the build area when one panel follows another.
+    if (hadFocus && m_panel)
+        m_panel->setFocus();
+}
+
+QWidget* QuickCreateExportStep::makeResultPanel(const std::shared_ptr<ExportSession>& session) {
+    auto* source = new ExportSessionAdapter(session);
+    auto* panel = new BuildResultPanel(source, BuildResultPanel::Actions{.validate = true, .another = true});
+    source->setParent(panel);
+    panel->setRevealer(m_outside.reveal);
+    connect(panel, &BuildResultPanel::validateRequested, this, [this](const QString& dmgPath) {
+        m_workspace.setPendingValidationURL(dmgPath);
+        // Choosing another page deletes this one; not from inside its own button's click.
+        QMetaObject::invokeMethod(
+            &m_workspace,
+            [workspace = QPointer(&m_workspace)] {
+                if (workspace)
+                    workspace->setSelection(SidebarItem::validation);
+            },
+            Qt::QueuedConnection);
+    });
+    // Both clear only the wizard's session: the window's stays until something replaces it.
+    connect(panel, &BuildResultPanel::doneRequested, this, [this] { m_state.setSession(nullptr); });
+    connect(panel, &BuildResultPanel::anotherRequested, this,
+            [this] { m_state.reset(m_outside.freshProject()); });
+    return panel;
+}
+
+QWidget* QuickCreateExportStep::makeKeepRow() {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(
+        new DSLabel(localized("Keep this design?"), DS::FontToken::callout, DS::ColorToken::secondaryText));
+    m_saveAsProject = secondaryButton(localized("Save as Project…"));
+    connect(m_saveAsProject, &QPushButton::clicked, this, [this] {
+        if (m_outside.newDocumentWith)
+            m_outside.newDocumentWith(m_state.project());
+    });
+    m_saveAsTemplate = secondaryButton(localized("Save as Template…"));
+    connect(m_saveAsTemplate, &QPushButton::clicked, this,
+            [this] { m_outside.saveAsTemplate(m_state.project()); });
+    line->addWidget(m_saveAsProject);
+    line->addWidget(m_saveAsTemplate);
+    line->addStretch(1);
+    return row;
+}
+
+} // namespace vantle

@@ -1,0 +1,22 @@
+#include "Features/QuickCreate/QuickCreateFooter.h"
+
+#include "Features/QuickCreate/QuickCreateState.h"
+#include "Platform/Localization.h"
+
+namespace vantle {
+
+QuickCreateFooter QuickCreateFooter::of(const QuickCreateState& state, bool windowBuildRunning) {
+    const QuickCreateStep step = state.step();
+    QuickCreateFooter footer;
+    footer.showsBack = step != QuickCreateStep::importApp && !state.sessionRunning();
+    footer.showsContinue = step != QuickCreateStep::export_;
+    if (footer.showsContinue)
+        footer.continueEnabled = state.canGo(QuickCreateStep(int(step) + 1));
+    footer.showsCreate = step == QuickCreateStep::export_ && !state.session();
+    footer.createEnabled = state.hasApp() && !windowBuildRunning;
+    if (state.hasApp() && windowBuildRunning)
+        footer.createReason = localized("Another build is running in this window. Wait until it ends.");
+    return footer;
+}
+
+} // namespace vantle
