@@ -4,6 +4,7 @@
 #include "Components/BuildProgressPanel.h"
 #include "Components/BuildResultPanel.h"
 #include "Components/InspectorControls/ToggleSwitch.h"
+#include "Components/SaveTemplateSheet.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "Features/Export/ExportOptionsForm.h"
@@ -15,6 +16,7 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +60,8 @@ struct QuickCreateExportStepTest : ::testing::Test, AppFixture {
     QPointer<QuickCreateExportStep> step;
     int outputsAsked = 0;
     QList<DMGProject> templatesOffered;
+    // "Save as Template…" is recorded; off, it shows the application's sheet.
+    bool recordTemplates = true;
 
     void SetUp() override {
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Demo.app")));
@@ -95,7 +99,8 @@ struct QuickCreateExportStepTest : ::testing::Test, AppFixture {
             };
         outside.reveal = [this](const QString& path) { revealedFiles << path; };
         outside.newDocumentWith = [this](const DMGProject& project) { app.documents().newDocument(project); };
-        outside.saveAsTemplate = [this](const DMGProject& project) { templatesOffered << project; };
+        if (recordTemplates)
+            outside.saveAsTemplate = [this](const DMGProject& project) { templatesOffered << project; };
         outside.freshProject = [] { return AppFixture::named(QStringLiteral("Fresh")); };
         step = new QuickCreateExportStep(*state, workspace(), app.services().templates(), std::move(outside));
         step->resize(800, 700);
@@ -292,6 +297,31 @@ TEST_F(QuickCreateExportStepTest, SaveAsProjectOpensAWindowHoldingTheWizardsDesi
     page.saveAsTemplateButton()->click();
     ASSERT_EQ(templatesOffered.size(), 1);
     EXPECT_EQ(templatesOffered.first(), state->project());
+}
+
+TEST_F(QuickCreateExportStepTest, SaveAsTemplateSavesTheWizardsDesignInTheTemplateLibrary) {
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::succeed);
+    recordTemplates = false;
+    QuickCreateExportStep& page = makeStep(building(build));
+    DMGProject named = state->project();
+    named.name = QStringLiteral("Demo");
+    state->setProject(named);
+    ASSERT_TRUE(page.start());
+    build.allowAll();
+    ASSERT_TRUE(waitUntil([&] { return page.keepRow() != nullptr; }));
+    const qsizetype before = app.services().templates().userTemplates().size();
+
+    page.saveAsTemplateButton()->click();
+    auto* sheet = page.findChild<SaveTemplateSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("Demo Style"));
+    sheet->save();
+
+    const QList<DesignTemplate>& saved = app.services().templates().userTemplates();
+    ASSERT_EQ(saved.size(), before + 1);
+    EXPECT_EQ(saved.last().name, QStringLiteral("Demo Style"));
+    EXPECT_EQ(saved.last().window, state->project().window);
+    EXPECT_TRUE(resultShown());
 }
 
 TEST_F(QuickCreateExportStepTest, TheOptionsFormWritesTheWizardsProjectAndNoDocument) {
