@@ -81,6 +81,8 @@ QWidget* homePage(SidebarItem, const PageContext& context) {
 QWidget* recentPage(SidebarItem, const PageContext& context) {
     return new RecentProjectsView(context.services.recents(),
                                   {context.openProject, context.openPackage, context.revealFile});
+}
+
 // Works with or without a document: the wizard's design is its own.
 QWidget* quickCreatePage(SidebarItem, const PageContext& context) {
     QuickCreateView::Outside outside;
