@@ -252,11 +252,14 @@ def quick_create_a_dmg_from_the_document_window(app, project):
     app.key("Choose App", "Return")
     app.wait_window_closed("Choose App")
 
-    # "Continue" through the style (choosing "Dark") and configure steps to the export step.
-    for card in ("Dark", None, None):
+    # "Continue" through the style (choosing "Dark") and configure steps to the export step; each
+    # press waits for the step it leads to, so no press lands on a step on its way out.
+    export_subtitle = "Creates the DMG, then checks it by mounting it like a user would."
+    for shown, card in (("Choose Style", "Dark"), ("Preview", None), (export_subtitle, None)):
         button = app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=window)
         wait_until('"Continue" to be enabled', lambda: button.getState().contains(pyatspi.STATE_ENABLED))
         app.press(button)
+        app.find(pyatspi.ROLE_LABEL, shown, within=window)
         if card:
             app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, card, within=window))
     app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Create DMG", within=window))
