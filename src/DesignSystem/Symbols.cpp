@@ -26,7 +26,7 @@ const std::pair<const char*, const char*> kTable[] = {
     {"xmark.seal", "security-low"},
     {"checkmark.seal", "security-medium"},
     {"checkmark.seal.fill", "security-high"},
-    {"app.dashed", "application-x-executable"},
+    {"app.dashed", "document-import"},
     {"externaldrive", "drive-harddisk"},
     {"chevron.right", "arrow-right"},
     {"arrow.left.and.right", "transform-move-horizontal"},

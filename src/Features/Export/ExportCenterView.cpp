@@ -261,7 +261,15 @@ std::shared_ptr<ExportSession> ExportCenterView::planBuild() {
         m_outside.alert(error.message());
         return nullptr;
     }
-    const std::optional<ExportPlanner::Output> output = m_outside.chooseOutput(m_editor.project());
+    // A chosen file inside an app bundle is refused by the planner; say so instead of letting the
+    // error escape through the event loop.
+    std::optional<ExportPlanner::Output> output;
+    try {
+        output = m_outside.chooseOutput(m_editor.project());
+    } catch (const Error& error) {
+        m_outside.alert(error.message());
+        return nullptr;
+    }
     if (!output)
         return nullptr;
 

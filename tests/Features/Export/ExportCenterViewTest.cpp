@@ -1,4 +1,5 @@
 #include "Features/Export/ExportCenterView.h"
+#include "Features/Export/ExportPlannerProblem.h"
 
 #include "Application/AppFixture.h"
 #include "Components/BuildProgressPanel.h"
@@ -271,8 +272,11 @@ TEST_F(ExportPageTest, AStartThatCannotPlanStartsNothing) {
         bool appThere;
         bool destinationChosen;
         bool alerted;
+        bool insideApp = false;
     };
-    const Case cases[] = {{"app gone", false, true, true}, {"destination declined", true, false, false}};
+    const Case cases[] = {{"app gone", false, true, true},
+                          {"destination declined", true, false, false},
+                          {"file chosen inside an app", true, true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DMGProject project = editor().project();
@@ -286,6 +290,8 @@ TEST_F(ExportPageTest, AStartThatCannotPlanStartsNothing) {
         outside.alert = [&alerts](const QString& message) { alerts << message; };
         outside.chooseOutput = [&](const DMGProject&) -> std::optional<ExportPlanner::Output> {
             ++asked;
+            if (c.insideApp)
+                throw ExportPlanner::Problem::outputInsideApp(QStringLiteral("Demo.app"));
             if (!c.destinationChosen)
                 return std::nullopt;
             return ExportPlanner::Output{dmg(), false};
