@@ -51,8 +51,7 @@ void printLine(FILE* stream, const QString& text) {
 
 bool jsonOutput(const ToolArguments& arguments) {
     const std::optional<QString> format = arguments.value(kOutputFormat);
-    if (format && *format != QLatin1String("json") && *format != QLatin1String("plist") &&
-        *format != QLatin1String("text"))
+    if (format && *format != QLatin1String("json") && *format != QLatin1String("text"))
         throw NotaryError(localized("--output-format takes json or text"));
     return format == QLatin1String("json");
 }

@@ -4,6 +4,8 @@
 #include "TestDisk.h"
 #include "Tools/codesign/SignedCode.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,8 +43,12 @@ TEST_F(Stapler, StaplesTheTicketForTheImagesCDHashAndTheSignatureStillHolds) {
     const QByteArray ticket = QByteArray("s8ch") + QByteArray(3000, '\x5a');
     m_services.addTicket(m_record, ticket);
     const QByteArray before = readFile(m_image);
+    QFile::setPermissions(m_image, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     const auto stapled = xcrun({"staple", m_image});
     ASSERT_EQ(stapled.status, 0) << stapled.err.toStdString();
+    // The new image replaced the old under its name and with its permissions.
+    EXPECT_EQ(QFileInfo(m_image).permissions() & 0x7077, // owner, group, others; not "this user"
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     EXPECT_TRUE(stapled.out.contains("The staple and validate action worked!"));
 
     const QByteArray after = readFile(m_image);
