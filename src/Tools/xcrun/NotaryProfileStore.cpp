@@ -104,8 +104,8 @@ APIKey load(const QString& profile) {
     const std::optional<QByteArray> pem =
         RegularFile::read(store.filePath(profile + QStringLiteral(".p8")), kLargestProfileFile);
     if (!settingsBytes || !pem)
-        throw NotaryError(localized("No Keychain password item found for profile: %1. Store it first with "
-                                    "\"xcrun notarytool store-credentials\".")
+        throw NotaryError(localized("no credentials are stored for the profile \"%1\"; store them first "
+                                    "with \"xcrun notarytool store-credentials\"")
                               .arg(profile));
     const QJsonObject settings = QJsonDocument::fromJson(*settingsBytes).object();
     const QJsonValue issuer = settings.value(QLatin1String("issuer"));

@@ -191,10 +191,10 @@ int submit(const QStringList& all) {
     const ToolArguments arguments(all, {kProfile, kOutputFormat}, {QStringLiteral("--wait")});
     const bool json = jsonOutput(arguments);
     const QString path = onlyPositional(arguments, localized("file to submit"));
+    const APIKey key = profileKey(arguments);
     const QFileInfo file(path);
     if (!file.isFile() || file.suffix().compare(QLatin1String("dmg"), Qt::CaseInsensitive) != 0)
         throw NotaryError(localized("%1 is not a disk image file (.dmg)").arg(path));
-    const APIKey key = profileKey(arguments);
     const NotaryService notary = service(key);
     const QUrl uploadEndpoint = tools::ServiceAddress::resolve("VANTLE_UPLOAD_URL", kUploadEndpoint);
 
