@@ -9,7 +9,4 @@ namespace vantle::xcrun {
 // status; failures are one line on standard error.
 int runNotarytool(const QStringList& arguments);
 
-// `xcrun stapler staple|validate PATH`.
-int runStapler(const QStringList& arguments);
-
 } // namespace vantle::xcrun

@@ -3,6 +3,7 @@
 
 #include "Platform/Localization.h"
 #include "Tools/xcrun/NotaryTool.h"
+#include "Tools/xcrun/StaplerTool.h"
 
 #include <QCoreApplication>
 #include <QStringList>
