@@ -76,10 +76,12 @@ QByteArray wrapped(const QByteArray& cms) {
 // Where the signature goes: after everything the image holds before its trailer, or where the
 // signature being replaced begins. Throws when the image is no disk image this can sign.
 uint64_t signatureOffset(const ImageTrailer& trailer, uint64_t body, bool replace, bool* replacing) {
-    const uint64_t dataEnd = trailer.dataForkOffset + trailer.dataForkLength;
-    const uint64_t listEnd = trailer.propertyListOffset + trailer.propertyListLength;
-    if (dataEnd > body || listEnd > body || trailer.dataForkLength > body ||
-        trailer.propertyListLength > body)
+    // Offset and length are checked apart, so that no sum of two crafted values can wrap.
+    const auto inside = [body](uint64_t offset, uint64_t length) {
+        return offset <= body && length <= body - offset;
+    };
+    if (!inside(trailer.dataForkOffset, trailer.dataForkLength) ||
+        !inside(trailer.propertyListOffset, trailer.propertyListLength))
         throw SigningError(
             localized("the disk image is damaged (its trailer points past its end); nothing was signed"));
     *replacing = trailer.codeSignatureLength != 0;
@@ -89,6 +91,8 @@ uint64_t signatureOffset(const ImageTrailer& trailer, uint64_t body, bool replac
         throw SigningError(localized("is already signed"));
     // The signature being replaced must be the last thing before the trailer, after the data
     // and the property list; anything else would be cut off with it.
+    const uint64_t dataEnd = trailer.dataForkOffset + trailer.dataForkLength;
+    const uint64_t listEnd = trailer.propertyListOffset + trailer.propertyListLength;
     const uint64_t offset = trailer.codeSignatureOffset;
     if (offset > body || trailer.codeSignatureLength != body - offset || offset < dataEnd || offset < listEnd)
         throw SigningError(

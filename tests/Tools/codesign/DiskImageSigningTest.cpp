@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
@@ -96,9 +97,16 @@ TEST_F(DiskImageSigning, ATimestampedSignatureIsAcceptedByEveryReader) {
     const test::ScopedEnvironment address("VANTLE_TIMESTAMP_URL", authority.address());
     // The identity's hash is matched in any case.
     m_hash = m_hash.toLower();
+    const QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QFile::setPermissions(m_image, permissions);
     const Output signed_ = sign();
     ASSERT_EQ(signed_.status, 0) << signed_.text.toStdString();
     EXPECT_EQ(authority.requestCount(), 1);
+    // The new image takes the old one's place with its permissions.
+    EXPECT_EQ(QFile::permissions(m_image) &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              permissions);
 
     const Output verified = tool("codesign", {"--verify", "--strict", "--verbose=2", m_image});
     EXPECT_EQ(verified.status, 0) << verified.text.toStdString();
@@ -268,6 +276,38 @@ TEST_F(DiskImageSigning, RefusedRequestsChangeNothing) {
         EXPECT_TRUE(readFile(m_image) == before);
     }
     EXPECT_EQ(tool("codesign", {"-dvvv", m_image}).status, 1);
+}
+
+// What is no disk image, or a damaged one, is refused before anything is written.
+TEST_F(DiskImageSigning, DamagedImagesAreRefusedAndLeftAsTheyWere) {
+    const QByteArray image = readFile(m_image);
+    const qsizetype trailer = image.size() - platform::udif::ImageTrailer::kSize;
+    QByteArray pastItsEnd = image;
+    binary::storeBE64(pastItsEnd.data() + trailer + 32, uint64_t(image.size())); // the data fork's length
+    QString why;
+    ASSERT_TRUE(test::signDiskImage(m_image, m_certificates, false, &why)) << why.toStdString();
+    QByteArray misplacedSignature = readFile(m_image);
+    const qsizetype signedTrailer = misplacedSignature.size() - platform::udif::ImageTrailer::kSize;
+    binary::storeBE64(misplacedSignature.data() + signedTrailer + 296,
+                      binary::loadBE64(misplacedSignature.constData() + signedTrailer + 296) - 1);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* expected;
+    } cases[] = {
+        {"no trailer", QByteArray(4096, 'x'), "not a disk image"},
+        {"data fork past the end", pastItsEnd, "damaged"},
+        {"signature not before the trailer", misplacedSignature, "not where a signature belongs"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        writeFile(m_image, entry.bytes);
+        const Output output = sign({"--force"});
+        EXPECT_EQ(output.status, 1);
+        EXPECT_TRUE(output.text.contains(entry.expected)) << output.text.toStdString();
+        EXPECT_TRUE(readFile(m_image) == entry.bytes);
+        EXPECT_EQ(imagesFolder(), QStringList{"Demo.dmg"});
+    }
 }
 
 // Images of 4 GiB and more need the CodeDirectory's 64-bit code limit; the reader finds the
