@@ -1,9 +1,11 @@
 #include "FakeNotaryServices.h"
+#include "FakeTimestampAuthority.h"
 #include "Support/ScopedEnvironment.h"
 #include "SigningFixtures.h"
 #include "TestDisk.h"
 #include "Tools/codesign/SignedCode.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -93,6 +95,49 @@ TEST_F(Stapler, AnAddressThatIsNeitherHttpsNorLoopbackIsRefused) {
     EXPECT_EQ(refused.status, 65);
     EXPECT_TRUE(refused.err.contains("VANTLE_TICKET_URL")) << refused.err.toStdString();
     EXPECT_EQ(readFile(m_image), before);
+}
+
+// The whole way on this system: our codesign signs with a Developer ID-like identity and a
+// timestamp, stapler staples, and the signature, its timestamp and the image still hold.
+TEST(StaplerWithOurCodesign, StaplesAnImageOurCodesignSigned) {
+    QTemporaryDir folder;
+    const test::Certificates certificates =
+        test::makeCertificates(folder.filePath("certificates"), "extendedKeyUsage=codeSigning",
+                               "Developer ID Application: Test Person (TEAMID1234)", "TEAMID1234");
+    const QString identities = qEnvironmentVariable("XDG_DATA_HOME") + "/Vantle/Identities";
+    QDir().mkpath(identities);
+    platform::udif::test::writeFile(identities + "/stapler-developer.pem",
+                                    readFile(certificates.path("leaf.pem")) + readFile(certificates.path("ca.pem")) +
+                                        readFile(certificates.path("leaf.key")));
+    const auto fingerprint =
+        run("openssl", {"x509", "-in", certificates.path("leaf.pem"), "-noout", "-fingerprint", "-sha1"});
+    const QString hash = QString::fromUtf8(fingerprint.out).trimmed().section('=', 1).remove(':');
+    const QString image = folder.filePath("Demo.dmg");
+    platform::udif::test::writeImage(platform::udif::test::makeTestDisk(folder.path()),
+                                     platform::udif::ImageFormat::UDZO, image);
+    const test::FakeTimestampAuthority authority(certificates.folder, test::FakeTimestampAuthority::Answer::Stamp);
+    const test::ScopedEnvironment timestampURL("VANTLE_TIMESTAMP_URL", authority.address());
+    const auto signed_ = run(toolPath("codesign"), {"--sign", hash, "--timestamp", "--force", "--verbose", image});
+    ASSERT_EQ(signed_.status, 0) << signed_.err.toStdString();
+
+    test::FakeNotaryServices services({}, {}, {});
+    const test::ScopedEnvironment ticketURL("VANTLE_TICKET_URL", services.ticketAddress());
+    const QByteArray cdHash = codesign::SignedCode::open(image).cdHash().left(20);
+    services.addTicket("2/2/" + QString::fromLatin1(cdHash.toHex()), QByteArray("s8ch") + QByteArray(2000, '\x7e'));
+    const auto stapled = run(toolPath("xcrun"), {"stapler", "staple", image});
+    ASSERT_EQ(stapled.status, 0) << stapled.err.toStdString();
+    EXPECT_EQ(run(toolPath("xcrun"), {"stapler", "validate", image}).status, 0);
+    const auto verified = run(toolPath("codesign"), {"--verify", "--strict", image});
+    EXPECT_EQ(verified.status, 0) << verified.err.toStdString();
+    const auto described = run(toolPath("codesign"), {"-dvvv", image});
+    EXPECT_TRUE(described.err.contains("TeamIdentifier=TEAMID1234")) << described.err.toStdString();
+    EXPECT_TRUE(described.err.contains("Timestamp=")) << described.err.toStdString();
+    EXPECT_EQ(run(toolPath("hdiutil"), {"verify", image}).status, 0);
+
+    // Signing again replaces the signature and the ticket that went with it.
+    ASSERT_EQ(run(toolPath("codesign"), {"--sign", hash, "--timestamp", "--force", image}).status, 0);
+    EXPECT_EQ(run(toolPath("xcrun"), {"stapler", "validate", image}).status, 65);
+    QFile::remove(identities + "/stapler-developer.pem");
 }
 
 } // namespace
