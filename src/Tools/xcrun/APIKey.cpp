@@ -39,10 +39,10 @@ QByteArray rawSignature(const QByteArray& der) {
     const BIGNUM* r = nullptr;
     const BIGNUM* s = nullptr;
     ECDSA_SIG_get0(signature, &r, &s);
-    const bool fits = BN_bn2binpad(r, reinterpret_cast<unsigned char*>(raw.data()), kCoordinateSize) ==
-                          kCoordinateSize &&
-                      BN_bn2binpad(s, reinterpret_cast<unsigned char*>(raw.data()) + kCoordinateSize,
-                                   kCoordinateSize) == kCoordinateSize;
+    const bool fits =
+        BN_bn2binpad(r, reinterpret_cast<unsigned char*>(raw.data()), kCoordinateSize) == kCoordinateSize &&
+        BN_bn2binpad(s, reinterpret_cast<unsigned char*>(raw.data()) + kCoordinateSize, kCoordinateSize) ==
+            kCoordinateSize;
     ECDSA_SIG_free(signature);
     return fits ? raw : QByteArray();
 }
@@ -59,7 +59,8 @@ APIKey::APIKey(APIKey&&) noexcept = default;
 APIKey& APIKey::operator=(APIKey&&) noexcept = default;
 
 APIKey APIKey::load(const QByteArray& pem, const QString& keyID, const std::optional<QString>& issuer) {
-    static const QRegularExpression kKeyID(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z0-9]{1,32}")));
+    static const QRegularExpression kKeyID(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Z0-9]{1,32}")));
     if (!kKeyID.match(keyID).hasMatch())
         throw NotaryError(localized("the key id must be the key's id from App Store Connect (capital letters "
                                     "and digits)"));

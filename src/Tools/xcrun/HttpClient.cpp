@@ -18,7 +18,8 @@ constexpr int kStallMilliseconds = 120 * 1000;
 HttpReply send(const HttpRequest& request) {
     QNetworkAccessManager manager;
     QNetworkRequest networkRequest(request.url);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
     networkRequest.setTransferTimeout(kStallMilliseconds);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);

@@ -91,9 +91,8 @@ NotaryService::Upload NotaryService::create(const QByteArray& sha256, const QStr
 }
 
 NotaryService::Submission NotaryService::status(const QString& id) const {
-    return submission(call("GET", QStringLiteral("/notary/v2/submissions/") + id)
-                          .value(QLatin1String("data"))
-                          .toObject());
+    return submission(
+        call("GET", QStringLiteral("/notary/v2/submissions/") + id).value(QLatin1String("data")).toObject());
 }
 
 QUrl NotaryService::logAddress(const QString& id) const {
@@ -110,7 +109,8 @@ QUrl NotaryService::logAddress(const QString& id) const {
 
 QList<NotaryService::Submission> NotaryService::history() const {
     QList<Submission> submissions;
-    const QJsonArray data = call("GET", QStringLiteral("/notary/v2/submissions")).value(QLatin1String("data")).toArray();
+    const QJsonArray data =
+        call("GET", QStringLiteral("/notary/v2/submissions")).value(QLatin1String("data")).toArray();
     for (const QJsonValue& entry : data)
         submissions.append(submission(entry.toObject()));
     return submissions;

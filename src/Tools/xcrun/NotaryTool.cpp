@@ -77,10 +77,10 @@ NotaryService service(const APIKey& key) {
 
 int storeCredentials(const QStringList& all) {
     const ToolArguments arguments(all,
-                                  {QStringLiteral("--key"), QStringLiteral("--key-id"), QStringLiteral("--issuer"),
-                                   QStringLiteral("--apple-id"), QStringLiteral("--team-id"),
-                                   QStringLiteral("--password")},
-                                  {QStringLiteral("--validate")});
+                                  {QStringLiteral("--key"), QStringLiteral("--key-id"),
+                                   QStringLiteral("--issuer"), QStringLiteral("--apple-id"),
+                                   QStringLiteral("--team-id"), QStringLiteral("--password")},
+                                  {});
     for (const char* appleIDOption : {"--apple-id", "--team-id", "--password"}) {
         if (arguments.has(QLatin1String(appleIDOption)))
             throw NotaryError(localized("the Apple ID method has no public API and cannot be used on this "
@@ -91,10 +91,12 @@ int storeCredentials(const QStringList& all) {
     const std::optional<QString> keyPath = arguments.value(QStringLiteral("--key"));
     const std::optional<QString> keyID = arguments.value(QStringLiteral("--key-id"));
     if (!keyPath || !keyID)
-        throw NotaryError(localized("store-credentials needs --key and --key-id (and --issuer for a team key)"));
+        throw NotaryError(
+            localized("store-credentials needs --key and --key-id (and --issuer for a team key)"));
     QFile file(*keyPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw NotaryError(localized("the key file %1 could not be read: %2").arg(*keyPath, file.errorString()));
+        throw NotaryError(
+            localized("the key file %1 could not be read: %2").arg(*keyPath, file.errorString()));
     const QByteArray pem = file.read(kLargestKeyFile + 1);
     if (pem.size() > kLargestKeyFile)
         throw NotaryError(localized("the key file %1 is too large to be an API key").arg(*keyPath));
@@ -129,9 +131,10 @@ int history(const QStringList& all) {
     }
     printLine(stdout, localized("Successfully received submission history."));
     for (const NotaryService::Submission& submission : submissions)
-        printLine(stdout, QStringLiteral("  --------------------------------------------------\n"
-                                         "  createdDate: %1\n  id: %2\n  name: %3\n  status: %4")
-                              .arg(submission.createdDate, submission.id, submission.name, submission.status));
+        printLine(stdout,
+                  QStringLiteral("  --------------------------------------------------\n"
+                                 "  createdDate: %1\n  id: %2\n  name: %3\n  status: %4")
+                      .arg(submission.createdDate, submission.id, submission.name, submission.status));
     return 0;
 }
 
@@ -195,8 +198,8 @@ int submit(const QStringList& all) {
     const NotaryService::Upload created = notary.create(sha256, file.fileName());
     printLine(stderr, localized("Submission ID received\n  id: %1").arg(created.id));
 
-    const S3Destination destination{uploadEndpoint,        created.bucket,          created.object,
-                                    created.accessKeyID,   created.secretAccessKey, created.sessionToken};
+    const S3Destination destination{uploadEndpoint,      created.bucket,          created.object,
+                                    created.accessKeyID, created.secretAccessKey, created.sessionToken};
     int shownTenth = -1;
     upload(path, sha256, destination, [&](qint64 sent, qint64 total) {
         if (total <= 0)
@@ -246,7 +249,9 @@ int log(const QStringList& all) {
         std::fputc('\n', stdout);
     std::fflush(stdout);
     if (reply.truncated)
-        printLine(stderr, localized("The log is longer than %1 bytes; only its beginning is shown.").arg(kLargestLog));
+        printLine(
+            stderr,
+            localized("The log is longer than %1 bytes; only its beginning is shown.").arg(kLargestLog));
     return 0;
 }
 

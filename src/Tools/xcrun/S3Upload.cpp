@@ -77,8 +77,8 @@ QList<std::pair<QByteArray, QByteArray>> signedUploadHeaders(const S3Destination
         names.append(name);
     }
     const QByteArray signedNames = names.join(';');
-    const QByteArray canonicalRequest = "PUT\n" + encodedPath(destination) + "\n\n" + canonicalHeaders + '\n' +
-                                        signedNames + '\n' + payloadSHA256Hex;
+    const QByteArray canonicalRequest = "PUT\n" + encodedPath(destination) + "\n\n" + canonicalHeaders +
+                                        '\n' + signedNames + '\n' + payloadSHA256Hex;
     const QByteArray scope = date + '/' + kRegion + '/' + kService + "/aws4_request";
     const QByteArray stringToSign =
         "AWS4-HMAC-SHA256\n" + timestamp + '\n' + scope + '\n' + sha256Hex(canonicalRequest);
@@ -90,7 +90,8 @@ QList<std::pair<QByteArray, QByteArray>> signedUploadHeaders(const S3Destination
 
     QList<std::pair<QByteArray, QByteArray>> headers = signedHeaders;
     headers.append({"Authorization", "AWS4-HMAC-SHA256 Credential=" + destination.accessKeyID.toUtf8() + '/' +
-                                         scope + ", SignedHeaders=" + signedNames + ", Signature=" + signature});
+                                         scope + ", SignedHeaders=" + signedNames +
+                                         ", Signature=" + signature});
     return headers;
 }
 
@@ -105,7 +106,8 @@ void upload(const QString& path, const QByteArray& payloadSHA256Hex, const S3Des
     request.headers = signedUploadHeaders(destination, payloadSHA256Hex, QDateTime::currentDateTimeUtc());
     // Qt names the host itself; the signed value is the same, so it is not sent twice.
     request.headers.removeIf([](const auto& header) { return header.first == "host"; });
-    request.headers.append(std::pair<QByteArray, QByteArray>("Content-Length", QByteArray::number(file.size())));
+    request.headers.append(
+        std::pair<QByteArray, QByteArray>("Content-Length", QByteArray::number(file.size())));
     request.bodyDevice = &file;
     request.largestReply = 64 << 10;
     request.onProgress = onProgress;

@@ -17,8 +17,8 @@ namespace {
 // stapler's status for an item without a ticket, as on the Mac (EX_DATAERR).
 constexpr int kNoTicket = 65;
 
-const QUrl kTicketService(QStringLiteral(
-    "https://api.apple-cloudkit.com/database/1/com.apple.gk.ticket-delivery/production/public/records/lookup"));
+const QUrl kTicketService(QStringLiteral("https://api.apple-cloudkit.com/database/1/"
+                                         "com.apple.gk.ticket-delivery/production/public/records/lookup"));
 
 // A bundle carries its ticket in "Contents/CodeResources"; a disk image in its signature's
 // ticket slot. The ticket's own Apple signature cannot be checked here, and the output says so.
@@ -43,8 +43,9 @@ int validateStaple(const QString& path) {
         printLine(stderr, localized("%1 does not have a ticket stapled to it.").arg(item.fileName()));
         return kNoTicket;
     }
-    printLine(stdout, localized("A ticket is stapled to %1; its Apple signature was not checked on this system.")
-                          .arg(item.fileName()));
+    printLine(stdout,
+              localized("A ticket is stapled to %1; its Apple signature was not checked on this system.")
+                  .arg(item.fileName()));
     return 0;
 }
 

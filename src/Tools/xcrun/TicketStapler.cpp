@@ -55,8 +55,8 @@ ImageSignature readSignature(QFile& file) {
         signature.trailer.codeSignatureLength != body - signature.trailer.codeSignatureOffset ||
         signature.trailer.codeSignatureLength > uint64_t(kLargestSignature) ||
         !file.seek(qint64(signature.trailer.codeSignatureOffset)))
-        throw NotaryError(localized("%1 has no code signature between its data and its trailer")
-                              .arg(file.fileName()));
+        throw NotaryError(
+            localized("%1 has no code signature between its data and its trailer").arg(file.fileName()));
     signature.superBlob = file.read(qint64(signature.trailer.codeSignatureLength));
     return signature;
 }
@@ -89,7 +89,8 @@ QByteArray withTicket(const QByteArray& superBlob, const QByteArray& ticket) {
 } // namespace
 
 QString recordName(uint8_t hashType, const QByteArray& cdHash) {
-    return QStringLiteral("2/%1/%2").arg(hashType).arg(QString::fromLatin1(cdHash.left(kCDHashBytes).toHex()));
+    return QStringLiteral("2/%1/%2").arg(hashType).arg(
+        QString::fromLatin1(cdHash.left(kCDHashBytes).toHex()));
 }
 
 QString recordNameOf(const QString& image) {
@@ -116,7 +117,8 @@ QByteArray lookUp(const QUrl& service, const QString& name) {
     const HttpReply reply = send(request);
     if (reply.status != 200)
         throw NotaryError(localized("the ticket service answered HTTP %1").arg(reply.status));
-    const QJsonArray records = QJsonDocument::fromJson(reply.body).object().value(QLatin1String("records")).toArray();
+    const QJsonArray records =
+        QJsonDocument::fromJson(reply.body).object().value(QLatin1String("records")).toArray();
     for (const QJsonValue& value : records) {
         const QJsonObject found = value.toObject();
         if (found.value(QLatin1String("recordName")).toString() != name)

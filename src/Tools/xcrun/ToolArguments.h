@@ -13,7 +13,8 @@ namespace vantle::xcrun {
 class ToolArguments {
 public:
     // Throws NotaryError naming the first argument that does not fit.
-    ToolArguments(const QStringList& arguments, const QSet<QString>& valueOptions, const QSet<QString>& flags);
+    ToolArguments(const QStringList& arguments, const QSet<QString>& valueOptions,
+                  const QSet<QString>& flags);
 
     const QStringList& positional() const { return m_positional; }
     std::optional<QString> value(const QString& option) const;

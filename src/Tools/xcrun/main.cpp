@@ -30,12 +30,13 @@ int main(int argc, char** argv) {
         // Both tools are this program.
         if (arguments[1] == QLatin1String("notarytool") || arguments[1] == QLatin1String("stapler"))
             return say(stdout, QCoreApplication::applicationFilePath(), 0);
-        return say(stderr,
-                   vantle::localized("xcrun: error: unable to find utility \"%1\", not a developer tool or in "
-                                     "PATH")
-                       .arg(arguments[1]),
-                   1);
+        return say(
+            stderr,
+            vantle::localized("xcrun: error: unable to find utility \"%1\", not a developer tool or in "
+                              "PATH")
+                .arg(arguments[1]),
+            1);
     }
-    return say(stderr, vantle::localized("xcrun: error: only notarytool and stapler are known on this system."),
-               1);
+    return say(stderr,
+               vantle::localized("xcrun: error: only notarytool and stapler are known on this system."), 1);
 }

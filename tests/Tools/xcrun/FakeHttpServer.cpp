@@ -98,7 +98,8 @@ void FakeHttpServer::answer(int connection) {
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
-            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                   lines[i].mid(colon + 1).trimmed());
     }
     const qsizetype length = request.headers.value("content-length", "0").toLongLong();
     if (length < 0 || length > kLargestBody)
@@ -120,7 +121,8 @@ void FakeHttpServer::answer(int connection) {
                        "\r\nConnection: close\r\n\r\n" + response.body;
     qsizetype sent = 0;
     while (sent < reply.size()) {
-        const ssize_t count = ::send(connection, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
+        const ssize_t count =
+            ::send(connection, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
         if (count <= 0)
             return;
         sent += count;

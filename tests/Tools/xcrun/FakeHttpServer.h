@@ -19,7 +19,7 @@ class FakeHttpServer {
 public:
     struct Request {
         QByteArray method;
-        QByteArray path; // as sent, percent-encoding kept
+        QByteArray path;                       // as sent, percent-encoding kept
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
     };

@@ -45,13 +45,14 @@ QByteArray json(const QJsonObject& object) {
 
 Response error(int status, const QString& detail) {
     return {status, json({{"errors", QJsonArray{QJsonObject{{"status", QString::number(status)},
-                                                             {"title", "refused"},
-                                                             {"detail", detail}}}}})};
+                                                            {"title", "refused"},
+                                                            {"detail", detail}}}}})};
 }
 
 std::optional<QByteArray> base64URL(const QByteArray& text) {
-    const auto decoded = QByteArray::fromBase64Encoding(
-        text, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals |
+                                                 QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? std::optional<QByteArray>(decoded.decoded) : std::nullopt;
 }
 
@@ -87,7 +88,8 @@ QByteArray hmac(const QByteArray& key, const QByteArray& message) {
 QJsonObject submissionData(const QString& id, const QString& name, const QString& status) {
     return {{"id", id},
             {"type", "submissions"},
-            {"attributes", QJsonObject{{"name", name}, {"status", status}, {"createdDate", "2026-12-17T00:00:00.000Z"}}}};
+            {"attributes",
+             QJsonObject{{"name", name}, {"status", status}, {"createdDate", "2026-12-17T00:00:00.000Z"}}}};
 }
 
 } // namespace
@@ -149,8 +151,7 @@ bool FakeNotaryServices::tokenHolds(const QByteArray& authorization) {
     const auto header = base64URL(parts[0]);
     const auto claims = base64URL(parts[1]);
     const auto signature = base64URL(parts[2]);
-    if (!header || !claims || !signature ||
-        !verifyES256(m_publicKey, parts[0] + '.' + parts[1], *signature))
+    if (!header || !claims || !signature || !verifyES256(m_publicKey, parts[0] + '.' + parts[1], *signature))
         return false;
     const QJsonObject head = QJsonDocument::fromJson(*header).object();
     const QJsonObject body = QJsonDocument::fromJson(*claims).object();
@@ -184,34 +185,38 @@ Response FakeNotaryServices::notary(const FakeHttpServer::Request& request) {
         if (sha256.size() != 64 || name.isEmpty())
             return error(400, "sha256 and submissionName are required");
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        State::Submission submission{name, "ASIA" + QUuid::createUuid().toString(QUuid::Id128).left(16).toUpper(),
-                                     QUuid::createUuid().toString(QUuid::Id128),
-                                     QUuid::createUuid().toString(QUuid::Id128) + "/session+token=",
-                                     "prod/" + id + "/" + name};
+        State::Submission submission{
+            name, "ASIA" + QUuid::createUuid().toString(QUuid::Id128).left(16).toUpper(),
+            QUuid::createUuid().toString(QUuid::Id128),
+            QUuid::createUuid().toString(QUuid::Id128) + "/session+token=", "prod/" + id + "/" + name};
         m_state->submissions.insert(id, submission);
         m_state->order.append(id);
-        return {200, json({{"data", QJsonObject{{"id", id},
-                                                {"type", "newSubmissions"},
-                                                {"attributes", QJsonObject{{"awsAccessKeyId", submission.accessKey},
-                                                                           {"awsSecretAccessKey", submission.secret},
-                                                                           {"awsSessionToken", submission.token},
-                                                                           {"bucket", "notary-submissions-prod"},
-                                                                           {"object", submission.object}}}}},
+        return {200, json({{"data",
+                            QJsonObject{{"id", id},
+                                        {"type", "newSubmissions"},
+                                        {"attributes", QJsonObject{{"awsAccessKeyId", submission.accessKey},
+                                                                   {"awsSecretAccessKey", submission.secret},
+                                                                   {"awsSessionToken", submission.token},
+                                                                   {"bucket", "notary-submissions-prod"},
+                                                                   {"object", submission.object}}}}},
                            {"meta", QJsonObject{}}})};
     }
     const QList<QByteArray> parts = request.path.mid(prefix.size() + 1).split('/');
     const QString id = QString::fromLatin1(parts.value(0));
-    if (request.method != "GET" || !request.path.startsWith(QByteArray(prefix + '/')) || !m_state->submissions.contains(id))
+    if (request.method != "GET" || !request.path.startsWith(QByteArray(prefix + '/')) ||
+        !m_state->submissions.contains(id))
         return error(404, "There is no such submission.");
     if (parts.size() == 2 && parts[1] == "logs")
         return {200, json({{"data", QJsonObject{{"id", id},
                                                 {"type", "submissionsLog"},
-                                                {"attributes", QJsonObject{{"developerLogUrl",
-                                                                            QString(m_notary->address() + "/logs/" + id)}}}}},
+                                                {"attributes",
+                                                 QJsonObject{{"developerLogUrl", QString(m_notary->address() +
+                                                                                         "/logs/" + id)}}}}},
                            {"meta", QJsonObject{}}})};
     ++m_state->statusRequests;
     State::Submission& submission = m_state->submissions[id];
-    const QString status = m_state->sequence.value(std::min<int>(submission.polls++, m_state->sequence.size() - 1));
+    const QString status =
+        m_state->sequence.value(std::min<int>(submission.polls++, m_state->sequence.size() - 1));
     return {200, json({{"data", submissionData(id, submission.name, status)}, {"meta", QJsonObject{}}})};
 }
 
@@ -220,9 +225,9 @@ Response FakeNotaryServices::notary(const FakeHttpServer::Request& request) {
 Response FakeNotaryServices::store(const FakeHttpServer::Request& request) {
     std::lock_guard lock(m_state->mutex);
     const QByteArray authorization = request.headers.value("authorization");
-    const QRegularExpression form(
-        QRegularExpression::anchoredPattern("AWS4-HMAC-SHA256 Credential=([^/]+)/(\\d{8})/([^/]+)/s3/aws4_request, "
-                                            "SignedHeaders=([a-z0-9;-]+), Signature=([0-9a-f]{64})"));
+    const QRegularExpression form(QRegularExpression::anchoredPattern(
+        "AWS4-HMAC-SHA256 Credential=([^/]+)/(\\d{8})/([^/]+)/s3/aws4_request, "
+        "SignedHeaders=([a-z0-9;-]+), Signature=([0-9a-f]{64})"));
     const QRegularExpressionMatch match = form.match(QString::fromLatin1(authorization));
     if (request.method != "PUT" || !match.hasMatch())
         return {403, "<Error><Code>AccessDenied</Code></Error>", "application/xml"};
@@ -239,18 +244,20 @@ Response FakeNotaryServices::store(const FakeHttpServer::Request& request) {
     if (payloadHash != QCryptographicHash::hash(request.body, QCryptographicHash::Sha256).toHex() ||
         request.headers.value("x-amz-security-token") != submission.token.toUtf8() ||
         !signedNames.contains("x-amz-security-token") || !signedNames.contains("host") ||
-        QByteArray::fromPercentEncoding(request.path) != "/notary-submissions-prod/" + submission.object.toUtf8())
+        QByteArray::fromPercentEncoding(request.path) !=
+            "/notary-submissions-prod/" + submission.object.toUtf8())
         return {400, "<Error><Code>BadDigestOrToken</Code></Error>", "application/xml"};
     QByteArray canonicalHeaders;
     for (const QByteArray& name : signedNames)
         canonicalHeaders += name + ':' + request.headers.value(name) + '\n';
-    const QByteArray canonicalRequest = request.method + '\n' + request.path + "\n\n" + canonicalHeaders + '\n' +
-                                        match.captured(4).toLatin1() + '\n' + payloadHash;
+    const QByteArray canonicalRequest = request.method + '\n' + request.path + "\n\n" + canonicalHeaders +
+                                        '\n' + match.captured(4).toLatin1() + '\n' + payloadHash;
     const QByteArray date = match.captured(2).toLatin1();
     const QByteArray region = match.captured(3).toLatin1();
     const QByteArray scope = date + '/' + region + "/s3/aws4_request";
-    const QByteArray stringToSign = "AWS4-HMAC-SHA256\n" + request.headers.value("x-amz-date") + '\n' + scope + '\n' +
-                                    QCryptographicHash::hash(canonicalRequest, QCryptographicHash::Sha256).toHex();
+    const QByteArray stringToSign =
+        "AWS4-HMAC-SHA256\n" + request.headers.value("x-amz-date") + '\n' + scope + '\n' +
+        QCryptographicHash::hash(canonicalRequest, QCryptographicHash::Sha256).toHex();
     const QByteArray key =
         hmac(hmac(hmac(hmac("AWS4" + submission.secret.toUtf8(), date), region), "s3"), "aws4_request");
     if (hmac(key, stringToSign).toHex() != match.captured(5).toLatin1())
@@ -262,16 +269,20 @@ Response FakeNotaryServices::store(const FakeHttpServer::Request& request) {
 Response FakeNotaryServices::lookup(const FakeHttpServer::Request& request) {
     std::lock_guard lock(m_state->mutex);
     QJsonArray records;
-    for (const QJsonValue& value : QJsonDocument::fromJson(request.body).object().value("records").toArray()) {
+    for (const QJsonValue& value :
+         QJsonDocument::fromJson(request.body).object().value("records").toArray()) {
         const QString name = value.toObject().value("recordName").toString();
         if (m_state->tickets.contains(name))
             records.append(QJsonObject{
                 {"recordName", name},
                 {"recordType", "DeveloperIDTicket"},
-                {"fields", QJsonObject{{"signedTicket", QJsonObject{{"type", "BYTES"},
-                                                                    {"value", QString::fromLatin1(m_state->tickets[name].toBase64())}}}}}});
+                {"fields", QJsonObject{{"signedTicket",
+                                        QJsonObject{{"type", "BYTES"},
+                                                    {"value", QString::fromLatin1(
+                                                                  m_state->tickets[name].toBase64())}}}}}});
         else
-            records.append(QJsonObject{{"recordName", name}, {"reason", "Record not found"}, {"serverErrorCode", "NOT_FOUND"}});
+            records.append(QJsonObject{
+                {"recordName", name}, {"reason", "Record not found"}, {"serverErrorCode", "NOT_FOUND"}});
     }
     return {200, json({{"records", records}})};
 }

@@ -43,14 +43,17 @@ protected:
     void SetUp() override {
         QDir(storeFolder()).removeRecursively();
         m_key = m_folder.filePath("AuthKey_ABC123DEFG.p8");
-        ASSERT_EQ(run("openssl", {"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", m_key})
+        ASSERT_EQ(run("openssl",
+                      {"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", m_key})
                       .status,
                   0);
         const auto publicKey = run("openssl", {"pkey", "-in", m_key, "-pubout"});
         ASSERT_EQ(publicKey.status, 0);
         m_services = std::make_unique<test::FakeNotaryServices>(publicKey.out, kKeyID, kIssuer);
-        m_notaryURL = std::make_unique<test::ScopedEnvironment>("VANTLE_NOTARY_URL", m_services->notaryAddress());
-        m_uploadURL = std::make_unique<test::ScopedEnvironment>("VANTLE_UPLOAD_URL", m_services->uploadAddress());
+        m_notaryURL =
+            std::make_unique<test::ScopedEnvironment>("VANTLE_NOTARY_URL", m_services->notaryAddress());
+        m_uploadURL =
+            std::make_unique<test::ScopedEnvironment>("VANTLE_UPLOAD_URL", m_services->uploadAddress());
         m_image = m_folder.filePath("Demo 1.0.dmg");
         QByteArray bytes(3 << 20, '\0');
         for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -59,9 +62,12 @@ protected:
     }
     void TearDown() override { QDir(storeFolder()).removeRecursively(); }
 
-    auto xcrun(const QStringList& arguments) { return run(toolPath("xcrun"), QStringList{"notarytool"} + arguments); }
+    auto xcrun(const QStringList& arguments) {
+        return run(toolPath("xcrun"), QStringList{"notarytool"} + arguments);
+    }
     auto storeCredentials(const QString& key) {
-        return xcrun({"store-credentials", "Vantle Notary", "--key", key, "--key-id", kKeyID, "--issuer", kIssuer});
+        return xcrun(
+            {"store-credentials", "Vantle Notary", "--key", key, "--key-id", kKeyID, "--issuer", kIssuer});
     }
     static QJsonObject object(const QByteArray& out) { return QJsonDocument::fromJson(out).object(); }
 
@@ -117,8 +123,8 @@ TEST_F(Notarytool, StoresSubmitsWaitsAndFetchesTheLog) {
 TEST_F(Notarytool, AnInvalidVerdictIsReportedWithItsStatus) {
     ASSERT_EQ(storeCredentials(m_key).status, 0);
     m_services->setStatusSequence({"In Progress", "Invalid"});
-    const auto submitted = xcrun({"submit", m_image, "--keychain-profile", "Vantle Notary", "--wait",
-                                  "--output-format", "json"});
+    const auto submitted = xcrun(
+        {"submit", m_image, "--keychain-profile", "Vantle Notary", "--wait", "--output-format", "json"});
     EXPECT_EQ(submitted.status, 1);
     EXPECT_EQ(object(submitted.out).value("status").toString(), "Invalid") << submitted.out.toStdString();
 }
@@ -158,8 +164,8 @@ TEST_F(Notarytool, ABadKeyStoresNothing) {
 }
 
 TEST_F(Notarytool, TheAppleIDMethodIsRefusedWithOneLine) {
-    const auto stored = xcrun({"store-credentials", "Vantle Notary", "--apple-id", "dev@example.com", "--team-id",
-                               "TEAM123456", "--password", "@env:VANTLE_NOTARY_PASSWORD"});
+    const auto stored = xcrun({"store-credentials", "Vantle Notary", "--apple-id", "dev@example.com",
+                               "--team-id", "TEAM123456", "--password", "@env:VANTLE_NOTARY_PASSWORD"});
     EXPECT_EQ(stored.status, 1);
     EXPECT_EQ(stored.err.count('\n'), 1);
     EXPECT_TRUE(stored.err.contains("Apple ID method has no public API")) << stored.err.toStdString();
@@ -198,7 +204,8 @@ TEST_F(Notarytool, OnlyAUUIDIsTakenAsASubmissionID) {
 TEST_F(Notarytool, SIGTERMEndsWaitAtOnce) {
     ASSERT_EQ(storeCredentials(m_key).status, 0);
     m_services->setStatusSequence({"In Progress"});
-    const auto submitted = xcrun({"submit", m_image, "--keychain-profile", "Vantle Notary", "--output-format", "json"});
+    const auto submitted =
+        xcrun({"submit", m_image, "--keychain-profile", "Vantle Notary", "--output-format", "json"});
     const QString id = object(submitted.out).value("id").toString();
     ASSERT_FALSE(id.isEmpty());
 

@@ -1,7 +1,7 @@
 #include "FakeNotaryServices.h"
 #include "FakeTimestampAuthority.h"
-#include "Support/ScopedEnvironment.h"
 #include "SigningFixtures.h"
+#include "Support/ScopedEnvironment.h"
 #include "TestDisk.h"
 #include "Tools/codesign/SignedCode.h"
 
@@ -32,7 +32,9 @@ protected:
         const QByteArray cdHash = codesign::SignedCode::open(m_image).cdHash().left(20);
         m_record = QStringLiteral("2/2/") + QString::fromLatin1(cdHash.toHex());
     }
-    auto xcrun(const QStringList& arguments) { return run(toolPath("xcrun"), QStringList{"stapler"} + arguments); }
+    auto xcrun(const QStringList& arguments) {
+        return run(toolPath("xcrun"), QStringList{"stapler"} + arguments);
+    }
 
     QTemporaryDir m_folder;
     QString m_image;
@@ -45,7 +47,8 @@ TEST_F(Stapler, StaplesTheTicketForTheImagesCDHashAndTheSignatureStillHolds) {
     const QByteArray ticket = QByteArray("s8ch") + QByteArray(3000, '\x5a');
     m_services.addTicket(m_record, ticket);
     const QByteArray before = readFile(m_image);
-    QFile::setPermissions(m_image, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(m_image,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     const auto stapled = xcrun({"staple", m_image});
     ASSERT_EQ(stapled.status, 0) << stapled.err.toStdString();
     // The new image replaced the old under its name and with its permissions.
@@ -107,7 +110,8 @@ TEST(StaplerWithOurCodesign, StaplesAnImageOurCodesignSigned) {
     const QString identities = qEnvironmentVariable("XDG_DATA_HOME") + "/Vantle/Identities";
     QDir().mkpath(identities);
     platform::udif::test::writeFile(identities + "/stapler-developer.pem",
-                                    readFile(certificates.path("leaf.pem")) + readFile(certificates.path("ca.pem")) +
+                                    readFile(certificates.path("leaf.pem")) +
+                                        readFile(certificates.path("ca.pem")) +
                                         readFile(certificates.path("leaf.key")));
     const auto fingerprint =
         run("openssl", {"x509", "-in", certificates.path("leaf.pem"), "-noout", "-fingerprint", "-sha1"});
@@ -115,15 +119,18 @@ TEST(StaplerWithOurCodesign, StaplesAnImageOurCodesignSigned) {
     const QString image = folder.filePath("Demo.dmg");
     platform::udif::test::writeImage(platform::udif::test::makeTestDisk(folder.path()),
                                      platform::udif::ImageFormat::UDZO, image);
-    const test::FakeTimestampAuthority authority(certificates.folder, test::FakeTimestampAuthority::Answer::Stamp);
+    const test::FakeTimestampAuthority authority(certificates.folder,
+                                                 test::FakeTimestampAuthority::Answer::Stamp);
     const test::ScopedEnvironment timestampURL("VANTLE_TIMESTAMP_URL", authority.address());
-    const auto signed_ = run(toolPath("codesign"), {"--sign", hash, "--timestamp", "--force", "--verbose", image});
+    const auto signed_ =
+        run(toolPath("codesign"), {"--sign", hash, "--timestamp", "--force", "--verbose", image});
     ASSERT_EQ(signed_.status, 0) << signed_.err.toStdString();
 
     test::FakeNotaryServices services({}, {}, {});
     const test::ScopedEnvironment ticketURL("VANTLE_TICKET_URL", services.ticketAddress());
     const QByteArray cdHash = codesign::SignedCode::open(image).cdHash().left(20);
-    services.addTicket("2/2/" + QString::fromLatin1(cdHash.toHex()), QByteArray("s8ch") + QByteArray(2000, '\x7e'));
+    services.addTicket("2/2/" + QString::fromLatin1(cdHash.toHex()),
+                       QByteArray("s8ch") + QByteArray(2000, '\x7e'));
     const auto stapled = run(toolPath("xcrun"), {"stapler", "staple", image});
     ASSERT_EQ(stapled.status, 0) << stapled.err.toStdString();
     EXPECT_EQ(run(toolPath("xcrun"), {"stapler", "validate", image}).status, 0);
