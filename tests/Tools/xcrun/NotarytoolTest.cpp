@@ -129,6 +129,20 @@ TEST_F(Notarytool, AnInvalidVerdictIsReportedWithItsStatus) {
     EXPECT_EQ(object(submitted.out).value("status").toString(), "Invalid") << submitted.out.toStdString();
 }
 
+// A log beyond 4 MiB is cut there, and the tool says so.
+TEST_F(Notarytool, ALongLogIsCutWithANote) {
+    ASSERT_EQ(storeCredentials(m_key).status, 0);
+    const auto submitted =
+        xcrun({"submit", m_image, "--keychain-profile", "Vantle Notary", "--output-format", "json"});
+    const QString id = object(submitted.out).value("id").toString();
+    ASSERT_FALSE(id.isEmpty()) << submitted.err.toStdString();
+    m_services->setLog(QByteArray(5 << 20, 'x'));
+    const auto logged = xcrun({"log", id, "--keychain-profile", "Vantle Notary"});
+    EXPECT_EQ(logged.status, 0) << logged.err.toStdString();
+    EXPECT_EQ(logged.out, QByteArray(4 << 20, 'x') + '\n');
+    EXPECT_TRUE(logged.err.contains("only its beginning is shown")) << logged.err.toStdString();
+}
+
 TEST_F(Notarytool, ABadKeyStoresNothing) {
     const QString rsa = m_folder.filePath("rsa.p8");
     const QString p384 = m_folder.filePath("p384.p8");
