@@ -198,12 +198,14 @@ TEST(Notarization, LogAndFailuresKeepTheToolsOutput) {
 }
 
 // Our xcrun cannot reach the notary service: it says so and claims nothing.
-TEST(Notarization, OurToolRefusesWithOneClearLine) {
+// Our tool, with no profile stored under the name, says so in one line and sends nothing.
+TEST(Notarization, OurToolNamesAMissingProfileInOneLine) {
     try {
         N::submit(QStringLiteral("/tmp/a.dmg"), QStringLiteral("p"), {}, {});
         FAIL();
     } catch (const ProcessError& error) {
-        EXPECT_EQ(error.output(), "notarization is not available on this system yet\n");
+        EXPECT_EQ(error.output(), "Error: no credentials are stored for the profile \"p\"; store them first with "
+                                  "\"xcrun notarytool store-credentials\"\n");
     }
 }
 

@@ -1,17 +1,24 @@
 // Our codesign: reads and checks real code signatures of apps, Mach-O files and disk images
-// (CodeDirectory hashes, sealed resources, nested code, the CMS signature through OpenSSL). It
-// does not sign yet, and it never claims what it did not check: the chain up to Apple's root
-// certificates cannot be checked here, and a successful verification says so.
+// (CodeDirectory hashes, sealed resources, nested code, the CMS signature through OpenSSL), and
+// signs disk images with an identity of the identities store and, with --timestamp, a token of
+// a time-stamping authority. It never claims what it did not check: the chain up to Apple's
+// root certificates cannot be checked here, and a successful verification says so.
 
 #include "Platform/Localization.h"
+#include "Tools/ServiceAddress.h"
+#include "Tools/codesign/DiskImageSigner.h"
 #include "Tools/codesign/SignatureError.h"
 #include "Tools/codesign/SignedCode.h"
+#include "Tools/codesign/SigningError.h"
+#include "Tools/codesign/TimestampClient.h"
+#include "Tools/security/SigningIdentityStore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -29,15 +36,40 @@ int fail(const QString& message) {
     return 1;
 }
 
+struct Signing {
+    std::optional<vantle::security::SigningIdentityStore::SigningKey> identity;
+    vantle::codesign::DiskImageSigner::Options options;
+};
+
+// Signs one target; what codesign says goes to standard error.
+int sign(const QString& target, const Signing& signing, int verbosity) {
+    using vantle::codesign::DiskImageSigner;
+    try {
+        const DiskImageSigner::Result result =
+            DiskImageSigner::sign(target, *signing.identity, signing.options);
+        QStringList lines;
+        if (result.replacedSignature)
+            lines << localized("%1: replacing existing signature").arg(target);
+        if (verbosity > 0)
+            lines << localized("%1: signed disk image [%2]").arg(target, result.identifier);
+        if (!lines.isEmpty())
+            printError(lines.join(QLatin1Char('\n')));
+        return 0;
+    } catch (const vantle::Error& error) {
+        return fail(target + QStringLiteral(": ") + error.message());
+    } catch (const std::exception& error) {
+        return fail(target + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
+    }
+}
+
 // The exit status of one target: codesign writes what it found to standard error.
-int handle(Operation operation, const QString& target, bool deep, int verbosity) {
+int handle(Operation operation, const QString& target, bool deep, int verbosity, const Signing& signing) {
     using vantle::codesign::SignatureError;
     using vantle::codesign::SignedCode;
     if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
         return fail(localized("%1: No such file or directory").arg(target));
     if (operation == Operation::Sign)
-        return fail(
-            localized("%1: signing is not available yet in this build; nothing was signed.").arg(target));
+        return sign(target, signing, verbosity);
     try {
         const SignedCode code = SignedCode::open(target);
         if (operation == Operation::Display) {
@@ -74,6 +106,9 @@ int main(int argc, char** argv) {
     const QStringList arguments = application.arguments().mid(1);
     Operation operation = Operation::None;
     QStringList targets;
+    QString identityHash;
+    bool timestamp = false;
+    Signing signing;
     bool deep = false;
     int verbosity = 0;
     const auto choose = [&](Operation wanted) {
@@ -96,17 +131,22 @@ int main(int argc, char** argv) {
         } else if (argument == QLatin1String("--sign") || argument == QLatin1String("-s")) {
             if (!choose(Operation::Sign) || i + 1 >= arguments.size())
                 return fail(localized("codesign: --sign needs an identity."));
-            ++i;
+            identityHash = arguments[++i];
         } else if (argument == QLatin1String("--deep")) {
             deep = true;
         } else if (const auto verbose = kVerbose.match(argument); verbose.hasMatch()) {
             verbosity = verbose.captured(2).isEmpty() ? verbosity + 1 : verbose.captured(2).toInt();
-        } else if (argument == QLatin1String("--timestamp") || argument == QLatin1String("--force") ||
-                   argument.startsWith(QLatin1String("--strict"))) {
+        } else if (argument == QLatin1String("--timestamp")) {
+            timestamp = true;
+        } else if (argument == QLatin1String("--force")) {
+            signing.options.replace = true;
+        } else if (argument.startsWith(QLatin1String("--strict"))) {
             continue;
         } else if (const auto match = kShortFlags.match(argument); match.hasMatch()) {
             // "-dvvv": display with verbosity; "-v" alone: verify.
             const QString letters = match.captured(1);
+            if (letters.contains(QLatin1Char('f')))
+                signing.options.replace = true;
             verbosity += int(letters.count(QLatin1Char('v')));
             if (letters.contains(QLatin1Char('d'))
                     ? !choose(Operation::Display)
@@ -122,8 +162,22 @@ int main(int argc, char** argv) {
     if (operation == Operation::None || targets.isEmpty())
         return fail(localized("Usage: codesign --verify [--deep] [--strict] PATH, codesign -dvvv PATH, or "
                               "codesign --sign IDENTITY PATH"));
+    if (operation == Operation::Sign) {
+        namespace store = vantle::security::SigningIdentityStore;
+        namespace TimestampClient = vantle::codesign::TimestampClient;
+        try {
+            if (timestamp)
+                signing.options.timestampAuthority = vantle::tools::ServiceAddress::resolve(
+                    TimestampClient::kAddressVariable, TimestampClient::defaultAddress());
+        } catch (const vantle::Error& error) {
+            return fail(QStringLiteral("codesign: ") + error.message());
+        }
+        signing.identity = store::signingKey(identityHash);
+        if (!signing.identity)
+            return fail(localized("%1: no identity found").arg(identityHash));
+    }
     int status = 0;
     for (const QString& target : targets)
-        status = std::max(status, handle(operation, target, deep, verbosity));
+        status = std::max(status, handle(operation, target, deep, verbosity, signing));
     return status;
 }

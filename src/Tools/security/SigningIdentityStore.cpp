@@ -13,6 +13,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <vector>
 
 namespace vantle::security::SigningIdentityStore {
 
@@ -48,7 +49,12 @@ Input memory(const QByteArray& bytes) {
 struct Pair {
     Certificate certificate;
     Key key;
+    QList<std::shared_ptr<X509>> others; // the file's other certificates, as stored
 };
+
+std::shared_ptr<X509> shared(X509* certificate) {
+    return std::shared_ptr<X509>(certificate, X509_free);
+}
 
 Pair fromPKCS12(const QByteArray& bytes) {
     Pair pair;
@@ -58,18 +64,25 @@ Pair fromPKCS12(const QByteArray& bytes) {
         return pair;
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
+    STACK_OF(X509)* others = nullptr;
     for (const char* password : {"", static_cast<const char*>(nullptr)}) {
-        if (PKCS12_parse(bundle.get(), password, &key, &certificate, nullptr) == 1)
+        if (PKCS12_parse(bundle.get(), password, &key, &certificate, &others) == 1)
             break;
     }
     pair.certificate.reset(certificate);
     pair.key.reset(key);
+    while (others && sk_X509_num(others) > 0)
+        pair.others.append(shared(sk_X509_shift(others)));
+    sk_X509_free(others);
     return pair;
 }
 
 Pair fromPEM(const QByteArray& bytes, const QByteArray& keyBytes) {
     Pair pair;
-    pair.certificate.reset(PEM_read_bio_X509(memory(bytes).get(), nullptr, nullptr, nullptr));
+    const Input certificates = memory(bytes);
+    pair.certificate.reset(PEM_read_bio_X509(certificates.get(), nullptr, nullptr, nullptr));
+    while (X509* other = PEM_read_bio_X509(certificates.get(), nullptr, nullptr, nullptr))
+        pair.others.append(shared(other));
     // An encrypted key would ask for a password: the empty callback answer refuses it.
     const auto noPassword = [](char*, int, int, void*) { return 0; };
     pair.key.reset(PEM_read_bio_PrivateKey(memory(bytes).get(), nullptr, noPassword, nullptr));
@@ -109,8 +122,19 @@ QString folder() {
     return platform::UserFolders::dataHome() + QStringLiteral("/Vantle/Identities");
 }
 
-QList<Identity> validCodeSigningIdentities() {
-    QList<Identity> identities;
+namespace {
+
+QString sha1Hex(X509* certificate) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    X509_digest(certificate, EVP_sha1(), digest, &length);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex().toUpper());
+}
+
+// Every identity of the store valid for code signing, with its key, in file-name order.
+std::vector<Pair> validPairs() {
+    std::vector<Pair> pairs;
     const QDir store(folder());
     for (const QFileInfo& file : store.entryInfoList(QDir::Files, QDir::Name)) {
         const QString suffix = file.suffix().toLower();
@@ -132,15 +156,32 @@ QList<Identity> validCodeSigningIdentities() {
             ERR_clear_error();
             continue;
         }
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        X509_digest(pair.certificate.get(), EVP_sha1(), digest, &length);
-        identities.append(
-            {QString::fromLatin1(
-                 QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex().toUpper()),
-             commonName(pair.certificate.get())});
+        pairs.push_back(std::move(pair));
     }
+    return pairs;
+}
+
+} // namespace
+
+QList<Identity> validCodeSigningIdentities() {
+    QList<Identity> identities;
+    for (const Pair& pair : validPairs())
+        identities.append({sha1Hex(pair.certificate.get()), commonName(pair.certificate.get())});
     return identities;
+}
+
+std::optional<SigningKey> signingKey(const QString& hash) {
+    for (Pair& pair : validPairs()) {
+        if (sha1Hex(pair.certificate.get()).compare(hash, Qt::CaseInsensitive) != 0)
+            continue;
+        SigningKey key;
+        key.name = commonName(pair.certificate.get());
+        key.certificate = shared(pair.certificate.release());
+        key.key = std::shared_ptr<EVP_PKEY>(pair.key.release(), EVP_PKEY_free);
+        key.otherCertificates = pair.others;
+        return key;
+    }
+    return std::nullopt;
 }
 
 } // namespace vantle::security::SigningIdentityStore

@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+#include <openssl/types.h>
+#include <optional>
 
 namespace vantle::security {
 
@@ -16,12 +19,25 @@ struct Identity {
     QString name; // the certificate's common name
 };
 
+// An identity with what signing needs: its certificate, its private key (kept in memory only)
+// and the other certificates of its file (the issuers), as the file holds them.
+struct SigningKey {
+    QString name;
+    std::shared_ptr<X509> certificate;
+    std::shared_ptr<EVP_PKEY> key;
+    QList<std::shared_ptr<X509>> otherCertificates;
+};
+
 QString folder();
 
 // The identities valid for code signing, in file-name order: the key matches the certificate,
 // the certificate is within its dates and allows code signing. Files that cannot be read are
 // passed over.
 QList<Identity> validCodeSigningIdentities();
+
+// The valid identity whose certificate's SHA-1 is `hash` (hexadecimal, any case); none when
+// there is no such identity.
+std::optional<SigningKey> signingKey(const QString& hash);
 
 } // namespace SigningIdentityStore
 

@@ -1,58 +1,19 @@
-// Our xcrun: the developer tools it finds on a Mac (notarytool, stapler) talk to Apple's notary
-// service, which this system cannot reach yet. It says so in one line and stores nothing, except
-// "stapler validate", which only reads: whether a notarization ticket is stapled to the item.
+// Our xcrun: runs the developer tools the system asks for by name. notarytool speaks the notary
+// service's public web API with an App Store Connect API key; stapler staples and checks tickets.
 
 #include "Platform/Localization.h"
-#include "Tools/codesign/SignatureError.h"
-#include "Tools/codesign/SignedCode.h"
+#include "Tools/xcrun/NotaryTool.h"
+#include "Tools/xcrun/StaplerTool.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 
 namespace {
 
-using vantle::localized;
-
-// stapler's status for an item without a ticket, as on the Mac (EX_DATAERR).
-constexpr int kNoTicket = 65;
-
 int say(FILE* stream, const QString& text, int status) {
     std::fprintf(stream, "%s\n", text.toUtf8().constData());
     return status;
-}
-
-int notAvailable() {
-    return say(stderr, localized("notarization is not available on this system yet"), 1);
-}
-
-// A bundle carries its ticket in "Contents/CodeResources"; a disk image in its signature's
-// ticket slot. The ticket's own Apple signature cannot be checked here, and the output says so.
-int validateStaple(const QString& path) {
-    std::printf("%s\n", localized("Processing: %1").arg(path).toUtf8().constData());
-    bool stapled = false;
-    const QFileInfo item(path);
-    if (item.isDir()) {
-        const QFileInfo ticket(QDir(path).filePath(QStringLiteral("Contents/CodeResources")));
-        stapled = ticket.isFile() && !ticket.isSymLink() && ticket.size() > 0;
-    } else if (item.isFile()) {
-        try {
-            stapled = vantle::codesign::SignedCode::open(path).hasStapledTicket();
-        } catch (const std::exception&) {
-            stapled = false;
-        }
-    } else {
-        return say(stderr, localized("%1: No such file or directory").arg(path), 1);
-    }
-    if (!stapled)
-        return say(stderr, localized("%1 does not have a ticket stapled to it.").arg(item.fileName()),
-                   kNoTicket);
-    return say(stdout,
-               localized("A ticket is stapled to %1; its Apple signature was not checked on this system.")
-                   .arg(item.fileName()),
-               0);
 }
 
 } // namespace
@@ -60,17 +21,22 @@ int validateStaple(const QString& path) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments().mid(1);
-    if (arguments.size() == 3 && arguments[0] == QLatin1String("stapler") &&
-        arguments[1] == QLatin1String("validate"))
-        return validateStaple(arguments[2]);
-    if (arguments.value(0) == QLatin1String("notarytool") || arguments.value(0) == QLatin1String("stapler"))
-        return notAvailable();
-    if (arguments.value(0) == QLatin1String("--find"))
+    const QString tool = arguments.value(0);
+    if (tool == QLatin1String("notarytool"))
+        return vantle::xcrun::runNotarytool(arguments.mid(1));
+    if (tool == QLatin1String("stapler"))
+        return vantle::xcrun::runStapler(arguments.mid(1));
+    if (tool == QLatin1String("--find") && arguments.size() == 2) {
+        // Both tools are this program.
+        if (arguments[1] == QLatin1String("notarytool") || arguments[1] == QLatin1String("stapler"))
+            return say(stdout, QCoreApplication::applicationFilePath(), 0);
         return say(
             stderr,
-            localized("xcrun: error: unable to find utility \"%1\": notarization is not available on this "
-                      "system yet")
-                .arg(arguments.value(1)),
+            vantle::localized("xcrun: error: unable to find utility \"%1\", not a developer tool or in "
+                              "PATH")
+                .arg(arguments[1]),
             1);
-    return say(stderr, localized("xcrun: error: only notarytool and stapler are known on this system."), 1);
+    }
+    return say(stderr,
+               vantle::localized("xcrun: error: only notarytool and stapler are known on this system."), 1);
 }

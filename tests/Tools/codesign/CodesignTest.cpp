@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -11,8 +10,8 @@ namespace {
 using platform::udif::test::run;
 using platform::udif::test::toolPath;
 
-// Until signing exists here, every command line the system runs reports "not signed" and
-// fails: nothing may read as a valid signature.
+// On what is not signed, every command line the system runs fails and says why: nothing may
+// read as a valid signature.
 TEST(Codesign, NeverClaimsASignatureHolds) {
     QTemporaryDir folder;
     const QString app = folder.filePath(QStringLiteral("Demo.app"));
@@ -27,7 +26,8 @@ TEST(Codesign, NeverClaimsASignatureHolds) {
         {{"--verify", "--deep", "--strict", app}, "not signed at all"},
         {{"--verify", "--deep", "--strict", "--verbose=2", app}, "not signed at all"},
         {{"-dvvv", app}, "not signed at all"},
-        {{"--sign", "0123456789ABCDEF0123456789ABCDEF01234567", "--timestamp", "--force", "--verbose", dmg}, "not available"},
+        {{"--sign", "0123456789ABCDEF0123456789ABCDEF01234567", "--timestamp", "--force", "--verbose", dmg},
+         "no identity found"},
         {{"--verify", "--strict", folder.filePath(QStringLiteral("missing.app"))}, "No such file"},
         {{"--bogus", app}, "unknown option"},
         {{app}, "Usage"},

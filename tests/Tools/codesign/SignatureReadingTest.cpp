@@ -1,5 +1,6 @@
 #include "Platform/UDIF/ImageTrailer.h"
 #include "SigningFixtures.h"
+#include "Support/ScopedEnvironment.h"
 #include "TestDisk.h"
 
 #include <QDir>
@@ -192,10 +193,12 @@ TEST_F(CodesignDiskImage, TheStaplerFindsATicketOnlyWhereOneIsStapled) {
     EXPECT_EQ(run(toolPath("xcrun"), {"stapler", "validate", stapled}).status, 0);
     // The ticket is not part of what the signature covers.
     EXPECT_EQ(codesign({"--verify", "--strict", stapled}).status, 0);
-    // Stapling itself needs the notary service.
+    // Stapling itself needs the ticket service; with none to reach, the image stays as it was.
+    const QByteArray before = readFile(stapled);
+    test::ScopedEnvironment unreachable("VANTLE_TICKET_URL", QStringLiteral("http://127.0.0.1:1/lookup"));
     const auto staple = run(toolPath("xcrun"), {"stapler", "staple", stapled});
-    EXPECT_NE(staple.status, 0);
-    EXPECT_EQ(staple.err, "notarization is not available on this system yet\n");
+    EXPECT_EQ(staple.status, 65);
+    EXPECT_EQ(readFile(stapled), before);
 }
 
 // A timestamp is shown only from a token whose signature holds and which stamps this signature.

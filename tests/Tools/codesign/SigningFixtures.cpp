@@ -77,16 +77,16 @@ QByteArray codeDirectory(const QByteArray& content, const QByteArray& requiremen
 
 } // namespace
 
-Certificates makeCertificates(const QString& folder, const QString& leafExtensions) {
-    Certificates certificates{folder, QStringLiteral("Developer ID Application: Test Co (AB12CD34EF)"),
-                              QStringLiteral("Test Root CA")};
+Certificates makeCertificates(const QString& folder, const QString& leafExtensions, const QString& leafName,
+                              const QString& team) {
+    Certificates certificates{folder, leafName, QStringLiteral("Test Root CA")};
     QDir().mkpath(folder);
     writeFile(certificates.path("leaf.ext"), leafExtensions.toUtf8() + "\n");
     openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", certificates.path("ca.key"), "-out",
              certificates.path("ca.pem"), "-subj", "/CN=" + certificates.caName, "-days", "2"},
             nullptr);
     openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", certificates.path("leaf.key"), "-out",
-             certificates.path("leaf.csr"), "-subj", "/CN=" + certificates.leafName + "/OU=AB12CD34EF"},
+             certificates.path("leaf.csr"), "-subj", "/CN=" + certificates.leafName + "/OU=" + team},
             nullptr);
     openssl({"x509", "-req", "-in", certificates.path("leaf.csr"), "-CA", certificates.path("ca.pem"),
              "-CAkey", certificates.path("ca.key"), "-CAcreateserial", "-out", certificates.path("leaf.pem"),

@@ -7,8 +7,8 @@
 namespace vantle::test {
 
 // A small certificate authority and a Developer ID-like code-signing certificate made by the
-// openssl program, in `folder`: ca.pem/ca.key, leaf.pem/leaf.key, and a time-stamping
-// authority's tsa.pem/tsa.key.
+// openssl program, in `folder`: ca.pem/ca.key, leaf.pem/leaf.key (its subject's common name
+// `leafName`, its organisational unit `team`), and a time-stamping authority's tsa.pem/tsa.key.
 struct Certificates {
     QString folder;
     QString leafName;
@@ -16,7 +16,9 @@ struct Certificates {
     QString path(const char* name) const { return folder + QLatin1Char('/') + QLatin1String(name); }
 };
 Certificates makeCertificates(const QString& folder,
-                              const QString& leafExtensions = "extendedKeyUsage=codeSigning");
+                              const QString& leafExtensions = "extendedKeyUsage=codeSigning",
+                              const QString& leafName = "Developer ID Application: Test Co (AB12CD34EF)",
+                              const QString& team = "AB12CD34EF");
 
 // Signs a UDIF disk image the way the public format lays it out: a CodeDirectory (version
 // 0x20100, one code hash over everything before the signature, the trailer's hash in special

@@ -1,0 +1,169 @@
+#include "Tools/xcrun/TicketStapler.h"
+
+#include "Platform/Binary/ByteOrder.h"
+#include "Platform/Binary/ByteReader.h"
+#include "Platform/Localization.h"
+#include "Platform/UDIF/ImageTrailer.h"
+#include "Tools/codesign/CodeDirectory.h"
+#include "Tools/codesign/EmbeddedSignature.h"
+#include "Tools/codesign/SignatureFormat.h"
+#include "Tools/codesign/SignedCode.h"
+#include "Tools/xcrun/HttpClient.h"
+#include "Tools/xcrun/NotaryError.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace vantle::xcrun::TicketStapler {
+
+namespace {
+
+using platform::udif::ImageTrailer;
+using namespace codesign::SignatureFormat;
+
+constexpr int kCDHashBytes = 20;
+// A ticket is a few kilobytes; a reply far beyond that is not one.
+constexpr qint64 kLargestLookupReply = 1 << 20;
+constexpr qint64 kLargestSignature = 64 << 20;
+constexpr qsizetype kTrailerSignatureLengthAt = 304;
+constexpr qint64 kCopyChunk = 1 << 20;
+
+QByteArray bigEndian32(uint32_t value) {
+    QByteArray bytes(4, '\0');
+    binary::storeBE32(bytes.data(), value);
+    return bytes;
+}
+
+struct ImageSignature {
+    ImageTrailer trailer;
+    QByteArray trailerBytes;
+    QByteArray superBlob;
+};
+
+ImageSignature readSignature(QFile& file) {
+    const qint64 size = file.size();
+    ImageSignature signature;
+    if (size < ImageTrailer::kSize || !file.seek(size - ImageTrailer::kSize))
+        throw NotaryError(localized("%1 is not a disk image").arg(file.fileName()));
+    signature.trailerBytes = file.read(ImageTrailer::kSize);
+    signature.trailer = ImageTrailer::decode(signature.trailerBytes);
+    const uint64_t body = uint64_t(size - ImageTrailer::kSize);
+    if (signature.trailer.codeSignatureLength == 0 || signature.trailer.codeSignatureOffset > body ||
+        signature.trailer.codeSignatureLength != body - signature.trailer.codeSignatureOffset ||
+        signature.trailer.codeSignatureLength > uint64_t(kLargestSignature) ||
+        !file.seek(qint64(signature.trailer.codeSignatureOffset)))
+        throw NotaryError(
+            localized("%1 has no code signature between its data and its trailer").arg(file.fileName()));
+    signature.superBlob = file.read(qint64(signature.trailer.codeSignatureLength));
+    return signature;
+}
+
+// The superblob with every blob kept in its slot order and the ticket in its own slot.
+QByteArray withTicket(const QByteArray& superBlob, const QByteArray& ticket) {
+    const codesign::EmbeddedSignature parsed = codesign::EmbeddedSignature::parse(superBlob);
+    const binary::ByteReader reader(superBlob);
+    const uint32_t count = reader.readU32(8);
+    QList<std::pair<uint32_t, QByteArray>> blobs;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t slot = reader.readU32(12 + 8 * qint64(i));
+        if (slot != kTicketSlot)
+            blobs.append({slot, *parsed.blob(slot)});
+    }
+    blobs.append({kTicketSlot, ticket});
+    constexpr uint32_t kHeader = 12;
+    uint32_t offset = kHeader + 8 * uint32_t(blobs.size());
+    QByteArray index;
+    QByteArray body;
+    for (const auto& [slot, blob] : blobs) {
+        index += bigEndian32(slot) + bigEndian32(offset + uint32_t(body.size()));
+        body += blob;
+    }
+    const uint32_t length = offset + uint32_t(body.size());
+    return bigEndian32(kSuperBlobMagic) + bigEndian32(length) + bigEndian32(uint32_t(blobs.size())) + index +
+           body;
+}
+
+} // namespace
+
+QString recordName(uint8_t hashType, const QByteArray& cdHash) {
+    return QStringLiteral("2/%1/%2").arg(hashType).arg(
+        QString::fromLatin1(cdHash.left(kCDHashBytes).toHex()));
+}
+
+QString recordNameOf(const QString& image) {
+    const codesign::SignedCode code = codesign::SignedCode::open(image);
+    code.verify(false);
+    QFile file(image);
+    if (!file.open(QIODevice::ReadOnly))
+        throw NotaryError(localized("%1 could not be read: %2").arg(image, file.errorString()));
+    const ImageSignature signature = readSignature(file);
+    const codesign::CodeDirectory directory = codesign::CodeDirectory::parse(
+        codesign::EmbeddedSignature::parse(signature.superBlob).codeDirectories().value(0));
+    return recordName(directory.hashType(), directory.cdHash());
+}
+
+QByteArray lookUp(const QUrl& service, const QString& name) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = service;
+    request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+    const QJsonObject record{{QStringLiteral("recordName"), name}};
+    request.body = QJsonDocument(QJsonObject{{QStringLiteral("records"), QJsonArray{record}}})
+                       .toJson(QJsonDocument::Compact);
+    request.largestReply = kLargestLookupReply;
+    const HttpReply reply = send(request);
+    if (reply.status != 200)
+        throw NotaryError(localized("the ticket service answered HTTP %1").arg(reply.status));
+    const QJsonArray records =
+        QJsonDocument::fromJson(reply.body).object().value(QLatin1String("records")).toArray();
+    for (const QJsonValue& value : records) {
+        const QJsonObject found = value.toObject();
+        if (found.value(QLatin1String("recordName")).toString() != name)
+            continue;
+        const QString reason = found.value(QLatin1String("reason")).toString();
+        const QString encoded = found.value(QLatin1String("fields"))
+                                    .toObject()
+                                    .value(QLatin1String("signedTicket"))
+                                    .toObject()
+                                    .value(QLatin1String("value"))
+                                    .toString();
+        const QByteArray::FromBase64Result ticket =
+            QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!encoded.isEmpty() && ticket && !ticket.decoded.isEmpty())
+            return ticket.decoded;
+        if (!reason.isEmpty())
+            throw NotaryError(localized("The ticket service has no ticket for %1: %2").arg(name, reason));
+    }
+    throw NotaryError(localized("Could not find a ticket in the ticket service's answer for %1").arg(name));
+}
+
+void staple(const QString& image, const QByteArray& ticket) {
+    QFile original(image);
+    if (!original.open(QIODevice::ReadOnly))
+        throw NotaryError(localized("%1 could not be read: %2").arg(image, original.errorString()));
+    const ImageSignature signature = readSignature(original);
+    const QByteArray superBlob = withTicket(signature.superBlob, ticket);
+    QByteArray trailer = signature.trailerBytes;
+    binary::storeBE64(trailer.data() + kTrailerSignatureLengthAt, uint64_t(superBlob.size()));
+
+    QSaveFile replacement(image);
+    if (!replacement.open(QIODevice::WriteOnly))
+        throw NotaryError(localized("%1 could not be written: %2").arg(image, replacement.errorString()));
+    replacement.setPermissions(original.permissions());
+    original.seek(0);
+    qint64 left = qint64(signature.trailer.codeSignatureOffset);
+    while (left > 0) {
+        const QByteArray chunk = original.read(std::min(left, kCopyChunk));
+        if (chunk.isEmpty() || replacement.write(chunk) != chunk.size())
+            throw NotaryError(localized("%1 could not be copied: %2").arg(image, replacement.errorString()));
+        left -= chunk.size();
+    }
+    if (replacement.write(superBlob) != superBlob.size() || replacement.write(trailer) != trailer.size() ||
+        !replacement.commit())
+        throw NotaryError(localized("%1 could not be written: %2").arg(image, replacement.errorString()));
+}
+
+} // namespace vantle::xcrun::TicketStapler
