@@ -88,6 +88,7 @@ void SignatureInspection::land(quint64 generation, const std::optional<Signature
     if (generation != m_generation)
         return;
     setReport(report);
+    Q_EMIT finished();
 }
 
 } // namespace vantle

@@ -46,6 +46,9 @@ public:
 
 Q_SIGNALS:
     void reportChanged();
+    // The inspection asked for last has ended, with a report or, when it failed, with none.
+    // Sent even when the report is unchanged, so a waiting page always hears the end.
+    void finished();
 
 private:
     // Inspects m_path as m_target on a worker under the current generation.

@@ -17,7 +17,9 @@ QuickCreateAppLoad::QuickCreateAppLoad(QuickCreateState& state, Inspect inspect,
                                        SignatureInspection* signatures, QObject* parent)
     : QObject(parent), m_state(state), m_inspect(std::move(inspect)), m_signatures(signatures) {
     m_signatures->setParent(this);
-    connect(m_signatures, &SignatureInspection::reportChanged, this, &QuickCreateAppLoad::landSignature);
+    // On `finished`, not on a changed report: a failed inspection changes nothing and must still end
+    // the load.
+    connect(m_signatures, &SignatureInspection::finished, this, &QuickCreateAppLoad::landSignature);
 }
 
 void QuickCreateAppLoad::load(const QString& bundlePath) {
@@ -66,9 +68,8 @@ void QuickCreateAppLoad::landApp(quint64 generation, const QString& bundlePath, 
 }
 
 void QuickCreateAppLoad::landSignature() {
+    // A failed inspection lands as no report: the app stays without a signature shown.
     const std::optional<SignatureReport>& report = m_signatures->report();
-    if (!report)
-        return;
     // "Change…" or a newer app may have come meanwhile: the report is only for the app it names.
     if (m_state.appPath() == m_signatures->path())
         m_state.setSignature(report);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 namespace vantle {
 namespace {
@@ -40,6 +41,7 @@ SignatureReport reportOf(const QString& path) {
 struct Loads {
     QMap<QString, std::shared_ptr<QPromise<AppInfo>>> pending;
     std::atomic<bool> holdSignatures = false;
+    std::atomic<bool> signaturesFail = false;
     CancellationToken release;
     QThreadPool pool;
     QuickCreateState state{DMGProject()};
@@ -54,6 +56,8 @@ struct Loads {
                                                                  const CancellationToken&) {
                                 if (holdSignatures)
                                     release.sleepFor(std::chrono::seconds(10));
+                                if (signaturesFail)
+                                    throw std::runtime_error("codesign crashed");
                                 return reportOf(path);
                             })};
 
@@ -166,6 +170,18 @@ TEST(QuickCreateAppLoad, ASignatureArrivingAfterChangeIsNotShownButEndsTheLoad) 
     loads.release.cancel();
     ASSERT_TRUE(loads.settle());
     EXPECT_FALSE(loads.state.signature());
+}
+
+// The fault: a signature inspection that threw was never heard of, and the spinner turned for ever.
+TEST(QuickCreateAppLoad, AFailedSignatureInspectionEndsTheLoadWithTheAppAndNoSignature) {
+    Loads loads;
+    loads.signaturesFail = true;
+    loads.load.load(kFirst);
+    loads.succeed(kFirst, infoOf("First"));
+    ASSERT_TRUE(loads.settle());
+    EXPECT_EQ(loads.state.appPath(), kFirst);
+    EXPECT_FALSE(loads.state.signature());
+    EXPECT_FALSE(loads.state.importError());
 }
 
 } // namespace
