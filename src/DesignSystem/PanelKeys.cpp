@@ -10,20 +10,27 @@ namespace vantle {
 
 namespace {
 
-// A field that can be typed in finishes its entry on Return; Qt still hands the key on to the
-// field's parents, but the field has used it, so the panel's Return leaves it alone.
+const char* const kUsesReturn = "vantleUsesReturn";
+
+// A control that finishes an entry on Return: Qt still hands the key on to its parents, but the
+// control has used it, so the panel's Return leaves it alone. An editable combo box takes the typed
+// entry and a spin box its number; a text field only when it was marked so.
 bool focusUsesReturn(const QWidget& panel) {
     QWidget* focus = panel.window()->focusWidget();
     if (auto* combo = qobject_cast<QComboBox*>(focus))
         return combo->isEditable();
     if (auto* field = qobject_cast<QLineEdit*>(focus))
-        return !field->isReadOnly();
+        return !field->isReadOnly() && field->property(kUsesReturn).toBool();
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus))
         return !spin->isReadOnly();
     return false;
 }
 
 } // namespace
+
+void PanelKeys::markUsesReturn(QWidget& field) {
+    field.setProperty(kUsesReturn, true);
+}
 
 PanelKeys::PanelKeys(QWidget* panel) : QObject(panel), m_panel(panel) {
     panel->installEventFilter(this);

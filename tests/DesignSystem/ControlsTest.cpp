@@ -68,4 +68,13 @@ TEST(PanelKeys, ActOnlyOnKeysThatReachThePanel) {
     // A modified key is no panel key.
     QTest::keyClick(panel, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(returns, 1);
+
+    // A plain text field leaves Return to the panel, as in a desktop dialog; one whose Return
+    // finishes its entry keeps it.
+    insideText->setFocus();
+    QTest::keyClick(insideText, Qt::Key_Return);
+    EXPECT_EQ(returns, 2);
+    PanelKeys::markUsesReturn(*insideText);
+    QTest::keyClick(insideText, Qt::Key_Return);
+    EXPECT_EQ(returns, 2);
 }

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/NumberText.h"
+#include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/Typo.h"
 
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ NumberField::NumberField(double value, const std::optional<QString>& unit, doubl
     m_edit->setFont(DS::Typo::numeric());
     m_edit->setFixedWidth(width);
     m_edit->installEventFilter(this);
+    PanelKeys::markUsesReturn(*m_edit); // Return commits the number and does nothing more
     row->addWidget(m_edit);
     if (unit)
         row->addWidget(new DSLabel(*unit, DS::FontToken::caption, DS::ColorToken::tertiaryText));

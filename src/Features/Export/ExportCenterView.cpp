@@ -153,8 +153,10 @@ QWidget* ExportCenterView::makeNamesSection() {
                            [text](DMGProject& project) { project.export_.volumeName = text; });
     });
     // Return finishes the entry: the typing becomes its undo step at once.
-    for (QLineEdit* field : {m_fileName, m_volumeName})
+    for (QLineEdit* field : {m_fileName, m_volumeName}) {
         connect(field, &QLineEdit::returnPressed, this, [this] { m_editor.commit(); });
+        PanelKeys::markUsesReturn(*field);
+    }
 
     m_windowText = new DSLabel(QString(), DS::FontToken::body, DS::ColorToken::secondaryText);
     m_backgroundText = new DSLabel(QString(), DS::FontToken::body, DS::ColorToken::secondaryText);
