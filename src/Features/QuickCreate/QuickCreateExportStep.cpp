@@ -89,10 +89,6 @@ bool QuickCreateExportStep::canStart() const {
     return m_state.hasApp() && m_state.appPath() && !m_state.session() && !m_workspace.buildRunning();
 }
 
-QString QuickCreateExportStep::startBlockedReason() const {
-    return m_workspace.buildRunning() ? WorkspaceState::buildRunningText() : QString();
-}
-
 void QuickCreateExportStep::updateCanStart() {
     const bool now = canStart();
     if (now == m_canStart)

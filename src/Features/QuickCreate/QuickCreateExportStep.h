@@ -61,8 +61,6 @@ public:
     // Whether "Create DMG" may be pressed now: the project has an app, the wizard shows no
     // session and the window runs no build. canStartChanged() follows it.
     bool canStart() const;
-    // Why "Create DMG" is disabled while the window runs another build; empty otherwise.
-    QString startBlockedReason() const;
 
     // The parts tests reach: the options form (none while a session is shown), the progress or
     // result panel (none without a session), and the keep-this-design row's buttons (none

@@ -1,7 +1,7 @@
 #include "Features/QuickCreate/QuickCreateFooter.h"
 
 #include "Features/QuickCreate/QuickCreateState.h"
-#include "Platform/Localization.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 
 namespace vantle {
 
@@ -15,7 +15,7 @@ QuickCreateFooter QuickCreateFooter::of(const QuickCreateState& state, bool wind
     footer.showsCreate = step == QuickCreateStep::export_ && !state.session();
     footer.createEnabled = state.hasApp() && !windowBuildRunning;
     if (state.hasApp() && windowBuildRunning)
-        footer.createReason = localized("Another build is running in this window. Wait until it ends.");
+        footer.createReason = WorkspaceState::buildRunningText(); // the window says the same
     return footer;
 }
 

@@ -165,7 +165,6 @@ TEST_F(QuickCreateExportStepTest, StartIsRefusedWhileAnotherBuildOfTheWindowRuns
     }));
     EXPECT_FALSE(page.canStart());
     EXPECT_EQ(canStartChanges.count(), 1);
-    EXPECT_EQ(page.startBlockedReason(), WorkspaceState::buildRunningText());
 
     EXPECT_FALSE(page.start());
     EXPECT_EQ(outputsAsked, 0); // refused before anything is asked
@@ -178,7 +177,6 @@ TEST_F(QuickCreateExportStepTest, StartIsRefusedWhileAnotherBuildOfTheWindowRuns
     other.allowAll();
     ASSERT_TRUE(waitUntil([&] { return page.canStart(); }));
     EXPECT_EQ(canStartChanges.count(), 2);
-    EXPECT_TRUE(page.startBlockedReason().isEmpty());
 }
 
 TEST_F(QuickCreateExportStepTest, ABuildShowsItsProgressThenItsResultAndAfterASuccessTheKeepRow) {

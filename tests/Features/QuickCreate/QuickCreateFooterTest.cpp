@@ -3,6 +3,7 @@
 #include "Features/Export/ExportSession.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/SigningAdviceRule.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/CancellationError.h"
 
 #include <QTest>
@@ -72,7 +73,7 @@ TEST(QuickCreateFooter, ShowsAndEnablesItsButtonsByStepAppAndTheWindowsBuild) {
         bool buildRunning;
         QuickCreateFooter footer;
     };
-    const QString reason = QStringLiteral("Another build is running in this window. Wait until it ends.");
+    const QString reason = WorkspaceState::buildRunningText(); // the window's own words
     using S = QuickCreateStep;
     const Case cases[] = {
         {S::importApp, false, false, {false, true, false, false, false, {}}},
