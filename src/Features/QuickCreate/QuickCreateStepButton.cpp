@@ -3,6 +3,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Typo.h"
+#include "Platform/Localization.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,6 +16,21 @@ constexpr int kCircle = 18;
 constexpr int kSpacing = 6;
 constexpr int kFocusMargin = 3;
 constexpr qreal kDisabledOpacity = 0.45;
+
+// What the circle and its check mark show, for a screen reader: the title alone says neither.
+QString stepDescription(QuickCreateStep step, QuickCreateStepButton::Phase phase) {
+    const QString position =
+        localized("Step %1 of %2").arg(int(step) + 1).arg(int(kQuickCreateSteps.size()));
+    switch (phase) {
+    case QuickCreateStepButton::Phase::current:
+        return localized("%1, current").arg(position);
+    case QuickCreateStepButton::Phase::done:
+        return localized("%1, completed").arg(position);
+    case QuickCreateStepButton::Phase::later:
+        break;
+    }
+    return position;
+}
 } // namespace
 
 QuickCreateStepButton::QuickCreateStepButton(QuickCreateStep step, QWidget* parent)
@@ -22,6 +38,7 @@ QuickCreateStepButton::QuickCreateStepButton(QuickCreateStep step, QWidget* pare
     const QString title = quickCreateStepTitle(step);
     setText(title);
     setAccessibleName(title);
+    setAccessibleDescription(stepDescription(step, m_phase));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -30,6 +47,7 @@ void QuickCreateStepButton::setPhase(Phase phase) {
     if (phase == m_phase)
         return;
     m_phase = phase;
+    setAccessibleDescription(stepDescription(m_step, phase));
     updateGeometry(); // the current title is set in a heavier weight
     update();
 }
