@@ -83,6 +83,11 @@ void NumberField::commitText() {
         Q_EMIT committed(clamped);
 }
 
+void NumberField::commitPending() {
+    if (m_edited)
+        commitText();
+}
+
 void NumberField::step(double delta) {
     const double number = clamp(m_value + delta, m_minimum, m_maximum);
     showValue(number);

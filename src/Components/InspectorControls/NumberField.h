@@ -25,6 +25,9 @@ public:
     // follows unless the user has typed into the focused field.
     void setValue(double value);
     QLineEdit* lineEdit() const { return m_edit; }
+    // Commits what the user typed and has not yet committed with Return or by leaving the field,
+    // for an action that must see it: a button clicked without taking the focus first.
+    void commitPending();
 
     // A decimal comma counts as a point; the whole text must form a finite number.
     static std::optional<double> parse(const QString& text);

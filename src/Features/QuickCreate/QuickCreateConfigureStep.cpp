@@ -227,7 +227,13 @@ QWidget* QuickCreateConfigureStep::makePreview() {
     return preview;
 }
 
+void QuickCreateConfigureStep::commitPending() {
+    for (NumberField* field : {m_width, m_height, m_appX, m_appY, m_applicationsX, m_applicationsY})
+        field->commitPending();
+}
+
 void QuickCreateConfigureStep::openInAtelier() {
+    commitPending();
     if (m_openDesign)
         m_openDesign(m_state.project());
 }

@@ -34,6 +34,8 @@ public:
 
     // "Open in Creative Atelier": a copy of the wizard's design in a new document window.
     void openInAtelier();
+    // Commits the numbers typed but not yet committed, before the wizard moves on or opens the design.
+    void commitPending();
 
     // The controls, for tests and the accessibility suite.
     QLineEdit* fileNameField() const { return m_fileName; }

@@ -8,12 +8,14 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/SymbolView.h"
+#include "Features/QuickCreate/FocusHandOver.h"
 #include "Features/QuickCreate/QuickCreateAppLoad.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/SigningAdvice.h"
 #include "Features/QuickCreate/SigningAdviceRule.h"
 #include "Platform/Localization.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -110,14 +112,20 @@ void QuickCreateImportStep::refreshApp() {
     if (key == m_cardKey)
         return;
     m_cardKey = key;
+    // "Change…" removes the card it sits on: the keyboard goes on to what replaces it.
+    const bool hadFocus = (m_card && FocusHandOver::holdsFocus(*m_card)) ||
+                          (m_advice && FocusHandOver::holdsFocus(*m_advice));
     delete m_card;
     m_card = nullptr;
     if (project.app) {
         m_card = new AppSummaryCard(*project.app, icon, m_state.signature(), true);
         connect(m_card, &AppSummaryCard::changeRequested, &m_state, &QuickCreateState::clearApp);
         m_appSlot->insertWidget(0, m_card);
+        m_card->show();
     }
     refreshSignature();
+    if (hadFocus && !QApplication::focusWidget())
+        FocusHandOver::focusFirstIn(*this, *this);
 }
 
 void QuickCreateImportStep::refreshSignature() {

@@ -5,6 +5,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/ReducedMotion.h"
+#include "Features/QuickCreate/FocusHandOver.h"
 #include "Features/QuickCreate/QuickCreateConfigureStep.h"
 #include "Features/QuickCreate/QuickCreateExportStep.h"
 #include "Features/QuickCreate/QuickCreateFooter.h"
@@ -94,6 +95,8 @@ QuickCreateView::QuickCreateView(WorkspaceState& workspace, AppServices& service
 
     // Return presses the primary button only when the focused control left the key alone: a
     // number field uses it to commit what was typed, and must not also move the wizard on.
+    // The page itself takes the focus when a new step has no control for it.
+    setFocusPolicy(Qt::ClickFocus);
     auto* keys = new PanelKeys(this);
     keys->setReturnAction([this] { pressDefault(); });
 
@@ -159,7 +162,15 @@ QWidget* QuickCreateView::makeFooter() {
     return footer;
 }
 
+void QuickCreateView::commitPendingEdits() {
+    // The footer's and the stepper's buttons take no focus on a click, so a number typed without
+    // Return is still in its field: it counts as entered, as if the user had left the field.
+    if (auto* configure = qobject_cast<QuickCreateConfigureStep*>(m_content.data()))
+        configure->commitPending();
+}
+
 void QuickCreateView::goTo(QuickCreateStep step) {
+    commitPendingEdits();
     // The button may have been pressed in the moment its step became unreachable.
     if (m_state->canGo(step))
         m_state->setStep(step);
@@ -190,9 +201,16 @@ QWidget* QuickCreateView::makeStepContent(QuickCreateStep step) {
 }
 
 void QuickCreateView::showStep() {
+    commitPendingEdits();
+    const bool hadFocus = m_content && FocusHandOver::holdsFocus(*m_content);
     delete m_content;
     m_content = makeStepContent(m_state->step());
     m_contentSlot->addWidget(m_content);
+    if (hadFocus) {
+        // Shown now rather than by the layout later, so its controls can take the focus.
+        m_content->show();
+        FocusHandOver::focusFirstIn(*m_content, *this);
+    }
     m_scroll->ensureVisible(0, 0);
     if (ReducedMotion::instance().isReduced())
         return;

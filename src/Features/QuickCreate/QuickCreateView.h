@@ -75,6 +75,7 @@ private:
     QWidget* makeStepper();
     QWidget* makeFooter();
     void goTo(QuickCreateStep step);
+    void commitPendingEdits();
     void showStep();
     void refreshStepper();
     void refreshFooter();

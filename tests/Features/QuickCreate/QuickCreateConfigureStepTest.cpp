@@ -182,5 +182,17 @@ TEST_F(QuickCreateConfigureStepTest, OpenInCreativeAtelierOpensAWindowWithACopyO
     EXPECT_EQ(opened->editor()->project().window.width, 640);
 }
 
+// The fault: the button takes no focus on a click, and the design went out with the old width.
+TEST_F(QuickCreateConfigureStepTest, OpenInCreativeAtelierTakesANumberTypedWithoutReturn) {
+    QLineEdit* width = step.widthField()->lineEdit();
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("700"));
+    QTest::mouseClick(step.openInAtelierButton(), Qt::LeftButton);
+    ASSERT_FALSE(app.documents().windows().isEmpty());
+    EXPECT_EQ(app.documents().windows().last()->editor()->project().window.width, 700);
+    EXPECT_EQ(state.project().window.width, 700);
+}
+
 } // namespace
 } // namespace vantle

@@ -280,5 +280,98 @@ TEST_F(QuickCreatePage, ReturnInANumberFieldCommitsItWithoutPressingContinue) {
     EXPECT_EQ(page.state().step(), QuickCreateStep::export_);
 }
 
+// The fault: the footer's and stepper's buttons take no focus on a click, so a number typed without
+// Return was thrown away with the step.
+TEST_F(QuickCreatePage, ANumberTypedWithoutReturnCountsWhenAButtonChangesTheStep) {
+    QuickCreateView& page = open();
+    giveApp(page.state());
+    QApplication::setActiveWindow(page.window());
+    struct Case {
+        const char* button;
+        std::function<QAbstractButton*()> find;
+        QuickCreateStep reached;
+    };
+    const Case cases[] = {
+        {"Continue", [&] { return page.continueButton(); }, QuickCreateStep::export_},
+        {"Back", [&] { return page.backButton(); }, QuickCreateStep::style},
+        {"a step", [&] { return page.stepButton(QuickCreateStep::importApp); }, QuickCreateStep::importApp},
+    };
+    for (const Case& c : cases) {
+        page.state().setStep(QuickCreateStep::configure);
+        auto* configure = qobject_cast<QuickCreateConfigureStep*>(page.stepContent());
+        ASSERT_TRUE(configure);
+        QLineEdit* width = configure->widthField()->lineEdit();
+        width->setFocus();
+        width->selectAll();
+        const double typed = page.state().project().window.width == 700 ? 720 : 700;
+        QTest::keyClicks(width, QString::number(typed));
+        QTest::mouseClick(c.find(), Qt::LeftButton);
+        EXPECT_EQ(page.state().step(), c.reached) << c.button;
+        EXPECT_EQ(page.state().project().window.width, typed) << c.button;
+    }
+}
+
+// The fault: the step holding the focus was replaced and the focus was left nowhere, so Return
+// reached no button any more.
+TEST_F(QuickCreatePage, AfterAStepChangeTheKeyboardGoesOnInTheNewStep) {
+    QuickCreateView& page = open();
+    giveApp(page.state());
+    QApplication::setActiveWindow(page.window());
+    page.state().setStep(QuickCreateStep::style);
+    auto* style = qobject_cast<QuickCreateStyleStep*>(page.stepContent());
+    ASSERT_TRUE(style);
+    style->cards().first()->setFocus();
+    QTest::keyClick(style->cards().first(), Qt::Key_Return);
+    ASSERT_EQ(page.state().step(), QuickCreateStep::configure);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(page.stepContent()->isAncestorOf(focus));
+
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(page.state().step(), QuickCreateStep::export_);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(page.isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(QuickCreatePage, ChangeLeavesTheKeyboardOnTheImportStep) {
+    QuickCreateView& page = open();
+    QApplication::setActiveWindow(page.window());
+    giveApp(page.state());
+    auto* import = qobject_cast<QuickCreateImportStep*>(page.stepContent());
+    ASSERT_TRUE(import && import->appCard());
+    import->appCard()->changeButton()->setFocus();
+    QTest::keyClick(import->appCard()->changeButton(), Qt::Key_Space);
+    ASSERT_FALSE(page.state().hasApp());
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(page.isAncestorOf(QApplication::focusWidget()));
+}
+
+// The fault: every text field counted as using Return, so the names never pressed "Continue".
+TEST_F(QuickCreatePage, ReturnInANameFieldPressesContinue) {
+    QuickCreateView& page = open();
+    giveApp(page.state());
+    QApplication::setActiveWindow(page.window());
+    for (const bool volume : {false, true}) {
+        page.state().setStep(QuickCreateStep::configure);
+        auto* configure = qobject_cast<QuickCreateConfigureStep*>(page.stepContent());
+        ASSERT_TRUE(configure);
+        QLineEdit* field = volume ? configure->volumeNameField() : configure->fileNameField();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("X"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(page.state().step(), QuickCreateStep::export_) << volume;
+    }
+}
+
+TEST_F(QuickCreatePage, StepButtonsTellWhereTheyStandToAScreenReader) {
+    QuickCreateView& page = open();
+    giveApp(page.state());
+    page.state().setStep(QuickCreateStep::configure);
+    EXPECT_EQ(page.stepButton(QuickCreateStep::importApp)->accessibleDescription(), "Step 1 of 4, completed");
+    EXPECT_EQ(page.stepButton(QuickCreateStep::style)->accessibleDescription(), "Step 2 of 4, completed");
+    EXPECT_EQ(page.stepButton(QuickCreateStep::configure)->accessibleDescription(), "Step 3 of 4, current");
+    EXPECT_EQ(page.stepButton(QuickCreateStep::export_)->accessibleDescription(), "Step 4 of 4");
+}
+
 } // namespace
 } // namespace vantle
