@@ -162,7 +162,7 @@ std::optional<ProjectSummary> ProjectDocument::summary(const QString& path) {
         }
     }
     summary.lastExport = project.lastExport;
-    summary.preview = RegularFile::read(joined(path, ProjectPackage::kPreviewFileName));
+    summary.preview = RegularFile::read(joined(path, ProjectPackage::kPreviewFileName), kMaxPreviewBytes);
     return summary;
 }
 

@@ -6,12 +6,15 @@
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/UserDefaults.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 #include <QThreadPool>
 #include <QVariant>
+#include <atomic>
 #include <new>
+#include <utility>
 
 namespace vantle {
 
@@ -39,8 +42,22 @@ QImage thumbnailOf(const std::optional<QByteArray>& preview) {
     }
 }
 
-// Reads the packages: runs on a worker.
-QList<ProjectSummary> summarize(QStringList paths, const RecentProjects::SystemList& systemList) {
+// The package's summary as the list keeps it: the thumbnail made, the preview's bytes let go.
+std::optional<ProjectSummary> listed(const QString& path) {
+    std::optional<ProjectSummary> summary = ProjectDocument::summary(path);
+    if (!summary)
+        return std::nullopt;
+    summary->thumbnail = thumbnailOf(summary->preview);
+    if (summary->preview)
+        summary->previewDigest = QCryptographicHash::hash(*summary->preview, QCryptographicHash::Sha256);
+    summary->preview.reset();
+    return summary;
+}
+
+// Reads the packages: runs on a worker. None once `latest` has moved past `generation`: a
+// newer refresh has started, so the rest of this one would be thrown away.
+std::optional<QList<ProjectSummary>> summarize(QStringList paths, const RecentProjects::SystemList& systemList,
+                                               quint64 generation, const std::atomic<quint64>& latest) {
     if (systemList) {
         try {
             paths += systemList();
@@ -50,13 +67,17 @@ QList<ProjectSummary> summarize(QStringList paths, const RecentProjects::SystemL
     }
     QSet<QString> seen;
     QList<ProjectSummary> summaries;
-    for (const QString& path : paths) {
+    for (const QString& path : std::as_const(paths)) {
+        if (latest.load() != generation)
+            return std::nullopt;
         if (path.isEmpty() || seen.contains(path))
             continue;
         seen.insert(path);
-        if (std::optional<ProjectSummary> summary = ProjectDocument::summary(path)) {
-            summary->thumbnail = thumbnailOf(summary->preview);
-            summaries.append(*std::move(summary));
+        try {
+            if (std::optional<ProjectSummary> summary = listed(path))
+                summaries.append(*std::move(summary));
+        } catch (...) {
+            // nothing may escape a worker; one package that cannot be read costs only its card
         }
     }
     return summaries;
@@ -117,17 +138,21 @@ void RecentProjects::refresh() {
     // The settings are read here, on the main thread; the packages on the worker.
     const QStringList stored = storedPaths();
     const quint64 generation = ++m_generation;
+    m_latestGeneration->store(generation);
     m_refreshing = true;
     const QPointer<RecentProjects> receiver(this); // taken here, on the GUI thread
-    QThreadPool::globalInstance()->start([stored, generation, receiver, systemList = m_systemList] {
-        QList<ProjectSummary> summaries;
+    QThreadPool::globalInstance()->start([stored, generation, receiver, systemList = m_systemList,
+                                          latest = m_latestGeneration] {
+        std::optional<QList<ProjectSummary>> summaries;
         try {
-            summaries = summarize(stored, systemList);
+            summaries = summarize(stored, systemList, generation, *latest);
         } catch (...) {
-            // nothing may escape a worker; an unreadable list lands as an empty one
+            summaries = QList<ProjectSummary>(); // nothing may escape a worker
         }
+        if (!summaries)
+            return; // overtaken: the newer refresh lands instead
         platform::postToGuiThread(
-            receiver, [generation, summaries = std::move(summaries)](RecentProjects& recents) mutable {
+            receiver, [generation, summaries = *std::move(summaries)](RecentProjects& recents) mutable {
                 recents.land(generation, std::move(summaries));
             });
     });
