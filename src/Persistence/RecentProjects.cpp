@@ -7,6 +7,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
@@ -20,9 +21,15 @@ namespace vantle {
 
 namespace {
 
-// The way a path is kept: absolute, but not resolved, so the list shows what the user opened.
+// The way a path is kept: absolute and clean ("/a/B.vantle/" and "/a/./B.vantle" are one entry,
+// whose location is "/a"), but not resolved, so the list shows what the user opened.
 QString storedForm(const QString& path) {
-    return QFileInfo(path).absoluteFilePath();
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Removes every spelling of the stored path, those kept before paths were cleaned too.
+void removeSpellings(QStringList& paths, const QString& path) {
+    paths.removeIf([&](const QString& stored) { return storedForm(stored) == path; });
 }
 
 // The preview as a card shows it: decoded within the picture caps, never larger than the card.
@@ -67,9 +74,10 @@ std::optional<QList<ProjectSummary>> summarize(QStringList paths, const RecentPr
     }
     QSet<QString> seen;
     QList<ProjectSummary> summaries;
-    for (const QString& path : std::as_const(paths)) {
+    for (const QString& listedPath : std::as_const(paths)) {
         if (latest.load() != generation)
             return std::nullopt;
+        const QString path = storedForm(listedPath); // the desktop's spelling may differ from ours
         if (path.isEmpty() || seen.contains(path))
             continue;
         seen.insert(path);
@@ -121,7 +129,7 @@ void RecentProjects::store(QStringList paths) {
 void RecentProjects::note(const QString& packagePath) {
     const QString path = storedForm(packagePath);
     QStringList paths = storedPaths();
-    paths.removeAll(path);
+    removeSpellings(paths, path);
     paths.prepend(path);
     store(paths);
     refresh();
@@ -129,7 +137,7 @@ void RecentProjects::note(const QString& packagePath) {
 
 void RecentProjects::remove(const QString& packagePath) {
     QStringList paths = storedPaths();
-    paths.removeAll(storedForm(packagePath));
+    removeSpellings(paths, storedForm(packagePath));
     store(paths);
     refresh();
 }

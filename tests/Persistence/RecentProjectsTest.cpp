@@ -5,6 +5,7 @@
 #include "PersistenceTestSupport.h"
 #include "Platform/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -182,6 +183,21 @@ TEST_F(RecentProjectsTest, TheListKeepsThumbnailsNotPreviewBytesAndSkipsAnOversi
     EXPECT_FALSE(recents.summaries()[0].preview); // decoded, then let go
     EXPECT_FALSE(recents.summaries()[0].previewDigest.isEmpty());
     EXPECT_TRUE(recents.summaries()[1].thumbnail.isNull()); // the card shows its placeholder
+}
+
+TEST_F(RecentProjectsTest, SpellingsOfOnePathAreOneEntry) {
+    const QString a = project("A");
+    systemList = {a + QStringLiteral("//"), a};
+    recents.note(a + QStringLiteral("/"));
+    recents.note(root.filePath(QStringLiteral("./A.vantle")));
+    EXPECT_EQ(recents.storedPaths(), QStringList{a});
+    settle();
+    ASSERT_EQ(names(recents.summaries()), QStringList{"A"});
+    EXPECT_EQ(recents.summaries()[0].url, QUrl::fromLocalFile(a));
+    EXPECT_EQ(QFileInfo(recents.summaries()[0].url.toLocalFile()).path(), QDir(root.path()).path());
+
+    recents.remove(a + QStringLiteral("/"));
+    EXPECT_TRUE(recents.storedPaths().isEmpty());
 }
 
 TEST_F(RecentProjectsTest, AStoredValueThatIsNoListOfTextsCountsAsEmpty) {
