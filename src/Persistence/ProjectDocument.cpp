@@ -150,7 +150,7 @@ std::optional<ProjectSummary> ProjectDocument::summary(const QString& path) {
         return std::nullopt;
     }
     ProjectSummary summary;
-    summary.url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    summary.url = QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     summary.name = project.name;
     if (project.app)
         summary.appName = project.app->name;
@@ -162,7 +162,7 @@ std::optional<ProjectSummary> ProjectDocument::summary(const QString& path) {
         }
     }
     summary.lastExport = project.lastExport;
-    summary.preview = RegularFile::read(joined(path, ProjectPackage::kPreviewFileName));
+    summary.preview = RegularFile::read(joined(path, ProjectPackage::kPreviewFileName), kMaxPreviewBytes);
     return summary;
 }
 

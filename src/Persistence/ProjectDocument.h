@@ -62,6 +62,10 @@ struct ProjectDocument {
     static void save(const DMGProject& project, const QString& path,
                      const PreviewPicture& preview = standardPreview);
 
+    // The largest "preview.png" a summary reads: ours are small pictures of one window, and a
+    // list of thirty packages must not hold hundreds of megabytes. A larger one counts as none.
+    static constexpr qint64 kMaxPreviewBytes = 16ll * 1024 * 1024;
+
     // What the recent-projects list shows of the package, or none when its "project.json"
     // cannot be read. The format version is not judged. Never throws.
     static std::optional<ProjectSummary> summary(const QString& path);

@@ -10,6 +10,7 @@ size_t qHash(const ProjectSummary& summary, size_t seed) {
         .add(summary.modified)
         .add(summary.lastExport)
         .add(summary.preview)
+        .add(summary.previewDigest)
         .result();
 }
 

@@ -20,16 +20,20 @@ struct ProjectSummary {
     std::optional<QString> appName;
     std::optional<QDateTime> modified;
     std::optional<ExportRecord> lastExport;
-    std::optional<QByteArray> preview; // "preview.png" as stored, not decoded
+    // "preview.png" as stored, not decoded (at most ProjectDocument::kMaxPreviewBytes). The
+    // recent list keeps only its digest once the thumbnail is made, not the bytes.
+    std::optional<QByteArray> preview;
+    QByteArray previewDigest; // SHA-256 of the preview; empty without one
     // The preview decoded once, within the picture caps, and scaled down to what a card shows;
-    // null when there is no preview or it does not decode. Follows from `preview`, so equality
-    // leaves it out.
+    // null when there is no preview or it does not decode. Follows from the preview (its
+    // digest), so equality leaves it out.
     QImage thumbnail;
 
     friend bool operator==(const ProjectSummary& a, const ProjectSummary& b) {
         return a.url == b.url && CanonicalString::equal(a.name, b.name) &&
                CanonicalString::equal(a.appName, b.appName) && a.modified == b.modified &&
-               a.lastExport == b.lastExport && a.preview == b.preview;
+               a.lastExport == b.lastExport && a.preview == b.preview &&
+               a.previewDigest == b.previewDigest;
     }
 };
 

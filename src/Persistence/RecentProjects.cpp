@@ -6,20 +6,30 @@
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/UserDefaults.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 #include <QThreadPool>
 #include <QVariant>
+#include <atomic>
 #include <new>
+#include <utility>
 
 namespace vantle {
 
 namespace {
 
-// The way a path is kept: absolute, but not resolved, so the list shows what the user opened.
+// The way a path is kept: absolute and clean ("/a/B.vantle/" and "/a/./B.vantle" are one entry,
+// whose location is "/a"), but not resolved, so the list shows what the user opened.
 QString storedForm(const QString& path) {
-    return QFileInfo(path).absoluteFilePath();
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Removes every spelling of the stored path, those kept before paths were cleaned too.
+void removeSpellings(QStringList& paths, const QString& path) {
+    paths.removeIf([&](const QString& stored) { return storedForm(stored) == path; });
 }
 
 // The preview as a card shows it: decoded within the picture caps, never larger than the card.
@@ -39,8 +49,22 @@ QImage thumbnailOf(const std::optional<QByteArray>& preview) {
     }
 }
 
-// Reads the packages: runs on a worker.
-QList<ProjectSummary> summarize(QStringList paths, const RecentProjects::SystemList& systemList) {
+// The package's summary as the list keeps it: the thumbnail made, the preview's bytes let go.
+std::optional<ProjectSummary> listed(const QString& path) {
+    std::optional<ProjectSummary> summary = ProjectDocument::summary(path);
+    if (!summary)
+        return std::nullopt;
+    summary->thumbnail = thumbnailOf(summary->preview);
+    if (summary->preview)
+        summary->previewDigest = QCryptographicHash::hash(*summary->preview, QCryptographicHash::Sha256);
+    summary->preview.reset();
+    return summary;
+}
+
+// Reads the packages: runs on a worker. None once `latest` has moved past `generation`: a
+// newer refresh has started, so the rest of this one would be thrown away.
+std::optional<QList<ProjectSummary>> summarize(QStringList paths, const RecentProjects::SystemList& systemList,
+                                               quint64 generation, const std::atomic<quint64>& latest) {
     if (systemList) {
         try {
             paths += systemList();
@@ -50,13 +74,18 @@ QList<ProjectSummary> summarize(QStringList paths, const RecentProjects::SystemL
     }
     QSet<QString> seen;
     QList<ProjectSummary> summaries;
-    for (const QString& path : paths) {
+    for (const QString& listedPath : std::as_const(paths)) {
+        if (latest.load() != generation)
+            return std::nullopt;
+        const QString path = storedForm(listedPath); // the desktop's spelling may differ from ours
         if (path.isEmpty() || seen.contains(path))
             continue;
         seen.insert(path);
-        if (std::optional<ProjectSummary> summary = ProjectDocument::summary(path)) {
-            summary->thumbnail = thumbnailOf(summary->preview);
-            summaries.append(*std::move(summary));
+        try {
+            if (std::optional<ProjectSummary> summary = listed(path))
+                summaries.append(*std::move(summary));
+        } catch (...) {
+            // nothing may escape a worker; one package that cannot be read costs only its card
         }
     }
     return summaries;
@@ -100,7 +129,7 @@ void RecentProjects::store(QStringList paths) {
 void RecentProjects::note(const QString& packagePath) {
     const QString path = storedForm(packagePath);
     QStringList paths = storedPaths();
-    paths.removeAll(path);
+    removeSpellings(paths, path);
     paths.prepend(path);
     store(paths);
     refresh();
@@ -108,7 +137,7 @@ void RecentProjects::note(const QString& packagePath) {
 
 void RecentProjects::remove(const QString& packagePath) {
     QStringList paths = storedPaths();
-    paths.removeAll(storedForm(packagePath));
+    removeSpellings(paths, storedForm(packagePath));
     store(paths);
     refresh();
 }
@@ -117,17 +146,21 @@ void RecentProjects::refresh() {
     // The settings are read here, on the main thread; the packages on the worker.
     const QStringList stored = storedPaths();
     const quint64 generation = ++m_generation;
+    m_latestGeneration->store(generation);
     m_refreshing = true;
     const QPointer<RecentProjects> receiver(this); // taken here, on the GUI thread
-    QThreadPool::globalInstance()->start([stored, generation, receiver, systemList = m_systemList] {
-        QList<ProjectSummary> summaries;
+    QThreadPool::globalInstance()->start([stored, generation, receiver, systemList = m_systemList,
+                                          latest = m_latestGeneration] {
+        std::optional<QList<ProjectSummary>> summaries;
         try {
-            summaries = summarize(stored, systemList);
+            summaries = summarize(stored, systemList, generation, *latest);
         } catch (...) {
-            // nothing may escape a worker; an unreadable list lands as an empty one
+            summaries = QList<ProjectSummary>(); // nothing may escape a worker
         }
+        if (!summaries)
+            return; // overtaken: the newer refresh lands instead
         platform::postToGuiThread(
-            receiver, [generation, summaries = std::move(summaries)](RecentProjects& recents) mutable {
+            receiver, [generation, summaries = *std::move(summaries)](RecentProjects& recents) mutable {
                 recents.land(generation, std::move(summaries));
             });
     });

@@ -7,7 +7,9 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace vantle {
 
@@ -63,6 +65,8 @@ private:
     const SystemList m_systemList;
     QList<ProjectSummary> m_summaries;
     quint64 m_generation = 0;
+    // The newest generation, shared with the workers: one overtaken stops between packages.
+    std::shared_ptr<std::atomic<quint64>> m_latestGeneration = std::make_shared<std::atomic<quint64>>(0);
     bool m_refreshing = false;
 };
 

@@ -82,12 +82,11 @@ TEST(DesktopIntegration, ThePackageTypeIsAFolderNamedStarDotVantle) {
     EXPECT_EQ(glob, QStringLiteral("*.vantle"));
 }
 
-// The type lookup the desktop does, on the build's share folder alone, as scripts/run.sh offers it.
-TEST(DesktopIntegration, AFolderNamedDotVantleIsAProjectForTheTypeDatabase) {
+// The lookup by name, on the build's share folder alone, as scripts/run.sh offers it. A real
+// folder is typed inode/directory by shared-mime-info whatever its name.
+TEST(DesktopIntegration, TheNameStarDotVantleLooksUpAsTheProjectType) {
     // Read once per process: set before the first lookup (each ctest entry is a process of its own).
     qputenv("XDG_DATA_DIRS", kShare.toUtf8() + ":/usr/share");
-    QTemporaryDir folder;
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Demo.vantle")));
     const QMimeDatabase types;
     EXPECT_EQ(types.mimeTypeForFile(QStringLiteral("Demo.vantle"), QMimeDatabase::MatchExtension).name(),
               kProjectType);

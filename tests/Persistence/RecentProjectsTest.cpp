@@ -5,6 +5,8 @@
 #include "PersistenceTestSupport.h"
 #include "Platform/UserDefaults.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,6 +34,9 @@ protected:
     std::function<QStringList()> systemListCall = [this] { return systemList; };
     RecentProjects recents{QStringLiteral("recentProjectPaths"), defaults,
                            [this] { return systemListCall(); }};
+
+    // A refresh overtaken by a newer one may still be reading the system list of this fixture.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
 
     // The packages are read on a worker: waits until the newest refresh has landed.
     void settle() {
@@ -148,8 +153,51 @@ TEST_F(RecentProjectsTest, PreviewsAreDecodedOnceAndScaledDownToACard) {
     settle();
     ASSERT_EQ(recents.summaries().size(), 2);
     EXPECT_EQ(recents.summaries()[0].thumbnail.size(), QSize(800, 400));
-    EXPECT_TRUE(recents.summaries()[1].preview.has_value());
+    EXPECT_FALSE(recents.summaries()[1].previewDigest.isEmpty()); // read, though it does not decode
     EXPECT_TRUE(recents.summaries()[1].thumbnail.isNull());
+}
+
+TEST_F(RecentProjectsTest, TheListKeepsThumbnailsNotPreviewBytesAndSkipsAnOversizedPreview) {
+    const QString small = root.filePath(QStringLiteral("Small.vantle"));
+    const QString huge = root.filePath(QStringLiteral("Huge.vantle"));
+    DMGProject made;
+    made.name = QStringLiteral("Small");
+    ProjectDocument::save(made, small, [](const DMGProject&) {
+        QImage picture(40, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        return picture;
+    });
+    made.name = QStringLiteral("Huge");
+    ProjectDocument::save(made, huge, [](const DMGProject&) { return QImage(); });
+    QFile oversized(huge + QStringLiteral("/preview.png"));
+    ASSERT_TRUE(oversized.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(oversized.resize(ProjectDocument::kMaxPreviewBytes + 1)); // sparse: costs no disk
+    oversized.close();
+
+    EXPECT_FALSE(ProjectDocument::summary(huge)->preview);
+    systemList = {small, huge};
+    recents.refresh();
+    settle();
+    ASSERT_EQ(names(recents.summaries()), (QStringList{"Small", "Huge"}));
+    EXPECT_EQ(recents.summaries()[0].thumbnail.size(), QSize(40, 20));
+    EXPECT_FALSE(recents.summaries()[0].preview); // decoded, then let go
+    EXPECT_FALSE(recents.summaries()[0].previewDigest.isEmpty());
+    EXPECT_TRUE(recents.summaries()[1].thumbnail.isNull()); // the card shows its placeholder
+}
+
+TEST_F(RecentProjectsTest, SpellingsOfOnePathAreOneEntry) {
+    const QString a = project("A");
+    systemList = {a + QStringLiteral("//"), a};
+    recents.note(a + QStringLiteral("/"));
+    recents.note(root.filePath(QStringLiteral("./A.vantle")));
+    EXPECT_EQ(recents.storedPaths(), QStringList{a});
+    settle();
+    ASSERT_EQ(names(recents.summaries()), QStringList{"A"});
+    EXPECT_EQ(recents.summaries()[0].url, QUrl::fromLocalFile(a));
+    EXPECT_EQ(QFileInfo(recents.summaries()[0].url.toLocalFile()).path(), QDir(root.path()).path());
+
+    recents.remove(a + QStringLiteral("/"));
+    EXPECT_TRUE(recents.storedPaths().isEmpty());
 }
 
 TEST_F(RecentProjectsTest, AStoredValueThatIsNoListOfTextsCountsAsEmpty) {

@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 #include <algorithm>
+#include <utility>
 
 namespace vantle {
 
@@ -13,7 +14,12 @@ AdaptiveCardGrid::AdaptiveCardGrid(int minimumColumnWidth, int spacing, QWidget*
 }
 
 void AdaptiveCardGrid::setCards(const QList<QWidget*>& cards) {
-    qDeleteAll(m_cards);
+    // Later, not now: the list is replaced from a card's own click handler (opening a recent
+    // project refreshes it), and that card must outlive the handler.
+    for (QWidget* card : std::as_const(m_cards)) {
+        card->hide();
+        card->deleteLater();
+    }
     m_cards = cards;
     for (QWidget* card : m_cards) {
         card->setParent(this);

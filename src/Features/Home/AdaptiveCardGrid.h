@@ -13,7 +13,8 @@ class AdaptiveCardGrid : public QWidget {
 public:
     AdaptiveCardGrid(int minimumColumnWidth, int spacing, QWidget* parent = nullptr);
 
-    // Takes the cards, in order; the ones before are deleted.
+    // Takes the cards, in order; the ones before are hidden and deleted once control returns to
+    // the event loop, so a card may replace the list from its own handler.
     void setCards(const QList<QWidget*>& cards);
     const QList<QWidget*>& cards() const { return m_cards; }
 

@@ -20,7 +20,7 @@ struct AppActions {
     // A new untitled window holding the given project (Quick Create's design, a template).
     std::function<void(const DMGProject&)> newDocumentWith{};
     // Opens the package at the path in its own window (a recent project); an unreadable package
-    // is reported by the opener and nothing else happens.
+    // is not opened and not reported: the pages call this from a card's click.
     std::function<void(const QString& packagePath)> openPackage{};
     std::function<void()> showStartWindow{};
     std::function<void()> openSettings{};

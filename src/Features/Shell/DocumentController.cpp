@@ -14,7 +14,9 @@ DocumentController::DocumentController(AppActions appActions, AppServices& servi
     m_actions.newDocument = [this] { newDocument(AppServices::newProjectTemplate()); };
     m_actions.openDocument = [this] { chooseAndOpen(); };
     m_actions.newDocumentWith = [this](const DMGProject& project) { newDocument(project); };
-    m_actions.openPackage = [this](const QString& path) { open(path); };
+    // The pages open recent projects from inside a card's click: no dialog there, a package that
+    // cannot be read simply does not open (the list drops it on its next refresh).
+    m_actions.openPackage = [this](const QString& path) { open(path, OpenFailure::quiet); };
     m_actions.save = [this](MainWindow& window, bool askLocation) { return save(window, askLocation); };
     m_actions.mayClose = [this](MainWindow& window) { return mayClose(window); };
 }
@@ -53,7 +55,7 @@ MainWindow* DocumentController::newDocument(const DMGProject& project) {
     return addWindow(std::make_unique<Document>(project));
 }
 
-MainWindow* DocumentController::open(const QString& path) {
+MainWindow* DocumentController::open(const QString& path, OpenFailure failure) {
     // Two spellings of one package (a trailing slash, "..", a symlinked folder) are one document.
     const QString wanted = platform::canonicalPath(path);
     for (MainWindow* window : windows()) {
@@ -69,7 +71,7 @@ MainWindow* DocumentController::open(const QString& path) {
     try {
         document = Document::open(path);
     } catch (const DocumentError& error) {
-        if (m_dialogs.closing.showError)
+        if (failure == OpenFailure::shown && m_dialogs.closing.showError)
             m_dialogs.closing.showError(error.message());
         return nullptr;
     }

@@ -41,9 +41,11 @@ public:
 
     // A new untitled window holding `project`, shown.
     MainWindow* newDocument(const DMGProject& project);
+    // Whether a package that cannot be read is reported in a dialog.
+    enum class OpenFailure { shown, quiet };
     // The package's window: the one already showing it, raised, else a new one. None when the
-    // package cannot be read; the error was shown.
-    MainWindow* open(const QString& path);
+    // package cannot be read; the error was shown unless asked to stay quiet.
+    MainWindow* open(const QString& path, OpenFailure failure = OpenFailure::shown);
     // Asks for a package and opens it; cancelling changes nothing.
     void chooseAndOpen();
     // Saves the window's document; asks for a location while it is untitled or when asked to.

@@ -5,6 +5,7 @@
 #include "Components/ProjectPreviewPicture.h"
 #include "DesignSystem/DSLabel.h"
 #include "Features/Home/ActionTile.h"
+#include "Features/Home/AdaptiveCardGrid.h"
 #include "Features/Home/RecentProjectCard.h"
 #include "Features/Projects/RecentProjectsView.h"
 #include "Features/Shell/AppServices.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +164,25 @@ TEST_F(HomePage, ACardOpensShowsInTheFileManagerAndLeavesTheRecents) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->cards().isEmpty(); }, 10000));
     EXPECT_TRUE(page->emptyText()->isVisibleTo(page));
     EXPECT_FALSE(page->showAllButton()->isVisibleTo(page));
+}
+
+// Opening a recent project refreshes the list from inside the card's click: the card must
+// live until its handler has returned.
+TEST(AdaptiveCardGrid, ACardReplacedFromItsOwnClickLivesUntilTheEventLoop) {
+    AdaptiveCardGrid grid(100, 8);
+    auto* card = new QPushButton(QStringLiteral("Open"));
+    grid.setCards({card});
+    QPointer<QPushButton> watched(card);
+    bool aliveAfterReplacing = false;
+    QObject::connect(card, &QPushButton::clicked, &grid, [&] {
+        grid.setCards({new QPushButton(QStringLiteral("Next"))});
+        aliveAfterReplacing = !watched.isNull() && watched->isHidden();
+    });
+    card->click();
+    EXPECT_TRUE(aliveAfterReplacing);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(grid.cards().size(), 1);
 }
 
 } // namespace

@@ -103,5 +103,11 @@ TEST_F(DocumentControllerFixture, UnreadablePackageShowsAnErrorAndOpensNothing) 
     EXPECT_EQ(errors.size(), 1);
 }
 
+TEST_F(DocumentControllerFixture, UnreadableRecentPackageOpensNothingWithoutADialog) {
+    controller.actions().openPackage(folder.filePath(QStringLiteral("Missing.vantle")));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(controller.windows().isEmpty());
+}
+
 } // namespace
 } // namespace vantle

@@ -8,9 +8,11 @@
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Templates/TemplateGrid.h"
+#include "Persistence/AppFolders.h"
 #include "Persistence/TemplateLibrary.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -23,7 +25,14 @@ namespace {
 const QString kDark = QStringLiteral("builtin.dark");
 const QString kMinimal = QStringLiteral("builtin.minimal");
 
-struct TemplatesWindow : ::testing::Test, AppFixture {
+// Every test starts without user templates: the tests of this binary share one HOME, and one
+// test's "Mine" must not show up in the next. A base, so it runs before the application reads
+// the folder.
+struct EmptyTemplatesFolder {
+    EmptyTemplatesFolder() { QDir(AppFolders::sub(QStringLiteral("Templates"))).removeRecursively(); }
+};
+
+struct TemplatesWindow : ::testing::Test, EmptyTemplatesFolder, AppFixture {
     TemplatesView& showTemplates(MainWindow& window) {
         window.workspace().setSelection(SidebarItem::templates);
         auto* page = qobject_cast<TemplatesView*>(window.page());
