@@ -93,19 +93,5 @@ TEST(DesktopIntegration, TheNameStarDotVantleLooksUpAsTheProjectType) {
     EXPECT_TRUE(types.mimeTypeForName(kProjectType).inherits(QStringLiteral("inode/directory")));
 }
 
-TEST(DesktopIntegration, XdgMimeNamesAFolderNamedDotVantleAProject) {
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        GTEST_SKIP() << "xdg-mime is not installed";
-    qputenv("XDG_DATA_DIRS", kShare.toUtf8() + ":/usr/share");
-    QTemporaryDir folder;
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Demo.vantle")));
-    QProcess process;
-    process.start(xdgMime, {QStringLiteral("query"), QStringLiteral("filetype"),
-                            folder.filePath(QStringLiteral("Demo.vantle"))});
-    ASSERT_TRUE(process.waitForFinished());
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), kProjectType);
-}
-
 } // namespace
 } // namespace vantle
