@@ -89,6 +89,9 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
                              DS::ColorToken::primaryText)),
       m_cancel(secondaryButton(localized("Cancel"))), m_save(primaryButton(localized("Save Credentials"))) {
     setWindowTitle(localized("Set Up Notarization"));
+    // Both sections have a "Profile name" field: a screen reader tells them apart.
+    m_existing->setAccessibleName(localized("Existing profile name"));
+    m_error->setObjectName(QStringLiteral("error"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(kWidth);
 
