@@ -31,8 +31,10 @@ struct Sheet {
             defaults.setValue(QString::fromLatin1(notaryKeychainProfile), storedProfile);
         return true;
     }();
-    NotarySetupSheet sheet{defaults, [this](bool saved) { answers.append(saved); }, nullptr,
-                           [this](QWidget*) { return chosenKeyFile; }};
+    NotarySetupSheet sheet{defaults,
+                           [this](bool saved) { answers.append(saved); },
+                           nullptr,
+                           {[this](QWidget*) { return chosenKeyFile; }}};
 
     explicit Sheet(const QString& profile = {}) : storedProfile(profile) { sheet.show(); }
 
