@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -208,10 +209,12 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
     connect(m_state, &NotarySetupState::changed, this, &NotarySetupSheet::refresh);
     connect(m_state, &NotarySetupState::succeeded, this, [this] {
         m_password->clear();
-        // The caller may close the page; the callback goes first and the sheet closes after.
+        // The caller hears of the success first; it may close the page and the sheet with it.
+        const QPointer<NotarySetupSheet> alive(this);
         if (m_done)
             m_done(true);
-        accept();
+        if (alive)
+            accept();
     });
     refresh();
 }
