@@ -478,6 +478,9 @@ void SigningView::startUp() {
             // A recorded app that is found neither way leaves the column to its prompt.
         }
     }
+    // A page made while the window's job runs shows that job's DMG, with its busy row.
+    if (!m_dmgPath && m_jobs->running())
+        setDMGPath(m_jobs->runningDMG());
     if (!m_dmgPath && m_editor) {
         const std::optional<ExportRecord>& last = m_editor->project().lastExport;
         if (last && QFileInfo::exists(last->path))
