@@ -1,7 +1,9 @@
 #include "Services/CodeSigning.h"
 
+#include "DMGEngine/BuildError.h"
 #include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ToolPaths.h"
+#include "Platform/CancellationError.h"
 
 #include <optional>
 
@@ -124,19 +126,24 @@ SignatureReport inspect(const QString& path, SignatureReport::Target target,
     return report;
 }
 
-QList<SigningIdentity> identities(const CancellationToken& cancellation) {
+SigningIdentityListing identities(const CancellationToken& cancellation) {
+    ProcessResult listed;
+    try {
+        listed = ProcessRunner::runChecked(ToolPaths::kSecurity,
+                                           {QStringLiteral("find-identity"), QStringLiteral("-v"),
+                                            QStringLiteral("-p"), QStringLiteral("codesigning")},
+                                           {}, cancellation);
+    } catch (const CancellationError&) {
+        return SigningIdentityListing::wasCancelled();
+    } catch (...) {
+        return SigningIdentityListing::failedWith(userMessage(std::current_exception()));
+    }
     QList<SigningIdentity> found;
-    const std::optional<ProcessResult> listed = tryRun(ToolPaths::kSecurity,
-                                                       {QStringLiteral("find-identity"), QStringLiteral("-v"),
-                                                        QStringLiteral("-p"), QStringLiteral("codesigning")},
-                                                       cancellation);
-    if (!listed)
-        return found;
-    for (const QString& line : nonEmptyLines(listed->stdout)) {
+    for (const QString& line : nonEmptyLines(listed.stdout)) {
         if (std::optional<SigningIdentity> identity = identityFromLine(line))
             found.append(*identity);
     }
-    return found;
+    return SigningIdentityListing::found(std::move(found));
 }
 
 void signDiskImage(const QString& path, const SigningIdentity& identity,

@@ -4,6 +4,7 @@
 #include "Platform/CancellationToken.h"
 #include "Services/SignatureReport.h"
 #include "Services/SigningIdentity.h"
+#include "Services/SigningIdentityListing.h"
 
 #include <QList>
 #include <QString>
@@ -19,9 +20,10 @@ namespace vantle::CodeSigning {
 SignatureReport inspect(const QString& path, SignatureReport::Target target,
                         const CancellationToken& cancellation);
 
-// The code-signing identities of the user's keychains, in the tool's order. Never fails: the
-// list is empty when the tool cannot be started.
-QList<SigningIdentity> identities(const CancellationToken& cancellation);
+// The code-signing identities of the user's keychains, in the tool's order. Never throws: a tool
+// that cannot be started or exits with a status other than 0 is a failed listing, a cancelled
+// run a cancelled one, never an empty list.
+SigningIdentityListing identities(const CancellationToken& cancellation);
 
 // Signs the disk image with the identity (only its hash reaches the tool), handing every output
 // line to `onLine`. Throws ProcessError ("codesign") on a non-zero exit status, and the runner's

@@ -25,6 +25,11 @@ void requirePlainName(const QString& profile) {
         throw NotarizationError::invalidProfileName(profile);
 }
 
+void requireSubmissionID(const QString& id) {
+    if (!isSubmissionID(id))
+        throw NotarizationError::invalidSubmissionID(id);
+}
+
 ProcessResult runChecked(const QStringList& arguments, const ProcessRunner::LineHandler& onLine,
                          const CancellationToken& cancellation,
                          const ProcessRunner::Environment& environment = {}) {
@@ -56,6 +61,15 @@ NotarizationError unexpected(const QString& output) {
     return NotarizationError::unexpectedOutput(output.left(kUnexpectedOutputShown));
 }
 
+// The submission of the tool's output, whose id must be a UUID before anyone uses it.
+Submission readSubmission(const ProcessResult& result, const QString& defaultStatus, bool* namedStatus) {
+    const std::optional<Submission> submission = parseSubmission(result.stdout, defaultStatus, namedStatus);
+    if (!submission)
+        throw unexpected(result.stdout);
+    requireSubmissionID(submission->id);
+    return *submission;
+}
+
 } // namespace
 
 bool Submission::finished() const {
@@ -64,6 +78,13 @@ bool Submission::finished() const {
             return true;
     }
     return false;
+}
+
+bool isSubmissionID(const QString& id) {
+    static const QRegularExpression kUUID(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    // "$" also matches before a final line feed: the length rules that out.
+    return id.size() == 36 && kUUID.match(id).hasMatch();
 }
 
 bool isPlainProfileName(const QString& profile) {
@@ -111,36 +132,31 @@ Submission submit(const QString& path, const QString& profile, const ProcessRunn
                                QStringLiteral("--output-format"), QStringLiteral("json")}),
                    onLine, cancellation);
     bool namedStatus = false;
-    const std::optional<Submission> submission =
-        parseSubmission(result.stdout, QStringLiteral("In Progress"), &namedStatus);
-    if (!submission)
-        throw unexpected(result.stdout);
-    return *submission;
+    return readSubmission(result, QStringLiteral("In Progress"), &namedStatus);
 }
 
 Submission wait(const QString& submissionID, const QString& profile, const ProcessRunner::LineHandler& onLine,
                 const CancellationToken& cancellation) {
     requirePlainName(profile);
+    requireSubmissionID(submissionID);
     const ProcessResult result = ProcessRunner::run(
         ToolPaths::kXcrun,
         notarytool({QStringLiteral("wait"), submissionID, QStringLiteral("--keychain-profile"), profile,
                     QStringLiteral("--output-format"), QStringLiteral("json")}),
         onLine, cancellation);
     bool namedStatus = false;
-    const std::optional<Submission> submission = parseSubmission(
-        result.stdout, result.status == 0 ? QStringLiteral("Accepted") : QStringLiteral("Invalid"),
-        &namedStatus);
-    if (!submission)
-        throw unexpected(result.stdout);
+    const Submission submission = readSubmission(
+        result, result.status == 0 ? QStringLiteral("Accepted") : QStringLiteral("Invalid"), &namedStatus);
     // A failing run that names no status never heard Apple's verdict (a network or sign-in
     // failure): it is the tool's failure, not a rejection.
     if (result.status != 0 && !namedStatus)
         throw ProcessError::fromResult(ToolPaths::kXcrun, result);
-    return *submission;
+    return submission;
 }
 
 QString log(const QString& submissionID, const QString& profile, const CancellationToken& cancellation) {
     requirePlainName(profile);
+    requireSubmissionID(submissionID);
     return runChecked(notarytool({QStringLiteral("log"), submissionID, QStringLiteral("--keychain-profile"),
                                   profile}),
                       {}, cancellation)

@@ -26,6 +26,9 @@ inline constexpr char kPasswordVariable[] = "VANTLE_NOTARY_PASSWORD";
 // name with a path separator or a leading hyphen could reach another file or read as an option.
 bool isPlainProfileName(const QString& profile);
 
+// Whether a submission id is a UUID: 8-4-4-4-12 hexadecimal digits, nothing around them.
+bool isSubmissionID(const QString& id);
+
 // Stores the credentials under the profile. Throws NotarizationError for a name that is not
 // plain (before any tool runs).
 void storeCredentials(const QString& profile, const Credentials& credentials,
@@ -35,7 +38,8 @@ void storeCredentials(const QString& profile, const Credentials& credentials,
 // ProcessError, or NotarizationError for a name that is not plain). Never throws.
 std::exception_ptr validateProfile(const QString& profile, const CancellationToken& cancellation);
 
-// Submits the disk image without waiting; the status defaults to "In Progress".
+// Submits the disk image without waiting; the status defaults to "In Progress". An id in the
+// output that is not a UUID fails with NotarizationError.
 Submission submit(const QString& path, const QString& profile, const ProcessRunner::LineHandler& onLine,
                   const CancellationToken& cancellation);
 
@@ -45,7 +49,8 @@ Submission submit(const QString& path, const QString& profile, const ProcessRunn
 Submission wait(const QString& submissionID, const QString& profile, const ProcessRunner::LineHandler& onLine,
                 const CancellationToken& cancellation);
 
-// The notary log of a submission: the tool's standard output as it is.
+// The notary log of a submission: the tool's standard output as it is. An id that is not a UUID
+// fails with NotarizationError before any tool runs.
 QString log(const QString& submissionID, const QString& profile, const CancellationToken& cancellation);
 
 // Staples the ticket to the disk image.

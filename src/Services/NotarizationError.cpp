@@ -26,4 +26,11 @@ NotarizationError NotarizationError::invalidProfileName(const QString& name) {
                 .arg(name)};
 }
 
+NotarizationError NotarizationError::invalidSubmissionID(const QString& id) {
+    // The id may come from anywhere in the tool's output: only its beginning is shown.
+    const QString shown = id.left(60);
+    return {Kind::invalidSubmissionID, shown,
+            localized("“%1” is not a notary submission id. A submission id is a UUID.").arg(shown)};
+}
+
 } // namespace vantle::Notarization

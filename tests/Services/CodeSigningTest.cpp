@@ -157,7 +157,7 @@ TEST(CodeSigning, IdentitiesAreReadFromTheListingsQuotedLines) {
     RecordingTools tools;
     tools.add(
         QStringLiteral("security"),
-        {RecordingTools::rule({}, 1,
+        {RecordingTools::rule({}, 0,
                               QStringLiteral("  1) %1 \"Developer ID Application: Tolvane (AB12CD34EF)\"\n"
                                              "  2) %1 \"Developer ID Application: Tolvane (AB12CD34EF)\"\n"
                                              "  3) %2 \"Thirty-nine\"\n"
@@ -168,14 +168,43 @@ TEST(CodeSigning, IdentitiesAreReadFromTheListingsQuotedLines) {
                                   .arg(hash, hash.left(39), hash + QLatin1Char('8')),
                               QStringLiteral("  9) %1 \"Only on standard error\"\n").arg(hash))});
 
-    const QList<SigningIdentity> identities = CodeSigning::identities({});
+    const SigningIdentityListing listing = CodeSigning::identities({});
 
     EXPECT_EQ(tools.runs("security"), (QList<QStringList>{{"find-identity", "-v", "-p", "codesigning"}}));
     const SigningIdentity tolvane{hash, QStringLiteral("Developer ID Application: Tolvane (AB12CD34EF)")};
     EXPECT_EQ(
-        identities,
-        (QList<SigningIdentity>{
-            tolvane, tolvane, {hash, QStringLiteral("Quote ")}, {hash, QStringLiteral("Unterminated")}}));
+        listing,
+        SigningIdentityListing::found(
+            {tolvane, tolvane, {hash, QStringLiteral("Quote ")}, {hash, QStringLiteral("Unterminated")}}));
+}
+
+// A listing that could not run is not a listing that found none: the page would forget the
+// user's identity.
+TEST(CodeSigning, AListingThatFailsOrIsCancelledIsNotAnEmptyList) {
+    {
+        RecordingTools tools;
+        tools.add(QStringLiteral("security"),
+                  {RecordingTools::rule({}, 0, QStringLiteral("     0 valid identities found\n"))});
+        EXPECT_EQ(CodeSigning::identities({}), SigningIdentityListing::found({}));
+    }
+    {
+        RecordingTools tools;
+        tools.add(
+            QStringLiteral("security"),
+            {RecordingTools::rule({}, 2, {}, QStringLiteral("security: the keychain could not be read\n"))});
+        const SigningIdentityListing listing = CodeSigning::identities({});
+        EXPECT_EQ(listing.outcome, SigningIdentityListing::Outcome::failed);
+        EXPECT_TRUE(listing.failure.endsWith("the keychain could not be read"))
+            << listing.failure.toStdString();
+        EXPECT_TRUE(listing.identities.isEmpty());
+    }
+    {
+        RecordingTools tools;
+        tools.add(QStringLiteral("security"), {RecordingTools::rule({}, 0, {}, {}, 5000)});
+        CancellationToken cancelled;
+        cancelled.cancel();
+        EXPECT_EQ(CodeSigning::identities(cancelled), SigningIdentityListing::wasCancelled());
+    }
 }
 
 TEST(CodeSigning, SigningSendsOnlyTheHashAndFailsWithTheToolsWords) {

@@ -13,7 +13,7 @@
 #include "DesignSystem/Typo.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Signing/NotarySetupCall.h"
+#include "Features/Signing/NotarySetupSheet.h"
 #include "Features/Signing/SigningJobs.h"
 #include "Platform/ChooserFolder.h"
 #include "Platform/GuiThread.h"
@@ -149,11 +149,10 @@ std::optional<QString> chooseFile(QWidget* parent, const char* folderKey, const 
 SigningView::Outside SigningView::Outside::standard() {
     Outside outside;
     outside.listIdentities = [](const CancellationToken& cancellation) -> IdentityChoice::Listing {
-        QList<SigningIdentity> listed = CodeSigning::identities(cancellation);
-        // An empty list may be a failed listing; keep the stored identity rather than wipe it.
-        if (cancellation.isCancelled() || listed.isEmpty())
+        const SigningIdentityListing listing = CodeSigning::identities(cancellation);
+        if (!listing.listed())
             return std::nullopt;
-        return listed;
+        return listing.identities;
     };
     outside.checkProfile = [](const QString& profile, const CancellationToken& cancellation) {
         return Notarization::validateProfile(profile, cancellation) == nullptr;
@@ -175,7 +174,9 @@ SigningView::Outside SigningView::Outside::standard() {
         box.exec();
         return box.clickedButton() == sign;
     };
-    outside.showSetup = &NotarySetupCall::show;
+    outside.showSetup = [](QWidget* parent, std::function<void(bool saved)> done) {
+        NotarySetupSheet::show(parent, std::move(done));
+    };
     return outside;
 }
 

@@ -60,10 +60,10 @@ struct SigningWindow : ::testing::Test, AppFixture {
         return qobject_cast<SigningView*>(window.page());
     }
 
-    // A page of the window made by hand, so that its outside world is the test's.
+    // A page of the window made by hand, so that its outside world is the test's; the test
+    // deletes it before the window goes, as the window would.
     SigningView* ownPage(MainWindow& window, SigningView::Outside outside) {
         auto* page = new SigningView(window.editor(), window.workspace(), defaults, std::move(outside));
-        page->setAttribute(Qt::WA_DeleteOnClose);
         page->show();
         return page;
     }
@@ -116,7 +116,7 @@ TEST_F(SigningWindow, TheStoredIdentityChangesOnlyAfterAWorkingListing) {
         EXPECT_EQ(pickerEntries(*page), c.entries);
         EXPECT_EQ(page->signButton()->isEnabled(), c.canSign);
         EXPECT_EQ(page->warningLine()->isVisibleTo(page), c.expected == kDevelopment.hash);
-        page->close();
+        delete page;
     }
 
     // Cancelled: the page goes while the listing runs; a late answer changes nothing.
@@ -126,9 +126,21 @@ TEST_F(SigningWindow, TheStoredIdentityChangesOnlyAfterAWorkingListing) {
         cancellation.sleepFor(std::chrono::seconds(10));
         return QList<SigningIdentity>{};
     };
-    ownPage(window, slow)->close();
+    delete ownPage(window, slow);
     QTest::qWait(300);
     EXPECT_EQ(stored(), kDeveloperID.hash);
+}
+
+// The window's own page lists through the keychain tool: a tool that fails keeps the identity.
+TEST_F(SigningWindow, AFailingKeychainToolKeepsTheStoredIdentity) {
+    tools.add(QStringLiteral("security"),
+              {RecordingTools::rule({}, 1, {}, QStringLiteral("security: keychain locked\n"))});
+    defaults.setValue(QStringLiteral("defaultSigningIdentity"), kDeveloperID.hash);
+    SigningView* page = signingPage(documentWindow(exportedTo(dmg)));
+    ASSERT_TRUE(waitFor([page] { return page->startedUp(); }));
+    EXPECT_EQ(stored(), kDeveloperID.hash);
+    EXPECT_EQ(pickerEntries(*page), QStringList{QStringLiteral("No signing identities")});
+    EXPECT_FALSE(page->signButton()->isEnabled());
 }
 
 // The confirmation names the DMG and identity; the job signs those, whatever is chosen while the
@@ -174,7 +186,7 @@ TEST_F(SigningWindow, SigningUsesWhatTheConfirmationNamedAndRecordsTheLastExport
     const ExportRecord& record = *window.editor()->project().lastExport;
     EXPECT_TRUE(record.signed_);
     EXPECT_FALSE(record.notarized);
-    page->close();
+    delete page;
 }
 
 // Notarizing: the busy titles in order, the log, the submission row and the record, for a

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+
+namespace vantle {
+
+class ActivitySpinner;
+class DSButton;
+class DSLabel;
+class FormRow;
+class NotarySetupState;
+class WheelSafePicker;
+
+namespace platform {
+class UserDefaults;
+}
+
+// The notarization credentials sheet: the user settles which notary profile every notarization
+// uses, by adopting a profile that already exists once the notary service has accepted it, or by
+// storing an App Store Connect API key under a new profile name. Only the profile name is kept,
+// in the user default "notaryKeychainProfile"; the credentials go once to the notary tool.
+// Shown by the Signing page and the setup wizard's signing step.
+class NotarySetupSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    using Done = std::function<void(bool saved)>;
+    // The key-file chooser: the chosen file's path, none when the user cancels.
+    using ChooseKeyFile = std::function<std::optional<QString>(QWidget* parent)>;
+
+    // Opens the sheet window-modal over `parent`, bound to "notaryKeychainProfile". `done(true)`
+    // is called once, after the sheet adopted an existing profile or stored new credentials; it
+    // is never called with false. Cancel, Escape and closing the sheet stop a running check or
+    // save and call nothing: a late result is dropped. The sheet deletes itself when closed.
+    static void show(QWidget* parent, Done done);
+    using QDialog::show;
+
+    NotarySetupSheet(platform::UserDefaults& defaults, Done done, QWidget* parent = nullptr,
+                     ChooseKeyFile chooseKeyFile = standardKeyFileChooser());
+    ~NotarySetupSheet() override;
+
+    // A standard open panel: one file, no folders, no file-type filter.
+    static ChooseKeyFile standardKeyFileChooser();
+
+    NotarySetupState& state() const { return *m_state; }
+
+    // Cancel, Escape and closing come here: the running check or save stops first.
+    void reject() override;
+
+private:
+    void refresh();
+    void methodChosen(int index);
+    void chooseKeyFile();
+
+    Done m_done;
+    ChooseKeyFile m_chooseKeyFile;
+    NotarySetupState* m_state;
+    QLineEdit* m_existing;
+    DSButton* m_use;
+    QLineEdit* m_name;
+    WheelSafePicker* m_method;
+    QList<FormRow*> m_appleIDRows;
+    QList<FormRow*> m_apiKeyRows;
+    QLineEdit* m_appleID;
+    QLineEdit* m_teamID;
+    QLineEdit* m_password;
+    QLineEdit* m_keyPath;
+    QLineEdit* m_keyID;
+    QLineEdit* m_issuer;
+    DSLabel* m_error;
+    ActivitySpinner* m_spinner;
+    DSLabel* m_checking;
+    DSButton* m_cancel;
+    DSButton* m_save;
+};
+
+} // namespace vantle

@@ -1,0 +1,214 @@
+#include "Features/Signing/NotarySetupSheet.h"
+
+#include "DesignSystem/DSButton.h"
+#include "DesignSystem/DSLabel.h"
+#include "Features/Signing/NotarySetupState.h"
+#include "Platform/UserDefaults.h"
+#include "Services/RecordingTools.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+using platform::UserDefaultKeys::notaryKeychainProfile;
+using test::RecordingTools;
+
+// A sheet over its own settings file, with the answers of the callback it was given.
+struct Sheet {
+    QTemporaryDir folder;
+    platform::UserDefaults defaults{folder.filePath(QStringLiteral("Vantle.conf"))};
+    QList<bool> answers;
+    std::optional<QString> chosenKeyFile;
+    const QString storedProfile;
+    // The sheet reads the stored name when it is made, so it is stored before.
+    const bool stored = [this] {
+        if (!storedProfile.isEmpty())
+            defaults.setValue(QString::fromLatin1(notaryKeychainProfile), storedProfile);
+        return true;
+    }();
+    NotarySetupSheet sheet{defaults, [this](bool saved) { answers.append(saved); }, nullptr,
+                           [this](QWidget*) { return chosenKeyFile; }};
+
+    explicit Sheet(const QString& profile = {}) : storedProfile(profile) { sheet.show(); }
+
+    QString profile() const { return defaults.stringValue(QString::fromLatin1(notaryKeychainProfile)); }
+
+    QLineEdit* field(const char* name) const {
+        for (QLineEdit* edit : sheet.findChildren<QLineEdit*>()) {
+            if (edit->accessibleName() == QString::fromUtf8(name) && edit->isVisibleTo(&sheet))
+                return edit;
+        }
+        ADD_FAILURE() << "no visible field " << name;
+        return nullptr;
+    }
+    DSButton* button(const char* label) const {
+        for (DSButton* button : sheet.findChildren<DSButton*>()) {
+            if (button->label() == QString::fromUtf8(label))
+                return button;
+        }
+        ADD_FAILURE() << "no button " << label;
+        return nullptr;
+    }
+    void type(const char* name, const QString& text) const {
+        QLineEdit* edit = field(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void chooseAPIKey() const {
+        auto* method = sheet.findChild<QComboBox*>();
+        method->setCurrentIndex(1);
+        Q_EMIT method->activated(1);
+    }
+    void fillAPIKey() {
+        chooseAPIKey();
+        type("Profile name", QStringLiteral("Team Key"));
+        chosenKeyFile = QStringLiteral("/keys/AuthKey_ABC123.p8");
+        button("Choose…")->click();
+        type("Key ID", QStringLiteral("ABC123"));
+        type("Issuer ID (team keys)", QStringLiteral("69a6de70-03db-47e3-e053-5b8c7c11a4d1"));
+    }
+    // The text under the form, empty while none is shown.
+    QString errorText() const {
+        const auto* label = sheet.findChild<DSLabel*>(QStringLiteral("error"));
+        return label && label->isVisibleTo(&sheet) ? label->fullText() : QString();
+    }
+    bool waitUntilIdle() const {
+        return QTest::qWaitFor([this] { return !sheet.state().working(); }, 10000);
+    }
+};
+
+const QStringList kStoreCommand{"notarytool",
+                                "store-credentials",
+                                "Team Key",
+                                "--key",
+                                "/keys/AuthKey_ABC123.p8",
+                                "--key-id",
+                                "ABC123",
+                                "--issuer",
+                                "69a6de70-03db-47e3-e053-5b8c7c11a4d1"};
+
+TEST(NotarySetupSheet, SavingAnAPIKeyStoresTheProfileNameAndCallsBackTrue) {
+    RecordingTools tools;
+    tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({"store-credentials"}, 0)});
+    Sheet sheet(QStringLiteral("Old"));
+    sheet.fillAPIKey();
+    ASSERT_TRUE(sheet.button("Save Credentials")->isEnabled());
+
+    sheet.button("Save Credentials")->click();
+    EXPECT_FALSE(sheet.button("Save Credentials")->isEnabled());
+    ASSERT_TRUE(sheet.waitUntilIdle());
+
+    // The key's path reaches the tool, never its contents.
+    EXPECT_EQ(tools.runs("xcrun"), QList<QStringList>{kStoreCommand});
+    EXPECT_EQ(sheet.profile(), "Team Key");
+    EXPECT_EQ(sheet.answers, QList<bool>{true});
+    EXPECT_EQ(sheet.sheet.result(), QDialog::Accepted);
+    EXPECT_FALSE(sheet.sheet.isVisible());
+}
+
+TEST(NotarySetupSheet, AFailingStoreKeepsTheSettingAndShowsTheError) {
+    RecordingTools tools;
+    tools.add(
+        QStringLiteral("xcrun"),
+        {RecordingTools::rule({"store-credentials"}, 1, {},
+                              QStringLiteral("Error: HTTP status code: 401. Unable to authenticate.\n"))});
+    Sheet sheet(QStringLiteral("Old"));
+    sheet.fillAPIKey();
+    sheet.button("Save Credentials")->click();
+    ASSERT_TRUE(sheet.waitUntilIdle());
+
+    EXPECT_EQ(sheet.profile(), "Old");
+    EXPECT_TRUE(sheet.answers.isEmpty());
+    EXPECT_TRUE(sheet.sheet.isVisible());
+    EXPECT_EQ(sheet.errorText(),
+              "xcrun failed (exit code 1): Error: HTTP status code: 401. Unable to authenticate.");
+    // Everything typed stays for a second try.
+    EXPECT_EQ(sheet.field("Key ID")->text(), "ABC123");
+    EXPECT_TRUE(sheet.button("Save Credentials")->isEnabled());
+}
+
+// Cancel, Escape and closing the window stop the tool; its end stores nothing and calls nothing.
+TEST(NotarySetupSheet, LeavingDuringARunningStoreCancelsIt) {
+    const std::function<void(Sheet&)> leaves[] = {
+        [](Sheet& sheet) { sheet.button("Cancel")->click(); },
+        [](Sheet& sheet) { QTest::keyClick(&sheet.sheet, Qt::Key_Escape); },
+        [](Sheet& sheet) { sheet.sheet.close(); },
+    };
+    for (const auto& leave : leaves) {
+        RecordingTools tools;
+        tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({"store-credentials"}, 0, {}, {}, 1500)});
+        Sheet sheet(QStringLiteral("Old"));
+        sheet.fillAPIKey();
+        sheet.button("Save Credentials")->click();
+        ASSERT_TRUE(sheet.sheet.state().working());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tools.runs("xcrun").size() == 1; }, 10000));
+
+        leave(sheet);
+        EXPECT_FALSE(sheet.sheet.isVisible());
+        EXPECT_EQ(sheet.sheet.result(), QDialog::Rejected);
+        // Longer than the tool would have taken: had it run on, its success would land now.
+        QTest::qWait(2500);
+
+        EXPECT_EQ(sheet.profile(), "Old");
+        EXPECT_TRUE(sheet.answers.isEmpty());
+        EXPECT_EQ(tools.runs("xcrun").size(), 1);
+    }
+}
+
+// No public interface takes an Apple ID: the sheet says so under that method and runs nothing.
+TEST(NotarySetupSheet, TheAppleIDMethodSaysItIsUnavailableAndRunsNothing) {
+    RecordingTools tools;
+    tools.add(QStringLiteral("xcrun"));
+    Sheet sheet;
+    sheet.sheet.state().appleID = QStringLiteral("me@example.com");
+    sheet.sheet.state().teamID = QStringLiteral("AB12CD34EF");
+    sheet.sheet.state().password = QStringLiteral("abcd-efgh-ijkl-mnop");
+
+    bool lineShown = false;
+    for (DSLabel* label : sheet.sheet.findChildren<DSLabel*>())
+        lineShown = lineShown || (label->isVisibleTo(&sheet.sheet) &&
+                                  label->fullText() == NotarySetupState::appleIDUnavailable());
+    EXPECT_TRUE(lineShown);
+    EXPECT_FALSE(sheet.button("Save Credentials")->isEnabled());
+    sheet.sheet.state().save();
+    QTest::qWait(100);
+    EXPECT_FALSE(sheet.sheet.state().working());
+    EXPECT_TRUE(tools.runs("xcrun").isEmpty());
+    EXPECT_TRUE(sheet.answers.isEmpty());
+}
+
+TEST(NotarySetupSheet, UsingAnExistingProfileChecksItFirst) {
+    RecordingTools tools;
+    tools.add(QStringLiteral("xcrun"),
+              {RecordingTools::rule({"history", "Missing"}, 1, {},
+                                    QStringLiteral("Error: no credentials are stored\n")),
+               RecordingTools::rule({"history"}, 0, QStringLiteral("{\"history\":[]}"))});
+    Sheet sheet(QStringLiteral("Old"));
+    // The stored name is offered; the new-credentials name starts as "Vantle".
+    EXPECT_EQ(sheet.field("Existing profile name")->text(), "Old");
+    EXPECT_EQ(sheet.field("Profile name")->text(), "Vantle");
+    EXPECT_TRUE(sheet.button("Use")->isEnabled());
+
+    sheet.type("Existing profile name", QStringLiteral("Missing"));
+    sheet.button("Use")->click();
+    ASSERT_TRUE(sheet.waitUntilIdle());
+    EXPECT_EQ(sheet.errorText(), "xcrun failed (exit code 1): Error: no credentials are stored");
+    EXPECT_EQ(sheet.profile(), "Old");
+
+    sheet.type("Existing profile name", QStringLiteral("Team"));
+    sheet.button("Use")->click();
+    ASSERT_TRUE(sheet.waitUntilIdle());
+    EXPECT_EQ(sheet.profile(), "Team");
+    EXPECT_EQ(sheet.answers, QList<bool>{true});
+    EXPECT_EQ(tools.runs("xcrun").last(), (QStringList{"notarytool", "history", "--keychain-profile", "Team",
+                                                       "--output-format", "json"}));
+}
+
+} // namespace
+} // namespace vantle
