@@ -1,6 +1,7 @@
 #include "Features/Validation/ValidationState.h"
 
 #include "DMGEngine/BuildError.h"
+#include "Features/Export/RunningBuilds.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Validation/LastExportVerification.h"
@@ -77,8 +78,10 @@ void ValidationState::run() {
         expectedBundleID = m_editor->project().app->bundleIdentifier;
     Q_EMIT changed();
 
+    // Quitting stops the validation and waits for it, as for a build: it unmounts what it mounted.
+    const std::uint64_t ticket = RunningBuilds::shared().begin(m_cancellation);
     QThreadPool::globalInstance()->start([validate = m_validate, path, expectedBundleID,
-                                          cancellation = m_cancellation, generation,
+                                          cancellation = m_cancellation, generation, ticket,
                                           receiver = QPointer<ValidationState>(this)] {
         const auto progress = [&](const QString& message) {
             platform::postToGuiThread(receiver, [generation, message](ValidationState& state) {
@@ -98,6 +101,7 @@ void ValidationState::run() {
                                              failure = std::move(failure)](ValidationState& state) {
             state.finished(generation, report, failure);
         });
+        RunningBuilds::shared().end(ticket);
     });
 }
 
