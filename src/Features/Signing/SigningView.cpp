@@ -237,12 +237,7 @@ SigningView::SigningView(ProjectEditor* editor, WorkspaceState& workspace, platf
 
     connect(m_jobs, &SigningJobs::changed, this, &SigningView::refresh);
     // Every job ends with the DMG's checks shown afresh.
-    connect(m_jobs, &SigningJobs::jobEnded, this, [this] {
-        m_dmgInspection->cancel();
-        if (m_dmgPath)
-            m_dmgInspection->request(*m_dmgPath, SignatureReport::Target::diskImage);
-        refresh();
-    });
+    connect(m_jobs, &SigningJobs::jobEnded, this, &SigningView::inspectDMGAgain);
     connect(m_appInspection, &SignatureInspection::reportChanged, this, &SigningView::refresh);
     connect(m_dmgInspection, &SignatureInspection::reportChanged, this, &SigningView::refresh);
     connect(&m_defaults, &platform::UserDefaults::changed, this, [this](const QString& key) {
@@ -423,14 +418,7 @@ QWidget* SigningView::makeDMGColumn() {
     busyRow->addWidget(m_busyPart);
     busyRow->addStretch(1);
     m_checkAgain = smallButton(localized("Check Again"));
-    connect(m_checkAgain, &QPushButton::clicked, m_dmgInspection, &SignatureInspection::inspectAgain);
-    connect(m_checkAgain, &QPushButton::clicked, this, [this] {
-        // Shows "Checking…" until the new report lands, as after a job.
-        m_dmgInspection->cancel();
-        if (m_dmgPath)
-            m_dmgInspection->request(*m_dmgPath, SignatureReport::Target::diskImage);
-        refresh();
-    });
+    connect(m_checkAgain, &QPushButton::clicked, this, &SigningView::inspectDMGAgain);
     busyRow->addWidget(m_checkAgain, 0, Qt::AlignVCenter);
     rows->addWidget(m_busyRow);
 
@@ -460,6 +448,14 @@ void SigningView::setDMGPath(const QString& path) {
         return;
     m_dmgPath = path;
     m_dmgInspection->request(path, SignatureReport::Target::diskImage);
+    refresh();
+}
+
+void SigningView::inspectDMGAgain() {
+    // Forgets the report first, so the column shows "Checking…" until the new one lands.
+    m_dmgInspection->cancel();
+    if (m_dmgPath)
+        m_dmgInspection->request(*m_dmgPath, SignatureReport::Target::diskImage);
     refresh();
 }
 

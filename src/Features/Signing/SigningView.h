@@ -110,6 +110,8 @@ private:
     QWidget* makeDMGColumn();
     QWidget* columnHeader(const QString& title, DSLabel*& fileLabel, const std::function<void()>& pick);
     void startUp();
+    // "Check Again" and the end of every job: the DMG's checks afresh.
+    void inspectDMGAgain();
     void identitiesListed(const IdentityChoice::Listing& listing);
     void refresh();
     void refreshIdentities();
