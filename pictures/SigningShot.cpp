@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
         program.save(*running, "signing-running");
         program.save(*failed, "signing-failed");
         program.save(*succeeded, "signing-succeeded");
+        succeeded->resize(720, 1000);
+        program.save(*succeeded, "signing-succeeded-narrow");
         running->jobs().cancel();
         QTimer::singleShot(500, [] { QApplication::quit(); });
     });

@@ -380,6 +380,9 @@ QWidget* SigningView::makeDMGColumn() {
     m_submissionStatus = new DSLabel({}, DS::FontToken::callout, DS::ColorToken::primaryText);
     m_submissionID = new DSLabel({}, DS::FontToken::mono, DS::ColorToken::secondaryText);
     m_submissionID->setSelectable(true);
+    // A narrow page shortens the id in the middle rather than widen the column; the tooltip and
+    // the activity log keep it whole.
+    m_submissionID->setMiddleElision(1);
     submissionTexts->addWidget(m_submissionStatus);
     submissionTexts->addWidget(m_submissionID);
     submissionRow->addLayout(submissionTexts, 1);
@@ -610,7 +613,8 @@ void SigningView::refresh() {
                                           : submission->finished() ? DS::ColorToken::danger
                                                                    : DS::ColorToken::info);
         m_submissionStatus->setText(submission->status);
-        m_submissionID->setText(localized("Submission %1").arg(submission->id));
+        m_submissionID->setFullText(localized("Submission %1").arg(submission->id));
+        m_submissionID->setToolTip(submission->id);
         m_appleLog->setVisible(submission->finished());
     }
     m_staple->setEnabled(!running);
