@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -72,11 +73,13 @@ NotarySetupSheet::ChooseKeyFile NotarySetupSheet::standardKeyFileChooser() {
     };
 }
 
+NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, QWidget* parent)
+    : NotarySetupSheet(defaults, std::move(done), parent, Services{}) {}
+
 NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, QWidget* parent,
-                                   ChooseKeyFile chooseKeyFile)
-    : QDialog(parent), m_done(std::move(done)), m_chooseKeyFile(std::move(chooseKeyFile)),
-      m_state(new NotarySetupState(defaults, NotarySetupState::defaultStore(),
-                                   NotarySetupState::defaultValidate(), this)),
+                                   Services services)
+    : QDialog(parent), m_done(std::move(done)), m_chooseKeyFile(std::move(services.chooseKeyFile)),
+      m_state(new NotarySetupState(defaults, std::move(services.store), std::move(services.validate), this)),
       m_existing(field(localized("Profile name"))), m_use(secondaryButton(localized("Use"))),
       m_name(field(localized("Profile name"))), m_appleID(field(localized("Apple ID"))),
       m_teamID(field(localized("Team ID"))),
@@ -162,9 +165,10 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
     keyLine->addWidget(m_keyPath, 1);
     auto* choose = secondaryButton(localized("Choose…"));
     keyLine->addWidget(choose);
-    FormRow* keyFileRow = newSection->addRow(localized("Key file (.p8)"), keyRow);
-    keyFileRow->expandControl();
-    m_apiKeyRows.append(keyFileRow);
+    // As wide as the other fields, so the column of fields stays straight.
+    keyRow->setFixedWidth(kFieldWidth);
+    m_keyPath->setMinimumWidth(0);
+    m_apiKeyRows.append(newSection->addRow(localized("Key file (.p8)"), keyRow));
     m_apiKeyRows.append(newSection->addRow(localized("Key ID"), m_keyID));
     m_apiKeyRows.append(newSection->addRow(localized("Issuer ID (team keys)"), m_issuer));
     column->addWidget(newSection);
@@ -205,10 +209,12 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
     connect(m_state, &NotarySetupState::changed, this, &NotarySetupSheet::refresh);
     connect(m_state, &NotarySetupState::succeeded, this, [this] {
         m_password->clear();
-        // The caller may close the page; the callback goes first and the sheet closes after.
+        // The caller hears of the success first; it may close the page and the sheet with it.
+        const QPointer<NotarySetupSheet> alive(this);
         if (m_done)
             m_done(true);
-        accept();
+        if (alive)
+            accept();
     });
     refresh();
 }
@@ -244,13 +250,18 @@ void NotarySetupSheet::refresh() {
         row->setVisible(appleID);
     for (FormRow* row : m_apiKeyRows)
         row->setVisible(!appleID);
+    // A long path shows its end (the file name); the whole of it on hovering.
+    m_keyPath->setToolTip(m_state->keyPath);
     m_use->setEnabled(m_state->canUse());
     m_save->setEnabled(m_state->canSave());
     m_spinner->setVisible(m_state->working());
     m_checking->setVisible(m_state->working());
     m_error->setVisible(m_state->error().has_value());
     m_error->setFullText(m_state->error().value_or(QString()));
-    adjustSize();
+    // The wrapped lines need their height at the sheet's fixed width, which adjustSize() alone
+    // does not ask for: rows would be squeezed under a long error.
+    layout()->activate();
+    resize(kWidth, std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(kWidth)));
 }
 
 } // namespace vantle

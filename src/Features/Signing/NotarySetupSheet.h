@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/Signing/NotarySetupState.h"
+
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -12,7 +14,6 @@ class ActivitySpinner;
 class DSButton;
 class DSLabel;
 class FormRow;
-class NotarySetupState;
 class WheelSafePicker;
 
 namespace platform {
@@ -39,8 +40,15 @@ public:
     static void show(QWidget* parent, Done done);
     using QDialog::show;
 
-    NotarySetupSheet(platform::UserDefaults& defaults, Done done, QWidget* parent = nullptr,
-                     ChooseKeyFile chooseKeyFile = standardKeyFileChooser());
+    // What the sheet calls outside itself; the application's own unless a test replaces them.
+    struct Services {
+        ChooseKeyFile chooseKeyFile = standardKeyFileChooser();
+        NotarySetupState::Store store = NotarySetupState::defaultStore();
+        NotarySetupState::Validate validate = NotarySetupState::defaultValidate();
+    };
+
+    NotarySetupSheet(platform::UserDefaults& defaults, Done done, QWidget* parent = nullptr);
+    NotarySetupSheet(platform::UserDefaults& defaults, Done done, QWidget* parent, Services services);
     ~NotarySetupSheet() override;
 
     // A standard open panel: one file, no folders, no file-type filter.

@@ -49,9 +49,7 @@ bool NotarySetupState::canSave() const {
 }
 
 QString NotarySetupState::appleIDUnavailable() {
-    return localized(
-        "Signing in with an Apple ID has no public notary interface, so it cannot be saved here. "
-        "Use an App Store Connect API key.");
+    return localized("No public notary interface takes an Apple ID: use an App Store Connect API key.");
 }
 
 Notarization::Credentials NotarySetupState::credentials() const {

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -31,8 +32,10 @@ struct Sheet {
             defaults.setValue(QString::fromLatin1(notaryKeychainProfile), storedProfile);
         return true;
     }();
-    NotarySetupSheet sheet{defaults, [this](bool saved) { answers.append(saved); }, nullptr,
-                           [this](QWidget*) { return chosenKeyFile; }};
+    NotarySetupSheet sheet{defaults,
+                           [this](bool saved) { answers.append(saved); },
+                           nullptr,
+                           {[this](QWidget*) { return chosenKeyFile; }}};
 
     explicit Sheet(const QString& profile = {}) : storedProfile(profile) { sheet.show(); }
 
@@ -208,6 +211,22 @@ TEST(NotarySetupSheet, UsingAnExistingProfileChecksItFirst) {
     EXPECT_EQ(sheet.answers, QList<bool>{true});
     EXPECT_EQ(tools.runs("xcrun").last(), (QStringList{"notarytool", "history", "--keychain-profile", "Team",
                                                        "--output-format", "json"}));
+}
+
+// The caller may close its page when it hears of the success, taking the sheet with it.
+TEST(NotarySetupSheet, ACallerThatClosesItsPageOnSuccessTakesTheSheetWithIt) {
+    QTemporaryDir folder;
+    platform::UserDefaults defaults(folder.filePath(QStringLiteral("Vantle.conf")));
+    auto* page = new QWidget;
+    QPointer<NotarySetupSheet> sheet;
+    NotarySetupSheet::Services services;
+    services.validate = [](const QString&, const CancellationToken&) { return std::exception_ptr(); };
+    sheet = new NotarySetupSheet(
+        defaults, [&](bool) { delete page; }, page, services);
+    sheet->state().existing = QStringLiteral("Team");
+    sheet->state().useExisting();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 10000));
+    EXPECT_EQ(defaults.stringValue(QString::fromLatin1(notaryKeychainProfile)), "Team");
 }
 
 } // namespace
