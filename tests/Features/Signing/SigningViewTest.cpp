@@ -365,5 +365,40 @@ TEST_F(SigningWindow, WithoutAProjectThePageAsksForBothFiles) {
     EXPECT_EQ(page->notarizeButton()->toolTip(), QStringLiteral("Sign the DMG first"));
 }
 
+// "Set Up…" opens the credentials sheet; its success fills the profile and the row offers
+// "Notarize"; a failed profile check says so in the row.
+TEST_F(SigningWindow, TheSheetsSuccessTurnsSetUpIntoNotarize) {
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    SigningView::Outside outside = listing(QList{kDeveloperID});
+    outside.checkProfile = [](const QString&, const CancellationToken&) { return false; };
+    int shown = 0;
+    outside.showSetup = [&](QWidget*, std::function<void(bool)> done) {
+        ++shown;
+        defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("Team"));
+        done(true);
+    };
+    SigningView* page = ownPage(window, outside);
+    ASSERT_TRUE(waitFor([page] { return page->startedUp(); }));
+    EXPECT_TRUE(page->notarySetUpButton()->isVisibleTo(page));
+    page->notarySetUpButton()->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(page->notarySetUpButton()->isVisibleTo(page));
+    EXPECT_TRUE(page->notarizeButton()->isVisibleTo(page));
+    EXPECT_EQ(page->credentialsText(), QStringLiteral("Keychain profile “Team”"));
+    delete page;
+
+    // The next visit checks the profile; a failed check keeps notarizing possible.
+    page = ownPage(window, outside);
+    ASSERT_TRUE(waitFor([page] { return page->profileOK() == false; }));
+    EXPECT_EQ(page->credentialsText(), QStringLiteral("Profile “Team” could not be verified"));
+    EXPECT_TRUE(page->notarizeButton()->isVisibleTo(page));
+    // "Check Again" forgets the report until the new one lands.
+    ASSERT_TRUE(waitFor([page] { return !page->dmgChecking()->isVisibleTo(page); }));
+    page->checkAgainButton()->click();
+    EXPECT_TRUE(page->dmgChecking()->isVisibleTo(page));
+    EXPECT_FALSE(page->notarizeButton()->isEnabled());
+    delete page;
+}
+
 } // namespace
 } // namespace vantle
