@@ -1,12 +1,14 @@
 #include "Features/Validation/ValidationState.h"
 
 #include "DMGEngine/BuildError.h"
+#include "Features/Export/RunningBuilds.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Validation/LastExportVerification.h"
 #include "Platform/CancellationError.h"
 #include "Platform/GuiThread.h"
 #include "Platform/Localization.h"
+#include "Services/BusyDiskImages.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -55,6 +57,12 @@ void ValidationState::validate(const QString& dmgPath) {
 void ValidationState::run() {
     if (!m_dmgPath)
         return;
+    // A DMG that a signing job is writing would be read half-written.
+    if (BusyDiskImages::shared().isBusy(*m_dmgPath)) {
+        m_errorText = BusyDiskImages::refusal(*m_dmgPath);
+        Q_EMIT changed();
+        return;
+    }
     // Only the newest run may speak: the one before is stopped and its outcome dropped.
     m_cancellation.cancel();
     m_cancellation = CancellationToken();
@@ -70,8 +78,10 @@ void ValidationState::run() {
         expectedBundleID = m_editor->project().app->bundleIdentifier;
     Q_EMIT changed();
 
+    // Quitting stops the validation and waits for it, as for a build: it unmounts what it mounted.
+    const std::uint64_t ticket = RunningBuilds::shared().begin(m_cancellation);
     QThreadPool::globalInstance()->start([validate = m_validate, path, expectedBundleID,
-                                          cancellation = m_cancellation, generation,
+                                          cancellation = m_cancellation, generation, ticket,
                                           receiver = QPointer<ValidationState>(this)] {
         const auto progress = [&](const QString& message) {
             platform::postToGuiThread(receiver, [generation, message](ValidationState& state) {
@@ -91,6 +101,7 @@ void ValidationState::run() {
                                              failure = std::move(failure)](ValidationState& state) {
             state.finished(generation, report, failure);
         });
+        RunningBuilds::shared().end(ticket);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/PresetLibrary.h"
+#include "Services/BusyDiskImages.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,10 +274,12 @@ TEST_F(ExportPageTest, AStartThatCannotPlanStartsNothing) {
         bool destinationChosen;
         bool alerted;
         bool insideApp = false;
+        bool busy = false;
     };
     const Case cases[] = {{"app gone", false, true, true},
                           {"destination declined", true, false, false},
-                          {"file chosen inside an app", true, true, true, true}};
+                          {"file chosen inside an app", true, true, true, true},
+                          {"a signing job works on the file", true, true, true, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DMGProject project = editor().project();
@@ -296,10 +299,16 @@ TEST_F(ExportPageTest, AStartThatCannotPlanStartsNothing) {
                 return std::nullopt;
             return ExportPlanner::Output{dmg(), false};
         };
+        if (c.busy)
+            ASSERT_TRUE(BusyDiskImages::shared().claim(dmg()));
         ExportCenterView standalone(editor(), window->workspace(), presets(), outside);
         standalone.start();
+        if (c.busy)
+            BusyDiskImages::shared().release(dmg());
         EXPECT_FALSE(window->workspace().export_());
         EXPECT_EQ(alerts.size(), c.alerted ? 1 : 0);
+        if (c.busy)
+            EXPECT_EQ(alerts.value(0), BusyDiskImages::refusal(dmg()));
         EXPECT_EQ(asked, c.appThere ? 1 : 0);
     }
 }

@@ -1,0 +1,404 @@
+#include "Features/Signing/SigningView.h"
+
+#include "Application/AppFixture.h"
+#include "Components/LogView.h"
+#include "Features/Export/RunningBuilds.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Signing/SigningJobs.h"
+#include "Features/Validation/ValidationView.h"
+#include "Platform/UserDefaults.h"
+#include "Services/BusyDiskImages.h"
+#include "Services/RecordingTools.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+using test::RecordingTools;
+
+const QString kSubmission = QStringLiteral("2efe2717-52ef-43a5-96dc-0797e4ca1041");
+const SigningIdentity kDevelopment{QStringLiteral("1111111111111111111111111111111111111111"),
+                                   QStringLiteral("Apple Development: Ann (T1)")};
+const SigningIdentity kDeveloperID{QStringLiteral("2222222222222222222222222222222222222222"),
+                                   QStringLiteral("Developer ID Application: Ann (T1)")};
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 15000) {
+    return QTest::qWaitFor(done, milliseconds);
+}
+
+struct SigningWindow : ::testing::Test, AppFixture {
+    QTemporaryDir folder;
+    RecordingTools tools;
+    QString dmg;
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+
+    void SetUp() override {
+        dmg = folder.filePath(QStringLiteral("App.dmg"));
+        QFile file(dmg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("image");
+        file.close();
+        defaults.setValue(QStringLiteral("notaryKeychainProfile"), QString());
+        defaults.setValue(QStringLiteral("defaultSigningIdentity"), QString());
+    }
+
+    DMGProject exportedTo(const QString& path, bool signedBefore = false, bool notarizedBefore = false) {
+        DMGProject project = named(QStringLiteral("Installer"));
+        project.lastExport = ExportRecord{path, {}, 5, true, signedBefore, notarizedBefore};
+        return project;
+    }
+
+    static SigningView* signingPage(MainWindow& window) {
+        window.workspace().setSelection(SidebarItem::signing);
+        return qobject_cast<SigningView*>(window.page());
+    }
+
+    // A page of the window made by hand, so that its outside world is the test's; the test
+    // deletes it before the window goes, as the window would.
+    SigningView* ownPage(MainWindow& window, SigningView::Outside outside) {
+        auto* page = new SigningView(window.editor(), window.workspace(), defaults, std::move(outside));
+        page->show();
+        return page;
+    }
+
+    static SigningView::Outside listing(IdentityChoice::Listing identities) {
+        SigningView::Outside outside;
+        outside.listIdentities = [identities](const CancellationToken&) { return identities; };
+        outside.checkProfile = [](const QString&, const CancellationToken&) { return true; };
+        return outside;
+    }
+
+    QString stored() const { return defaults.stringValue(QStringLiteral("defaultSigningIdentity")); }
+};
+
+QStringList pickerEntries(const SigningView& page) {
+    QStringList entries;
+    for (int i = 0; i < page.identityPicker()->count(); ++i)
+        entries << page.identityPicker()->itemText(i);
+    return entries;
+}
+
+// Opening the page lists the identities; only a listing that worked may change the stored one.
+TEST_F(SigningWindow, TheStoredIdentityChangesOnlyAfterAWorkingListing) {
+    struct Case {
+        const char* name;
+        QString stored;
+        IdentityChoice::Listing listing;
+        QString expected;
+        QStringList entries;
+        bool canSign;
+    };
+    const QString none = QStringLiteral("No signing identities");
+    const Case cases[] = {
+        {"listed", kDevelopment.hash, QList{kDevelopment, kDeveloperID}, kDevelopment.hash,
+         {kDevelopment.name, kDeveloperID.name}, true},
+        {"not listed", QStringLiteral("GONE"), QList{kDevelopment, kDeveloperID}, kDeveloperID.hash,
+         {kDevelopment.name, kDeveloperID.name}, true},
+        {"an empty keychain", kDeveloperID.hash, QList<SigningIdentity>{}, QString(), {none}, false},
+        {"listing failed", kDeveloperID.hash, std::nullopt, kDeveloperID.hash, {none}, false},
+    };
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setValue(QStringLiteral("defaultSigningIdentity"), c.stored);
+        SigningView* page = ownPage(window, listing(c.listing));
+        EXPECT_EQ(pickerEntries(*page), QStringList{none}); // until the listing lands
+        EXPECT_FALSE(page->signButton()->isEnabled());
+        ASSERT_TRUE(waitFor([page] { return page->startedUp(); }));
+        EXPECT_EQ(stored(), c.expected);
+        EXPECT_EQ(pickerEntries(*page), c.entries);
+        EXPECT_EQ(page->signButton()->isEnabled(), c.canSign);
+        EXPECT_EQ(page->warningLine()->isVisibleTo(page), c.expected == kDevelopment.hash);
+        delete page;
+    }
+
+    // Cancelled: the page goes while the listing runs; a late answer changes nothing.
+    defaults.setValue(QStringLiteral("defaultSigningIdentity"), kDeveloperID.hash);
+    SigningView::Outside slow = listing(QList<SigningIdentity>{});
+    slow.listIdentities = [](const CancellationToken& cancellation) -> IdentityChoice::Listing {
+        cancellation.sleepFor(std::chrono::seconds(10));
+        return QList<SigningIdentity>{};
+    };
+    delete ownPage(window, slow);
+    QTest::qWait(300);
+    EXPECT_EQ(stored(), kDeveloperID.hash);
+}
+
+// The window's own page lists through the keychain tool: a tool that fails keeps the identity.
+TEST_F(SigningWindow, AFailingKeychainToolKeepsTheStoredIdentity) {
+    tools.add(QStringLiteral("security"),
+              {RecordingTools::rule({}, 1, {}, QStringLiteral("security: keychain locked\n"))});
+    defaults.setValue(QStringLiteral("defaultSigningIdentity"), kDeveloperID.hash);
+    SigningView* page = signingPage(documentWindow(exportedTo(dmg)));
+    ASSERT_TRUE(waitFor([page] { return page->startedUp(); }));
+    EXPECT_EQ(stored(), kDeveloperID.hash);
+    EXPECT_EQ(pickerEntries(*page), QStringList{QStringLiteral("No signing identities")});
+    EXPECT_FALSE(page->signButton()->isEnabled());
+}
+
+// The confirmation names the DMG and identity; the job signs those, whatever is chosen while the
+// question is open, and records a signed, no longer notarized last export.
+TEST_F(SigningWindow, SigningUsesWhatTheConfirmationNamedAndRecordsTheLastExport) {
+    tools.add(QStringLiteral("codesign"),
+              {RecordingTools::rule({QStringLiteral("--sign")}, 0, QStringLiteral("App.dmg: signed\n"))});
+    MainWindow& window = documentWindow(exportedTo(dmg, true, true));
+    const QString other = folder.filePath(QStringLiteral("Other.dmg"));
+    QFile(dmg).copy(other);
+    QStringList asked;
+    SigningView* page = nullptr;
+    SigningView::Outside outside = listing(QList{kDeveloperID, kDevelopment});
+    outside.confirm = [&](QWidget*, const QString& title, const QString& message) {
+        asked << title << message;
+        page->setDMGPath(other);
+        defaults.setValue(QStringLiteral("defaultSigningIdentity"), kDevelopment.hash);
+        return true;
+    };
+    page = ownPage(window, outside);
+    ASSERT_TRUE(waitFor([page] { return page->startedUp(); }));
+    ASSERT_EQ(page->dmgPath(), dmg);
+    ASSERT_TRUE(page->signButton()->isEnabled());
+
+    page->signButton()->click();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Sign “App.dmg”?"),
+                                  QStringLiteral("The disk image file is signed with “Developer ID Application: "
+                                                 "Ann (T1)”. The app inside is not changed.")}));
+    EXPECT_EQ(page->busyText(), QStringLiteral("Signing DMG…"));
+    EXPECT_FALSE(page->signButton()->isEnabled());
+    EXPECT_FALSE(page->stapleButton()->isEnabled());
+    ASSERT_TRUE(waitFor([page] { return !page->jobs().running(); }));
+
+    QList<QStringList> signings;
+    for (const QStringList& run : tools.runs(QStringLiteral("codesign")))
+        if (run.contains(QStringLiteral("--sign")))
+            signings << run;
+    EXPECT_EQ(signings, (QList<QStringList>{{"--sign", kDeveloperID.hash, "--timestamp", "--force", "--verbose",
+                                             dmg}}));
+    EXPECT_EQ(page->logView()->lines(),
+              (QStringList{QStringLiteral("— Signing DMG…"), QStringLiteral("App.dmg: signed")}));
+    EXPECT_TRUE(page->errorRow()->isHidden());
+    const ExportRecord& record = *window.editor()->project().lastExport;
+    EXPECT_TRUE(record.signed_);
+    EXPECT_FALSE(record.notarized);
+    delete page;
+}
+
+// Notarizing: the busy titles in order, the log, the submission row and the record, for a
+// verdict that accepts (in any letter case) and one that rejects; a DMG that is not the last
+// export's file records nothing.
+TEST_F(SigningWindow, NotarizingWalksThroughItsTitlesAndRecordsTheVerdict) {
+    struct Case {
+        const char* name;
+        QString status;
+        bool lastExportIsThisFile;
+        QStringList titles;
+        QStringList logEnd;
+        QString error;
+        QString symbol;
+        bool notarized;
+    };
+    const QStringList all{QStringLiteral("Uploading to Apple…"),
+                          QStringLiteral("Waiting for Apple (usually a few minutes)…"),
+                          QStringLiteral("Stapling ticket…")};
+    const QString rejected = QStringLiteral("Apple rejected the submission (Invalid). See the log below.");
+    const Case cases[] = {
+        {"accepted", QStringLiteral("Accepted"), true, all, {QStringLiteral("Notarized and stapled.")}, {},
+         QStringLiteral("checkmark.seal.fill"), true},
+        {"accepted in lower case", QStringLiteral("accepted"), true, all,
+         {QStringLiteral("Notarized and stapled.")}, {}, QStringLiteral("checkmark.seal.fill"), true},
+        {"another file", QStringLiteral("Accepted"), false, all, {QStringLiteral("Notarized and stapled.")}, {},
+         QStringLiteral("checkmark.seal.fill"), false},
+        {"rejected", QStringLiteral("Invalid"), true, all.mid(0, 2),
+         {QStringLiteral("✕ ") + rejected, QStringLiteral("issue: the app is not signed"),
+          QStringLiteral("second line")},
+         rejected, QStringLiteral("xmark.octagon.fill"), false},
+    };
+    defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("p"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString verdict =
+            QStringLiteral("{\"id\":\"%1\",\"status\":\"%2\"}").arg(kSubmission, c.status);
+        tools.add(QStringLiteral("xcrun"),
+                  {RecordingTools::rule({QStringLiteral("submit")}, 0,
+                                        QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission),
+                                        QStringLiteral("Uploading\n")),
+                   RecordingTools::rule({QStringLiteral("wait")}, c.status == QLatin1String("Invalid") ? 1 : 0,
+                                        verdict + QLatin1Char('\n')),
+                   RecordingTools::rule({QStringLiteral("log")}, 0,
+                                        QStringLiteral("issue: the app is not signed\n\nsecond line\n")),
+                   RecordingTools::rule({QStringLiteral("staple")}, 0, QStringLiteral("The staple worked!\n"))});
+        MainWindow& window =
+            documentWindow(exportedTo(c.lastExportIsThisFile ? dmg : folder.filePath(QStringLiteral("X.dmg"))));
+        SigningView* page = signingPage(window);
+        ASSERT_TRUE(page);
+        page->setDMGPath(dmg);
+        QStringList titles;
+        QObject::connect(&page->jobs(), &SigningJobs::changed, page, [&] {
+            const QString title = page->jobs().busy().value_or(QString());
+            if (!title.isEmpty() && (titles.isEmpty() || titles.last() != title))
+                titles << title;
+        });
+        ASSERT_TRUE(page->jobs().notarize(dmg, QStringLiteral("p")));
+        ASSERT_TRUE(waitFor([page] { return !page->jobs().running(); }));
+        // Apple's log of a rejection arrives after the job's end.
+        if (!c.error.isEmpty()) {
+            ASSERT_TRUE(waitFor([page] { return page->logView()->lines().last() == QLatin1String("second line"); }));
+        }
+
+        EXPECT_EQ(titles, c.titles);
+        const QStringList lines = page->logView()->lines();
+        EXPECT_EQ(lines.first(), QStringLiteral("— Uploading to Apple…"));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Uploading")));
+        EXPECT_EQ(lines.mid(lines.size() - c.logEnd.size()), c.logEnd);
+        EXPECT_EQ(page->errorText(), c.error);
+        EXPECT_EQ(page->errorRow()->isVisibleTo(page), !c.error.isEmpty());
+        EXPECT_TRUE(page->submissionRow()->isVisibleTo(page));
+        EXPECT_EQ(page->submissionSymbol(), c.symbol);
+        EXPECT_TRUE(page->appleLogButton()->isVisibleTo(page));
+        EXPECT_EQ(window.editor()->project().lastExport->notarized, c.notarized);
+    }
+}
+
+// The job belongs to the window: a page made while it runs shows it, and Cancel stops it there.
+TEST_F(SigningWindow, LeavingAndReturningDuringAJobShowsTheRunningJob) {
+    tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({QStringLiteral("staple")}, 0,
+                                                             QStringLiteral("Processing: App.dmg\n"), {}, 30000)});
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    SigningView* page = signingPage(window);
+    ASSERT_TRUE(waitFor([&] { return page->dmgPath() == dmg; }));
+    page->stapleButton()->click();
+    ASSERT_TRUE(waitFor([page] { return page->logView()->lines().contains(QStringLiteral("Processing: App.dmg")); }));
+
+    window.workspace().setSelection(SidebarItem::home);
+    QTest::qWait(50);
+    page = signingPage(window);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->dmgPath() == dmg; }));
+    EXPECT_EQ(page->busyText(), QStringLiteral("Stapling ticket…"));
+    EXPECT_TRUE(page->cancelButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->stapleButton()->isEnabled());
+    EXPECT_EQ(page->logView()->lines(),
+              (QStringList{QStringLiteral("— Stapling ticket…"), QStringLiteral("Processing: App.dmg")}));
+
+    page->cancelButton()->click();
+    ASSERT_TRUE(waitFor([page] { return !page->jobs().running(); }));
+    EXPECT_EQ(page->logView()->lines().last(), QStringLiteral("Canceled."));
+    EXPECT_TRUE(page->errorRow()->isHidden());
+    EXPECT_TRUE(page->busyText().isEmpty());
+    EXPECT_TRUE(page->stapleButton()->isEnabled());
+}
+
+// While a job works on a DMG, no other window starts a job, a validation or an export of it,
+// however the path is spelt.
+TEST_F(SigningWindow, ASecondJobOnTheSameDiskImageIsRefused) {
+    tools.add(QStringLiteral("xcrun"),
+              {RecordingTools::rule({QStringLiteral("staple")}, 0, QStringLiteral("Processing\n"), {}, 30000)});
+    MainWindow& first = documentWindow(exportedTo(dmg));
+    MainWindow& second = documentWindow(exportedTo(dmg));
+    SigningView* running = signingPage(first);
+    ASSERT_TRUE(running->jobs().staple(dmg));
+
+    SigningView* other = signingPage(second);
+    const QString sameFile = folder.path() + QStringLiteral("/./App.dmg");
+    EXPECT_FALSE(other->jobs().staple(sameFile));
+    EXPECT_FALSE(other->jobs().sign(sameFile, kDeveloperID));
+    EXPECT_FALSE(other->jobs().running());
+    EXPECT_EQ(other->errorText(), BusyDiskImages::refusal(dmg));
+    EXPECT_FALSE(running->jobs().staple(dmg)); // one job per window as well
+
+    second.workspace().setSelection(SidebarItem::validation);
+    auto* validation = qobject_cast<ValidationView*>(second.page());
+    ASSERT_TRUE(validation);
+    validation->validate(dmg);
+    EXPECT_EQ(validation->errorText(), BusyDiskImages::refusal(dmg));
+    EXPECT_FALSE(validation->state().running());
+
+    running->jobs().cancel();
+    ASSERT_TRUE(waitFor([running] { return !running->jobs().running(); }));
+    EXPECT_FALSE(BusyDiskImages::shared().isBusy(dmg));
+    other = signingPage(second);
+    EXPECT_TRUE(other->jobs().staple(dmg));
+    other->jobs().cancel();
+    ASSERT_TRUE(waitFor([other] { return !other->jobs().running(); }));
+}
+
+// Quitting cancels a running tool job and waits for it, as it does for builds.
+TEST_F(SigningWindow, QuittingCancelsARunningJobAndWaitsForIt) {
+    tools.add(QStringLiteral("xcrun"),
+              {RecordingTools::rule({QStringLiteral("staple")}, 0, QStringLiteral("Processing\n"), {}, 60000)});
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    SigningView* page = signingPage(window);
+    ASSERT_TRUE(page->jobs().staple(dmg));
+    ASSERT_TRUE(waitFor([page] { return page->logView()->lines().contains(QStringLiteral("Processing")); }));
+    EXPECT_GE(RunningBuilds::shared().count(), 1u);
+
+    // What the application's aboutToQuit runs.
+    EXPECT_TRUE(RunningBuilds::shared().cancelAllAndWait(RunningBuilds::kQuitWait));
+    EXPECT_FALSE(BusyDiskImages::shared().isBusy(dmg));
+    ASSERT_TRUE(waitFor([page] { return !page->jobs().running(); }));
+    EXPECT_EQ(page->logView()->lines().last(), QStringLiteral("Canceled."));
+}
+
+// Without a project the page asks for both files and offers to set up notarization.
+TEST_F(SigningWindow, WithoutAProjectThePageAsksForBothFiles) {
+    SigningView* page = signingPage(startWindow());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->appPrompt()->isVisibleTo(page));
+    EXPECT_TRUE(page->dmgPrompt()->isVisibleTo(page));
+    EXPECT_FALSE(page->dmgJobRows()->isVisibleTo(page));
+    EXPECT_TRUE(page->activity()->isHidden());
+    page->setDMGPath(dmg);
+    EXPECT_TRUE(page->dmgJobRows()->isVisibleTo(page));
+    EXPECT_EQ(page->credentialsText(), QStringLiteral("Not set up"));
+    EXPECT_TRUE(page->notarySetUpButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->notarizeButton()->isVisibleTo(page));
+    defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("Team"));
+    EXPECT_EQ(page->credentialsText(), QStringLiteral("Keychain profile “Team”"));
+    EXPECT_TRUE(page->notarizeButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->notarizeButton()->isEnabled()); // not known to be signed
+    EXPECT_EQ(page->notarizeButton()->toolTip(), QStringLiteral("Sign the DMG first"));
+}
+
+// "Set Up…" opens the credentials sheet; its success fills the profile and the row offers
+// "Notarize"; a failed profile check says so in the row.
+TEST_F(SigningWindow, TheSheetsSuccessTurnsSetUpIntoNotarize) {
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    SigningView::Outside outside = listing(QList{kDeveloperID});
+    outside.checkProfile = [](const QString&, const CancellationToken&) { return false; };
+    int shown = 0;
+    outside.showSetup = [&](QWidget*, std::function<void(bool)> done) {
+        ++shown;
+        defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("Team"));
+        done(true);
+    };
+    SigningView* page = ownPage(window, outside);
+    ASSERT_TRUE(waitFor([page] { return page->startedUp(); }));
+    EXPECT_TRUE(page->notarySetUpButton()->isVisibleTo(page));
+    page->notarySetUpButton()->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(page->notarySetUpButton()->isVisibleTo(page));
+    EXPECT_TRUE(page->notarizeButton()->isVisibleTo(page));
+    EXPECT_EQ(page->credentialsText(), QStringLiteral("Keychain profile “Team”"));
+    delete page;
+
+    // The next visit checks the profile; a failed check keeps notarizing possible.
+    page = ownPage(window, outside);
+    ASSERT_TRUE(waitFor([page] { return page->profileOK() == false; }));
+    EXPECT_EQ(page->credentialsText(), QStringLiteral("Profile “Team” could not be verified"));
+    EXPECT_TRUE(page->notarizeButton()->isVisibleTo(page));
+    // "Check Again" forgets the report until the new one lands.
+    ASSERT_TRUE(waitFor([page] { return !page->dmgChecking()->isVisibleTo(page); }));
+    page->checkAgainButton()->click();
+    EXPECT_TRUE(page->dmgChecking()->isVisibleTo(page));
+    EXPECT_FALSE(page->notarizeButton()->isEnabled());
+    delete page;
+}
+
+} // namespace
+} // namespace vantle
