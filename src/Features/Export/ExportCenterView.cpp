@@ -24,6 +24,7 @@
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
+#include "Services/BusyDiskImages.h"
 #include "Services/SignatureInspection.h"
 
 #include <QApplication>
@@ -272,6 +273,11 @@ std::shared_ptr<ExportSession> ExportCenterView::planBuild() {
     }
     if (!output)
         return nullptr;
+    // A DMG that a signing job is writing must not be replaced under it.
+    if (BusyDiskImages::shared().isBusy(output->url)) {
+        m_outside.alert(BusyDiskImages::refusal(output->url));
+        return nullptr;
+    }
 
     BuildRequest request;
     request.project = m_editor.project(); // read again: the question may have taken a while

@@ -10,6 +10,7 @@
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
+#include "Features/Signing/SigningView.h"
 #include "Features/Templates/TemplatesView.h"
 #include "Features/Validation/ValidationView.h"
 #include "Platform/UserDefaults.h"
@@ -65,6 +66,11 @@ QWidget* validationPage(SidebarItem, const PageContext& context) {
     return new ValidationView(context.editor, context.workspace);
 }
 
+// Works with or without a document; its jobs belong to the window and outlive the page.
+QWidget* signingPage(SidebarItem, const PageContext& context) {
+    return new SigningView(context.editor, context.workspace, platform::UserDefaults::standard());
+}
+
 QWidget* homePage(SidebarItem, const PageContext& context) {
     HomeView::Outside outside;
     outside.newProject = [newDocumentWith = context.newDocumentWith] {
@@ -105,7 +111,7 @@ constexpr PageFactory kPageFactories[] = {
     {SidebarItem::home, false, homePage},           {SidebarItem::recent, false, recentPage},
     {SidebarItem::templates, false, templatesPage}, {SidebarItem::quickCreate, false, quickCreatePage},
     {SidebarItem::atelier, true, designPage},       {SidebarItem::export_, true, exportPage},
-    {SidebarItem::signing, false, placeholder},     {SidebarItem::validation, false, validationPage},
+    {SidebarItem::signing, false, signingPage},     {SidebarItem::validation, false, validationPage},
     {SidebarItem::backgrounds, false, placeholder}, {SidebarItem::assets, false, placeholder},
     {SidebarItem::presets, false, placeholder},     {SidebarItem::settings, false, settingsStandIn},
     {SidebarItem::help, false, placeholder},

@@ -7,6 +7,7 @@
 #include "Platform/CancellationError.h"
 #include "Platform/GuiThread.h"
 #include "Platform/Localization.h"
+#include "Services/BusyDiskImages.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -55,6 +56,12 @@ void ValidationState::validate(const QString& dmgPath) {
 void ValidationState::run() {
     if (!m_dmgPath)
         return;
+    // A DMG that a signing job is writing would be read half-written.
+    if (BusyDiskImages::shared().isBusy(*m_dmgPath)) {
+        m_errorText = BusyDiskImages::refusal(*m_dmgPath);
+        Q_EMIT changed();
+        return;
+    }
     // Only the newest run may speak: the one before is stopped and its outcome dropped.
     m_cancellation.cancel();
     m_cancellation = CancellationToken();

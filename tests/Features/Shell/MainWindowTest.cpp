@@ -101,8 +101,8 @@ TEST_F(MainWindowTest, StartWindowShowsThePlaceholderForPagesThatNeedAProject) {
     window.workspace().setSelection(SidebarItem::atelier);
     EXPECT_TRUE(qobject_cast<NoProjectView*>(window.page()));
     EXPECT_TRUE(sidebarShown(window));
-    window.workspace().setSelection(SidebarItem::signing);
-    EXPECT_EQ(pageTitle(window), title(SidebarItem::signing));
+    window.workspace().setSelection(SidebarItem::help);
+    EXPECT_EQ(pageTitle(window), title(SidebarItem::help));
     window.workspace().setSelection(SidebarItem::export_);
     EXPECT_TRUE(qobject_cast<NoProjectView*>(window.page()));
 }

@@ -9,6 +9,7 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
+#include "Features/Signing/SigningView.h"
 #include "Features/Templates/TemplatesView.h"
 #include "Features/Validation/ValidationView.h"
 
@@ -29,7 +30,7 @@ TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
 
 struct PageFactoriesWindows : ::testing::Test, AppFixture {};
 
-enum class Page { placeholder, noProject, design, export_, validation, templates, home, recent, quickCreate };
+enum class Page { placeholder, noProject, design, export_, signing, validation, templates, home, recent, quickCreate };
 
 // What a window shows for `item`; a placeholder must name that page.
 std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
@@ -41,6 +42,8 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::design;
     if (qobject_cast<ExportCenterView*>(window.page()))
         return Page::export_;
+    if (qobject_cast<SigningView*>(window.page()))
+        return Page::signing;
     if (qobject_cast<ValidationView*>(window.page()))
         return Page::validation;
     if (qobject_cast<TemplatesView*>(window.page()))
@@ -68,7 +71,7 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
         {SidebarItem::quickCreate, Page::quickCreate, Page::quickCreate},
         {SidebarItem::atelier, Page::noProject, Page::design},
         {SidebarItem::export_, Page::noProject, Page::export_},
-        {SidebarItem::signing, Page::placeholder, Page::placeholder},
+        {SidebarItem::signing, Page::signing, Page::signing},
         {SidebarItem::validation, Page::validation, Page::validation},
         {SidebarItem::backgrounds, Page::placeholder, Page::placeholder},
         {SidebarItem::assets, Page::placeholder, Page::placeholder},
