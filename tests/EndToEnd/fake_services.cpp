@@ -9,8 +9,8 @@
 
 #include "FakeNotaryServices.h"
 #include "FakeTimestampAuthority.h"
-#include "TicketsForUploads.h"
 #include "TestDisk.h"
+#include "TicketsForUploads.h"
 
 #include <QCoreApplication>
 #include <QDir>

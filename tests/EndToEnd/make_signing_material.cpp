@@ -47,8 +47,8 @@ int main(int argc, char* argv[]) {
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const QString identities = QString::fromLocal8Bit(argv[2]);
-    const auto certificates = vantle::test::makeCertificates(folder.absolutePath(), "extendedKeyUsage=codeSigning",
-                                                             kIdentityName, QStringLiteral("TEAMID1234"));
+    const auto certificates = vantle::test::makeCertificates(
+        folder.absolutePath(), "extendedKeyUsage=codeSigning", kIdentityName, QStringLiteral("TEAMID1234"));
     const QByteArray leaf = readFile(certificates.path("leaf.pem"));
     if (leaf.isEmpty() || !QFile::exists(certificates.path("tsa.pem")))
         return fail(QStringLiteral("openssl made no certificates in %1").arg(folder.absolutePath()));
@@ -56,23 +56,26 @@ int main(int argc, char* argv[]) {
         !writeFile(identities + QStringLiteral("/developer.pem"),
                    leaf + readFile(certificates.path("ca.pem")) + readFile(certificates.path("leaf.key"))))
         return fail(QStringLiteral("cannot write the identity into %1").arg(identities));
-    const auto fingerprint =
-        run(QStringLiteral("openssl"), {"x509", "-in", certificates.path("leaf.pem"), "-noout", "-fingerprint", "-sha1"});
+    const auto fingerprint = run(QStringLiteral("openssl"), {"x509", "-in", certificates.path("leaf.pem"),
+                                                             "-noout", "-fingerprint", "-sha1"});
 
     const QString key = folder.absoluteFilePath(QStringLiteral("AuthKey_%1.p8").arg(kKeyID));
     if (run(QStringLiteral("openssl"),
             {"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", key})
-                .status != 0)
+            .status != 0)
         return fail(QStringLiteral("openssl made no API key"));
     const auto publicKey = run(QStringLiteral("openssl"), {"pkey", "-in", key, "-pubout"});
     const QJsonObject notary{{"key", key}, {"keyID", kKeyID}, {"issuer", kIssuer}};
-    if (publicKey.status != 0 || !writeFile(folder.absoluteFilePath(QStringLiteral("notary.pub")), publicKey.out) ||
+    if (publicKey.status != 0 ||
+        !writeFile(folder.absoluteFilePath(QStringLiteral("notary.pub")), publicKey.out) ||
         !writeFile(folder.absoluteFilePath(QStringLiteral("notary.json")), QJsonDocument(notary).toJson()))
-        return fail(QStringLiteral("cannot write the API key's public half into %1").arg(folder.absolutePath()));
+        return fail(
+            QStringLiteral("cannot write the API key's public half into %1").arg(folder.absolutePath()));
 
     QJsonObject printed = notary;
-    printed.insert("identity",
-                   QString::fromUtf8(fingerprint.out).trimmed().section(QLatin1Char('='), 1).remove(QLatin1Char(':')));
+    printed.insert(
+        "identity",
+        QString::fromUtf8(fingerprint.out).trimmed().section(QLatin1Char('='), 1).remove(QLatin1Char(':')));
     printed.insert("identityName", kIdentityName);
     std::printf("%s\n", QJsonDocument(printed).toJson(QJsonDocument::Compact).constData());
     return 0;
