@@ -58,6 +58,11 @@ def saved_layer(project, name):
     return next(layer for layer in layers if layer["name"] == name)
 
 
+def tool_folder(vantle):
+    """Our tool programs, where the build puts them beside the application."""
+    return Path(vantle).resolve().parent.parent / "libexec" / "vantle"
+
+
 def save(app, project):
     before = (project / "project.json").stat().st_mtime_ns
     app.key(DOCUMENT, "ctrl+s")
@@ -297,7 +302,8 @@ def signing_notarizing_and_stapling_the_last_export(app, project):
 
     image = project.parent / "Demo.dmg"
     for tool, arguments in (("codesign", ["--verify", "--strict"]), ("xcrun", ["stapler", "validate"])):
-        checked = subprocess.run([str(app.tools / tool), *arguments, str(image)], capture_output=True, text=True)
+        checked = subprocess.run([str(tool_folder(app.vantle) / tool), *arguments, str(image)], capture_output=True,
+                                 text=True)
         check(checked.returncode == 0, f"{tool} {' '.join(arguments)} refuses the DMG: {checked.stderr}")
 
     save(app, project)
@@ -349,6 +355,13 @@ class SigningServices:
         self.environment = {}
 
     def __enter__(self):
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def _start(self):
         data = self.folder / "data"  # the session's XDG_DATA_HOME
         material = self.folder / "signing"
         made = subprocess.run([self.programs.make_signing_material, str(material),
@@ -389,8 +402,8 @@ def main():
     parser.add_argument("--make-signing-material", help="the program that makes the test identity and API key")
     parser.add_argument("--fake-services", help="the program that fakes the signing and notary services")
     arguments = parser.parse_args()
-    # Our tool programs, where the build puts them beside the application.
-    tools = Path(arguments.vantle).resolve().parent.parent / "libexec" / "vantle"
+    if arguments.scenario in SIGNING_SCENARIOS and not (arguments.make_signing_material and arguments.fake_services):
+        parser.error(f"{arguments.scenario} needs --make-signing-material and --fake-services")
 
     folder = Path(tempfile.mkdtemp(prefix=f"{arguments.scenario}-", dir=Path.cwd()))
     (folder / "files").mkdir()
@@ -402,10 +415,10 @@ def main():
         with contextlib.ExitStack() as stack:
             environment = {}
             if arguments.scenario in SIGNING_SCENARIOS:
-                environment = stack.enter_context(SigningServices(arguments, folder, tools)).environment
+                services = SigningServices(arguments, folder, tool_folder(arguments.vantle))
+                environment = stack.enter_context(services).environment
             app = stack.enter_context(Session(arguments.vantle, folder, arguments=[project], settings=settings,
                                               environment=environment))
-            app.tools = tools
             SCENARIOS[arguments.scenario](app, project)
     except ScenarioFailure as failure:
         print(f"{arguments.scenario} failed: {failure}\nits folder: {folder}")
