@@ -11,6 +11,7 @@ EndToEnd.<Scenario>.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import re
@@ -55,6 +56,11 @@ def press_eye(app, window, name):
 def saved_layer(project, name):
     layers = json.loads((project / "project.json").read_text())["layers"]
     return next(layer for layer in layers if layer["name"] == name)
+
+
+def tool_folder(vantle):
+    """Our tool programs, where the build puts them beside the application."""
+    return Path(vantle).resolve().parent.parent / "libexec" / "vantle"
 
 
 def save(app, project):
@@ -274,6 +280,38 @@ def quick_create_a_dmg_from_the_document_window(app, project):
     check(last is None or Path(last["path"]) not in made, "the open project records the wizard's DMG")
 
 
+def signing_notarizing_and_stapling_the_last_export(app, project):
+    window = app.window(DOCUMENT)
+    app.key(DOCUMENT, "ctrl+3")
+    # The fixture's last export, "Demo.dmg", is the page's disk image; the test identity is chosen
+    # by itself, being the only Developer ID Application identity.
+    app.find(pyatspi.ROLE_LABEL, "Demo.dmg", within=window)
+    sign = app.find(pyatspi.ROLE_PUSH_BUTTON, "Sign DMG", within=window)
+    wait_until('"Sign DMG" to be enabled', lambda: sign.getState().contains(pyatspi.STATE_ENABLED))
+    app.press(sign)
+    # The confirmation is a window of its own.
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Sign"))
+
+    # "Notarize" waits for the re-inspection to find the image signed.
+    notarize = app.find(pyatspi.ROLE_PUSH_BUTTON, "Notarize", within=window)
+    wait_until('"Notarize" to be enabled', lambda: notarize.getState().contains(pyatspi.STATE_ENABLED), 60)
+    app.press(notarize)
+    app.find(pyatspi.ROLE_LABEL, "Accepted", within=window, timeout=60)
+    log = app.find(pyatspi.ROLE_TEXT, "Activity", within=window)
+    wait_until('"Notarized and stapled." in the activity log', lambda: "Notarized and stapled." in app.text(log), 60)
+
+    image = project.parent / "Demo.dmg"
+    for tool, arguments in (("codesign", ["--verify", "--strict"]), ("xcrun", ["stapler", "validate"])):
+        checked = subprocess.run([str(tool_folder(app.vantle) / tool), *arguments, str(image)], capture_output=True,
+                                 text=True)
+        check(checked.returncode == 0, f"{tool} {' '.join(arguments)} refuses the DMG: {checked.stderr}")
+
+    save(app, project)
+    last = json.loads((project / "project.json").read_text())["lastExport"]
+    check(last["signed"] is True, "the signed last export is not recorded as signed")
+    check(last["notarized"] is True, "the notarized last export is not recorded as notarized")
+
+
 SCENARIOS = {
     "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
     "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
@@ -287,13 +325,73 @@ SCENARIOS = {
     "TemplateCardGivesTheProjectItsDesign": template_card_gives_the_project_its_design,
     "HomeListsTheOpenedProjectAndShowAllShowsItsRow": home_lists_the_opened_project_and_show_all_shows_its_row,
     "QuickCreateADMGFromTheDocumentWindow": quick_create_a_dmg_from_the_document_window,
+    "SigningNotarizingAndStaplingTheLastExport": signing_notarizing_and_stapling_the_last_export,
 }
 
 # Settings a scenario starts with, given the fixture's folder.
 SETTINGS = {
     # Quick Create's project takes its destination from the default destination.
     "QuickCreateADMGFromTheDocumentWindow": lambda files: {"defaultDestination": str(files / "Exports")},
+    # The profile SigningServices stores before the session.
+    "SigningNotarizingAndStaplingTheLastExport": lambda files: {"notaryKeychainProfile": NOTARY_PROFILE},
 }
+
+NOTARY_PROFILE = "Vantle Notary"
+# Scenarios that run with SigningServices.
+SIGNING_SCENARIOS = {"SigningNotarizingAndStaplingTheLastExport"}
+
+
+class SigningServices:
+    """The services signing and notarizing talk to, faked on 127.0.0.1 by e2e_fake_services for as long
+    as the scenario runs, with the test identity in the session's identities folder and the test API
+    key stored as the notary profile, both made by e2e_make_signing_material. `environment` points
+    vantle's tools at the fakes."""
+
+    def __init__(self, programs, folder, tools):
+        self.programs = programs
+        self.folder = folder
+        self.tools = tools
+        self.process = None
+        self.environment = {}
+
+    def __enter__(self):
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def _start(self):
+        data = self.folder / "data"  # the session's XDG_DATA_HOME
+        material = self.folder / "signing"
+        made = subprocess.run([self.programs.make_signing_material, str(material),
+                               str(data / "Vantle" / "Identities")], check=True, capture_output=True,
+                              text=True, preexec_fn=vantle_session.dies_with_driver)
+        key = json.loads(made.stdout)
+        self.process = subprocess.Popen([self.programs.fake_services, str(material)], stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True, start_new_session=True,
+                                        preexec_fn=vantle_session.dies_with_driver)
+        vantle_session._kill_group_when_driver_ends(self.process.pid)
+        addresses = json.loads(self.process.stdout.readline() or "{}")
+        if set(addresses) != {"timestamp", "notary", "upload", "ticket"}:
+            raise ScenarioFailure(f"e2e_fake_services printed {addresses}, not its four addresses")
+        self.environment = {"VANTLE_TIMESTAMP_URL": addresses["timestamp"],
+                            "VANTLE_NOTARY_URL": addresses["notary"],
+                            "VANTLE_UPLOAD_URL": addresses["upload"],
+                            "VANTLE_TICKET_URL": addresses["ticket"],
+                            "VANTLE_NOTARY_POLL_MILLISECONDS": "200"}
+        data.mkdir(mode=0o700, parents=True, exist_ok=True)
+        stored = subprocess.run([str(self.tools / "xcrun"), "notarytool", "store-credentials", NOTARY_PROFILE,
+                                 "--key", key["key"], "--key-id", key["keyID"], "--issuer", key["issuer"]],
+                                env={**os.environ, **self.environment, "XDG_DATA_HOME": str(data)},
+                                capture_output=True, text=True, preexec_fn=vantle_session.dies_with_driver)
+        if stored.returncode != 0:
+            raise ScenarioFailure(f"notarytool store-credentials failed: {stored.stderr.strip()}")
+        return self
+
+    def __exit__(self, kind, error, trace):
+        vantle_session._stop_group(self.process)
+        return False
 
 
 def main():
@@ -301,7 +399,11 @@ def main():
     parser.add_argument("scenario", choices=SCENARIOS)
     parser.add_argument("--vantle", required=True, help="the vantle program")
     parser.add_argument("--make-project", required=True, help="the program that writes the fixture")
+    parser.add_argument("--make-signing-material", help="the program that makes the test identity and API key")
+    parser.add_argument("--fake-services", help="the program that fakes the signing and notary services")
     arguments = parser.parse_args()
+    if arguments.scenario in SIGNING_SCENARIOS and not (arguments.make_signing_material and arguments.fake_services):
+        parser.error(f"{arguments.scenario} needs --make-signing-material and --fake-services")
 
     folder = Path(tempfile.mkdtemp(prefix=f"{arguments.scenario}-", dir=Path.cwd()))
     (folder / "files").mkdir()
@@ -310,7 +412,13 @@ def main():
     project = folder / "files" / "Demo.vantle"
     try:
         settings = SETTINGS.get(arguments.scenario, lambda files: {})(folder / "files")
-        with Session(arguments.vantle, folder, arguments=[project], settings=settings) as app:
+        with contextlib.ExitStack() as stack:
+            environment = {}
+            if arguments.scenario in SIGNING_SCENARIOS:
+                services = SigningServices(arguments, folder, tool_folder(arguments.vantle))
+                environment = stack.enter_context(services).environment
+            app = stack.enter_context(Session(arguments.vantle, folder, arguments=[project], settings=settings,
+                                              environment=environment))
             SCENARIOS[arguments.scenario](app, project)
     except ScenarioFailure as failure:
         print(f"{arguments.scenario} failed: {failure}\nits folder: {folder}")

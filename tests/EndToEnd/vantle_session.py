@@ -165,9 +165,10 @@ def _stop_group(process, grace=5):
 
 
 class Session:
-    def __init__(self, vantle, folder, arguments=(), setup_done=True, settings=None):
+    def __init__(self, vantle, folder, arguments=(), setup_done=True, settings=None, environment=None):
         self.vantle = str(vantle)
         self.settings = dict(settings or {})
+        self.extra_environment = dict(environment or {})
         self.folder = Path(folder)
         self.arguments = [str(argument) for argument in arguments]
         self.setup_done = setup_done
@@ -193,6 +194,7 @@ class Session:
             environment[variable] = str(self.path(name))
         environment.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        environment.update(self.extra_environment)
         return environment
 
     def start(self):

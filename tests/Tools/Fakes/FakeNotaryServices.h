@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +35,8 @@ public:
     void setClockOffset(qint64 seconds);
     void setLog(const QByteArray& log);
     void addTicket(const QString& recordName, const QByteArray& ticket);
+    // Called with each upload the store accepted, on the store's thread (addTicket may be called).
+    void setOnUpload(std::function<void(const QByteArray& upload)> onUpload);
 
     // What arrived at the upload store for each submission id, and the ids created.
     QHash<QString, QByteArray> uploads() const;
@@ -47,6 +50,7 @@ private:
     struct State;
     FakeHttpServer::Response notary(const FakeHttpServer::Request& request);
     FakeHttpServer::Response store(const FakeHttpServer::Request& request);
+    FakeHttpServer::Response storeChecked(const FakeHttpServer::Request& request);
     FakeHttpServer::Response lookup(const FakeHttpServer::Request& request);
     bool tokenHolds(const QByteArray& authorization);
 

@@ -33,6 +33,7 @@ struct FakeNotaryServices::State {
     QHash<QString, QByteArray> uploads;
     int statusRequests = 0;
     int refusedTokens = 0;
+    std::function<void(const QByteArray&)> onUpload;
 };
 
 namespace {
@@ -120,6 +121,11 @@ void FakeNotaryServices::setLog(const QByteArray& log) {
 void FakeNotaryServices::addTicket(const QString& recordName, const QByteArray& ticket) {
     std::lock_guard lock(m_state->mutex);
     m_state->tickets.insert(recordName, ticket);
+}
+
+void FakeNotaryServices::setOnUpload(std::function<void(const QByteArray& upload)> onUpload) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->onUpload = std::move(onUpload);
 }
 
 QHash<QString, QByteArray> FakeNotaryServices::uploads() const {
@@ -220,9 +226,22 @@ Response FakeNotaryServices::notary(const FakeHttpServer::Request& request) {
     return {200, json({{"data", submissionData(id, submission.name, status)}, {"meta", QJsonObject{}}})};
 }
 
+Response FakeNotaryServices::store(const FakeHttpServer::Request& request) {
+    const Response response = storeChecked(request);
+    std::function<void(const QByteArray&)> onUpload;
+    {
+        std::lock_guard lock(m_state->mutex);
+        onUpload = m_state->onUpload;
+    }
+    // Outside the lock: the hook may add a ticket.
+    if (response.status == 200 && onUpload)
+        onUpload(request.body);
+    return response;
+}
+
 // Signature Version 4 recomputed from what arrived: the credential must be one the notary
 // service issued, the session token must be signed, and the payload hash must be the body's.
-Response FakeNotaryServices::store(const FakeHttpServer::Request& request) {
+Response FakeNotaryServices::storeChecked(const FakeHttpServer::Request& request) {
     std::lock_guard lock(m_state->mutex);
     const QByteArray authorization = request.headers.value("authorization");
     const QRegularExpression form(QRegularExpression::anchoredPattern(
