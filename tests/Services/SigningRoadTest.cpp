@@ -35,7 +35,9 @@ TEST(SigningRoad, SignsNotarizesAndStaplesAnExportedImageThatStaysReadable) {
     QStringList lines;
     const auto collect = [&lines](const QString& line) { lines.append(line); };
 
-    const QList<SigningIdentity> identities = CodeSigning::identities(cancellation);
+    const SigningIdentityListing listing = CodeSigning::identities(cancellation);
+    ASSERT_EQ(listing.outcome, SigningIdentityListing::Outcome::listed) << listing.failure.toStdString();
+    const QList<SigningIdentity>& identities = listing.identities;
     ASSERT_EQ(identities.size(), 1);
     EXPECT_EQ(identities.first().name, World::identityName);
     CodeSigning::signDiskImage(image, identities.first(), collect, cancellation);
