@@ -61,7 +61,8 @@ ImageSignature readSignature(QFile& file) {
     return signature;
 }
 
-// The superblob with every blob kept in its slot order and the ticket in its own slot.
+// The superblob with every blob kept in its slot order and the ticket, in a BlobWrapper as every
+// slot's content is, in its own slot.
 QByteArray withTicket(const QByteArray& superBlob, const QByteArray& ticket) {
     const codesign::EmbeddedSignature parsed = codesign::EmbeddedSignature::parse(superBlob);
     const binary::ByteReader reader(superBlob);
@@ -72,7 +73,9 @@ QByteArray withTicket(const QByteArray& superBlob, const QByteArray& ticket) {
         if (slot != kTicketSlot)
             blobs.append({slot, *parsed.blob(slot)});
     }
-    blobs.append({kTicketSlot, ticket});
+    constexpr uint32_t kBlobHeader = 8;
+    blobs.append({kTicketSlot, bigEndian32(kBlobWrapperMagic) +
+                                   bigEndian32(kBlobHeader + uint32_t(ticket.size())) + ticket});
     constexpr uint32_t kHeader = 12;
     uint32_t offset = kHeader + 8 * uint32_t(blobs.size());
     QByteArray index;

@@ -57,7 +57,8 @@ TEST_F(Stapler, StaplesTheTicketForTheImagesCDHashAndTheSignatureStillHolds) {
     EXPECT_TRUE(stapled.out.contains("The staple and validate action worked!"));
 
     const QByteArray after = readFile(m_image);
-    EXPECT_TRUE(after.contains(ticket));
+    // In its slot the ticket sits in a BlobWrapper: magic, then 8 + its length, big-endian.
+    EXPECT_TRUE(after.contains(QByteArray(QByteArray::fromHex("fade0b0100000bc4") + ticket)));
     const qint64 signatureAt = test::signedImageLayout(m_image).signatureOffset;
     EXPECT_EQ(after.left(signatureAt), before.left(signatureAt));
     EXPECT_EQ(xcrun({"validate", m_image}).status, 0);
