@@ -135,6 +135,14 @@ TEST_F(Notarytool, AProfileStoredAsTwoFilesIsStillRead) {
     EXPECT_EQ(m_services->notaryRequests(), 1);
 }
 
+// Validating credentials needs the service's answer, not every entry of the history.
+TEST_F(Notarytool, AnUnreadableHistoryEntryDoesNotKeepCredentialsFromBeingStored) {
+    m_services->addUnreadableHistoryEntry();
+    const auto stored = storeCredentials(m_key);
+    EXPECT_EQ(stored.status, 0) << stored.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(storeFolder() + "/Vantle Notary.json"));
+}
+
 TEST_F(Notarytool, AnInvalidVerdictIsReportedWithItsStatus) {
     ASSERT_EQ(storeCredentials(m_key).status, 0);
     m_services->setStatusSequence({"In Progress", "Invalid"});
