@@ -89,6 +89,12 @@ QByteArray withTicket(const QByteArray& superBlob, const QByteArray& ticket) {
            body;
 }
 
+QString recordNameOfSignature(const QByteArray& superBlob) {
+    const codesign::CodeDirectory directory = codesign::CodeDirectory::parse(
+        codesign::EmbeddedSignature::parse(superBlob).codeDirectories().value(0));
+    return TicketStapler::recordName(directory.hashType(), directory.cdHash());
+}
+
 } // namespace
 
 QString recordName(uint8_t hashType, const QByteArray& cdHash) {
@@ -102,10 +108,7 @@ QString recordNameOf(const QString& image) {
     QFile file(image);
     if (!file.open(QIODevice::ReadOnly))
         throw NotaryError(localized("%1 could not be read: %2").arg(image, file.errorString()));
-    const ImageSignature signature = readSignature(file);
-    const codesign::CodeDirectory directory = codesign::CodeDirectory::parse(
-        codesign::EmbeddedSignature::parse(signature.superBlob).codeDirectories().value(0));
-    return recordName(directory.hashType(), directory.cdHash());
+    return recordNameOfSignature(readSignature(file).superBlob);
 }
 
 QByteArray lookUp(const QUrl& service, const QString& name) {
@@ -143,11 +146,16 @@ QByteArray lookUp(const QUrl& service, const QString& name) {
     throw NotaryError(localized("Could not find a ticket in the ticket service's answer for %1").arg(name));
 }
 
-void staple(const QString& image, const QByteArray& ticket) {
+void staple(const QString& image, const QByteArray& ticket, const QString& record) {
     QFile original(image);
     if (!original.open(QIODevice::ReadOnly))
         throw NotaryError(localized("%1 could not be read: %2").arg(image, original.errorString()));
     const ImageSignature signature = readSignature(original);
+    // The image may have been replaced since its signature was checked and the ticket looked up:
+    // the ticket goes only into the signature it was issued for.
+    if (recordNameOfSignature(signature.superBlob) != record)
+        throw NotaryError(
+            localized("%1 changed while its ticket was looked up; nothing was stapled").arg(image));
     const QByteArray superBlob = withTicket(signature.superBlob, ticket);
     QByteArray trailer = signature.trailerBytes;
     binary::storeBE64(trailer.data() + kTrailerSignatureLengthAt, uint64_t(superBlob.size()));

@@ -4,6 +4,8 @@
 #include "Support/ScopedEnvironment.h"
 #include "TestDisk.h"
 #include "Tools/codesign/SignedCode.h"
+#include "Tools/xcrun/NotaryError.h"
+#include "Tools/xcrun/TicketStapler.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +92,16 @@ TEST_F(Stapler, WithoutATicketOrASignatureNothingChanges) {
     platform::udif::test::writeFile(m_image, changed);
     EXPECT_EQ(xcrun({"staple", m_image}).status, 65);
     EXPECT_EQ(readFile(m_image), changed);
+}
+
+// An image replaced after its ticket was looked up keeps its signature without that ticket.
+TEST_F(Stapler, ATicketLookedUpForAnotherCDHashIsNotStapled) {
+    const QByteArray before = readFile(m_image);
+    const QString otherRecord = QStringLiteral("2/2/") + QString(40, QLatin1Char('0'));
+    EXPECT_THROW(xcrun::TicketStapler::staple(m_image, "s8ch ticket", otherRecord), xcrun::NotaryError);
+    EXPECT_EQ(readFile(m_image), before);
+    xcrun::TicketStapler::staple(m_image, "s8ch ticket", m_record);
+    EXPECT_TRUE(readFile(m_image).contains("s8ch ticket"));
 }
 
 TEST_F(Stapler, AnAddressThatIsNeitherHttpsNorLoopbackIsRefused) {
