@@ -46,20 +46,27 @@ EmbeddedSignature EmbeddedSignature::parse(const QByteArray& bytes) {
     }
     std::sort(starts.begin(), starts.end());
     EmbeddedSignature signature;
+    signature.m_length = length;
+    // Packed: the first blob right after the index, then each one where the last ended.
+    signature.m_packed = std::adjacent_find(starts.begin(), starts.end()) == starts.end() &&
+                         (count == 0 ? length == indexEnd : starts.first() == indexEnd);
     for (const auto& [slot, offset] : index) {
-        // A blob reaches at most to the next one. Most begin with their magic and length; a
-        // stapled ticket is kept as it came from the notary service, without that header.
+        // A blob reaches at most to the next one, and every blob begins with its magic and length
+        // (a stapled ticket too, inside a BlobWrapper), as the reader on the Mac insists.
         const qint64 extent = *std::upper_bound(starts.begin(), starts.end(), offset) - offset;
-        qint64 size = extent;
-        if (slot != kTicketSlot) {
-            const std::optional<uint32_t> blobLength = superBlob.u32(offset + 4);
-            if (!blobLength || *blobLength < kBlobHeaderSize || *blobLength > extent)
-                throw malformed();
-            size = *blobLength;
-        }
+        const std::optional<uint32_t> blobLength = superBlob.u32(offset + 4);
+        if (!blobLength || *blobLength < kBlobHeaderSize || *blobLength > extent)
+            throw malformed();
+        const qint64 size = *blobLength;
+        if (size != extent)
+            signature.m_packed = false;
         signature.m_entries.append({slot, bytes.mid(offset, size)});
     }
     return signature;
+}
+
+bool EmbeddedSignature::isPackedInto(qint64 room) const {
+    return m_packed && m_length == room;
 }
 
 std::optional<QByteArray> EmbeddedSignature::blob(uint32_t slot) const {
@@ -81,13 +88,21 @@ QList<QByteArray> EmbeddedSignature::codeDirectories() const {
     return directories;
 }
 
-std::optional<QByteArray> EmbeddedSignature::cmsSignature() const {
-    const std::optional<QByteArray> wrapper = blob(kSignatureSlot);
+std::optional<QByteArray> EmbeddedSignature::wrappedData(uint32_t slot) const {
+    const std::optional<QByteArray> wrapper = blob(slot);
     if (!wrapper)
         return std::nullopt;
     if (binary::ByteReader(*wrapper).u32(0) != kBlobWrapperMagic)
         throw malformed();
     return wrapper->mid(kBlobHeaderSize);
+}
+
+std::optional<QByteArray> EmbeddedSignature::cmsSignature() const {
+    return wrappedData(kSignatureSlot);
+}
+
+std::optional<QByteArray> EmbeddedSignature::stapledTicket() const {
+    return wrappedData(kTicketSlot);
 }
 
 } // namespace vantle::codesign

@@ -15,18 +15,28 @@ public:
     // and blob length is checked against the superblob's own length.
     static EmbeddedSignature parse(const QByteArray& bytes);
 
+    // Whether the superblob is `room` bytes long with its blobs end to end from its index to its
+    // end, no gap and none shared, as a disk image's signature must be.
+    bool isPackedInto(qint64 room) const;
+
     std::optional<QByteArray> blob(uint32_t slot) const;
     // The CodeDirectory of slot 0, then the alternate ones in slot order.
     QList<QByteArray> codeDirectories() const;
     // The DER bytes of the CMS signature; none, or empty for an ad-hoc signature.
     std::optional<QByteArray> cmsSignature() const;
+    // The notarization ticket stapled into the ticket slot, taken out of its BlobWrapper.
+    std::optional<QByteArray> stapledTicket() const;
 
 private:
+    // The data of a BlobWrapper in the slot; throws SignatureError when the slot holds another blob.
+    std::optional<QByteArray> wrappedData(uint32_t slot) const;
     struct Entry {
         uint32_t slot;
         QByteArray blob;
     };
     QList<Entry> m_entries;
+    qint64 m_length = 0;
+    bool m_packed = false;
 };
 
 } // namespace vantle::codesign

@@ -194,14 +194,17 @@ void openDiskImage(SignedCode::State& state, QFile& file) {
     const uint64_t body = uint64_t(size - ImageTrailer::kSize);
     if (trailer.codeSignatureLength == 0)
         throw notSigned();
+    // The signature fills the room from its offset to the trailer exactly.
     if (trailer.codeSignatureOffset > body ||
-        trailer.codeSignatureLength > body - trailer.codeSignatureOffset ||
+        trailer.codeSignatureLength != body - trailer.codeSignatureOffset ||
         trailer.codeSignatureLength > uint64_t(kLargestSmallFile) ||
         !file.seek(qint64(trailer.codeSignatureOffset)))
         throw modified();
     state.kind = SignedCode::State::Kind::DiskImage;
     state.signatureOffset = trailer.codeSignatureOffset;
     state.signature = EmbeddedSignature::parse(file.read(qint64(trailer.codeSignatureLength)));
+    if (!state.signature.isPackedInto(qint64(trailer.codeSignatureLength)))
+        throw modified();
 }
 
 // Checks one CodeDirectory's hashes of the code itself.
@@ -209,8 +212,10 @@ void verifyCodeSlots(const SignedCode::State& state, const CodeDirectory& direct
                      QByteArrayView sliceBytes) {
     const uint64_t limit = directory.codeLimit();
     if (state.kind == SignedCode::State::Kind::DiskImage) {
-        // The whole image before its signature is one page.
-        if (limit != state.signatureOffset || directory.codeSlotCount() != 1)
+        // The whole image before its signature is one page, and the trailer is bound in slot 6.
+        const std::optional<QByteArray> trailerHash = directory.specialSlot(kRepresentationSpecialSlot);
+        if (limit != state.signatureOffset || directory.codeSlotCount() != 1 || directory.pageSize() != 0 ||
+            !trailerHash || isZero(*trailerHash))
             throw modified();
         QFile file(state.path);
         if (!file.open(QIODevice::ReadOnly))
@@ -332,7 +337,10 @@ QByteArray SignedCode::cdHash() const {
 }
 
 bool SignedCode::hasStapledTicket() const {
-    return m_state->kind == State::Kind::DiskImage && m_state->signature.blob(kTicketSlot).has_value();
+    if (m_state->kind != State::Kind::DiskImage)
+        return false;
+    const std::optional<QByteArray> ticket = m_state->signature.stapledTicket();
+    return ticket && !ticket->isEmpty();
 }
 
 QStringList SignedCode::describe() const {

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,10 +40,20 @@ void requirePlainName(const QString& profile) {
                               .arg(profile));
 }
 
+// Makes the missing folders of `path`, each 0700 as a private store's parents should be.
+void makePrivateParents(const QString& path) {
+    const QString parent = QFileInfo(path).path();
+    if (parent == path || QFileInfo::exists(parent))
+        return;
+    makePrivateParents(parent);
+    if (::mkdir(QFile::encodeName(parent).constData(), 0700) != 0 && errno != EEXIST)
+        throw cannotWrite(parent);
+}
+
 // The store and its parents are made 0700; the store itself must be a real folder of ours.
 QString privateFolder() {
     const QString path = folder();
-    QDir().mkpath(QFileInfo(path).path());
+    makePrivateParents(path);
     const QByteArray encoded = QFile::encodeName(path);
     if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
         throw cannotWrite(path);
@@ -54,8 +65,35 @@ QString privateFolder() {
     return path;
 }
 
-// A private file written whole beside its final name and renamed over it.
-void writePrivateFile(const QString& path, const QByteArray& bytes) {
+// Blocks SIGTERM and SIGINT (Cancel in the credentials sheet) while a profile is written, so one
+// arriving after the service's answer cannot leave half a store; pending() tells whether one came.
+class CancelHeld {
+public:
+    CancelHeld() {
+        sigemptyset(&m_cancel);
+        sigaddset(&m_cancel, SIGTERM);
+        sigaddset(&m_cancel, SIGINT);
+        ::sigprocmask(SIG_BLOCK, &m_cancel, &m_before);
+    }
+    ~CancelHeld() { ::sigprocmask(SIG_SETMASK, &m_before, nullptr); }
+    CancelHeld(const CancelHeld&) = delete;
+    CancelHeld& operator=(const CancelHeld&) = delete;
+
+    bool pending() const {
+        sigset_t waiting;
+        sigemptyset(&waiting);
+        return ::sigpending(&waiting) == 0 &&
+               (sigismember(&waiting, SIGTERM) == 1 || sigismember(&waiting, SIGINT) == 1);
+    }
+
+private:
+    sigset_t m_cancel{};
+    sigset_t m_before{};
+};
+
+// A private file written whole beside its final name and renamed over it, unless the store was
+// cancelled meanwhile.
+void writePrivateFile(const QString& path, const QByteArray& bytes, const CancelHeld& cancel) {
     const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".new"));
     ::unlink(temporary.constData());
     const int descriptor = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -73,6 +111,10 @@ void writePrivateFile(const QString& path, const QByteArray& bytes) {
     }
     const bool complete = written == bytes.size() && ::fsync(descriptor) == 0;
     ::close(descriptor);
+    if (complete && cancel.pending()) {
+        ::unlink(temporary.constData());
+        throw NotaryError(localized("cancelled; no profile was stored"));
+    }
     if (!complete || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         const NotaryError error = cannotWrite(path);
         ::unlink(temporary.constData());
@@ -88,13 +130,17 @@ QString folder() {
 
 void store(const QString& profile, const APIKey& key) {
     requirePlainName(profile);
+    const CancelHeld cancel;
     const QDir store(privateFolder());
-    QJsonObject settings{{QStringLiteral("keyID"), key.keyID()}};
+    // One file holds the whole profile, so a rename makes it whole or leaves the old one whole.
+    QJsonObject settings{{QStringLiteral("keyID"), key.keyID()},
+                         {QStringLiteral("privateKey"), QString::fromLatin1(key.pem())}};
     if (key.issuer())
         settings.insert(QStringLiteral("issuer"), *key.issuer());
-    writePrivateFile(store.filePath(profile + QStringLiteral(".p8")), key.pem());
     writePrivateFile(store.filePath(profile + QStringLiteral(".json")),
-                     QJsonDocument(settings).toJson(QJsonDocument::Indented));
+                     QJsonDocument(settings).toJson(QJsonDocument::Indented), cancel);
+    // The key of a profile stored in the earlier two-file form is now in the file above.
+    ::unlink(QFile::encodeName(store.filePath(profile + QStringLiteral(".p8"))).constData());
 }
 
 APIKey load(const QString& profile) {
@@ -102,13 +148,18 @@ APIKey load(const QString& profile) {
     const QDir store(folder());
     const std::optional<QByteArray> settingsBytes =
         RegularFile::read(store.filePath(profile + QStringLiteral(".json")), kLargestProfileFile);
+    const QJsonObject settings =
+        settingsBytes ? QJsonDocument::fromJson(*settingsBytes).object() : QJsonObject();
+    // Profiles stored before the key moved into the settings keep it beside them as "<profile>.p8".
+    const QJsonValue storedKey = settings.value(QLatin1String("privateKey"));
     const std::optional<QByteArray> pem =
-        RegularFile::read(store.filePath(profile + QStringLiteral(".p8")), kLargestProfileFile);
+        storedKey.isString()
+            ? std::optional<QByteArray>(storedKey.toString().toLatin1())
+            : RegularFile::read(store.filePath(profile + QStringLiteral(".p8")), kLargestProfileFile);
     if (!settingsBytes || !pem)
         throw NotaryError(localized("no credentials are stored for the profile \"%1\"; store them first "
                                     "with \"xcrun notarytool store-credentials\"")
                               .arg(profile));
-    const QJsonObject settings = QJsonDocument::fromJson(*settingsBytes).object();
     const QJsonValue issuer = settings.value(QLatin1String("issuer"));
     return APIKey::load(*pem, settings.value(QLatin1String("keyID")).toString(),
                         issuer.isString() ? std::optional<QString>(issuer.toString()) : std::nullopt);

@@ -107,6 +107,12 @@ QUrl NotaryService::logAddress(const QString& id) const {
     return address;
 }
 
+void NotaryService::validateKey() const {
+    // Only the answer matters here, not its entries: one record this tool cannot read must not
+    // keep good credentials from being stored.
+    call("GET", QStringLiteral("/notary/v2/submissions"));
+}
+
 QList<NotaryService::Submission> NotaryService::history() const {
     QList<Submission> submissions;
     const QJsonArray data =

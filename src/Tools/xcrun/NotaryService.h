@@ -37,6 +37,8 @@ public:
     Submission status(const QString& id) const;
     // The address of the submission's developer log.
     QUrl logAddress(const QString& id) const;
+    // Proves the key with one authenticated request; throws NotaryError when the service refuses it.
+    void validateKey() const;
     // The team's recent submissions, newest first as the service lists them.
     QList<Submission> history() const;
 

@@ -103,7 +103,7 @@ int storeCredentials(const QStringList& all) {
     const APIKey key = APIKey::load(pem, *keyID, arguments.value(QStringLiteral("--issuer")));
 
     printLine(stderr, localized("Validating your credentials..."));
-    service(key).history();
+    service(key).validateKey();
     NotaryProfileStore::store(profile, key);
     printLine(stdout, localized("Success. Credentials validated."));
     printLine(stdout, localized("Credentials saved as profile \"%1\" in %2.")

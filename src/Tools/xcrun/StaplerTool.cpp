@@ -55,7 +55,7 @@ int staple(const QString& path) {
         const QUrl ticketService = tools::ServiceAddress::resolve("VANTLE_TICKET_URL", kTicketService);
         const QString record = TicketStapler::recordNameOf(path);
         const QByteArray ticket = TicketStapler::lookUp(ticketService, record);
-        TicketStapler::staple(path, ticket);
+        TicketStapler::staple(path, ticket, record);
     } catch (const Error& error) {
         printLine(stderr, error.message());
         printLine(stderr, localized("The staple and validate action failed! Error %1.").arg(kNoTicket));

@@ -61,7 +61,8 @@ ImageSignature readSignature(QFile& file) {
     return signature;
 }
 
-// The superblob with every blob kept in its slot order and the ticket in its own slot.
+// The superblob with every blob kept in its slot order and the ticket, in a BlobWrapper as every
+// slot's content is, in its own slot.
 QByteArray withTicket(const QByteArray& superBlob, const QByteArray& ticket) {
     const codesign::EmbeddedSignature parsed = codesign::EmbeddedSignature::parse(superBlob);
     const binary::ByteReader reader(superBlob);
@@ -72,7 +73,9 @@ QByteArray withTicket(const QByteArray& superBlob, const QByteArray& ticket) {
         if (slot != kTicketSlot)
             blobs.append({slot, *parsed.blob(slot)});
     }
-    blobs.append({kTicketSlot, ticket});
+    constexpr uint32_t kBlobHeader = 8;
+    blobs.append({kTicketSlot, bigEndian32(kBlobWrapperMagic) +
+                                   bigEndian32(kBlobHeader + uint32_t(ticket.size())) + ticket});
     constexpr uint32_t kHeader = 12;
     uint32_t offset = kHeader + 8 * uint32_t(blobs.size());
     QByteArray index;
@@ -84,6 +87,12 @@ QByteArray withTicket(const QByteArray& superBlob, const QByteArray& ticket) {
     const uint32_t length = offset + uint32_t(body.size());
     return bigEndian32(kSuperBlobMagic) + bigEndian32(length) + bigEndian32(uint32_t(blobs.size())) + index +
            body;
+}
+
+QString recordNameOfSignature(const QByteArray& superBlob) {
+    const codesign::CodeDirectory directory = codesign::CodeDirectory::parse(
+        codesign::EmbeddedSignature::parse(superBlob).codeDirectories().value(0));
+    return TicketStapler::recordName(directory.hashType(), directory.cdHash());
 }
 
 } // namespace
@@ -99,10 +108,7 @@ QString recordNameOf(const QString& image) {
     QFile file(image);
     if (!file.open(QIODevice::ReadOnly))
         throw NotaryError(localized("%1 could not be read: %2").arg(image, file.errorString()));
-    const ImageSignature signature = readSignature(file);
-    const codesign::CodeDirectory directory = codesign::CodeDirectory::parse(
-        codesign::EmbeddedSignature::parse(signature.superBlob).codeDirectories().value(0));
-    return recordName(directory.hashType(), directory.cdHash());
+    return recordNameOfSignature(readSignature(file).superBlob);
 }
 
 QByteArray lookUp(const QUrl& service, const QString& name) {
@@ -140,11 +146,16 @@ QByteArray lookUp(const QUrl& service, const QString& name) {
     throw NotaryError(localized("Could not find a ticket in the ticket service's answer for %1").arg(name));
 }
 
-void staple(const QString& image, const QByteArray& ticket) {
+void staple(const QString& image, const QByteArray& ticket, const QString& record) {
     QFile original(image);
     if (!original.open(QIODevice::ReadOnly))
         throw NotaryError(localized("%1 could not be read: %2").arg(image, original.errorString()));
     const ImageSignature signature = readSignature(original);
+    // The image may have been replaced since its signature was checked and the ticket looked up:
+    // the ticket goes only into the signature it was issued for.
+    if (recordNameOfSignature(signature.superBlob) != record)
+        throw NotaryError(
+            localized("%1 changed while its ticket was looked up; nothing was stapled").arg(image));
     const QByteArray superBlob = withTicket(signature.superBlob, ticket);
     QByteArray trailer = signature.trailerBytes;
     binary::storeBE64(trailer.data() + kTrailerSignatureLengthAt, uint64_t(superBlob.size()));

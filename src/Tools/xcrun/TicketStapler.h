@@ -22,6 +22,8 @@ QString recordNameOf(const QString& image);
 // Puts `ticket` into the image's signature, replacing any ticket there: the new image is written
 // beside the old and renamed over it, so a failure leaves the old image as it was. The trailer's
 // signature length is not part of what the signature hashes, so the signature still holds.
-void staple(const QString& image, const QByteArray& ticket);
+// `record` is the record name the ticket was looked up for; an image whose signature now has
+// another CDHash is refused (NotaryError) and left as it is.
+void staple(const QString& image, const QByteArray& ticket, const QString& record);
 
 } // namespace vantle::xcrun::TicketStapler

@@ -30,6 +30,7 @@ struct FakeNotaryServices::State {
     };
     QHash<QString, Submission> submissions;
     QStringList order;
+    int unreadableEntries = 0;
     QHash<QString, QByteArray> uploads;
     int statusRequests = 0;
     int refusedTokens = 0;
@@ -118,6 +119,11 @@ void FakeNotaryServices::setLog(const QByteArray& log) {
     m_state->log = log;
 }
 
+void FakeNotaryServices::addUnreadableHistoryEntry() {
+    const std::lock_guard lock(m_state->mutex);
+    ++m_state->unreadableEntries;
+}
+
 void FakeNotaryServices::addTicket(const QString& recordName, const QByteArray& ticket) {
     std::lock_guard lock(m_state->mutex);
     m_state->tickets.insert(recordName, ticket);
@@ -182,6 +188,8 @@ Response FakeNotaryServices::notary(const FakeHttpServer::Request& request) {
         QJsonArray list;
         for (const QString& id : m_state->order)
             list.append(submissionData(id, m_state->submissions[id].name, m_state->sequence.last()));
+        for (int i = 0; i < m_state->unreadableEntries; ++i)
+            list.append(QJsonObject{{"id", "not-an-id"}, {"type", "submissions"}});
         return {200, json({{"data", list}, {"meta", QJsonObject{}}})};
     }
     if (request.method == "POST" && request.path == prefix) {

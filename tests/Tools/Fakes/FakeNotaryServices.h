@@ -34,6 +34,8 @@ public:
     // Seconds the service's clock runs ahead of this computer's (tokens look older to it).
     void setClockOffset(qint64 seconds);
     void setLog(const QByteArray& log);
+    // Lists an entry with no readable id or status in the history, as a damaged record would be.
+    void addUnreadableHistoryEntry();
     void addTicket(const QString& recordName, const QByteArray& ticket);
     // Called with each upload the store accepted, on the store's thread (addTicket may be called).
     void setOnUpload(std::function<void(const QByteArray& upload)> onUpload);

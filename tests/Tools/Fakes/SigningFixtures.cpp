@@ -38,10 +38,9 @@ QByteArray sha256(const QByteArray& bytes) {
 
 constexpr int kTrailerSignatureOffset = 296;
 constexpr int kTrailerSignatureLength = 304;
-constexpr int kSpecialSlots = 6;
-
-QByteArray codeDirectory(const QByteArray& content, const QByteArray& requirements,
-                         const QByteArray& trailer) {
+QByteArray codeDirectory(const QByteArray& content, const QByteArray& requirements, const QByteArray& trailer,
+                         TrailerSlot trailerSlot) {
+    const int kSpecialSlots = trailerSlot == TrailerSlot::Missing ? 2 : 6;
     const QByteArray identifier = QByteArrayLiteral("Demo\0");
     const uint32_t header = 48; // through the scatter offset of version 0x20100
     const uint32_t identOffset = header;
@@ -66,8 +65,10 @@ QByteArray codeDirectory(const QByteArray& content, const QByteArray& requiremen
     // Special slots 6 down to 1: the trailer's hash, nothing, nothing, nothing, the requirements, nothing.
     QByteArray zeroTrailer = trailer;
     zeroTrailer.replace(kTrailerSignatureLength, 8, QByteArray(8, '\0'));
-    cd += sha256(zeroTrailer);
-    cd += QByteArray(32 * 3, '\0');
+    if (trailerSlot != TrailerSlot::Missing) {
+        cd += trailerSlot == TrailerSlot::Zero ? QByteArray(32, '\0') : sha256(zeroTrailer);
+        cd += QByteArray(32 * 3, '\0');
+    }
     cd += sha256(requirements);
     cd += QByteArray(32, '\0');
     cd += sha256(content);
@@ -154,7 +155,7 @@ bool addTimestamp(QByteArray& cms, const Certificates& certificates, Timestamp t
 } // namespace
 
 bool signDiskImage(const QString& image, const Certificates& certificates, bool ticket, QString* why,
-                   Timestamp timestamp) {
+                   Timestamp timestamp, TrailerSlot trailerSlot) {
     const QByteArray file = readFile(image);
     const QByteArray content = file.left(file.size() - ImageTrailer::kSize);
     QByteArray trailer = file.right(ImageTrailer::kSize);
@@ -162,7 +163,7 @@ bool signDiskImage(const QString& image, const Certificates& certificates, bool 
     binary::storeBE64(trailer.data() + kTrailerSignatureLength, 0);
 
     const QByteArray requirements = be32(0xfade0c01) + be32(12) + be32(0);
-    const QByteArray cd = codeDirectory(content, requirements, trailer);
+    const QByteArray cd = codeDirectory(content, requirements, trailer, trailerSlot);
     const QString cdPath = certificates.path("cd.bin");
     const QString cmsPath = certificates.path("cd.cms");
     writeFile(cdPath, cd);
@@ -180,8 +181,10 @@ bool signDiskImage(const QString& image, const Certificates& certificates, bool 
 
     QList<std::pair<uint32_t, QByteArray>> blobs{
         {0, cd}, {2, requirements}, {0x10000, be32(0xfade0b01) + be32(8 + cms.size()) + cms}};
-    if (ticket)
-        blobs.append({0x10002, QByteArray("ticket bytes from the notary service")});
+    if (ticket) {
+        const QByteArray fromTheService = kStapledTicket;
+        blobs.append({0x10002, be32(0xfade0b01) + be32(8 + fromTheService.size()) + fromTheService});
+    }
     QByteArray superBlob = be32(0xfade0cc0) + be32(0) + be32(uint32_t(blobs.size()));
     uint32_t offset = 12 + 8 * uint32_t(blobs.size());
     QByteArray body;

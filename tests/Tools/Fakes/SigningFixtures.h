@@ -23,14 +23,18 @@ Certificates makeCertificates(const QString& folder,
 // Signs a UDIF disk image the way the public format lays it out: a CodeDirectory (version
 // 0x20100, one code hash over everything before the signature, the trailer's hash in special
 // slot 6, an empty requirement set in slot 2) whose CMS signature is made by `openssl cms -sign`
-// and checked by `openssl cms -verify` before it is used. `ticket` adds a ticket slot. Returns
+// and checked by `openssl cms -verify` before it is used. `ticket` adds a ticket slot holding
+// kStapledTicket in a BlobWrapper. Returns
 // false (with the reason in `why`) when a step fails.
 // `timestamp` adds an RFC 3161 token made by `openssl ts` (a time-stamping authority issued by
 // the same test authority) as the signer's unsigned attribute: over this signature's value, or
 // over other bytes.
+inline constexpr char kStapledTicket[] = "ticket bytes from the notary service";
 enum class Timestamp { None, OfThisSignature, OfOtherBytes };
+// `trailerSlot` leaves special slot 6 out, or zero, for tests of signatures that do not bind the trailer.
+enum class TrailerSlot { Bound, Zero, Missing };
 bool signDiskImage(const QString& image, const Certificates& certificates, bool ticket, QString* why,
-                   Timestamp timestamp = Timestamp::None);
+                   Timestamp timestamp = Timestamp::None, TrailerSlot trailerSlot = TrailerSlot::Bound);
 
 // Where in a signed image the pieces lie, for tests that damage one of them.
 struct SignedImageLayout {

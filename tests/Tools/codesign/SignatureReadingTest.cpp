@@ -1,3 +1,4 @@
+#include "Platform/Binary/ByteOrder.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "SigningFixtures.h"
 #include "Support/ScopedEnvironment.h"
@@ -180,6 +181,43 @@ TEST_F(CodesignDiskImage, AFlippedByteAnywhereFailsTheVerification) {
     }
 }
 
+// The signature must fill the room up to the trailer exactly, as the trailer and the superblob
+// both state its length: bytes between them are not covered by any hash.
+TEST_F(CodesignDiskImage, BytesBetweenTheSignatureAndTheTrailerFailTheVerification) {
+    const QByteArray original = readFile(m_image);
+    const qsizetype trailerAt = original.size() - platform::udif::ImageTrailer::kSize;
+    for (const bool trailerCountsThem : {false, true}) {
+        SCOPED_TRACE(trailerCountsThem ? "counted by the trailer" : "not counted");
+        QByteArray trailer = original.mid(trailerAt);
+        if (trailerCountsThem) {
+            const uint64_t length = binary::loadBE64(trailer.constData() + 304);
+            binary::storeBE64(trailer.data() + 304, length + 16);
+        }
+        writeFile(m_image, original.left(trailerAt) + QByteArray(16, '\0') + trailer);
+        const Output verified = codesign({"--verify", "--strict", m_image});
+        EXPECT_EQ(verified.status, 1) << verified.text.toStdString();
+    }
+}
+
+// A disk image's signature binds its trailer in special slot 6; one without it is not valid.
+TEST_F(CodesignDiskImage, ASignatureThatDoesNotBindTheTrailerIsInvalid) {
+    const QByteArray unsignedImage = [&]() -> QByteArray {
+        const QByteArray signedImage = readFile(m_image);
+        const platform::udif::ImageTrailer trailer =
+            platform::udif::ImageTrailer::decode(signedImage.right(platform::udif::ImageTrailer::kSize));
+        return signedImage.left(qsizetype(trailer.codeSignatureOffset)) +
+               signedImage.right(platform::udif::ImageTrailer::kSize);
+    }();
+    for (const test::TrailerSlot slot : {test::TrailerSlot::Missing, test::TrailerSlot::Zero}) {
+        SCOPED_TRACE(slot == test::TrailerSlot::Missing ? "missing" : "zero");
+        writeFile(m_image, unsignedImage);
+        QString why;
+        ASSERT_TRUE(test::signDiskImage(m_image, m_certificates, false, &why, test::Timestamp::None, slot))
+            << why.toStdString();
+        EXPECT_EQ(codesign({"--verify", "--strict", m_image}).status, 1);
+    }
+}
+
 TEST_F(CodesignDiskImage, TheStaplerFindsATicketOnlyWhereOneIsStapled) {
     const auto unstapled = run(toolPath("xcrun"), {"stapler", "validate", m_image});
     EXPECT_EQ(unstapled.status, 65);
@@ -193,6 +231,19 @@ TEST_F(CodesignDiskImage, TheStaplerFindsATicketOnlyWhereOneIsStapled) {
     EXPECT_EQ(run(toolPath("xcrun"), {"stapler", "validate", stapled}).status, 0);
     // The ticket is not part of what the signature covers.
     EXPECT_EQ(codesign({"--verify", "--strict", stapled}).status, 0);
+    {
+        // A ticket kept raw, without its BlobWrapper header, is a malformed superblob.
+        const QByteArray wrapped = readFile(stapled);
+        const QByteArray ticket(test::kStapledTicket);
+        const qsizetype at = wrapped.indexOf(ticket) - 8;
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(wrapped.mid(at, 4), QByteArray::fromHex("fade0b01"));
+        const QString raw = m_folder.filePath("raw.dmg");
+        writeFile(
+            raw, QByteArray(wrapped).replace(at, 8 + ticket.size(), QByteArray(ticket + QByteArray(8, 'x'))));
+        EXPECT_EQ(codesign({"--verify", "--strict", raw}).status, 1);
+        EXPECT_EQ(run(toolPath("xcrun"), {"stapler", "validate", raw}).status, 65);
+    }
     // Stapling itself needs the ticket service; with none to reach, the image stays as it was.
     const QByteArray before = readFile(stapled);
     test::ScopedEnvironment unreachable("VANTLE_TICKET_URL", QStringLiteral("http://127.0.0.1:1/lookup"));

@@ -86,8 +86,12 @@ TEST_F(Notarytool, StoresSubmitsWaitsAndFetchesTheLog) {
     // One authenticated request proved the key before anything was stored, privately.
     EXPECT_EQ(m_services->notaryRequests(), 1);
     EXPECT_EQ(mode(storeFolder()), 0700);
-    EXPECT_EQ(mode(storeFolder() + "/Vantle Notary.p8"), 0600);
-    EXPECT_EQ(readFile(storeFolder() + "/Vantle Notary.p8"), readFile(m_key));
+    // One file is the whole profile, so it is replaced whole.
+    EXPECT_EQ(mode(storeFolder() + "/Vantle Notary.json"), 0600);
+    EXPECT_EQ(
+        object(readFile(storeFolder() + "/Vantle Notary.json")).value("privateKey").toString().toLatin1(),
+        readFile(m_key));
+    EXPECT_EQ(QDir(storeFolder()).entryList(QDir::Files), QStringList{"Vantle Notary.json"});
     EXPECT_FALSE(stored.out.contains("PRIVATE KEY") || stored.err.contains("PRIVATE KEY"));
 
     m_services->setStatusSequence({"In Progress", "In Progress", "Accepted"});
@@ -118,6 +122,25 @@ TEST_F(Notarytool, StoresSubmitsWaitsAndFetchesTheLog) {
     const auto history = xcrun({"history", "--keychain-profile", "Vantle Notary", "--output-format", "json"});
     EXPECT_EQ(history.status, 0) << history.err.toStdString();
     EXPECT_EQ(object(history.out).value("history").toArray().first().toObject().value("id").toString(), id);
+}
+
+// Profiles stored in the earlier form, settings and key in two files, are still read.
+TEST_F(Notarytool, AProfileStoredAsTwoFilesIsStillRead) {
+    QDir().mkpath(storeFolder());
+    writeFile(storeFolder() + "/Old.json",
+              "{\"keyID\": \"" + kKeyID.toLatin1() + "\", \"issuer\": \"" + kIssuer.toLatin1() + "\"}");
+    writeFile(storeFolder() + "/Old.p8", readFile(m_key));
+    const auto history = xcrun({"history", "--keychain-profile", "Old"});
+    EXPECT_EQ(history.status, 0) << history.err.toStdString();
+    EXPECT_EQ(m_services->notaryRequests(), 1);
+}
+
+// Validating credentials needs the service's answer, not every entry of the history.
+TEST_F(Notarytool, AnUnreadableHistoryEntryDoesNotKeepCredentialsFromBeingStored) {
+    m_services->addUnreadableHistoryEntry();
+    const auto stored = storeCredentials(m_key);
+    EXPECT_EQ(stored.status, 0) << stored.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(storeFolder() + "/Vantle Notary.json"));
 }
 
 TEST_F(Notarytool, AnInvalidVerdictIsReportedWithItsStatus) {

@@ -4,6 +4,8 @@
 #include "Support/ScopedEnvironment.h"
 #include "TestDisk.h"
 #include "Tools/codesign/SignedCode.h"
+#include "Tools/xcrun/NotaryError.h"
+#include "Tools/xcrun/TicketStapler.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +59,8 @@ TEST_F(Stapler, StaplesTheTicketForTheImagesCDHashAndTheSignatureStillHolds) {
     EXPECT_TRUE(stapled.out.contains("The staple and validate action worked!"));
 
     const QByteArray after = readFile(m_image);
-    EXPECT_TRUE(after.contains(ticket));
+    // In its slot the ticket sits in a BlobWrapper: magic, then 8 + its length, big-endian.
+    EXPECT_TRUE(after.contains(QByteArray(QByteArray::fromHex("fade0b0100000bc4") + ticket)));
     const qint64 signatureAt = test::signedImageLayout(m_image).signatureOffset;
     EXPECT_EQ(after.left(signatureAt), before.left(signatureAt));
     EXPECT_EQ(xcrun({"validate", m_image}).status, 0);
@@ -89,6 +92,16 @@ TEST_F(Stapler, WithoutATicketOrASignatureNothingChanges) {
     platform::udif::test::writeFile(m_image, changed);
     EXPECT_EQ(xcrun({"staple", m_image}).status, 65);
     EXPECT_EQ(readFile(m_image), changed);
+}
+
+// An image replaced after its ticket was looked up keeps its signature without that ticket.
+TEST_F(Stapler, ATicketLookedUpForAnotherCDHashIsNotStapled) {
+    const QByteArray before = readFile(m_image);
+    const QString otherRecord = QStringLiteral("2/2/") + QString(40, QLatin1Char('0'));
+    EXPECT_THROW(xcrun::TicketStapler::staple(m_image, "s8ch ticket", otherRecord), xcrun::NotaryError);
+    EXPECT_EQ(readFile(m_image), before);
+    xcrun::TicketStapler::staple(m_image, "s8ch ticket", m_record);
+    EXPECT_TRUE(readFile(m_image).contains("s8ch ticket"));
 }
 
 TEST_F(Stapler, AnAddressThatIsNeitherHttpsNorLoopbackIsRefused) {
