@@ -113,8 +113,9 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
         bullet(localized("A paid Apple Developer Program membership (Account Holder or Admin role for "
                          "Developer ID certificates).")));
     needs->addWidget(
-        bullet(localized("A “Developer ID Application” certificate with its private key in Vantle’s "
-                         "identities folder (Xcode ▸ Settings ▸ Accounts ▸ Manage Certificates).")));
+        bullet(localized("A “Developer ID Application” certificate with its private key, exported as "
+                         "a .p12 file (on a Mac: Xcode ▸ Settings ▸ Accounts ▸ Manage Certificates), "
+                         "in ~/.local/share/Vantle/Identities.")));
     needs->addWidget(
         bullet(localized("An App Store Connect API key (appstoreconnect.apple.com ▸ Users and Access "
                          "▸ Integrations), or an app-specific password for your Apple ID "

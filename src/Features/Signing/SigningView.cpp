@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -337,7 +338,11 @@ QWidget* SigningView::makeDMGColumn() {
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_picker->setMinimumContentsLength(16);
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
-        m_defaults.setValue(QLatin1String(kIdentityKey), m_picker->itemData(index).toString());
+        // The "No signing identities" entry stands for a list that is empty or not read yet; it
+        // never replaces the stored choice.
+        const QString hash = m_picker->itemData(index).toString();
+        if (!hash.isEmpty())
+            m_defaults.setValue(QLatin1String(kIdentityKey), hash);
     });
     identityRow->addWidget(m_picker, 1);
     m_sign = new QPushButton(localized("Sign DMG"));
@@ -543,7 +548,9 @@ void SigningView::requestSign() {
     const QString title = localized("Sign “%1”?").arg(QFileInfo(dmg).fileName());
     const QString message =
         localized("The disk image file is signed with “%1”. The app inside is not changed.").arg(identity->name);
-    if (!m_outside.confirm || !m_outside.confirm(this, title, message))
+    // The question runs an event loop of its own, in which the window may close.
+    const QPointer<SigningView> self(this);
+    if (!m_outside.confirm || !m_outside.confirm(this, title, message) || !self)
         return;
     // The DMG and identity the confirmation named, whatever changed while it was open.
     m_jobs->sign(dmg, *identity);
@@ -593,7 +600,7 @@ void SigningView::refresh() {
         m_credentials->setFullText(localized("Profile “%1” could not be verified").arg(profileName));
         m_credentials->setColorToken(DS::ColorToken::warning);
     } else {
-        m_credentials->setFullText(localized("Keychain profile “%1”").arg(profileName));
+        m_credentials->setFullText(localized("Notary profile “%1”").arg(profileName));
         m_credentials->setColorToken(DS::ColorToken::secondaryText);
     }
     const bool signedDMG = dmgReport && dmgReport->isSigned;

@@ -141,6 +141,10 @@ TEST_F(SigningWindow, AFailingKeychainToolKeepsTheStoredIdentity) {
     EXPECT_EQ(stored(), kDeveloperID.hash);
     EXPECT_EQ(pickerEntries(*page), QStringList{QStringLiteral("No signing identities")});
     EXPECT_FALSE(page->signButton()->isEnabled());
+    // Choosing the one entry there is (the picker reports a choice of the current entry too)
+    // keeps the stored identity.
+    Q_EMIT page->identityPicker()->activated(0);
+    EXPECT_EQ(stored(), kDeveloperID.hash);
 }
 
 // The confirmation names the DMG and identity; the job signs those, whatever is chosen while the
@@ -359,7 +363,7 @@ TEST_F(SigningWindow, WithoutAProjectThePageAsksForBothFiles) {
     EXPECT_TRUE(page->notarySetUpButton()->isVisibleTo(page));
     EXPECT_FALSE(page->notarizeButton()->isVisibleTo(page));
     defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("Team"));
-    EXPECT_EQ(page->credentialsText(), QStringLiteral("Keychain profile “Team”"));
+    EXPECT_EQ(page->credentialsText(), QStringLiteral("Notary profile “Team”"));
     EXPECT_TRUE(page->notarizeButton()->isVisibleTo(page));
     EXPECT_FALSE(page->notarizeButton()->isEnabled()); // not known to be signed
     EXPECT_EQ(page->notarizeButton()->toolTip(), QStringLiteral("Sign the DMG first"));
@@ -384,7 +388,7 @@ TEST_F(SigningWindow, TheSheetsSuccessTurnsSetUpIntoNotarize) {
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(page->notarySetUpButton()->isVisibleTo(page));
     EXPECT_TRUE(page->notarizeButton()->isVisibleTo(page));
-    EXPECT_EQ(page->credentialsText(), QStringLiteral("Keychain profile “Team”"));
+    EXPECT_EQ(page->credentialsText(), QStringLiteral("Notary profile “Team”"));
     delete page;
 
     // The next visit checks the profile; a failed check keeps notarizing possible.
