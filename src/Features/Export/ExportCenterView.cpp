@@ -15,9 +15,8 @@
 #include "Features/Export/ExportOptionsForm.h"
 #include "Features/Export/ExportPreflightView.h"
 #include "Features/Export/ExportSessionAdapter.h"
-#include "Features/Export/FileDialogSavePanel.h"
+#include "Features/Export/ExportQuestions.h"
 #include "Features/Export/LastExportRecord.h"
-#include "Features/Export/MessageBoxReplaceQuestion.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/PresetLibrary.h"
@@ -34,7 +33,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QThreadPool>
@@ -58,19 +56,9 @@ void showText(QLineEdit& field, const QString& text) {
 
 ExportCenterView::Outside withDesktopDefaults(ExportCenterView::Outside outside, QWidget* page) {
     if (!outside.chooseOutput)
-        outside.chooseOutput = [page](const DMGProject& project) {
-            FileDialogSavePanel savePanel(page->window());
-            MessageBoxReplaceQuestion replaceQuestion(page->window());
-            return ExportPlanner::outputURL(project, savePanel, replaceQuestion);
-        };
+        outside.chooseOutput = [page](const DMGProject& project) { return askExportOutput(project, page); };
     if (!outside.alert)
-        outside.alert = [page](const QString& message) {
-            QMessageBox box(QMessageBox::Warning, localized("Cannot Export"), localized("Cannot Export"),
-                            QMessageBox::Ok, page->window());
-            box.setTextFormat(Qt::PlainText);
-            box.setInformativeText(message);
-            box.exec();
-        };
+        outside.alert = [page](const QString& message) { showCannotExport(message, page); };
     if (!outside.reveal)
         outside.reveal = &BuildResultPanel::revealInFileManager;
     if (!outside.askPresetName)

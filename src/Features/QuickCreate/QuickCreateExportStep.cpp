@@ -7,9 +7,8 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "Features/Export/ExportOptionsForm.h"
+#include "Features/Export/ExportQuestions.h"
 #include "Features/Export/ExportSessionAdapter.h"
-#include "Features/Export/FileDialogSavePanel.h"
-#include "Features/Export/MessageBoxReplaceQuestion.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -19,7 +18,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -29,19 +27,9 @@ namespace {
 QuickCreateExportStep::Outside withDesktopDefaults(QuickCreateExportStep::Outside outside, QWidget* step,
                                                    TemplateLibrary& templates) {
     if (!outside.chooseOutput)
-        outside.chooseOutput = [step](const DMGProject& project) {
-            FileDialogSavePanel savePanel(step->window());
-            MessageBoxReplaceQuestion replaceQuestion(step->window());
-            return ExportPlanner::outputURL(project, savePanel, replaceQuestion);
-        };
+        outside.chooseOutput = [step](const DMGProject& project) { return askExportOutput(project, step); };
     if (!outside.alert)
-        outside.alert = [step](const QString& message) {
-            QMessageBox box(QMessageBox::Warning, localized("Cannot Export"), localized("Cannot Export"),
-                            QMessageBox::Ok, step->window());
-            box.setTextFormat(Qt::PlainText);
-            box.setInformativeText(message);
-            box.exec();
-        };
+        outside.alert = [step](const QString& message) { showCannotExport(message, step); };
     if (!outside.reveal)
         outside.reveal = &BuildResultPanel::revealInFileManager;
     if (!outside.saveAsTemplate)
