@@ -3,24 +3,47 @@
 #include "Platform/CanonicalPath.h"
 #include "Platform/Localization.h"
 
+#include <utility>
+
 namespace vantle {
 
-BusyDiskImages& BusyDiskImages::shared() {
-    static BusyDiskImages images;
-    return images;
+BusyDiskImages::Claim::Claim(Claim&& other) noexcept
+    : m_images(std::exchange(other.m_images, nullptr)), m_key(std::exchange(other.m_key, QString())) {}
+
+BusyDiskImages::Claim& BusyDiskImages::Claim::operator=(Claim&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_images = std::exchange(other.m_images, nullptr);
+        m_key = std::exchange(other.m_key, QString());
+    }
+    return *this;
 }
 
-bool BusyDiskImages::claim(const QString& path) {
-    const QString key = platform::canonicalPath(path);
+BusyDiskImages::Claim::~Claim() {
+    release();
+}
+
+void BusyDiskImages::Claim::release() {
+    if (BusyDiskImages* images = std::exchange(m_images, nullptr))
+        images->release(m_key);
+    m_key.clear();
+}
+
+BusyDiskImages& BusyDiskImages::shared() {
+    static BusyDiskImages* const images = new BusyDiskImages;
+    return *images;
+}
+
+BusyDiskImages::Claim BusyDiskImages::claim(const QString& path) {
+    QString key = platform::canonicalPath(path);
     const std::lock_guard lock(m_mutex);
     if (m_paths.contains(key))
-        return false;
+        return {};
     m_paths.insert(key);
-    return true;
+    return Claim(this, std::move(key));
 }
 
-void BusyDiskImages::release(const QString& path) {
-    const QString key = platform::canonicalPath(path);
+void BusyDiskImages::release(const QString& key) {
     const std::lock_guard lock(m_mutex);
     m_paths.remove(key);
 }
@@ -32,7 +55,7 @@ bool BusyDiskImages::isBusy(const QString& path) const {
 }
 
 QString BusyDiskImages::refusal(const QString& path) {
-    return localized("“%1” is being signed, notarized or stapled. Wait until that job ends.")
+    return localized("“%1” is being built, validated, signed, notarized or stapled. Wait until that job ends.")
         .arg(QFileInfo(path).fileName());
 }
 

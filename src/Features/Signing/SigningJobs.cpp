@@ -73,7 +73,8 @@ SigningJobs::~SigningJobs() {
 bool SigningJobs::run(const QString& title, const QString& dmg, Body body) {
     if (running())
         return false;
-    if (!BusyDiskImages::shared().claim(dmg)) {
+    BusyDiskImages::Claim claim = BusyDiskImages::shared().claim(dmg);
+    if (!claim) {
         m_errorText = BusyDiskImages::refusal(dmg);
         m_log.append(QStringLiteral("✕ ") + *m_errorText);
         Q_EMIT changed();
@@ -87,7 +88,7 @@ bool SigningJobs::run(const QString& title, const QString& dmg, Body body) {
     Q_EMIT changed();
 
     const std::uint64_t ticket = RunningBuilds::shared().begin(m_cancellation);
-    std::thread([body = std::move(body), dmg, ticket, jobs = QPointer<SigningJobs>(this),
+    std::thread([body = std::move(body), claim = std::move(claim), ticket, jobs = QPointer<SigningJobs>(this),
                  progress = Progress(QPointer<SigningJobs>(this), m_editor, m_cancellation)]() mutable {
         std::optional<QString> failure;
         bool cancelled = false;
@@ -104,7 +105,7 @@ bool SigningJobs::run(const QString& title, const QString& dmg, Body body) {
             failure.reset();
         }
         // The file is free again only once its tool has ended.
-        BusyDiskImages::shared().release(dmg);
+        claim.release();
         platform::postToGuiThread(jobs,
                                   [failure, cancelled](SigningJobs& jobs) { jobs.finish(failure, cancelled); });
         RunningBuilds::shared().end(ticket);

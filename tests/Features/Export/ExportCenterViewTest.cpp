@@ -299,16 +299,19 @@ TEST_F(ExportPageTest, AStartThatCannotPlanStartsNothing) {
                 return std::nullopt;
             return ExportPlanner::Output{dmg(), false};
         };
-        if (c.busy)
-            ASSERT_TRUE(BusyDiskImages::shared().claim(dmg()));
+        BusyDiskImages::Claim signing;
+        if (c.busy) {
+            signing = BusyDiskImages::shared().claim(dmg());
+            ASSERT_TRUE(signing);
+        }
         ExportCenterView standalone(editor(), window->workspace(), presets(), outside);
         standalone.start();
-        if (c.busy)
-            BusyDiskImages::shared().release(dmg());
+        signing.release();
         EXPECT_FALSE(window->workspace().export_());
         EXPECT_EQ(alerts.size(), c.alerted ? 1 : 0);
-        if (c.busy)
+        if (c.busy) {
             EXPECT_EQ(alerts.value(0), BusyDiskImages::refusal(dmg()));
+        }
         EXPECT_EQ(asked, c.appThere ? 1 : 0);
     }
 }
