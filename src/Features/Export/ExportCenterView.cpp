@@ -263,7 +263,8 @@ std::shared_ptr<ExportSession> ExportCenterView::planBuild() {
     }
     if (!output)
         return nullptr;
-    // A DMG that a signing job is writing must not be replaced under it.
+    // A DMG that another job is writing or reading must not be replaced under it; said here as an
+    // alert, before the session would start failed with the same words.
     if (BusyDiskImages::shared().isBusy(output->url)) {
         m_outside.alert(BusyDiskImages::refusal(output->url));
         return nullptr;

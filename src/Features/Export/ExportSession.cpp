@@ -6,6 +6,7 @@
 #include "Features/Export/RunningBuilds.h"
 #include "Platform/CancellationError.h"
 #include "Platform/GuiThread.h"
+#include "Services/BusyDiskImages.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -41,6 +42,15 @@ std::optional<double> showableProgress(std::optional<double> fraction) {
 } // namespace
 
 void ExportRun::start(const std::shared_ptr<ExportRun>& run) {
+    // The output is held for the whole run, by every build whatever started it, so that no signing
+    // writes the file the build replaces and no second build or validation of it starts meanwhile.
+    BusyDiskImages::Claim output = BusyDiskImages::shared().claim(run->request.outputURL);
+    if (!output) {
+        // Called from the session's constructor: nobody listens yet, and the session starts ended.
+        run->session->finish(ExportSession::Phase::failed(BusyDiskImages::refusal(run->request.outputURL)),
+                             std::nullopt);
+        return;
+    }
     const std::uint64_t ticket = RunningBuilds::shared().begin(run->cancellation);
 
     // The pump: every event, in order, to the GUI thread, until the build has finished the stream.
@@ -51,7 +61,7 @@ void ExportRun::start(const std::shared_ptr<ExportRun>& run) {
         }
     });
 
-    std::thread worker([run, ticket, pump = std::move(pump)]() mutable {
+    std::thread worker([run, ticket, output = std::move(output), pump = std::move(pump)]() mutable {
         std::optional<BuildResult> result;
         ExportSession::Phase phase = ExportSession::Phase::succeeded();
         try {
@@ -65,6 +75,9 @@ void ExportRun::start(const std::shared_ptr<ExportRun>& run) {
         run->events.finish();
         // Every event is posted before the end is, so the end is applied after all of them.
         pump.join();
+        // Free before anyone hears of the end, so that a signing or validation started then is not
+        // refused; the build no longer touches the file.
+        output.release();
         // Not guarded by the session: the success handler runs even when the session is gone.
         platform::postToGuiThread([session = run->session, onSuccess = std::move(run->onSuccess), phase, result] {
             if (session)

@@ -15,6 +15,7 @@
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
+#include "Services/BusyDiskImages.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -110,6 +111,11 @@ std::shared_ptr<ExportSession> QuickCreateExportStep::planBuild() {
     }
     if (!output)
         return nullptr;
+    // A DMG that another job is writing or reading must not be replaced under it.
+    if (BusyDiskImages::shared().isBusy(output->url)) {
+        m_outside.alert(BusyDiskImages::refusal(output->url));
+        return nullptr;
+    }
 
     BuildRequest request;
     request.project = m_state.project(); // read again: the question may have taken a while

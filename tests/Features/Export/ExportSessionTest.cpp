@@ -2,9 +2,11 @@
 
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Export/SessionTestSupport.h"
+#include "Services/BusyDiskImages.h"
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -330,6 +332,65 @@ TEST(ExportSession, QuittingCancelsRunningBuildsAndWaitsForTheirEnd) {
     EXPECT_EQ(RunningBuilds::shared().count(), 0u);
     ASSERT_TRUE(waitUntil([&] { return session.finishedAt().has_value(); }));
     EXPECT_EQ(session.phase(), Phase::cancelled());
+}
+
+// A build holds its output for its whole run, so that no signing, validation or second build of the
+// file starts meanwhile, and lets go of it however it ends, before anyone hears of the end.
+TEST(ExportSession, TheOutputIsBusyUntilTheBuildEndsHoweverItEnds) {
+    enum class Way { succeeds, fails, isCancelled, losesItsSession, isStoppedByQuitting };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {{"succeeds", Way::succeeds},
+                 {"fails", Way::fails},
+                 {"is cancelled", Way::isCancelled},
+                 {"loses its session (the window closed)", Way::losesItsSession},
+                 {"is stopped by quitting", Way::isStoppedByQuitting}};
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("Out.dmg"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A session deleted mid-build leaves its build to run to the end.
+        const Ending ending = c.way == Way::succeeds || c.way == Way::losesItsSession ? Ending::succeed
+                              : c.way == Way::fails                                    ? Ending::fail
+                                                                                       : Ending::waitForCancel;
+        ScriptedBuild build({BuildEvent::step(prepare)}, ending, someResult());
+        std::optional<bool> busyAtTheEnd;
+        QPointer<ExportSession> session =
+            new ExportSession(requestFor(output), ExportSession::Purpose::export_,
+                              [&](const BuildResult&) { busyAtTheEnd = BusyDiskImages::shared().isBusy(output); },
+                              build.function());
+        QObject::connect(session, &ExportSession::finishedAtChanged,
+                         [&] { busyAtTheEnd = BusyDiskImages::shared().isBusy(output); });
+        EXPECT_TRUE(BusyDiskImages::shared().isBusy(folder.path() + QStringLiteral("/./Out.dmg")));
+
+        // A second build of the same file, from whichever window, starts ended with the refusal.
+        ExportSession second(requestFor(output), ExportSession::Purpose::export_, {}, build.function());
+        EXPECT_EQ(second.phase(), Phase::failed(BusyDiskImages::refusal(output)));
+        EXPECT_TRUE(second.finishedAt().has_value());
+
+        build.allowAll();
+        switch (c.way) {
+        case Way::succeeds:
+        case Way::fails:
+            break;
+        case Way::isCancelled:
+            session->cancel();
+            break;
+        case Way::losesItsSession:
+            delete session.data();
+            break;
+        case Way::isStoppedByQuitting:
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+            break;
+        }
+        ASSERT_TRUE(waitUntil([] { return RunningBuilds::shared().count() == 0; }));
+        EXPECT_FALSE(BusyDiskImages::shared().isBusy(output));
+        ASSERT_TRUE(waitUntil([&] { return busyAtTheEnd.has_value(); }));
+        EXPECT_FALSE(*busyAtTheEnd);
+        delete session.data();
+    }
 }
 
 } // namespace
