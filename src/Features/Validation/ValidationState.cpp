@@ -6,6 +6,7 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Validation/LastExportVerification.h"
 #include "Platform/CancellationError.h"
+#include "Platform/CanonicalPath.h"
 #include "Platform/GuiThread.h"
 #include "Platform/Localization.h"
 #include "Services/BusyDiskImages.h"
@@ -57,11 +58,17 @@ void ValidationState::validate(const QString& dmgPath) {
 void ValidationState::run() {
     if (!m_dmgPath)
         return;
-    // A DMG that a signing job is writing would be read half-written.
-    if (BusyDiskImages::shared().isBusy(*m_dmgPath)) {
-        m_errorText = BusyDiskImages::refusal(*m_dmgPath);
-        Q_EMIT changed();
-        return;
+    // A DMG that a build or a signing is writing would be read half-written.
+    std::shared_ptr<BusyDiskImages::Claim> claim = m_claim.lock();
+    if (!claim || claim->key() != platform::canonicalPath(*m_dmgPath)) {
+        BusyDiskImages::Claim taken = BusyDiskImages::shared().claim(*m_dmgPath);
+        if (!taken) {
+            m_errorText = BusyDiskImages::refusal(*m_dmgPath);
+            Q_EMIT changed();
+            return;
+        }
+        claim = std::make_shared<BusyDiskImages::Claim>(std::move(taken));
+        m_claim = claim;
     }
     // Only the newest run may speak: the one before is stopped and its outcome dropped.
     m_cancellation.cancel();
@@ -81,8 +88,8 @@ void ValidationState::run() {
     // Quitting stops the validation and waits for it, as for a build: it unmounts what it mounted.
     const std::uint64_t ticket = RunningBuilds::shared().begin(m_cancellation);
     QThreadPool::globalInstance()->start([validate = m_validate, path, expectedBundleID,
-                                          cancellation = m_cancellation, generation, ticket,
-                                          receiver = QPointer<ValidationState>(this)] {
+                                          cancellation = m_cancellation, generation, ticket, claim,
+                                          receiver = QPointer<ValidationState>(this)]() mutable {
         const auto progress = [&](const QString& message) {
             platform::postToGuiThread(receiver, [generation, message](ValidationState& state) {
                 state.progressArrived(generation, message);
@@ -97,6 +104,8 @@ void ValidationState::run() {
         } catch (...) {
             failure = userMessage(std::current_exception());
         }
+        // This run no longer reads the file: free once no other run of it holds it either.
+        claim.reset();
         platform::postToGuiThread(receiver, [generation, report = std::move(report),
                                              failure = std::move(failure)](ValidationState& state) {
             state.finished(generation, report, failure);

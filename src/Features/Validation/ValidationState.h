@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Platform/CancellationToken.h"
+#include "Services/BusyDiskImages.h"
 #include "Services/DMGValidator.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vantle {
@@ -20,7 +22,8 @@ class WorkspaceState;
 // report, error) is dropped by its generation, so the page never shows another file's outcome.
 // A run whose token was cancelled ends as a cancellation, whatever the validator returned
 // (cancelled while mounting it reports a failed mount, cancelled late an unsigned image), and
-// records nothing.
+// records nothing. A run holds its file busy (BusyDiskImages) until its validator has ended, so
+// that no build or signing writes the image it reads; a file another job holds is refused.
 class ValidationState : public QObject {
     Q_OBJECT
 
@@ -78,6 +81,9 @@ private:
     std::optional<QString> m_errorText;
     quint64 m_generation = 0;
     CancellationToken m_cancellation;
+    // The hold of the runs still going, which share it: a run of the same file started before the
+    // last one has ended takes it over rather than be refused by it. It ends with the last of them.
+    std::weak_ptr<BusyDiskImages::Claim> m_claim;
 };
 
 } // namespace vantle
