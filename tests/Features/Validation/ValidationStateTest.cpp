@@ -4,6 +4,7 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/CancellationError.h"
 #include "Platform/Error.h"
+#include "Services/BusyDiskImages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -270,6 +271,43 @@ TEST(ValidationState, ShowingThePageTakesAHandOverOrPreselectsAnExistingLastExpo
         EXPECT_FALSE(state.running());
     }
     EXPECT_EQ(runs, 1);
+}
+
+// A run holds its file until its validator has ended, even past the state it belongs to; running
+// the same file again while the run before still reads it takes the hold over instead of being
+// refused by it.
+TEST(ValidationState, ARunHoldsItsFileUntilItsValidatorEndsAndARerunTakesItOver) {
+    QTemporaryDir folder;
+    const QString dmg = folder.filePath(QStringLiteral("Demo.dmg"));
+    std::atomic<int> started = 0;
+    std::atomic<bool> release = false;
+    auto state = std::make_unique<ValidationState>(
+        nullptr, [&](const QString&, auto&&, auto&&, const CancellationToken& token) -> Report {
+            if (++started == 1) {
+                waitForCancel(token);
+                QThread::msleep(50); // the first run still reads when the second starts
+            } else {
+                while (!release)
+                    QThread::msleep(5);
+            }
+            return reportOf({{"Mount", CheckStatus::pass}});
+        });
+    state->validate(dmg);
+    ASSERT_TRUE(waitFor([&] { return started == 1; }));
+    EXPECT_TRUE(BusyDiskImages::shared().isBusy(dmg));
+
+    state->validate(folder.path() + QStringLiteral("/./Demo.dmg"));
+    EXPECT_TRUE(state->running());
+    EXPECT_FALSE(state->errorText().has_value());
+    ASSERT_TRUE(waitFor([&] { return started == 2; }));
+    QTest::qWait(100); // the first run has ended
+    EXPECT_TRUE(BusyDiskImages::shared().isBusy(dmg));
+
+    // The window closes; the file is free once the validator has let go of it.
+    state.reset();
+    EXPECT_TRUE(BusyDiskImages::shared().isBusy(dmg));
+    release = true;
+    EXPECT_TRUE(waitFor([&] { return !BusyDiskImages::shared().isBusy(dmg); }));
 }
 
 } // namespace
