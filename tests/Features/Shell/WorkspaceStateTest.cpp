@@ -120,6 +120,8 @@ TEST(WorkspaceState, EveryAssignmentOfTheExportSessionNotifiesAlsoOfTheSameSessi
     state.setExport(session);
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(state.export_(), session);
+    // The build holds its output until it ends: the next test's builds would find it busy.
+    ASSERT_TRUE(test::waitUntil([&] { return session->finishedAt().has_value(); }));
 }
 
 // One build per window: while the window's session runs, whatever its purpose, no start gets
@@ -171,16 +173,21 @@ TEST(WorkspaceState, AStartOvertakenWhilePlanningGivesWay) {
     test::ScriptedBuild late({}, test::ScriptedBuild::Ending::waitForCancel);
     std::shared_ptr<ExportSession> first;
     std::shared_ptr<ExportSession> overtaken;
+    // Two files, so that the later build is not refused for the output the other one holds.
+    BuildRequest preview;
+    preview.outputURL = QStringLiteral("/tmp/Preview.dmg");
+    BuildRequest export_;
+    export_.outputURL = QStringLiteral("/tmp/Export.dmg");
 
     EXPECT_FALSE(state.startBuild([&] {
         // While this start plans, another one gets through.
         EXPECT_TRUE(state.startBuild([&] {
-            first = std::make_shared<ExportSession>(BuildRequest{}, ExportSession::Purpose::finderPreview,
-                                                    nullptr, running.function());
+            first = std::make_shared<ExportSession>(preview, ExportSession::Purpose::finderPreview, nullptr,
+                                                    running.function());
             return first;
         }));
-        overtaken = std::make_shared<ExportSession>(BuildRequest{}, ExportSession::Purpose::export_, nullptr,
-                                                    late.function());
+        overtaken =
+            std::make_shared<ExportSession>(export_, ExportSession::Purpose::export_, nullptr, late.function());
         return overtaken;
     }));
     EXPECT_EQ(state.export_(), first);
