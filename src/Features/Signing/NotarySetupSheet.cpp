@@ -318,11 +318,12 @@ int NotarySetupSheet::roomOnScreen() const {
 }
 
 void NotarySetupSheet::fitHeight() {
-    const int room = roomOnScreen();
-    setMaximumHeight(std::max(naturalHeight(), minimumSizeHint().height()));
-    resize(kWidth, std::max(std::min(naturalHeight(), room), minimumSizeHint().height()));
-    m_form->layout()->activate();
+    const int natural = std::max(naturalHeight(), minimumSizeHint().height());
+    setMaximumHeight(natural);
+    resize(kWidth, std::max(std::min(natural, roomOnScreen()), minimumSizeHint().height()));
+    // The rows take their places now, so that scrolling to the error finds it where it is.
     layout()->activate();
+    m_form->layout()->activate();
 }
 
 } // namespace vantle
