@@ -11,6 +11,8 @@
 #include "Platform/UserDefaults.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -103,10 +105,23 @@ int main(int argc, char** argv) {
     auto* failed = page(image("Notes Installer.dmg"));
     auto* succeeded = page(image("Notes.dmg"));
 
+    // A document window as large as the screen, on its own Signing page, after a notarization:
+    // the submission's id must show whole even at 1024 × 700.
+    vantle::DMGProject notarizedProject;
+    notarizedProject.name = QStringLiteral("Notes");
+    notarizedProject.lastExport =
+        vantle::ExportRecord{image("Notes Notarized.dmg"), QDateTime::currentDateTime(), 5, true, true, false};
+    vantle::MainWindow& screenWindow = *app.documents().newDocument(notarizedProject);
+    screenWindow.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    screenWindow.show();
+    screenWindow.workspace().setSelection(vantle::SidebarItem::signing);
+
     QTimer::singleShot(600, [&] {
         running->jobs().staple(running->dmgPath().value_or(QString()));
         failed->jobs().sign(*failed->dmgPath(), identities[1]);
         succeeded->jobs().notarize(*succeeded->dmgPath(), QStringLiteral("Vantle Notary"));
+        if (auto* view = qobject_cast<vantle::SigningView*>(screenWindow.page()))
+            view->jobs().notarize(notarizedProject.lastExport->path, QStringLiteral("Vantle Notary"));
     });
     QTimer::singleShot(2500, [&] {
         program.save(start, "signing-no-project");
@@ -116,6 +131,11 @@ int main(int argc, char** argv) {
         program.save(*succeeded, "signing-succeeded");
         succeeded->resize(720, 1000);
         program.save(*succeeded, "signing-succeeded-narrow");
+        program.save(screenWindow, QStringLiteral("signing-window-%1x%2")
+                                       .arg(screenWindow.width())
+                                       .arg(screenWindow.height()));
+        // Hidden like the others, so quitting does not stop to ask about its unsaved project.
+        screenWindow.hide();
         running->jobs().cancel();
         QTimer::singleShot(500, [] { QApplication::quit(); });
     });

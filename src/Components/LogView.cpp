@@ -7,6 +7,8 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <algorithm>
 
 namespace vantle {
 
@@ -17,6 +19,8 @@ constexpr qreal kRadius = 8;
 
 LogView::LogView(const QStringList& lines, QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
+    // Appended lines would otherwise pile up as undo steps nobody can take.
+    setUndoRedoEnabled(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setFrameShape(QFrame::NoFrame);
@@ -55,7 +59,58 @@ void LogView::setLines(const QStringList& lines) {
     const bool countChanged = lines.size() != m_lines.size();
     m_lines = lines;
     if (countChanged && !lines.isEmpty())
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        scrollToEnd();
+}
+
+void LogView::appendLines(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    if (m_lines.isEmpty()) {
+        setLines(lines);
+        return;
+    }
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    // Each line break becomes a paragraph of its own, as setPlainText makes them.
+    cursor.insertText(QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+    // A selection that ends at the end would grow over the new lines: it stays what it was.
+    if (textCursor().anchor() != anchor || textCursor().position() != position) {
+        QTextCursor kept(document());
+        kept.setPosition(anchor);
+        kept.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(kept);
+    }
+    m_lines.append(lines);
+    scrollToEnd();
+}
+
+void LogView::replaceFirstLines(qsizetype count, const QStringList& lines) {
+    count = std::clamp<qsizetype>(count, 0, m_lines.size());
+    if (count == m_lines.size()) {
+        setLines(lines);
+        return;
+    }
+    if (count == 0 && lines.isEmpty())
+        return;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(count));
+    if (lines.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    cursor.endEditBlock();
+    m_lines.remove(0, count);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        m_lines.prepend(*line);
+    scrollToEnd();
+}
+
+void LogView::scrollToEnd() {
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 bool LogView::isScrolledToEnd() const {

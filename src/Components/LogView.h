@@ -16,6 +16,11 @@ public:
 
     // Appends only what is new when the lines grew at the end; otherwise shows them anew.
     void setLines(const QStringList& lines);
+    // Adds lines at the end; what is shown already (and a selection in it) stays as it is.
+    void appendLines(const QStringList& lines);
+    // Replaces the first `count` lines with `lines`, as a bounded log does when its oldest lines
+    // make way for a note; the rest stays as it is.
+    void replaceFirstLines(qsizetype count, const QStringList& lines);
     const QStringList& lines() const { return m_lines; }
     // Whether the view shows its last line at its bottom edge.
     bool isScrolledToEnd() const;
@@ -25,6 +30,7 @@ protected:
 
 private:
     void applyColors();
+    void scrollToEnd();
 
     QStringList m_lines;
 };

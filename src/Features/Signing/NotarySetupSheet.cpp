@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -23,6 +25,10 @@ namespace {
 constexpr int kWidth = 560;
 constexpr int kPadding = 24;
 constexpr int kFieldWidth = 300;
+// Room for the window's title bar, which the screen's available height does not count.
+constexpr int kTitleBarAllowance = 40;
+// However small the screen, the form shows a few rows above the buttons.
+constexpr int kMinimumFormHeight = 160;
 
 // One line of the requirements list: a bullet and its text, which wraps.
 QWidget* bullet(const QString& text) {
@@ -73,12 +79,20 @@ NotarySetupSheet::ChooseKeyFile NotarySetupSheet::standardKeyFileChooser() {
     };
 }
 
+std::function<int(const QWidget& window)> NotarySetupSheet::standardScreenHeight() {
+    return [](const QWidget& window) {
+        const QScreen* screen = window.screen();
+        return screen ? screen->availableGeometry().height() : QWIDGETSIZE_MAX;
+    };
+}
+
 NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, QWidget* parent)
     : NotarySetupSheet(defaults, std::move(done), parent, Services{}) {}
 
 NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, QWidget* parent,
                                    Services services)
     : QDialog(parent), m_done(std::move(done)), m_chooseKeyFile(std::move(services.chooseKeyFile)),
+      m_screenHeight(std::move(services.screenHeight)),
       m_state(new NotarySetupState(defaults, std::move(services.store), std::move(services.validate), this)),
       m_existing(field(localized("Profile name"))), m_use(secondaryButton(localized("Use"))),
       m_name(field(localized("Profile name"))), m_appleID(field(localized("Apple ID"))),
@@ -98,8 +112,14 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
     setWindowModality(Qt::WindowModal);
     setFixedWidth(kWidth);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    // The form scrolls under buttons that stay put: with an error showing, the sheet is taller
+    // than a 700-point screen would give it.
+    auto* sheetRows = new QVBoxLayout(this);
+    sheetRows->setContentsMargins(0, 0, 0, 0);
+    sheetRows->setSpacing(0);
+    m_form = new QWidget;
+    auto* column = new QVBoxLayout(m_form);
+    column->setContentsMargins(kPadding, kPadding, kPadding, 0);
     column->setSpacing(16);
     column->addWidget(
         new DSLabel(localized("Set Up Notarization"), DS::FontToken::title, DS::ColorToken::primaryText));
@@ -178,14 +198,27 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
     m_error->setSelectable(true);
     column->addWidget(m_error);
 
-    auto* buttons = new QHBoxLayout;
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setMinimumHeight(kMinimumFormHeight);
+    m_scroll->setWidget(m_form);
+    // The sheet's own background shows through.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_form->setAutoFillBackground(false);
+    sheetRows->addWidget(m_scroll, 1);
+
+    m_footer = new QWidget;
+    auto* buttons = new QHBoxLayout(m_footer);
+    buttons->setContentsMargins(kPadding, 16, kPadding, kPadding);
     buttons->setSpacing(8);
     buttons->addWidget(m_spinner, 0, Qt::AlignVCenter);
     buttons->addWidget(m_checking, 0, Qt::AlignVCenter);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
-    column->addLayout(buttons);
+    sheetRows->addWidget(m_footer);
 
     const auto update = [this] { refresh(); };
     bind(m_existing, m_state->existing, this, update);
@@ -257,12 +290,40 @@ void NotarySetupSheet::refresh() {
     m_save->setEnabled(m_state->canSave());
     m_spinner->setVisible(m_state->working());
     m_checking->setVisible(m_state->working());
+    const QString error = m_state->error().value_or(QString());
+    const bool newError = error != m_error->fullText();
     m_error->setVisible(m_state->error().has_value());
-    m_error->setFullText(m_state->error().value_or(QString()));
+    m_error->setFullText(error);
+    fitHeight();
+    // A new error may sit below the fold: the form scrolls to it.
+    if (newError && !error.isEmpty())
+        m_scroll->ensureWidgetVisible(m_error);
+}
+
+int NotarySetupSheet::naturalHeight() const {
     // The wrapped lines need their height at the sheet's fixed width, which adjustSize() alone
     // does not ask for: rows would be squeezed under a long error.
+    QLayout* form = m_form->layout();
+    form->activate();
+    const int formHeight = std::max(form->totalMinimumSize().height(), form->totalHeightForWidth(kWidth));
+    return formHeight + m_footer->sizeHint().height();
+}
+
+int NotarySetupSheet::roomOnScreen() const {
+    if (!m_screenHeight)
+        return QWIDGETSIZE_MAX;
+    // A sheet opens on the screen of the window it belongs to.
+    const QWidget& over = parentWidget() ? *parentWidget()->window() : static_cast<const QWidget&>(*this);
+    return m_screenHeight(over) - kTitleBarAllowance;
+}
+
+void NotarySetupSheet::fitHeight() {
+    const int natural = std::max(naturalHeight(), minimumSizeHint().height());
+    setMaximumHeight(natural);
+    resize(kWidth, std::max(std::min(natural, roomOnScreen()), minimumSizeHint().height()));
+    // The rows take their places now, so that scrolling to the error finds it where it is.
     layout()->activate();
-    resize(kWidth, std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(kWidth)));
+    m_form->layout()->activate();
 }
 
 } // namespace vantle

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLineEdit;
+class QScrollArea;
 
 namespace vantle {
 
@@ -45,6 +46,8 @@ public:
         ChooseKeyFile chooseKeyFile = standardKeyFileChooser();
         NotarySetupState::Store store = NotarySetupState::defaultStore();
         NotarySetupState::Validate validate = NotarySetupState::defaultValidate();
+        // The height the screen under a window gives it, title bar included.
+        std::function<int(const QWidget& window)> screenHeight = standardScreenHeight();
     };
 
     NotarySetupSheet(platform::UserDefaults& defaults, Done done, QWidget* parent = nullptr);
@@ -53,19 +56,31 @@ public:
 
     // A standard open panel: one file, no folders, no file-type filter.
     static ChooseKeyFile standardKeyFileChooser();
+    // The available height of the window's screen; unlimited without a screen.
+    static std::function<int(const QWidget& window)> standardScreenHeight();
 
     NotarySetupState& state() const { return *m_state; }
 
     // Cancel, Escape and closing come here: the running check or save stops first.
     void reject() override;
 
+    // The form above the buttons, which scrolls when the screen has no room for all of it.
+    QScrollArea* formArea() const { return m_scroll; }
+    // The buttons' row, always shown under the form.
+    QWidget* buttonRow() const { return m_footer; }
+
 private:
     void refresh();
+    // As tall as the form and the buttons need, but no taller than the screen gives.
+    void fitHeight();
+    int naturalHeight() const;
+    int roomOnScreen() const;
     void methodChosen(int index);
     void chooseKeyFile();
 
     Done m_done;
     ChooseKeyFile m_chooseKeyFile;
+    std::function<int(const QWidget& window)> m_screenHeight;
     NotarySetupState* m_state;
     QLineEdit* m_existing;
     DSButton* m_use;
@@ -84,6 +99,9 @@ private:
     DSLabel* m_checking;
     DSButton* m_cancel;
     DSButton* m_save;
+    QWidget* m_form = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_footer = nullptr;
 };
 
 } // namespace vantle

@@ -4,6 +4,7 @@
 #include "Components/LogView.h"
 #include "Components/PageHeader.h"
 #include "DesignSystem/ActivitySpinner.h"
+#include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
@@ -27,6 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -109,6 +111,31 @@ protected:
     }
 };
 
+// The submission's id as plain selectable text: a read-only field without a frame, in the
+// monospaced font and the secondary colour, on the group's own background.
+class SubmissionIDField : public QLineEdit {
+public:
+    SubmissionIDField() {
+        setReadOnly(true);
+        setFrame(false);
+        setFont(DS::Typo::font(DS::FontToken::mono));
+        setAccessibleName(localized("Submission ID"));
+        setToolTip(localized("Submission ID"));
+        setTextMargins(0, 0, 0, 0);
+        setContentsMargins(0, 0, 0, 0);
+        applyColors();
+        connect(&Appearance::instance(), &Appearance::changed, this, [this] { applyColors(); });
+    }
+
+private:
+    void applyColors() {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Text, DS::Palette::secondaryText());
+        palette.setColor(QPalette::Base, Qt::transparent);
+        setPalette(palette);
+    }
+};
+
 QPushButton* smallButton(const QString& text) {
     auto* button = new QPushButton(text);
     QFont font = button->font();
@@ -143,6 +170,17 @@ std::optional<QString> chooseFile(QWidget* parent, const char* folderKey, const 
         return std::nullopt;
     platform::ChooserFolder::remember(defaults, key, path);
     return path;
+}
+
+// A checklist is rebuilt only when its report changed, not on every line of a job's log (which
+// would also drop a selection in its details). Its rows have new ids on every making, so the
+// report is what is compared.
+void showChecks(ChecklistView& checklist, std::optional<SignatureReport>& shown,
+                const SignatureReport& report) {
+    if (shown == report)
+        return;
+    shown = report;
+    checklist.setItems(report.checks());
 }
 
 } // namespace
@@ -377,26 +415,30 @@ QWidget* SigningView::makeDMGColumn() {
     rows->addLayout(notaryRow);
 
     auto* submission = new QWidget;
-    auto* submissionRow = plainRow(submission, 8);
+    auto* submissionRows = new QVBoxLayout(submission);
+    submissionRows->setContentsMargins(0, 0, 0, 0);
+    submissionRows->setSpacing(4);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setSpacing(8);
     m_submissionSymbol = new SymbolView(QStringLiteral("clock"), 16, DS::ColorToken::info);
-    submissionRow->addWidget(m_submissionSymbol, 0, Qt::AlignVCenter);
-    auto* submissionTexts = new QVBoxLayout;
-    submissionTexts->setSpacing(1);
+    statusRow->addWidget(m_submissionSymbol, 0, Qt::AlignVCenter);
     m_submissionStatus = new DSLabel({}, DS::FontToken::callout, DS::ColorToken::primaryText);
-    m_submissionID = new DSLabel({}, DS::FontToken::mono, DS::ColorToken::secondaryText);
-    m_submissionID->setSelectable(true);
-    // A narrow page shortens the id in the middle rather than widen the column; the tooltip and
-    // the activity log keep it whole.
-    m_submissionID->setMiddleElision(1);
-    submissionTexts->addWidget(m_submissionStatus);
-    submissionTexts->addWidget(m_submissionID);
-    submissionRow->addLayout(submissionTexts, 1);
+    statusRow->addWidget(m_submissionStatus, 1, Qt::AlignVCenter);
     m_appleLog = smallButton(localized("Show Apple’s Log"));
     connect(m_appleLog, &QPushButton::clicked, this, [this] {
         if (m_jobs->submission())
             m_jobs->fetchLog(m_jobs->submission()->id, profile());
     });
-    submissionRow->addWidget(m_appleLog, 0, Qt::AlignVCenter);
+    statusRow->addWidget(m_appleLog, 0, Qt::AlignVCenter);
+    submissionRows->addLayout(statusRow);
+    // The id is what Apple's support and notarytool ask for: it is shown whole, in a read-only
+    // field under the status, as wide as the row, so a click and Select All copy it exactly (a
+    // wrapped label would copy its line breaks). A row narrower than the id scrolls it.
+    auto* idRow = new QHBoxLayout;
+    idRow->setContentsMargins(24, 0, 0, 0);
+    m_submissionID = new SubmissionIDField;
+    idRow->addWidget(m_submissionID, 1);
+    submissionRows->addLayout(idRow);
     rows->addWidget(m_submissionRow = dsGroup(submission, 8));
 
     auto* stapleRow = new QHBoxLayout;
@@ -577,7 +619,7 @@ void SigningView::refresh() {
     m_appChecklist->setVisible(m_appPath && appReport);
     m_appChecking->setVisible(m_appPath && !appReport);
     if (appReport)
-        m_appChecklist->setItems(appReport->checks());
+        showChecks(*m_appChecklist, m_appChecksShown, *appReport);
 
     m_dmgFile->setFullText(m_dmgPath ? QFileInfo(*m_dmgPath).fileName() : QStringLiteral("—"));
     const std::optional<SignatureReport>& dmgReport = m_dmgInspection->report();
@@ -586,7 +628,7 @@ void SigningView::refresh() {
     m_dmgChecklist->setVisible(dmgReport.has_value());
     m_dmgChecking->setVisible(!dmgReport);
     if (dmgReport)
-        m_dmgChecklist->setItems(dmgReport->checks());
+        showChecks(*m_dmgChecklist, m_dmgChecksShown, *dmgReport);
 
     const std::optional<SigningIdentity> identity = selectedIdentity();
     m_sign->setEnabled(identity && !running);
@@ -620,8 +662,10 @@ void SigningView::refresh() {
                                           : submission->finished() ? DS::ColorToken::danger
                                                                    : DS::ColorToken::info);
         m_submissionStatus->setText(submission->status);
-        m_submissionID->setFullText(localized("Submission %1").arg(submission->id));
-        m_submissionID->setToolTip(submission->id);
+        if (m_submissionID->text() != submission->id) {
+            m_submissionID->setText(submission->id);
+            m_submissionID->setCursorPosition(0);
+        }
         m_appleLog->setVisible(submission->finished());
     }
     m_staple->setEnabled(!running);
@@ -634,9 +678,21 @@ void SigningView::refresh() {
     m_errorLabel->setText(jobs.errorText().value_or(QString()));
 
     m_activity->setVisible(!jobs.log().isEmpty());
-    const QStringList shown = jobs.log().shown();
-    if (shown != m_logView->lines())
-        m_logView->setLines(shown);
+    showNewLogLines();
+}
+
+void SigningView::showNewLogLines() {
+    const ActivityLog& log = m_jobs->log();
+    if (log.total() == m_logLinesSeen)
+        return;
+    if (const std::optional<ActivityLog::ViewUpdate> update = log.updateSince(m_logLinesSeen)) {
+        m_logView->appendLines(update->appended);
+        if (update->replaced > 0)
+            m_logView->replaceFirstLines(update->replaced, update->note);
+    } else {
+        m_logView->setLines(log.shown());
+    }
+    m_logLinesSeen = log.total();
 }
 
 QString SigningView::busyText() const {

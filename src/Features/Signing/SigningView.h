@@ -2,6 +2,7 @@
 
 #include "Features/Signing/IdentityChoice.h"
 #include "Platform/CancellationToken.h"
+#include "Services/SignatureReport.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -87,6 +89,7 @@ public:
     QWidget* warningLine() const { return m_developerIDWarning; }
     QWidget* submissionRow() const { return m_submissionRow; }
     QString submissionSymbol() const;
+    QLineEdit* submissionID() const { return m_submissionID; }
     LogView* logView() const { return m_logView; }
     QWidget* activity() const { return m_activity; }
     ChecklistView* appChecklist() const { return m_appChecklist; }
@@ -114,6 +117,8 @@ private:
     void inspectDMGAgain();
     void identitiesListed(const IdentityChoice::Listing& listing);
     void refresh();
+    // Brings the log view up to the window's log by appending, never by showing it all anew.
+    void showNewLogLines();
     void refreshIdentities();
     QString profile() const;
 
@@ -131,6 +136,9 @@ private:
     std::optional<QString> m_dmgPath;
     QList<SigningIdentity> m_identities;
     std::optional<bool> m_profileOK;
+    // The reports the checklists show.
+    std::optional<SignatureReport> m_appChecksShown;
+    std::optional<SignatureReport> m_dmgChecksShown;
 
     DSButton* m_setUp = nullptr;
     DSLabel* m_appFile = nullptr;
@@ -151,7 +159,7 @@ private:
     QWidget* m_submissionRow = nullptr;
     SymbolView* m_submissionSymbol = nullptr;
     DSLabel* m_submissionStatus = nullptr;
-    DSLabel* m_submissionID = nullptr;
+    QLineEdit* m_submissionID = nullptr;
     QPushButton* m_appleLog = nullptr;
     QPushButton* m_staple = nullptr;
     QWidget* m_busyRow = nullptr;
@@ -163,6 +171,8 @@ private:
     DSLabel* m_errorLabel = nullptr;
     QWidget* m_activity = nullptr;
     LogView* m_logView = nullptr;
+    // How many lines of the window's log (ever appended) the log view shows.
+    qsizetype m_logLinesSeen = 0;
 };
 
 } // namespace vantle

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ struct Sheet {
     QList<bool> answers;
     std::optional<QString> chosenKeyFile;
     const QString storedProfile;
+    // The available height of the screen the sheet opens on.
+    const int screenHeight;
     // The sheet reads the stored name when it is made, so it is stored before.
     const bool stored = [this] {
         if (!storedProfile.isEmpty())
@@ -35,9 +38,12 @@ struct Sheet {
     NotarySetupSheet sheet{defaults,
                            [this](bool saved) { answers.append(saved); },
                            nullptr,
-                           {[this](QWidget*) { return chosenKeyFile; }}};
+                           {[this](QWidget*) { return chosenKeyFile; }, NotarySetupState::defaultStore(),
+                            NotarySetupState::defaultValidate(), [this](const QWidget&) { return screenHeight; }}};
 
-    explicit Sheet(const QString& profile = {}) : storedProfile(profile) { sheet.show(); }
+    explicit Sheet(const QString& profile = {}, int screen = 1200) : storedProfile(profile), screenHeight(screen) {
+        sheet.show();
+    }
 
     QString profile() const { return defaults.stringValue(QString::fromLatin1(notaryKeychainProfile)); }
 
@@ -134,6 +140,32 @@ TEST(NotarySetupSheet, AFailingStoreKeepsTheSettingAndShowsTheError) {
     // Everything typed stays for a second try.
     EXPECT_EQ(sheet.field("Key ID")->text(), "ABC123");
     EXPECT_TRUE(sheet.button("Save Credentials")->isEnabled());
+}
+
+// A 700-point screen has less room than the form and an error need: the sheet stays on it, the
+// form scrolls to the error, and the buttons stay in view under it.
+TEST(NotarySetupSheet, OnASmallScreenTheFormScrollsAndTheButtonsStay) {
+    RecordingTools tools;
+    tools.add(QStringLiteral("xcrun"),
+              {RecordingTools::rule({"store-credentials"}, 1, {},
+                                    QStringLiteral("Error: HTTP status code: 401. Unable to authenticate. The "
+                                                   "key ID, issuer or key file does not match a key.\n"))});
+    Sheet sheet({}, 700);
+    sheet.fillAPIKey();
+    sheet.button("Save Credentials")->click();
+    ASSERT_TRUE(sheet.waitUntilIdle());
+    ASSERT_FALSE(sheet.errorText().isEmpty());
+    QTest::qWait(20);
+
+    QScrollArea* form = sheet.sheet.formArea();
+    ASSERT_GT(form->widget()->height(), form->viewport()->height()) << "the screen has room for everything";
+    EXPECT_LE(sheet.sheet.height(), 700 - 40); // a title bar's room left
+    EXPECT_TRUE(sheet.sheet.rect().contains(sheet.sheet.buttonRow()->geometry()));
+    for (const char* label : {"Cancel", "Save Credentials"})
+        EXPECT_TRUE(sheet.button(label)->isVisible()) << label;
+    const auto* error = sheet.sheet.findChild<DSLabel*>(QStringLiteral("error"));
+    const QRect errorInView(error->mapTo(form->viewport(), QPoint(0, 0)), error->size());
+    EXPECT_TRUE(form->viewport()->rect().contains(errorInView));
 }
 
 // Cancel, Escape and closing the window stop the tool; its end stores nothing and calls nothing.

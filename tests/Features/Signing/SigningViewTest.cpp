@@ -1,6 +1,7 @@
 #include "Features/Signing/SigningView.h"
 
 #include "Application/AppFixture.h"
+#include "Components/ChecklistView.h"
 #include "Components/LogView.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
@@ -11,11 +12,16 @@
 #include "Services/BusyDiskImages.h"
 #include "Services/RecordingTools.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -264,6 +270,7 @@ TEST_F(SigningWindow, NotarizingWalksThroughItsTitlesAndRecordsTheVerdict) {
         EXPECT_EQ(page->errorRow()->isVisibleTo(page), !c.error.isEmpty());
         EXPECT_TRUE(page->submissionRow()->isVisibleTo(page));
         EXPECT_EQ(page->submissionSymbol(), c.symbol);
+        EXPECT_EQ(page->submissionID()->text(), kSubmission);
         EXPECT_TRUE(page->appleLogButton()->isVisibleTo(page));
         EXPECT_EQ(window.editor()->project().lastExport->notarized, c.notarized);
     }
@@ -330,6 +337,73 @@ TEST_F(SigningWindow, ASecondJobOnTheSameDiskImageIsRefused) {
     EXPECT_TRUE(other->jobs().staple(dmg));
     other->jobs().cancel();
     ASSERT_TRUE(waitFor([other] { return !other->jobs().running(); }));
+}
+
+// A chatty tool: thousands of lines land one by one. The view appends them and drops the oldest
+// with the log, so a selection in it survives and the last line is there; the checklists above
+// are left alone.
+TEST_F(SigningWindow, ABurstOfLinesIsAppendedNotShownAnew) {
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    SigningView* page = signingPage(window);
+    ASSERT_TRUE(waitFor([page] { return page->dmgChecklist()->isVisibleTo(page); }));
+    const QPointer<QWidget> checkRow = page->dmgChecklist()->row(0);
+    ASSERT_TRUE(checkRow);
+    SigningJobs& jobs = page->jobs();
+    const auto line = [](int number) { return QStringLiteral("line %1").arg(number); };
+    int next = 1;
+    for (; next <= 3500; ++next)
+        jobs.appendLine(line(next));
+
+    LogView* view = page->logView();
+    QTextCursor selection(view->document()->lastBlock());
+    selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    view->setTextCursor(selection);
+    ASSERT_EQ(view->textCursor().selectedText(), line(3500));
+
+    for (; next <= 5000; ++next)
+        jobs.appendLine(line(next));
+    EXPECT_EQ(view->textCursor().selectedText(), line(3500));
+    const QStringList shown = jobs.log().shown();
+    EXPECT_EQ(view->lines(), shown);
+    EXPECT_EQ(view->toPlainText(), shown.join(QLatin1Char('\n')));
+    EXPECT_EQ(view->lines().last(), line(5000));
+    EXPECT_EQ(view->document()->blockCount(), ActivityLog::kCapacity + 1);
+    EXPECT_EQ(page->dmgChecklist()->row(0), checkRow.data());
+
+    // A page made afresh shows the same log.
+    window.workspace().setSelection(SidebarItem::home);
+    page = signingPage(window);
+    EXPECT_EQ(page->logView()->toPlainText(), shown.join(QLatin1Char('\n')));
+}
+
+// The submission's id is shown whole in a 1024-point window and copies as it is.
+TEST_F(SigningWindow, TheSubmissionIDCanBeCopiedWhole) {
+    tools.add(
+        QStringLiteral("xcrun"),
+        {RecordingTools::rule({QStringLiteral("submit")}, 0,
+                              QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission)),
+         RecordingTools::rule({QStringLiteral("wait")}, 0,
+                              QStringLiteral("{\"id\":\"%1\",\"status\":\"In Progress\"}\n").arg(kSubmission),
+                              {}, 30000)});
+    defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("p"));
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    window.resize(1024, 700);
+    window.show();
+    SigningView* page = signingPage(window);
+    ASSERT_TRUE(page->jobs().notarize(dmg, QStringLiteral("p")));
+    ASSERT_TRUE(waitFor([page] { return page->submissionRow()->isVisibleTo(page); }));
+    QTest::qWait(50);
+
+    QLineEdit* id = page->submissionID();
+    EXPECT_EQ(id->text(), kSubmission);
+    EXPECT_TRUE(id->isReadOnly());
+    EXPECT_GE(id->contentsRect().width(), id->fontMetrics().horizontalAdvance(kSubmission) + 4);
+    id->selectAll();
+    id->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kSubmission);
+
+    page->jobs().cancel();
+    ASSERT_TRUE(waitFor([page] { return !page->jobs().running(); }));
 }
 
 // Quitting cancels a running tool job and waits for it, as it does for builds.
