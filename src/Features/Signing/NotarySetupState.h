@@ -43,10 +43,11 @@ public:
     static Validate defaultValidate();
 
     // The fields, as typed (never trimmed). `existing` starts as the stored profile name, `name`
-    // as "Vantle", the method as Apple ID.
+    // as "Vantle", the method as the API key: the one method a public interface takes, so a new
+    // user starts on the form that can work.
     QString existing;
     QString name;
-    NotarySetupMethod method = NotarySetupMethod::appleID;
+    NotarySetupMethod method = NotarySetupMethod::apiKey;
     QString appleID;
     QString teamID;
     QString password;

@@ -69,11 +69,12 @@ struct Sheet {
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
-    void chooseAPIKey() const {
+    void chooseMethod(int index) const {
         auto* method = sheet.findChild<QComboBox*>();
-        method->setCurrentIndex(1);
-        Q_EMIT method->activated(1);
+        method->setCurrentIndex(index);
+        Q_EMIT method->activated(index);
     }
+    void chooseAPIKey() const { chooseMethod(1); }
     void fillAPIKey() {
         chooseAPIKey();
         type("Profile name", QStringLiteral("Team Key"));
@@ -201,6 +202,9 @@ TEST(NotarySetupSheet, TheAppleIDMethodSaysItIsUnavailableAndRunsNothing) {
     RecordingTools tools;
     tools.add(QStringLiteral("xcrun"));
     Sheet sheet;
+    // A new sheet starts on the API key, the method that can work here.
+    EXPECT_EQ(sheet.sheet.state().method, NotarySetupMethod::apiKey);
+    sheet.chooseMethod(0);
     sheet.sheet.state().appleID = QStringLiteral("me@example.com");
     sheet.sheet.state().teamID = QStringLiteral("AB12CD34EF");
     sheet.sheet.state().password = QStringLiteral("abcd-efgh-ijkl-mnop");
