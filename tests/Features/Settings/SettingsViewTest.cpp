@@ -8,9 +8,11 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
+#include "DesignSystem/Symbols.h"
 #include "Features/Settings/AppVersion.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/SettingsWindow.h"
+#include "Features/Shell/SidebarView.h"
 #include "Persistence/AppFolders.h"
 #include "Persistence/TemplateLibrary.h"
 #include "Platform/UserDefaults.h"
@@ -22,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -323,6 +326,13 @@ TEST_F(AppearanceFollowingTheSetting, ChoosingDarkTurnsEveryOpenWindowDarkAtOnce
          std::initializer_list<QWidget*>{&document, &app.startWindow(), &app.settingsWindow()})
         EXPECT_EQ(window->palette().color(QPalette::Window), darkSurface)
             << window->windowTitle().toStdString();
+
+    // Drawn symbols follow too, not only the palette: the sidebar's, made when the window was.
+    const QTreeWidgetItem* home =
+        app.startWindow().findChild<SidebarView*>()->list()->topLevelItem(0)->child(0);
+    const QColor darkSecondary = DS::Palette::color(DS::ColorToken::secondaryText, true);
+    EXPECT_EQ(home->icon(0).pixmap(16).toImage(),
+              Symbols::pixmap(QStringLiteral("house"), 16, darkSecondary).toImage());
 
     QTest::keyClick(appearance, Qt::Key_Up);
     EXPECT_EQ(stored("appearance").toString(), QStringLiteral("light"));
