@@ -5,6 +5,7 @@
 #include "DesignSystem/ReducedMotion.h"
 #include "DesignSystem/TextInputKeys.h"
 #include "Features/Shell/AppServices.h"
+#include "Services/Updates/AppUpdater.h"
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/FinderPreview/FinderPreview.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
@@ -14,7 +15,6 @@
 #include "Features/Shell/StandardDocumentDialogs.h"
 #include "Persistence/SystemRecentDocuments.h"
 #include "Platform/Desktop/RevealInFileManager.h"
-#include "Services/Updates/AppUpdater.h"
 
 #include <QApplication>
 #include <QDesktopServices>

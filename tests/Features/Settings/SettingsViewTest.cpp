@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -333,6 +334,14 @@ TEST_F(AppearanceFollowingTheSetting, ChoosingDarkTurnsEveryOpenWindowDarkAtOnce
     const QColor darkSecondary = DS::Palette::color(DS::ColorToken::secondaryText, true);
     EXPECT_EQ(home->icon(0).pixmap(16).toImage(),
               Symbols::pixmap(QStringLiteral("house"), 16, darkSecondary).toImage());
+    const QAction* exportButton = nullptr;
+    for (const QToolBar* toolbar : document.findChildren<QToolBar*>())
+        for (const QAction* action : toolbar->actions())
+            if (action->text() == QStringLiteral("Export"))
+                exportButton = action;
+    ASSERT_TRUE(exportButton);
+    EXPECT_EQ(exportButton->icon().pixmap(16).toImage(),
+              Symbols::pixmap(QStringLiteral("square.and.arrow.up"), 16, darkSecondary).toImage());
 
     QTest::keyClick(appearance, Qt::Key_Up);
     EXPECT_EQ(stored("appearance").toString(), QStringLiteral("light"));
