@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
                 }
                 tabs.setCurrentIndex(0);
                 // Automatic checks turned off (the download switch dims), a deep export folder and a
-                // template that is gone.
+                // user template with a long name.
                 for (QCheckBox* box : settings.findChildren<QCheckBox*>())
                     if (box->text() == QStringLiteral("Check for updates automatically"))
                         box->click();
@@ -81,7 +81,11 @@ int main(int argc, char** argv) {
                                   QString(QDir::homePath() +
                                           QStringLiteral("/Projects/Installers/A Very Long Folder Name For "
                                                          "Releases/2026/December/Final")));
-                defaults.setValue(QStringLiteral("defaultTemplate"), QStringLiteral("a-deleted-template"));
+                const vantle::DesignTemplate mine = vantle::DesignTemplate::fromProject(
+                    vantle::DMGProject(),
+                    QStringLiteral("A Very Long Template Name For The Quarterly Release Installers"), QString());
+                app.services().templates().save(mine);
+                defaults.setValue(QStringLiteral("defaultTemplate"), mine.id);
                 // The sidebar caught halfway through sliding out.
                 document.perform(vantle::MenuCommand::toggleSidebar);
                 QTimer::singleShot(120, [&] {

@@ -51,12 +51,14 @@ QString keyOf(const char* name) {
     return QString::fromLatin1(name);
 }
 
-// The tabs' pickers share one width, so their trailing edges and arrows line up.
+// The tabs' pickers share one width, so their trailing edges and arrows line up; a long user
+// template name is cut short in the picker (its list shows it whole) instead of widening the row
+// past the fixed window.
 SettingPicker* picker(UserDefaults& defaults, const char* key, const QString& label,
                       const QList<SettingPicker::Option>& options) {
     auto* result = new SettingPicker(defaults, keyOf(key), label);
     result->setOptions(options);
-    result->setMinimumWidth(180);
+    result->setFixedWidth(200);
     return result;
 }
 

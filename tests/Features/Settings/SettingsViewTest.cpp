@@ -17,6 +17,7 @@
 #include "Persistence/TemplateLibrary.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserFolders.h"
+#include "Services/Updates/AppUpdater.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -56,6 +58,9 @@ struct FreshInstallation {
 
 struct SettingsWindowTest : ::testing::Test, FreshInstallation, AppFixture {
     UserDefaults& defaults = UserDefaults::standard();
+
+    // The identity listing reads the fixture's list on a worker: let it end first.
+    ~SettingsWindowTest() override { QThreadPool::globalInstance()->waitForDone(); }
 
     SettingsWindow& open() {
         app.showSettings();
@@ -284,6 +289,17 @@ TEST_F(SettingsWindowTest, EachControlStoresTheUsersChangeAndFollowsChangesMadeE
     elsewhere.setValue(QStringLiteral("canvasShowGrid"), false);
     EXPECT_EQ(profile->text(), QStringLiteral("Team"));
     EXPECT_FALSE(toggle("Show grid")->isOn());
+}
+
+TEST_F(SettingsWindowTest, TheLastCheckedRowAppearsOnceTheUpdateComponentReportsACheck) {
+    SettingsWindow& window = open();
+    FormRow* lastChecked = row(QStringLiteral("Last checked"));
+    EXPECT_FALSE(lastChecked->isVisibleTo(&window));
+    Q_EMIT app.updater().controller().lastUpdateCheckDateChanged(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastChecked->isVisibleTo(&window); }));
+    const auto* date = qobject_cast<DSLabel*>(lastChecked->control());
+    ASSERT_TRUE(date);
+    EXPECT_TRUE(date->fullText().contains(QStringLiteral("2026"))) << date->fullText().toStdString();
 }
 
 TEST_F(SettingsWindowTest, ShowInFinderOpensTheLogsAndTheSupportFolder) {
