@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// What the library pages make of files handed to them for the picture library.
+namespace vantle::LibraryImport {
+
+// The line naming the files an import could not add: "Could not import: " and their file names
+// joined with ", "; empty when there are none.
+QString failureLine(const QStringList& failedFileNames);
+
+// A drop on a library page split into what can be imported and what cannot: only files on this
+// computer are read (a remote address would be fetched on the GUI thread, or not at all).
+struct DroppedFiles {
+    QStringList paths;   // the local files, in the order dropped
+    QStringList refused; // how the others are named in the failure line, in the order dropped
+};
+DroppedFiles droppedFiles(const QList<QUrl>& urls);
+
+} // namespace vantle::LibraryImport
