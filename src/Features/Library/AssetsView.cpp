@@ -83,6 +83,7 @@ AssetsView::AssetsView(ProjectEditor* editor, WorkspaceState& workspace, AssetLi
     m_content->addWidget(empty);
     m_grid->setModel(m_model);
     m_grid->setAccessibleName(localized("Assets"));
+    m_grid->setLeadingMargin(0);
     m_content->addWidget(m_grid);
     rows->addWidget(m_content, 1);
 

@@ -17,6 +17,9 @@ public:
     AssetGrid(AssetTileDelegate* tiles, int minimumTileWidth, int spacing, QWidget* parent = nullptr);
 
     AssetTileDelegate* tiles() const { return m_tiles; }
+    // The room left and above the first tiles; the spacing unless set. A page whose own margin
+    // already sets the grid off from its edge sets none.
+    void setLeadingMargin(int margin) { setViewportMargins(margin, margin, 0, 0); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
