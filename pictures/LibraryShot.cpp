@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         picture(sources, QStringLiteral("Damaged.png"), {300, 200}, Qt::red, Qt::blue),
     };
     vantle::AssetLibrary& library = app.services().assets();
-    library.importFiles(files);
+    (void)library.importFiles(files);
     // A picture whose stored copy was damaged afterwards shows the placeholder.
     for (const vantle::LibraryAsset& asset : library.assets())
         if (asset.name == QLatin1String("Damaged")) {

@@ -3,6 +3,7 @@
 #include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/AssetLibrary.h"
+#include "Platform/Localization.h"
 
 #include <QPointer>
 
@@ -24,11 +25,18 @@ void addToCanvas(const LibraryAsset& asset, const AssetLibrary& library, Project
         workers);
 }
 
-bool rename(AssetLibrary& library, const QString& id, const QString& newName) {
+std::optional<FileSystemError> rename(AssetLibrary& library, const QString& id, const QString& newName) {
     if (newName.isEmpty())
-        return false;
-    library.rename(id, newName);
-    return true;
+        return std::nullopt;
+    return library.rename(id, newName);
+}
+
+QString renameFailure(const LibraryAsset& asset, const FileSystemError& error) {
+    return localized("Could not rename “%1”. %2").arg(asset.name, error.message());
+}
+
+QString trashFailure(const LibraryAsset& asset, const FileSystemError& error) {
+    return localized("Could not move “%1” to the Trash. %2").arg(asset.name, error.message());
 }
 
 } // namespace vantle::AssetActions

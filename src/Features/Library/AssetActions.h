@@ -2,8 +2,10 @@
 
 #include "Features/CreativeAtelier/ImageLayerImport.h"
 #include "Persistence/LibraryAsset.h"
+#include "Platform/FileSystemError.h"
 
 #include <QString>
+#include <optional>
 
 class QObject;
 class QThreadPool;
@@ -25,8 +27,13 @@ void addToCanvas(const LibraryAsset& asset, const AssetLibrary& library, Project
                  WorkspaceState& workspace, QObject& requester, ImageLayerImport::Finished finished,
                  QThreadPool& workers);
 
-// "Rename": the name exactly as typed, blanks included; an empty name renames nothing. Whether
-// the library was asked to rename.
-bool rename(AssetLibrary& library, const QString& id, const QString& newName);
+// "Rename": the name exactly as typed, blanks included; an empty name renames nothing. The error
+// when the library could not save the new name (the old one stays).
+std::optional<FileSystemError> rename(AssetLibrary& library, const QString& id, const QString& newName);
+
+// What the page says when the library could not save a new name, or the removal of a picture
+// (which then stays in the library).
+QString renameFailure(const LibraryAsset& asset, const FileSystemError& error);
+QString trashFailure(const LibraryAsset& asset, const FileSystemError& error);
 
 } // namespace vantle::AssetActions

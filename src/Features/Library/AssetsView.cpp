@@ -12,8 +12,8 @@
 #include "Features/Library/AssetMenu.h"
 #include "Features/Library/AssetPageTileDelegate.h"
 #include "Features/Library/DropHighlight.h"
-#include "Features/Library/ImportFailureLine.h"
 #include "Features/Library/LibraryImport.h"
+#include "Features/Library/LibraryWarningLine.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 
@@ -62,7 +62,7 @@ AssetsView::AssetsView(ProjectEditor* editor, WorkspaceState& workspace, AssetLi
       m_revealFile(std::move(revealFile)), m_workers(workers),
       m_model(new AssetListModel(library, workers, this)),
       m_importer(new AssetImporter(library, workers, this)), m_import(secondaryButton(localized("Import…"))),
-      m_failures(new ImportFailureLine), m_content(new QStackedWidget),
+      m_warning(new LibraryWarningLine), m_content(new QStackedWidget),
       m_grid(new AssetGrid(new AssetPageTileDelegate, AssetPageTileDelegate::kMinimumWidth, kGridSpacing)),
       m_chooseFiles(&AssetsPicker::chooseImages), m_askNewName(&AssetsView::askNewName) {
     auto* surface = new PageSurface;
@@ -75,7 +75,7 @@ AssetsView::AssetsView(ProjectEditor* editor, WorkspaceState& workspace, AssetLi
     rows->addWidget(new PageHeader(localized("Assets"),
                                    localized("Logos, pictures and backgrounds you reuse across installers."),
                                    m_import));
-    rows->addWidget(m_failures);
+    rows->addWidget(m_warning);
 
     auto* empty = new ContentUnavailableView(QStringLiteral("photo.stack"), localized("No Assets"),
                                              localized("Drop PNG or JPEG files here, or click Import."));
@@ -93,7 +93,7 @@ AssetsView::AssetsView(ProjectEditor* editor, WorkspaceState& workspace, AssetLi
     connect(m_import, &QPushButton::clicked, this, &AssetsView::importPictures);
     connect(m_importer, &AssetImporter::finished, this, [this] {
         m_import->setEnabled(true);
-        m_failures->setFailedFileNames(m_importer->failedFileNames() + m_refused);
+        m_warning->setText(LibraryImport::failureLine(m_importer->notAdded(), m_refused));
         m_refused.clear();
         Q_EMIT importFinished();
     });
@@ -128,7 +128,7 @@ bool AssetsView::dropURLs(const QList<QUrl>& urls) {
     const LibraryImport::DroppedFiles dropped = LibraryImport::droppedFiles(urls);
     if (dropped.paths.isEmpty()) {
         // Nothing to read: the line names what was refused at once.
-        m_failures->setFailedFileNames(dropped.refused);
+        m_warning->setText(LibraryImport::failureLine({}, dropped.refused));
         Q_EMIT importFinished();
         return true;
     }
@@ -232,12 +232,16 @@ void AssetsView::showInFinder(const LibraryAsset& asset) {
 void AssetsView::rename(const LibraryAsset& asset) {
     if (!m_askNewName)
         return;
-    if (const std::optional<QString> name = m_askNewName(this, asset.name))
-        AssetActions::rename(m_library, asset.id, *name);
+    const std::optional<QString> name = m_askNewName(this, asset.name);
+    if (!name)
+        return;
+    if (std::optional<FileSystemError> error = AssetActions::rename(m_library, asset.id, *name))
+        m_warning->setText(AssetActions::renameFailure(asset, *error));
 }
 
 void AssetsView::moveToTrash(const LibraryAsset& asset) {
-    m_library.remove(asset.id);
+    if (std::optional<FileSystemError> error = m_library.remove(asset.id))
+        m_warning->setText(AssetActions::trashFailure(asset, *error));
 }
 
 } // namespace vantle

@@ -23,7 +23,7 @@ class AssetLibrary;
 class AssetListModel;
 class DSButton;
 class DropHighlight;
-class ImportFailureLine;
+class LibraryWarningLine;
 class ProjectEditor;
 class WorkspaceState;
 
@@ -59,7 +59,8 @@ public:
     AssetImporter& importer() const { return *m_importer; }
 
     DSButton* importButton() const { return m_import; }
-    ImportFailureLine* failureLine() const { return m_failures; }
+    // What the last import could not add, or the last name or removal the library could not save.
+    LibraryWarningLine* warningLine() const { return m_warning; }
     AssetGrid* grid() const { return m_grid; }
     bool showsEmptyState() const;
     bool isTargeted() const { return m_targeted; }
@@ -100,7 +101,7 @@ private:
     AssetListModel* m_model;
     AssetImporter* m_importer;
     DSButton* m_import;
-    ImportFailureLine* m_failures;
+    LibraryWarningLine* m_warning;
     QStackedWidget* m_content;
     AssetGrid* m_grid;
     DropHighlight* m_highlight;

@@ -9,8 +9,9 @@
 #include "Features/CreativeAtelier/Assets/AssetThumbnailCache.h"
 #include "Features/Library/BackgroundChoice.h"
 #include "Features/Library/BackgroundPresetTile.h"
-#include "Features/Library/ImportFailureLine.h"
+#include "Features/Library/LibraryImport.h"
 #include "Features/Library/LibraryPictureTile.h"
+#include "Features/Library/LibraryWarningLine.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/AssetLibrary.h"
@@ -74,8 +75,8 @@ BackgroundsView::BackgroundsView(ProjectEditor* editor, WorkspaceState& workspac
                                        : localized("Open a project to apply a background."),
                               m_import);
     rows->addWidget(m_header);
-    m_failures = new ImportFailureLine;
-    rows->addWidget(m_failures);
+    m_warning = new LibraryWarningLine;
+    rows->addWidget(m_warning);
 
     m_presets = new AdaptiveCardGrid(kColumnWidth, kGridSpacing);
     QList<QWidget*> presetTiles;
@@ -103,7 +104,7 @@ BackgroundsView::BackgroundsView(ProjectEditor* editor, WorkspaceState& workspac
 
     connect(m_importer, &AssetImporter::finished, this, [this] {
         m_import->setEnabled(true);
-        m_failures->setFailedFileNames(m_importer->failedFileNames());
+        m_warning->setText(LibraryImport::failureLine(m_importer->notAdded()));
         Q_EMIT importFinished();
     });
     connect(m_thumbnails, &AssetThumbnailCache::thumbnailReady, this, &BackgroundsView::showThumbnail);

@@ -16,7 +16,7 @@ class AssetLibrary;
 class AssetThumbnailCache;
 class BackgroundPresetTile;
 class DSButton;
-class ImportFailureLine;
+class LibraryWarningLine;
 class LibraryPictureTile;
 class PageHeader;
 class ProjectEditor;
@@ -45,7 +45,8 @@ public:
 
     PageHeader* header() const { return m_header; }
     DSButton* importButton() const { return m_import; }
-    ImportFailureLine* failureLine() const { return m_failures; }
+    // What the last import could not add.
+    LibraryWarningLine* warningLine() const { return m_warning; }
     QList<BackgroundPresetTile*> presetTiles() const;
     QList<LibraryPictureTile*> pictureTiles() const;
     // Shown in place of the pictures while the library is empty.
@@ -73,7 +74,7 @@ private:
     AssetThumbnailCache* m_thumbnails;
     PageHeader* m_header = nullptr;
     DSButton* m_import = nullptr;
-    ImportFailureLine* m_failures = nullptr;
+    LibraryWarningLine* m_warning = nullptr;
     AdaptiveCardGrid* m_presets = nullptr;
     AdaptiveCardGrid* m_pictures = nullptr;
     QWidget* m_emptyHint = nullptr;

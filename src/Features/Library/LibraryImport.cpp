@@ -4,10 +4,14 @@
 
 namespace vantle::LibraryImport {
 
-QString failureLine(const QStringList& failedFileNames) {
-    if (failedFileNames.isEmpty())
+QString failureLine(const AssetLibrary::Added& notAdded, const QStringList& refused) {
+    const QStringList names = notAdded.unreadableFileNames + notAdded.unsavedFileNames + refused;
+    if (names.isEmpty())
         return {};
-    return localized("Could not import: ") + failedFileNames.join(QStringLiteral(", "));
+    QString line = localized("Could not import: ") + names.join(QStringLiteral(", "));
+    if (notAdded.saveError)
+        line += QStringLiteral(". ") + notAdded.saveError->message();
+    return line;
 }
 
 DroppedFiles droppedFiles(const QList<QUrl>& urls) {

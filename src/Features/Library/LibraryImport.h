@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Persistence/AssetLibrary.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,8 +11,9 @@
 namespace vantle::LibraryImport {
 
 // The line naming the files an import could not add: "Could not import: " and their file names
-// joined with ", "; empty when there are none.
-QString failureLine(const QStringList& failedFileNames);
+// joined with ", " (those that are no readable picture, those that could not be stored, then
+// `refused`), followed by why the library could not store them; empty when there are none.
+QString failureLine(const AssetLibrary::Added& notAdded, const QStringList& refused = {});
 
 // A drop on a library page split into what can be imported and what cannot: only files on this
 // computer are read (a remote address would be fetched on the GUI thread, or not at all).

@@ -2,12 +2,13 @@
 
 #include "DesignSystem/DSButton.h"
 #include "Features/CreativeAtelier/Assets/AssetGrid.h"
-#include "Features/Library/ImportFailureLine.h"
+#include "Features/Library/LibraryWarningLine.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "LibraryFixture.h"
 #include "Persistence/AssetLibrary.h"
+#include "Support/WritesFail.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -67,7 +68,7 @@ TEST_F(AssetsPage, ADropOfTwoPicturesAndATextFileAddsThePicturesAndNamesTheTextF
                             QUrl::fromLocalFile(picture(QStringLiteral("Badge.png")))}));
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(names(library()), (QStringList{"Badge", "Logo"}));
-    EXPECT_EQ(page.failureLine()->text(), "Could not import: Read me.txt");
+    EXPECT_EQ(page.warningLine()->text(), "Could not import: Read me.txt");
     EXPECT_FALSE(page.showsEmptyState());
     EXPECT_EQ(page.grid()->model()->rowCount(), 2);
 
@@ -75,7 +76,7 @@ TEST_F(AssetsPage, ADropOfTwoPicturesAndATextFileAddsThePicturesAndNamesTheTextF
     page.setFileChooser([&](QWidget*) { return QStringList{picture(QStringLiteral("Third.png"))}; });
     page.importPictures();
     ASSERT_TRUE(finished.wait(10000));
-    EXPECT_TRUE(page.failureLine()->isHidden());
+    EXPECT_TRUE(page.warningLine()->isHidden());
     EXPECT_EQ(names(library()).first(), "Third");
 }
 
@@ -93,7 +94,7 @@ TEST_F(AssetsPage, ADroppedFIFOLeavesTheWindowRunningAndIsNamedAsNotImported) {
     // While it runs, the page takes no second drop.
     EXPECT_FALSE(drop(page, {QUrl::fromLocalFile(picture(QStringLiteral("Later.png")))}));
     ASSERT_TRUE(finished.wait(10000));
-    EXPECT_EQ(page.failureLine()->text(), "Could not import: pipe.png");
+    EXPECT_EQ(page.warningLine()->text(), "Could not import: pipe.png");
     EXPECT_EQ(names(library()), QStringList{"Fine"});
     EXPECT_TRUE(page.importButton()->isEnabled());
 }
@@ -104,12 +105,12 @@ TEST_F(AssetsPage, OnlyFilesOnThisComputerAreTakenFromADrop) {
     QSignalSpy finished(&page, &AssetsView::importFinished);
     ASSERT_TRUE(drop(page, {QUrl(QStringLiteral("https://example.com/pictures/remote.png"))}));
     ASSERT_EQ(finished.size(), 1);
-    EXPECT_EQ(page.failureLine()->text(), "Could not import: remote.png");
+    EXPECT_EQ(page.warningLine()->text(), "Could not import: remote.png");
     EXPECT_TRUE(library().assets().isEmpty());
 }
 
 TEST_F(AssetsPage, TheMenuHasAddToCanvasOnlyWithAProject) {
-    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Logo.png"))}).isEmpty());
+    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Logo.png"))}).addedAll());
     const LibraryAsset asset = library().assets().first();
     const QStringList common = {"Show in Finder", "Rename…", "—", "Move to Trash"};
     EXPECT_EQ(menuTitles(showAssets(startWindow()), asset), common);
@@ -117,7 +118,7 @@ TEST_F(AssetsPage, TheMenuHasAddToCanvasOnlyWithAProject) {
 }
 
 TEST_F(AssetsPage, AddToCanvasAddsANamedLayerAsOneStepAndShowsTheDesignPage) {
-    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Logo.png"))}).isEmpty());
+    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Logo.png"))}).addedAll());
     MainWindow& window = documentWindow();
     AssetsView& page = showAssets(window);
     page.addToCanvas(*page.assetAt(0));
@@ -131,7 +132,7 @@ TEST_F(AssetsPage, AddToCanvasAddsANamedLayerAsOneStepAndShowsTheDesignPage) {
 }
 
 TEST_F(AssetsPage, RenameStoresTheNameAsTypedAndAnEmptyNameKeepsTheOld) {
-    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Logo.png"))}).isEmpty());
+    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Logo.png"))}).addedAll());
     AssetsView& page = showAssets(startWindow());
     const struct {
         std::optional<QString> typed;
@@ -145,7 +146,7 @@ TEST_F(AssetsPage, RenameStoresTheNameAsTypedAndAnEmptyNameKeepsTheOld) {
 }
 
 TEST_F(AssetsPage, ShowInFinderRevealsTheLibraryFileAndMoveToTrashRemovesTheTileAtOnce) {
-    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Logo.png"))}).isEmpty());
+    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Logo.png"))}).addedAll());
     AssetsView& page = showAssets(startWindow());
     const LibraryAsset asset = library().assets().first();
     const QString file = library().fileURL(asset);
@@ -157,6 +158,29 @@ TEST_F(AssetsPage, ShowInFinderRevealsTheLibraryFileAndMoveToTrashRemovesTheTile
     EXPECT_TRUE(page.showsEmptyState());
     EXPECT_FALSE(QFile::exists(file));
     page.moveToTrash(asset); // gone already: nothing happens
+}
+
+// On a full disk the picture keeps its name and its place in the library, and the page says why.
+TEST_F(AssetsPage, ARenameOrRemovalThatCannotBeSavedChangesNothingAndIsSaid) {
+    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Logo.png"))}).addedAll());
+    AssetsView& page = showAssets(startWindow());
+    const LibraryAsset asset = library().assets().first();
+    page.setAskNewName([](QWidget*, const QString&) { return QStringLiteral("Brand"); });
+    QString renaming, removing;
+    {
+        test::WritesFail full;
+        page.rename(asset);
+        renaming = page.warningLine()->text();
+        page.moveToTrash(asset);
+        removing = page.warningLine()->text();
+    }
+    EXPECT_TRUE(renaming.startsWith("Could not rename “Logo”. “index.json” could not be saved"))
+        << renaming.toStdString();
+    EXPECT_TRUE(removing.startsWith("Could not move “Logo” to the Trash. “index.json” could not be saved"))
+        << removing.toStdString();
+    EXPECT_EQ(library().assets(), QList<LibraryAsset>{asset});
+    EXPECT_TRUE(QFile::exists(library().fileURL(asset)));
+    EXPECT_FALSE(page.showsEmptyState());
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "DesignSystem/DSLabel.h"
 #include "Features/CreativeAtelier/Assets/AssetImporter.h"
 #include "Features/Library/BackgroundPresetTile.h"
-#include "Features/Library/ImportFailureLine.h"
 #include "Features/Library/LibraryPictureTile.h"
+#include "Features/Library/LibraryWarningLine.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -86,7 +86,7 @@ TEST_F(BackgroundsPage,
 
 TEST_F(BackgroundsPage, APictureClickSetsAFreshBackgroundPictureKeepingTheFillAsOneStep) {
     const QString source = picture(QStringLiteral("Backdrop.png"), 66, 40);
-    ASSERT_TRUE(library().importFiles({source}).isEmpty());
+    ASSERT_TRUE(library().importFiles({source}).addedAll());
     const BackgroundFill fill = BackgroundPreset::all().last().fill;
     MainWindow& window = documentWindow(withBackgroundPicture(fill));
     BackgroundsView& page = showBackgrounds(window);
@@ -111,7 +111,7 @@ TEST_F(BackgroundsPage, APictureClickSetsAFreshBackgroundPictureKeepingTheFillAs
 }
 
 TEST_F(BackgroundsPage, APictureWhoseFileIsGoneChangesNothingAndStaysOnThePage) {
-    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Gone.png"))}).isEmpty());
+    ASSERT_TRUE(library().importFiles({picture(QStringLiteral("Gone.png"))}).addedAll());
     ASSERT_TRUE(QFile::remove(library().fileURL(library().assets().first())));
     MainWindow& window = documentWindow();
     BackgroundsView& page = showBackgrounds(window);
@@ -138,7 +138,7 @@ TEST_F(BackgroundsPage, WithoutAProjectTheTilesAreDisabledAndImportingStillAddsP
         EXPECT_FALSE(tile->isEnabled());
     EXPECT_TRUE(page.importButton()->isEnabled());
     EXPECT_FALSE(page.emptyHint()->isHidden());
-    EXPECT_TRUE(page.failureLine()->isHidden());
+    EXPECT_TRUE(page.warningLine()->isHidden());
 
     const QStringList chosen = {picture(QStringLiteral("One.png")), textFile(QStringLiteral("Notes.txt")),
                                 picture(QStringLiteral("Two.png"))};
@@ -148,7 +148,7 @@ TEST_F(BackgroundsPage, WithoutAProjectTheTilesAreDisabledAndImportingStillAddsP
     EXPECT_FALSE(page.importButton()->isEnabled()) << "one import at a time";
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(page.importButton()->isEnabled());
-    EXPECT_EQ(page.failureLine()->text(), "Could not import: Notes.txt");
+    EXPECT_EQ(page.warningLine()->text(), "Could not import: Notes.txt");
     ASSERT_EQ(page.pictureTiles().size(), 2);
     EXPECT_EQ(page.pictureTiles().first()->asset().name, "Two"); // newest first
     EXPECT_TRUE(page.emptyHint()->isHidden());
@@ -162,7 +162,7 @@ TEST_F(BackgroundsPage, WithoutAProjectTheTilesAreDisabledAndImportingStillAddsP
     page.setFileChooser([](QWidget*) { return QStringList(); });
     page.importPictures();
     EXPECT_TRUE(page.importButton()->isEnabled());
-    EXPECT_EQ(page.failureLine()->text(), "Could not import: Notes.txt");
+    EXPECT_EQ(page.warningLine()->text(), "Could not import: Notes.txt");
 }
 
 } // namespace

@@ -7,7 +7,16 @@ namespace {
 
 TEST(LibraryImport, TheFailureLineNamesTheFilesOrIsEmpty) {
     EXPECT_EQ(LibraryImport::failureLine({}), QString());
-    EXPECT_EQ(LibraryImport::failureLine({"a.txt", "b c.png"}), "Could not import: a.txt, b c.png");
+    AssetLibrary::Added notAdded;
+    notAdded.unreadableFileNames = {"a.txt", "b c.png"};
+    EXPECT_EQ(LibraryImport::failureLine(notAdded), "Could not import: a.txt, b c.png");
+    EXPECT_EQ(LibraryImport::failureLine({}, {"remote.png"}), "Could not import: remote.png");
+    notAdded.unsavedFileNames = {"big.png"};
+    notAdded.saveError =
+        FileSystemError("“index.json” could not be saved in Assets: No space left on device.");
+    EXPECT_EQ(LibraryImport::failureLine(notAdded, {"remote.png"}),
+              "Could not import: a.txt, b c.png, big.png, remote.png. “index.json” could not be saved in "
+              "Assets: No space left on device.");
 }
 
 TEST(LibraryImport, ADropKeepsLocalFilesInOrderAndNamesTheRest) {

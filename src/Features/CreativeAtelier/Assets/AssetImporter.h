@@ -36,9 +36,9 @@ public:
     // are no files.
     bool start(const QStringList& paths);
     bool isRunning() const { return m_running; }
-    // The names of the files the last import could not add, in the order chosen; the library
-    // pages name them in their own words.
-    const QStringList& failedFileNames() const { return m_failed; }
+    // What the last import could not add, in the order chosen; the library pages name the files
+    // in their own words.
+    const AssetLibrary::Added& notAdded() const { return m_notAdded; }
 
 Q_SIGNALS:
     // An import ended. `message` names the files that could not be imported; empty when all were.

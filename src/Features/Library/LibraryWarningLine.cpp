@@ -1,14 +1,13 @@
-#include "Features/Library/ImportFailureLine.h"
+#include "Features/Library/LibraryWarningLine.h"
 
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/SymbolView.h"
-#include "Features/Library/LibraryImport.h"
 
 #include <QHBoxLayout>
 
 namespace vantle {
 
-ImportFailureLine::ImportFailureLine(QWidget* parent)
+LibraryWarningLine::LibraryWarningLine(QWidget* parent)
     : QWidget(parent), m_text(new DSLabel(QString(), DS::FontToken::body, DS::ColorToken::warning)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -22,14 +21,13 @@ ImportFailureLine::ImportFailureLine(QWidget* parent)
     hide();
 }
 
-void ImportFailureLine::setFailedFileNames(const QStringList& names) {
-    const QString line = LibraryImport::failureLine(names);
-    m_text->setFullText(line);
-    setAccessibleName(line);
-    setVisible(!line.isEmpty());
+void LibraryWarningLine::setText(const QString& text) {
+    m_text->setFullText(text);
+    setAccessibleName(text);
+    setVisible(!text.isEmpty());
 }
 
-QString ImportFailureLine::text() const {
+QString LibraryWarningLine::text() const {
     return isHidden() ? QString() : m_text->fullText();
 }
 
