@@ -17,6 +17,7 @@
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputDialog>
@@ -98,6 +99,7 @@ AssetsView::AssetsView(ProjectEditor* editor, WorkspaceState& workspace, AssetLi
         Q_EMIT importFinished();
     });
     connect(m_grid, &QWidget::customContextMenuRequested, this, &AssetsView::showTileMenu);
+    m_grid->installEventFilter(this);
     connect(m_model, &QAbstractItemModel::modelReset, this, &AssetsView::updatePage);
     updatePage();
 }
@@ -202,6 +204,19 @@ QMenu* AssetsView::contextMenu(const LibraryAsset& asset, QWidget* parent) {
         });
     }
     return menu;
+}
+
+bool AssetsView::eventFilter(QObject* watched, QEvent* event) {
+    // The menu key asks for the menu at a point of no meaning: it belongs to the current tile,
+    // the one the arrow keys reached.
+    if (watched == m_grid && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QModelIndex current = m_grid->currentIndex();
+        if (current.isValid())
+            showTileMenu(m_grid->visualRect(current).center());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AssetsView::showTileMenu(const QPoint& position) {

@@ -86,8 +86,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The menu of the tile at a point of the grid's viewport, shown there.
     void showTileMenu(const QPoint& position);
     void startImport(const QStringList& paths, const QStringList& refused);
     void setTargeted(bool targeted);

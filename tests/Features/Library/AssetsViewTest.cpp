@@ -11,6 +11,8 @@
 #include "Support/WritesFail.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -158,6 +160,27 @@ TEST_F(AssetsPage, ShowInFinderRevealsTheLibraryFileAndMoveToTrashRemovesTheTile
     EXPECT_TRUE(page.showsEmptyState());
     EXPECT_FALSE(QFile::exists(file));
     page.moveToTrash(asset); // gone already: nothing happens
+}
+
+// The menu key opens the menu of the tile the arrow keys reached, wherever the pointer is.
+TEST_F(AssetsPage, TheMenuKeyOpensTheCurrentTilesMenu) {
+    ASSERT_TRUE(library()
+                    .importFiles({picture(QStringLiteral("One.png")), picture(QStringLiteral("Two.png"))})
+                    .addedAll());
+    AssetsView& page = showAssets(startWindow());
+    page.grid()->setCurrentIndex(page.grid()->model()->index(1, 0));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QCoreApplication::sendEvent(page.grid(), &key);
+    QMenu* menu = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<QMenu*>(widget); shown && shown->isVisible())
+            menu = shown;
+    ASSERT_TRUE(menu);
+    for (QAction* action : menu->actions())
+        if (action->text() == "Show in Finder")
+            action->trigger();
+    menu->close();
+    EXPECT_EQ(revealedFiles, QStringList{library().fileURL(*page.assetAt(1))});
 }
 
 // On a full disk the picture keeps its name and its place in the library, and the page says why.
