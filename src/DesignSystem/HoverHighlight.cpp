@@ -41,7 +41,8 @@ bool HoverHighlight::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Paint:
         // Runs inside the widget's paint event, before its own painting: the highlight lies
         // behind the content.
-        if (m_hovering) {
+        // A disabled tile offers nothing to click, so it does not light up under the pointer.
+        if (m_hovering && m_target->isEnabled()) {
             QPainter painter(m_target);
             DS::fillRounded(painter, m_target->rect(), m_radius, DS::Palette::raisedHover());
         }

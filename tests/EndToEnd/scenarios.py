@@ -15,9 +15,11 @@ import contextlib
 import json
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 from pathlib import Path
 
 import vantle_session
@@ -280,6 +282,56 @@ def quick_create_a_dmg_from_the_document_window(app, project):
     check(last is None or Path(last["path"]) not in made, "the open project records the wizard's DMG")
 
 
+LIBRARY_PICTURE = "Backdrop"
+LIBRARY_PICTURE_ID = "0F8A6A3C-2B1D-4C4E-9A7B-5D6E7F809A1B"
+
+
+def png(width, height):
+    """A small PNG of one colour, made without any picture library."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\x00" + bytes([40, 90, 200]) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def picture_library(folder):
+    """The picture library of the throwaway home, holding one picture, as an import leaves it."""
+    return folder / "data" / "Vantle" / "Assets"
+
+
+def put_a_picture_in_the_library(folder):
+    library = picture_library(folder)
+    library.mkdir(parents=True)
+    stored = f"{LIBRARY_PICTURE_ID}.png"
+    (library / stored).write_bytes(png(64, 40))
+    (library / "index.json").write_text(json.dumps([{
+        "id": LIBRARY_PICTURE_ID, "name": LIBRARY_PICTURE, "fileName": stored,
+        "addedAt": "2026-01-02T03:04:05Z", "pixelWidth": 64, "pixelHeight": 40}]))
+
+
+def a_library_picture_becomes_the_background(app, project):
+    window = app.window(DOCUMENT)
+    # The design page hides the sidebar; the View menu's shortcut brings it back.
+    app.key(DOCUMENT, "ctrl+alt+s")
+    sidebar = app.find(pyatspi.ROLE_TREE, "Sidebar", within=window)
+    app.click(app.find(pyatspi.ROLE_TABLE_CELL, "Assets", within=sidebar))
+    app.find(pyatspi.ROLE_LIST_ITEM, LIBRARY_PICTURE, within=app.find(pyatspi.ROLE_LIST, "Assets", within=window))
+    app.click(app.find(pyatspi.ROLE_TABLE_CELL, "Backgrounds", within=sidebar))
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, LIBRARY_PICTURE, within=window))
+    # The click lands on the design page, where the picture now is the window's background.
+    app.find(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+
+    save(app, project)
+    image = json.loads((project / "project.json").read_text())["background"].get("image")
+    check(image, "the saved project has no background picture")
+    # The package keeps a picture under its key and the extension its bytes suggest.
+    stored = list((project / "Assets").glob(image["assetID"] + ".*"))
+    library_file = picture_library(project.parent.parent) / f"{LIBRARY_PICTURE_ID}.png"
+    check(len(stored) == 1 and stored[0].read_bytes() == library_file.read_bytes(),
+          f"the project does not carry the library picture's bytes (found {stored})")
+
+
 def signing_notarizing_and_stapling_the_last_export(app, project):
     window = app.window(DOCUMENT)
     app.key(DOCUMENT, "ctrl+3")
@@ -383,6 +435,12 @@ SCENARIOS = {
     "QuickCreateADMGFromTheDocumentWindow": quick_create_a_dmg_from_the_document_window,
     "SigningNotarizingAndStaplingTheLastExport": signing_notarizing_and_stapling_the_last_export,
     "SwitchingTheAppearanceInSettingsTurnsEveryWindowDark": switching_the_appearance_in_settings_turns_every_window_dark,
+    "ALibraryPictureBecomesTheBackground": a_library_picture_becomes_the_background,
+}
+
+# Files a scenario finds in its throwaway home when vantle starts, given the scenario's folder.
+HOME_FILES = {
+    "ALibraryPictureBecomesTheBackground": put_a_picture_in_the_library,
 }
 
 # Settings a scenario starts with, given the fixture's folder.
@@ -469,6 +527,7 @@ def main():
     project = folder / "files" / "Demo.vantle"
     try:
         settings = SETTINGS.get(arguments.scenario, lambda files: {})(folder / "files")
+        HOME_FILES.get(arguments.scenario, lambda folder: None)(folder)
         with contextlib.ExitStack() as stack:
             environment = {}
             if arguments.scenario in SIGNING_SCENARIOS:

@@ -5,7 +5,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Typo.h"
 #include "Features/Home/ActionTile.h"
-#include "Features/Home/AdaptiveCardGrid.h"
+#include "Components/AdaptiveCardGrid.h"
 #include "Features/Home/HomeActions.h"
 #include "Features/Home/RecentProjectCard.h"
 #include "Features/Shell/Editing/WorkspaceState.h"

@@ -5,6 +5,8 @@
 #include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Home/HomeView.h"
+#include "Features/Library/AssetsView.h"
+#include "Features/Library/BackgroundsView.h"
 #include "Features/Projects/RecentProjectsView.h"
 #include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Shell/AppServices.h"
@@ -71,6 +73,15 @@ QWidget* signingPage(SidebarItem, const PageContext& context) {
     return new SigningView(context.editor, context.workspace, platform::UserDefaults::standard());
 }
 
+// Work with or without a document: without one the tiles are disabled and only the library changes.
+QWidget* backgroundsPage(SidebarItem, const PageContext& context) {
+    return new BackgroundsView(context.editor, context.workspace, context.services.assets());
+}
+
+QWidget* assetsPage(SidebarItem, const PageContext& context) {
+    return new AssetsView(context.editor, context.workspace, context.services.assets(), context.revealFile);
+}
+
 QWidget* homePage(SidebarItem, const PageContext& context) {
     HomeView::Outside outside;
     outside.newProject = [newDocumentWith = context.newDocumentWith] {
@@ -108,12 +119,18 @@ QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
 }
 
 constexpr PageFactory kPageFactories[] = {
-    {SidebarItem::home, false, homePage},           {SidebarItem::recent, false, recentPage},
-    {SidebarItem::templates, false, templatesPage}, {SidebarItem::quickCreate, false, quickCreatePage},
-    {SidebarItem::atelier, true, designPage},       {SidebarItem::export_, true, exportPage},
-    {SidebarItem::signing, false, signingPage},     {SidebarItem::validation, false, validationPage},
-    {SidebarItem::backgrounds, false, placeholder}, {SidebarItem::assets, false, placeholder},
-    {SidebarItem::presets, false, placeholder},     {SidebarItem::settings, false, settingsStandIn},
+    {SidebarItem::home, false, homePage},
+    {SidebarItem::recent, false, recentPage},
+    {SidebarItem::templates, false, templatesPage},
+    {SidebarItem::quickCreate, false, quickCreatePage},
+    {SidebarItem::atelier, true, designPage},
+    {SidebarItem::export_, true, exportPage},
+    {SidebarItem::signing, false, signingPage},
+    {SidebarItem::validation, false, validationPage},
+    {SidebarItem::backgrounds, false, backgroundsPage},
+    {SidebarItem::assets, false, assetsPage},
+    {SidebarItem::presets, false, placeholder},
+    {SidebarItem::settings, false, settingsStandIn},
     {SidebarItem::help, false, placeholder},
 };
 

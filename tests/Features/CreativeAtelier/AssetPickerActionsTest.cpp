@@ -263,5 +263,24 @@ TEST(AssetThumbnailCache, DecodesOffTheMainThreadOnceAndScalesDown) {
     EXPECT_EQ(ready.size(), 1);
 }
 
+// Thumbnails are decoded one after the other, so a file that blocked its reader would hold every
+// later one up: a FIFO or a link planted in the library's folder is never read.
+TEST(AssetThumbnailCache, AFIFOOrALinkGivesNoThumbnailAndPicturesScaleToTheHeightAskedFor) {
+    LibraryFixture f;
+    const QString wide = f.picture("Wide.png", 600, 300);
+    const QString fifo = f.pictures.filePath(QStringLiteral("planted.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = f.pictures.filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(wide, link));
+    AssetThumbnailCache cache(f.workers, 240);
+    QSignalSpy ready(&cache, &AssetThumbnailCache::thumbnailReady);
+    for (const QString& path : {fifo, link, wide})
+        EXPECT_TRUE(cache.thumbnail(path).isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 3; }, 10000));
+    EXPECT_TRUE(cache.failed(fifo));
+    EXPECT_TRUE(cache.failed(link));
+    EXPECT_EQ(cache.thumbnail(wide).size(), QSize(480, 240));
+}
+
 } // namespace
 } // namespace vantle

@@ -5,7 +5,7 @@
 #include "Components/ProjectPreviewPicture.h"
 #include "DesignSystem/DSLabel.h"
 #include "Features/Home/ActionTile.h"
-#include "Features/Home/AdaptiveCardGrid.h"
+#include "Components/AdaptiveCardGrid.h"
 #include "Features/Home/RecentProjectCard.h"
 #include "Features/Projects/RecentProjectsView.h"
 #include "Features/Shell/AppServices.h"

@@ -4,6 +4,8 @@
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Home/HomeView.h"
+#include "Features/Library/AssetsView.h"
+#include "Features/Library/BackgroundsView.h"
 #include "Features/Projects/RecentProjectsView.h"
 #include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -30,7 +32,20 @@ TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
 
 struct PageFactoriesWindows : ::testing::Test, AppFixture {};
 
-enum class Page { placeholder, noProject, design, export_, signing, validation, templates, home, recent, quickCreate };
+enum class Page {
+    placeholder,
+    noProject,
+    design,
+    export_,
+    signing,
+    validation,
+    templates,
+    home,
+    recent,
+    quickCreate,
+    backgrounds,
+    assets,
+};
 
 // What a window shows for `item`; a placeholder must name that page.
 std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
@@ -54,6 +69,10 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::recent;
     if (qobject_cast<QuickCreateView*>(window.page()))
         return Page::quickCreate;
+    if (qobject_cast<BackgroundsView*>(window.page()))
+        return Page::backgrounds;
+    if (qobject_cast<AssetsView*>(window.page()))
+        return Page::assets;
     return std::nullopt;
 }
 
@@ -73,8 +92,8 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
         {SidebarItem::export_, Page::noProject, Page::export_},
         {SidebarItem::signing, Page::signing, Page::signing},
         {SidebarItem::validation, Page::validation, Page::validation},
-        {SidebarItem::backgrounds, Page::placeholder, Page::placeholder},
-        {SidebarItem::assets, Page::placeholder, Page::placeholder},
+        {SidebarItem::backgrounds, Page::backgrounds, Page::backgrounds},
+        {SidebarItem::assets, Page::assets, Page::assets},
         {SidebarItem::presets, Page::placeholder, Page::placeholder},
         {SidebarItem::help, Page::placeholder, Page::placeholder},
     };

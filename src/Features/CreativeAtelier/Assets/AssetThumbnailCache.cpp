@@ -1,33 +1,35 @@
 #include "Features/CreativeAtelier/Assets/AssetThumbnailCache.h"
 
+#include "Persistence/RegularFile.h"
+#include "Platform/Images/ImageDecoder.h"
+#include "Platform/Images/ImageLimits.h"
+
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
+#include <new>
 
 namespace vantle {
 
-namespace {
+AssetThumbnailCache::AssetThumbnailCache(QThreadPool& workers, int maxHeight, QObject* parent)
+    : QObject(parent), m_workers(workers), m_maxHeight(maxHeight) {}
 
-// A file larger than this is not decoded for a thumbnail: a picture library holds pictures, and a
-// huge file would hold a worker for long.
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-
-} // namespace
-
-AssetThumbnailCache::AssetThumbnailCache(QThreadPool& workers, QObject* parent)
-    : QObject(parent), m_workers(workers) {}
-
-QImage AssetThumbnailCache::decode(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxFileSize)
+QImage AssetThumbnailCache::decode(const QString& path, int maxHeight) {
+    // Nothing may escape a worker, and memory running out means no thumbnail, not an ended app.
+    try {
+        // The library's own files: a link planted in its folder is not followed, and a FIFO or a
+        // device is never opened for reading.
+        const std::optional<QByteArray> bytes =
+            RegularFile::read(path, platform::images::ImageLimits::kMaxFileBytes);
+        if (!bytes)
+            return {};
+        const QImage image = platform::images::ImageDecoder::decode(*bytes).image;
+        if (image.isNull() || image.height() <= maxHeight)
+            return image;
+        return image.scaled(QSize(image.width(), maxHeight), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } catch (const std::bad_alloc&) {
         return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && size.height() > kMaxHeight)
-        reader.setScaledSize(size.scaled(QSize(size.width(), kMaxHeight), Qt::KeepAspectRatio));
-    return reader.read();
+    }
 }
 
 QImage AssetThumbnailCache::thumbnail(const QString& path) {
@@ -35,18 +37,30 @@ QImage AssetThumbnailCache::thumbnail(const QString& path) {
     const auto found = m_entries.constFind(path);
     if (found != m_entries.constEnd() && found->modified == modified)
         return found->image;
-    if (m_running.contains(path))
-        return {};
-    m_running.insert(path);
+    if (!m_waiting.contains(path)) {
+        m_waiting.append(path);
+        decodeNext();
+    }
+    return {};
+}
+
+void AssetThumbnailCache::decodeNext() {
+    if (m_decoding || m_waiting.isEmpty())
+        return;
+    m_decoding = true;
+    const QString path = m_waiting.first();
+    const QDateTime modified = QFileInfo(path).lastModified();
     auto* watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path, modified] {
-        m_running.remove(path);
+        m_decoding = false;
+        m_waiting.removeOne(path);
         m_entries.insert(path, Entry{modified, watcher->result()});
         watcher->deleteLater();
+        // The next one starts before anyone hears of this one, whatever a listener then does.
+        decodeNext();
         Q_EMIT thumbnailReady(path);
     });
-    watcher->setFuture(QtConcurrent::run(&m_workers, &AssetThumbnailCache::decode, path));
-    return {};
+    watcher->setFuture(QtConcurrent::run(&m_workers, &AssetThumbnailCache::decode, path, m_maxHeight));
 }
 
 bool AssetThumbnailCache::failed(const QString& path) const {

@@ -3,6 +3,7 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/RoundedShape.h"
+#include "Features/CreativeAtelier/Assets/AssetGrid.h"
 #include "Features/CreativeAtelier/Assets/AssetImporter.h"
 #include "Features/CreativeAtelier/Assets/AssetListModel.h"
 #include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
@@ -15,7 +16,6 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -25,7 +25,9 @@ namespace {
 
 constexpr int kSpacing = 8;
 
-QStringList chooseImages(QWidget* parent) {
+} // namespace
+
+QStringList AssetsPicker::chooseImages(QWidget* parent) {
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
     const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
     const QStringList paths = QFileDialog::getOpenFileNames(
@@ -36,69 +38,12 @@ QStringList chooseImages(QWidget* parent) {
     return paths;
 }
 
-// The grid's columns: as many tiles of at least 92 points as fit, 8 apart, sharing the width.
-class AssetGrid : public QListView {
-public:
-    explicit AssetGrid(QWidget* parent) : QListView(parent), m_tiles(new AssetTileDelegate(this)) {
-        setItemDelegate(m_tiles);
-        setViewMode(QListView::IconMode);
-        setMovement(QListView::Static);
-        setResizeMode(QListView::Adjust);
-        setUniformItemSizes(true);
-        setSelectionMode(QAbstractItemView::SingleSelection);
-        setDragEnabled(true);
-        setDragDropMode(QAbstractItemView::DragOnly);
-        setDefaultDropAction(Qt::CopyAction);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setContextMenuPolicy(Qt::CustomContextMenu);
-        viewport()->setAutoFillBackground(false);
-        setViewportMargins(kSpacing, kSpacing, 0, 0);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QListView::paintEvent(event);
-        // With no current tile for the ring, the grid itself shows that it has the focus.
-        if (hasFocus() && !currentIndex().isValid()) {
-            QPainter painter(viewport());
-            painter.setRenderHint(QPainter::Antialiasing);
-            DS::strokeFocusRing(painter, QRectF(viewport()->rect()), 5);
-        }
-    }
-
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
-        QListView::currentChanged(current, previous);
-        viewport()->update(); // the ring round the grid comes or goes
-    }
-
-    void resizeEvent(QResizeEvent* event) override {
-        QListView::resizeEvent(event);
-        // A column is a tile and the 8 points after it. A wrapping list keeps room for its vertical
-        // scroll bar and wraps a row that reaches the edge, so both are left out of the width shared.
-        const int width =
-            viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1;
-        const int columns = std::max(1, width / (AssetTileDelegate::kMinimumWidth + kSpacing));
-        const int cell = std::max(AssetTileDelegate::kMinimumWidth + kSpacing, width / columns);
-        m_tiles->setTileWidth(cell - kSpacing);
-        const QSize size(cell, m_tiles->sizeHint({}, {}).height() + kSpacing);
-        if (gridSize() != size)
-            setGridSize(size);
-    }
-
-private:
-    AssetTileDelegate* m_tiles;
-};
-
-} // namespace
-
 AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,
                            QThreadPool& workers, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library), m_workers(workers),
       m_model(new AssetListModel(library, workers, this)),
       m_importer(new AssetImporter(library, workers, this)), m_pages(new QStackedWidget(this)),
-      m_grid(new AssetGrid(this)),
+      m_grid(new AssetGrid(new AssetTileDelegate, AssetTileDelegate::kMinimumWidth, kSpacing, this)),
       m_message(new DSLabel(QString(), DS::FontToken::caption, DS::ColorToken::warning, this)),
       m_chooseFiles(chooseImages) {
     auto* empty = new QWidget(m_pages);

@@ -31,6 +31,9 @@ class AssetsPicker : public QWidget {
 public:
     // Asks for the pictures to import; empty when cancelled. Replaced in tests.
     using FileChooser = std::function<QStringList(QWidget* parent)>;
+    // The standard chooser: PNG, JPEG, TIFF, HEIC and GIF files, several at once, starting in the
+    // folder pictures were last chosen from.
+    static QStringList chooseImages(QWidget* parent);
 
     // Imports, thumbnails and pictures added as layers are read on `workers`.
     AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,

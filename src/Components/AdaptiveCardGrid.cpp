@@ -1,4 +1,4 @@
-#include "Features/Home/AdaptiveCardGrid.h"
+#include "Components/AdaptiveCardGrid.h"
 
 #include <QResizeEvent>
 #include <algorithm>

@@ -1,0 +1,102 @@
+#include "Features/Library/BackgroundPresetTile.h"
+
+#include "Components/FillSwatch.h"
+#include "DesignSystem/DSLabel.h"
+#include "DesignSystem/HoverHighlight.h"
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/PlainText.h"
+#include "DesignSystem/RoundedShape.h"
+#include "DesignSystem/Symbols.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vantle {
+
+namespace {
+
+constexpr int kPadding = 8;
+constexpr int kSpacing = 8;
+constexpr qreal kRadius = 8;
+constexpr int kArrowSize = 22;
+
+// The preset's fill at the tile's ratio; the arrow shows how text and arrows read on it.
+class PresetSwatch : public QWidget {
+public:
+    explicit PresetSwatch(const BackgroundPreset& preset) : m_preset(preset) {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return int(std::lround(width / BackgroundPresetTile::kSwatchRatio));
+    }
+    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = rect();
+        painter.save();
+        painter.setClipPath(DS::roundedPath(area, kRadius));
+        FillSwatch::paint(painter, area, m_preset.fill);
+        painter.restore();
+        const RGBAColor& foreground = m_preset.foreground;
+        const QColor arrow = QColor::fromRgbF(float(foreground.red), float(foreground.green),
+                                              float(foreground.blue), float(foreground.alpha));
+        const QRectF symbol(area.center().x() - kArrowSize / 2.0, area.center().y() - kArrowSize / 2.0,
+                            kArrowSize, kArrowSize);
+        Symbols::paint(painter, symbol, QStringLiteral("arrow.right"), arrow);
+        DS::strokeInside(painter, area, kRadius, DS::Palette::hairline(), 1);
+    }
+
+private:
+    BackgroundPreset m_preset;
+};
+
+} // namespace
+
+BackgroundPresetTile::BackgroundPresetTile(const BackgroundPreset& preset, QWidget* parent)
+    : QAbstractButton(parent), m_preset(preset) {
+    setText(mnemonicFree(preset.name));
+    setAccessibleName(preset.name);
+    setFocusPolicy(Qt::TabFocus);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    HoverHighlight::install(this, 10);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(kSpacing);
+    column->addWidget(new PresetSwatch(preset));
+    auto* name = new DSLabel(preset.name, DS::FontToken::bodyMedium, DS::ColorToken::primaryText);
+    name->setTrailingElision(1);
+    column->addWidget(name);
+    // The whole padded rectangle is the button.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+int BackgroundPresetTile::heightForWidth(int width) const {
+    return layout()->totalHeightForWidth(width);
+}
+
+QSize BackgroundPresetTile::sizeHint() const {
+    return {216, heightForWidth(216)};
+}
+
+void BackgroundPresetTile::paintEvent(QPaintEvent*) {
+    // The hover highlight paints behind; the tile itself only marks keyboard focus.
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DS::strokeFocusRing(painter, rect(), 10);
+}
+
+} // namespace vantle
