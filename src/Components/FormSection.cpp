@@ -89,6 +89,8 @@ FormSection::FormSection(const QString& title, QWidget* parent)
     column->setSpacing(6);
     m_title->setContentsMargins(kRowPadding, 0, 0, 0);
     column->addWidget(m_title);
+    // A form under a header of its own needs no title of its own.
+    m_title->setVisible(!title.isEmpty());
     column->addWidget(m_group);
     m_rows->setContentsMargins(0, 2, 0, 2);
     m_rows->setSpacing(1); // room for the hairline between two rows
