@@ -186,7 +186,9 @@ SetupWizard::~SetupWizard() = default;
 QWidget* SetupWizard::makeWelcome() {
     auto* page = new QWidget;
     QVBoxLayout* column = stepColumn(page);
-    column->addWidget(new AppGlyph(96), 0, Qt::AlignHCenter);
+    auto* glyph = new AppGlyph(96);
+    glyph->setFixedSize(96, 96);
+    column->addWidget(glyph, 0, Qt::AlignHCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
     titles->addWidget(
@@ -214,8 +216,7 @@ QWidget* SetupWizard::makeWelcome() {
     rows->addWidget(feature(QStringLiteral("checkmark.seal"), localized("Sign and notarize"),
                             localized("Prepare the DMG for downloads from your website, so Gatekeeper lets "
                                       "people open it.")));
-    features->setMaximumWidth(460);
-    column->addWidget(features, 0, Qt::AlignHCenter);
+    column->addWidget(features);
     column->addStretch(1);
     return page;
 }
@@ -234,6 +235,9 @@ QWidget* SetupWizard::makePreferences() {
                               {localized("Dark"), QStringLiteral("dark")}});
     form->addRow(localized("Appearance"), m_appearance);
     m_template = new SettingPicker(m_defaults, key(Keys::defaultTemplate), localized("Default style"));
+    // A long style name is shortened in the closed picker rather than pushing the row apart.
+    m_template->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_template->setMinimumContentsLength(24);
     form->addRow(localized("Default style"), m_template);
 
     auto* folderRow = new QWidget;
@@ -377,16 +381,17 @@ void SetupWizard::setStep(SetupStep step) {
     QWidget* page = m_pages->currentWidget();
     auto* effect = new QGraphicsOpacityEffect(page);
     page->setGraphicsEffect(effect);
-    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", page);
     fade->setDuration(kStepAnimationMilliseconds);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     fade->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(fade, &QPropertyAnimation::finished, page, [page = QPointer<QWidget>(page)] {
-        if (page)
-            page->setGraphicsEffect(nullptr);
-    });
-    fade->start();
+    connect(fade, &QPropertyAnimation::finished, page,
+            [page, effect = QPointer<QGraphicsOpacityEffect>(effect)] {
+                if (effect && page->graphicsEffect() == effect)
+                    page->setGraphicsEffect(nullptr);
+            });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void SetupWizard::goForward() {
