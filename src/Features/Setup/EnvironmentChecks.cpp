@@ -8,7 +8,7 @@
 #include "Services/CodeSigning.h"
 #include "Services/Notarization.h"
 
-#include <QStringLiteral>
+#include <QString>
 
 namespace vantle {
 

@@ -116,7 +116,6 @@ SetupWizard::SetupWizard(TemplateLibrary& templates, platform::UserDefaults& def
                          QWidget* parent)
     : QWidget(parent), m_templates(templates), m_defaults(defaults), m_outside(std::move(outside)),
       m_runs(new EnvironmentCheckRuns(m_outside.probes, this)) {
-    setAutoFillBackground(false);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
