@@ -24,7 +24,9 @@
 #include "Components/InspectorControls/WheelSafePicker.h"
 #include "Components/LogDisclosure.h"
 #include "Components/PageHeader.h"
+#include "Components/FormSection.h"
 #include "Components/SaveTemplateSheet.h"
+#include "Components/SettingPicker.h"
 #include "Components/SignatureBadge.h"
 #include "Components/TemplateCard.h"
 #include "DesignSystem/Appearance.h"
@@ -444,6 +446,29 @@ QWidget* inspectorChoices(platform::UserDefaults& defaults) {
     return sheet.root;
 }
 
+// Pickers bound to settings in a form: one showing its stored value, one whose stored value no
+// option has (no selection), one disabled.
+QWidget* settingPickers(platform::UserDefaults& defaults) {
+    Sheet sheet(520);
+    defaults.setValue("defaultCompression", "ULMO");
+    defaults.setValue("defaultTemplate", "a-deleted-template");
+    auto* form = new FormSection("Defaults");
+    const QList<SettingPicker::Option> compressions{
+        {"zlib (UDZO)", "UDZO"}, {"LZFSE (ULFO)", "ULFO"}, {"LZMA (ULMO)", "ULMO"}, {"bzip2 (UDBZ)", "UDBZ"}};
+    auto* compression = new SettingPicker(defaults, "defaultCompression", "Default compression");
+    compression->setOptions(compressions);
+    form->addRow("Default compression", compression);
+    auto* unknown = new SettingPicker(defaults, "defaultTemplate", "New projects start with");
+    unknown->setOptions({{"Default", "builtin.default"}, {"Minimal", "builtin.minimal"}});
+    form->addRow("New projects start with", unknown);
+    auto* disabled = new SettingPicker(defaults, "appearance", "Appearance");
+    disabled->setOptions({{"System", "system"}, {"Light", "light"}, {"Dark", "dark"}});
+    disabled->setEnabled(false);
+    form->addRow("Appearance", disabled);
+    sheet.column->addWidget(form);
+    return sheet.root;
+}
+
 QWidget* templates() {
     Sheet sheet(760);
     auto* grid = new QWidget;
@@ -525,6 +550,7 @@ int main(int argc, char** argv) {
             {"build-result", [&] { return results(sessions); }},
             {"inspector-controls", [&] { return inspector(defaults); }},
             {"inspector-choices", [&] { return inspectorChoices(defaults); }},
+            {"setting-pickers", [&] { return settingPickers(defaults); }},
             {"template-cards", templates},
         };
         for (const auto& [name, make] : pages) {

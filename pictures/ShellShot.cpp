@@ -11,10 +11,12 @@
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
+#include "Platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -60,17 +62,31 @@ int main(int argc, char** argv) {
             document.resize(700, 480);
             QTimer::singleShot(200, [&] {
                 save(document, "document-narrow");
-                save(settings, "settings");
-                // Automatic checks turned off, in a narrow window: the download switch dims.
+                // Each tab on a fresh installation.
+                QTabWidget& tabs = *settings.view().tabs();
+                const char* tabNames[] = {"settings-general", "settings-canvas", "settings-signing",
+                                          "settings-advanced"};
+                for (int tab = 0; tab < tabs.count(); ++tab) {
+                    tabs.setCurrentIndex(tab);
+                    save(settings, tabNames[tab]);
+                }
+                tabs.setCurrentIndex(0);
+                // Automatic checks turned off (the download switch dims), a deep export folder and a
+                // template that is gone.
                 for (QCheckBox* box : settings.findChildren<QCheckBox*>())
                     if (box->text() == QStringLiteral("Check for updates automatically"))
                         box->click();
-                settings.resize(360, 260);
+                vantle::platform::UserDefaults& defaults = vantle::platform::UserDefaults::standard();
+                defaults.setValue(QStringLiteral("defaultDestination"),
+                                  QString(QDir::homePath() +
+                                          QStringLiteral("/Projects/Installers/A Very Long Folder Name For "
+                                                         "Releases/2026/December/Final")));
+                defaults.setValue(QStringLiteral("defaultTemplate"), QStringLiteral("a-deleted-template"));
                 // The sidebar caught halfway through sliding out.
                 document.perform(vantle::MenuCommand::toggleSidebar);
                 QTimer::singleShot(120, [&] {
                     document.grab().save(folder + QStringLiteral("/document-sliding-%1.png").arg(mode));
-                    save(settings, "settings-narrow-off");
+                    save(settings, "settings-general-changed");
                     start.workspace().setSelection(vantle::SidebarItem::home);
                     start.presentSetupIfNeeded();
                     QTimer::singleShot(300, [&] {

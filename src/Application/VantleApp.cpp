@@ -33,11 +33,13 @@ VantleApp::Environment VantleApp::Environment::standard() {
         FinderPreview::open(image, mounts, FinderPreviewWindow::presenter(mounts));
     };
     environment.revealFile = [](const QString& path) { platform::desktop::revealInFileManager(path); };
+    environment.settings = SettingsView::Outside::standard();
     return environment;
 }
 
 VantleApp::VantleApp(Environment environment)
-    : m_services(std::make_unique<AppServices>()), m_updater(std::make_unique<AppUpdater>()),
+    : m_settingsOutside(std::move(environment.settings)), m_services(std::make_unique<AppServices>()),
+      m_updater(std::make_unique<AppUpdater>()),
       m_updatePrompts(std::make_unique<UpdatePrompts>(*m_updater)) {
     // Asked now, so the desktop's answer is in before the first sidebar slides.
     ReducedMotion::instance();
@@ -78,7 +80,8 @@ void VantleApp::showStartWindow() {
 
 SettingsWindow& VantleApp::settingsWindow() {
     if (!m_settingsWindow)
-        m_settingsWindow = std::make_unique<SettingsWindow>(m_documents->actions(), *m_services, *m_updater);
+        m_settingsWindow = std::make_unique<SettingsWindow>(m_documents->actions(), *m_services, *m_updater,
+                                                            m_settingsOutside);
     return *m_settingsWindow;
 }
 

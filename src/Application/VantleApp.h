@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Export/ExportSession.h"
+#include "Features/Settings/SettingsView.h"
 #include "Features/Shell/DocumentController.h"
 
 #include <QStringList>
@@ -39,6 +40,8 @@ public:
         ExportSession::BuildFunction buildDMG;
         // Shows a file selected in the desktop's file manager.
         std::function<void(const QString& path)> revealFile;
+        // The Settings window's keychain tool, folder chooser and file manager.
+        SettingsView::Outside settings;
 
         // The desktop's: file choosers and alerts, the default browser, preview windows.
         static Environment standard();
@@ -62,6 +65,7 @@ public:
     void quit();
 
 private:
+    SettingsView::Outside m_settingsOutside;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<UpdatePrompts> m_updatePrompts;

@@ -88,6 +88,8 @@ FormSection::FormSection(const QString& title, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     m_title->setContentsMargins(kRowPadding, 0, 0, 0);
+    // A form's first section often has no title: no empty line above its group then.
+    m_title->setVisible(!title.isEmpty());
     column->addWidget(m_title);
     // A form under a header of its own needs no title of its own.
     m_title->setVisible(!title.isEmpty());

@@ -56,6 +56,9 @@ const std::pair<const char*, const char*> kTable[] = {
     {"photo.stack", "view-preview"},
     {"slider.horizontal.3", "configure"},
     {"gearshape", "settings-configure"},
+    // The Settings window's other tabs.
+    {"square.dashed", "select-rectangular"},
+    {"wrench.and.screwdriver", "tools"},
     {"questionmark.circle", "help-contents"},
     {"shippingbox", "package"},
     {"dot.squareshape.split.2x2", "snap-nodes-cusp"},

@@ -28,6 +28,10 @@ struct AppFixture {
     // Runs the Export page's builds; empty: the engine.
     ExportSession::BuildFunction buildDMG;
     QStringList revealedFiles;
+    // The Settings window's outside: the identities listed, the folder chosen, the folders opened.
+    QList<SigningIdentity> identities;
+    std::optional<QString> chosenFolder;
+    QStringList openedFolders;
 
     VantleApp app{environment()};
 
@@ -67,6 +71,10 @@ private:
                             : DMGBuilder::build(request, events, cancellation);
         };
         world.revealFile = [this](const QString& path) { revealedFiles << path; };
+        // Read on a worker when the Signing tab is shown: set it before.
+        world.settings.listIdentities = [this](const CancellationToken&) { return identities; };
+        world.settings.chooseFolder = [this](QWidget*, const QString&) { return chosenFolder; };
+        world.settings.openFolder = [this](const QString& folder) { openedFolders << folder; };
         return world;
     }
 };

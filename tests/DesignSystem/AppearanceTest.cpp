@@ -1,4 +1,6 @@
 #include "DesignSystem/Appearance.h"
+
+#include "DesignSystem/AppearanceSetting.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/Palette.h"
@@ -94,4 +96,12 @@ TEST_F(LightAfterwards, ADisabledPrimaryButtonIsDrawnAtReducedOpacity) {
     const QColor expected(qRound(0.45 * 0x00 + 0.55 * 255), qRound(0.45 * 0x7A + 0.55 * 255),
                           qRound(0.45 * 0xFF + 0.55 * 255));
     EXPECT_LE(distance(disabled, expected), 3) << disabled.name().toStdString();
+}
+
+TEST(AppearanceSetting, RawValuesAndTitles) {
+    QStringList rows;
+    for (const AppearanceSetting setting : allCases<AppearanceSetting>())
+        rows << rawValue(setting) + QLatin1Char('|') + title(setting);
+    EXPECT_EQ(rows, (QStringList{"system|System", "light|Light", "dark|Dark"}));
+    EXPECT_FALSE(enumFromRawValue<AppearanceSetting>(QStringLiteral("auto")));
 }

@@ -333,6 +333,62 @@ def first_launch_setup_checks_this_computer_and_leads_to_quick_create(app, proje
                lambda: settings.exists() and "setupAssistantCompleted=true" in settings.read_text())
 
 
+def window_brightness(app, title):
+    """How light the window titled `title` is drawn, 0 (black) to 1 (white): the whole window, and the
+    empty right end of its menu bar, which only the appearance colours."""
+    window = app.x_window(title)
+    app._xdotool("windowraise", window)
+    picture = app.path(f"{title}.png")
+    subprocess.run(["import", "-display", app.display, "-window", window, str(picture)], check=True,
+                   capture_output=True, timeout=30, preexec_fn=vantle_session.dies_with_driver)
+
+    def mean(*crop):
+        measured = subprocess.run(["convert", str(picture), *crop, "-colorspace", "Gray", "-format", "%[fx:mean]",
+                                   "info:"], check=True, capture_output=True, text=True, timeout=30)
+        return float(measured.stdout)
+    return mean(), mean("-gravity", "NorthEast", "-crop", "40x8+4+4", "+repage")
+
+
+def choose_appearance(app, settings, title):
+    """Opens the Settings window's Appearance picker and clicks `title` in its list, as a person does.
+    A combo box is named by the entry it shows: the picker is the one beside the label "Appearance"."""
+    label = app.find(pyatspi.ROLE_LABEL, "Appearance", within=settings)
+    picker = app.find(pyatspi.ROLE_COMBO_BOX, within=label.parent)
+    app.click(picker)
+    item = app.find(pyatspi.ROLE_LIST_ITEM, title, within=picker)
+    wait_until("the Appearance picker's list to open", lambda: item.queryComponent().getExtents(
+        pyatspi.DESKTOP_COORDS)[2] > 0)
+    app.click(item)
+
+
+def switching_the_appearance_in_settings_turns_every_window_dark(app, project):
+    app.window(DOCUMENT)
+    windows = [DOCUMENT, "Vantle"]
+    light = {}
+    for title in windows:
+        light[title], menu_bar = window_brightness(app, title)
+        check(menu_bar > 0.7, f'the window "{title}" is not drawn light at first ({menu_bar:.2f})')
+
+    app.key(DOCUMENT, "ctrl+comma")
+    settings = app.window("Settings")
+    choose_appearance(app, settings, "Dark")
+    stored = app.path("config") / "Vantle" / "Vantle.conf"
+    wait_until('"appearance=dark" in the settings file', lambda: "appearance=dark" in stored.read_text().split())
+    # Every window follows at once, without being opened again, its pages as well as its menu bar.
+    for title in windows:
+        wait_until(f'the window "{title}" to be drawn dark',
+                   lambda: window_brightness(app, title)[1] < 0.3, timeout=5)
+        whole = window_brightness(app, title)[0]
+        check(whole < light[title] - 0.3, f'the window "{title}" is {whole:.2f} light, {light[title]:.2f} before')
+    check(window_brightness(app, "Settings")[1] < 0.3, "the Settings window is not drawn dark")
+
+    choose_appearance(app, app.window("Settings"), "Light")
+    wait_until('"appearance=light" in the settings file', lambda: "appearance=light" in stored.read_text().split())
+    for title in windows:
+        wait_until(f'the window "{title}" to be drawn light again',
+                   lambda: window_brightness(app, title)[1] > 0.7, timeout=5)
+
+
 SCENARIOS = {
     "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
     "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
@@ -349,6 +405,7 @@ SCENARIOS = {
     "SigningNotarizingAndStaplingTheLastExport": signing_notarizing_and_stapling_the_last_export,
     "FirstLaunchSetupChecksThisComputerAndLeadsToQuickCreate":
         first_launch_setup_checks_this_computer_and_leads_to_quick_create,
+    "SwitchingTheAppearanceInSettingsTurnsEveryWindowDark": switching_the_appearance_in_settings_turns_every_window_dark,
 }
 
 # Settings a scenario starts with, given the fixture's folder.

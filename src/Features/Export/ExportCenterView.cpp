@@ -5,6 +5,7 @@
 #include "Components/DesignThumbnail.h"
 #include "Components/FormSection.h"
 #include "Components/PageHeader.h"
+#include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
@@ -196,8 +197,13 @@ void ExportCenterView::makePresetsMenu() {
     m_presetsButton = new QToolButton;
     m_presetsButton->setText(localized("Presets"));
     m_presetsButton->setAccessibleName(localized("Presets"));
-    m_presetsButton->setIcon(QIcon(Symbols::pixmap(QStringLiteral("slider.horizontal.3"), 16,
-                                                   DS::Palette::secondaryText(), devicePixelRatioF())));
+    // Tinted in the appearance's colour, again when it changes.
+    const auto paintIcon = [this] {
+        m_presetsButton->setIcon(QIcon(Symbols::pixmap(QStringLiteral("slider.horizontal.3"), 16,
+                                                       DS::Palette::secondaryText(), devicePixelRatioF())));
+    };
+    paintIcon();
+    connect(&Appearance::instance(), &Appearance::changed, m_presetsButton, paintIcon);
     m_presetsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_presetsButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_presetsButton);

@@ -1,5 +1,6 @@
 #include "Features/Shell/MainWindow.h"
 
+#include "DesignSystem/Appearance.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Export/ExportPlanner.h"
@@ -158,11 +159,15 @@ void MainWindow::buildToolbar() {
     connect(m_modeTabs, &ModeTabs::selectionRequested, m_workspace.get(), &WorkspaceState::setSelection);
 
     const auto button = [this](const char* title, const char* symbol, const char* help) {
-        QAction* action =
-            m_toolbar->addAction(QIcon(Symbols::pixmap(QString::fromLatin1(symbol), 16,
-                                                       DS::Palette::secondaryText(), devicePixelRatioF())),
-                                 localized(title));
+        QAction* action = m_toolbar->addAction(localized(title));
         action->setToolTip(localized(help));
+        // Tinted in the appearance's colour, again when it changes.
+        const auto paintIcon = [this, action, symbol] {
+            action->setIcon(QIcon(Symbols::pixmap(QString::fromLatin1(symbol), 16,
+                                                  DS::Palette::secondaryText(), devicePixelRatioF())));
+        };
+        paintIcon();
+        connect(&Appearance::instance(), &Appearance::changed, action, paintIcon);
         return action;
     };
     m_previewAction =

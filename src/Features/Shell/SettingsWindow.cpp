@@ -1,41 +1,26 @@
 #include "Features/Shell/SettingsWindow.h"
 
-#include "DesignSystem/DSLabel.h"
+#include "Features/Shell/AppServices.h"
 #include "Features/Shell/UpdatePreferences.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Platform/Localization.h"
+#include "Platform/UserDefaults.h"
 
-#include <QTabWidget>
 #include <QVBoxLayout>
-#include <string_view>
 
 namespace vantle {
 
 SettingsWindow::SettingsWindow(AppActions actions, AppServices& services, AppUpdater& updater,
-                               QWidget* parent)
-    : QMainWindow(parent), m_actions(std::move(actions)), m_services(services) {
+                               SettingsView::Outside outside, QWidget* parent)
+    : QMainWindow(parent), m_actions(std::move(actions)) {
     setWindowTitle(localized("Settings"));
-    auto* tabs = new QTabWidget(this);
-    tabs->setDocumentMode(true);
-    for (const char* tab : {"General", "Export", "Signing", "Templates"}) {
-        auto* page = new QWidget(tabs);
-        auto* layout = new QVBoxLayout(page);
-        if (tab == std::string_view("General")) {
-            layout->setContentsMargins(20, 20, 20, 20);
-            layout->addWidget(new DSLabel(localized("Updates"), DS::FontToken::headline,
-                                          DS::ColorToken::primaryText, page));
-            layout->addWidget(new UpdatePreferences(updater, page));
-            layout->addStretch(1);
-        } else {
-            layout->addStretch(1);
-            layout->addWidget(
-                new DSLabel(localized(tab), DS::FontToken::title, DS::ColorToken::secondaryText, page), 0,
-                Qt::AlignHCenter);
-            layout->addStretch(1);
-        }
-        tabs->addTab(page, localized(tab));
-    }
-    setCentralWidget(tabs);
+    auto* frame = new QWidget(this);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    m_view = new SettingsView(platform::UserDefaults::standard(), services.templates(), updater,
+                              new UpdatePreferences(updater), std::move(outside), frame);
+    layout->addWidget(m_view);
+    setCentralWidget(frame);
     m_menus = new WindowMenus(
         *menuBar(),
         [this] {
@@ -49,7 +34,8 @@ SettingsWindow::SettingsWindow(AppActions actions, AppServices& services, AppUpd
                 close();
         },
         this);
-    resize(620, 460);
+    // The view keeps its size; the window is as large as the view, its padding and the menu bar.
+    setFixedSize(sizeHint());
 }
 
 } // namespace vantle

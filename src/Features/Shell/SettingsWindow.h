@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Settings/SettingsView.h"
 #include "Features/Shell/AppActions.h"
 
 #include <QMainWindow>
@@ -10,22 +11,26 @@ class AppServices;
 class AppUpdater;
 class WindowMenus;
 
-// The Settings window's frame: its tabs hold the settings pages as they are built; the General
-// tab holds the update component's switches. Like every window it gets the application's
-// services and updater. It publishes
-// no workspace and no editor, so its menus act only on the application (Quick Create and Help
-// show the start window).
+// The Settings window: the settings view (General, Canvas, Signing, Advanced) over the user's
+// settings, in a frame of fixed size, with the update component's switches in its General tab.
+// Like every window it gets the application's services and updater. It publishes no workspace
+// and no editor, so its menus act only on the application (Quick Create and Help show the start
+// window).
 class SettingsWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    SettingsWindow(AppActions actions, AppServices& services, AppUpdater& updater, QWidget* parent = nullptr);
+    SettingsWindow(AppActions actions, AppServices& services, AppUpdater& updater,
+                   SettingsView::Outside outside, QWidget* parent = nullptr);
     WindowMenus& menus() const { return *m_menus; }
+    SettingsView& view() const { return *m_view; }
+
+    // The padding around the view, as the Mac's Settings scenes have.
+    static constexpr int kPadding = 20;
 
 private:
     AppActions m_actions;
-    // The libraries the settings pages show and reset.
-    AppServices& m_services;
+    SettingsView* m_view = nullptr;
     WindowMenus* m_menus = nullptr;
 };
 

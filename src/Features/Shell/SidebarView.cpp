@@ -1,5 +1,6 @@
 #include "Features/Shell/SidebarView.h"
 
+#include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
@@ -60,14 +61,14 @@ SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
         auto* header = new QTreeWidgetItem(m_list, {title(section)});
         header->setFlags(Qt::ItemIsEnabled);
         header->setFont(0, DS::Typo::sectionLabel());
-        header->setForeground(0, DS::Palette::secondaryText());
         for (SidebarItem item : items(section)) {
             auto* entry = new QTreeWidgetItem(header, {title(item)});
             entry->setData(0, kItemRole, static_cast<int>(item));
-            entry->setIcon(0, QIcon(Symbols::pixmap(symbol(item), kRowSymbolSize,
-                                                    DS::Palette::secondaryText(), devicePixelRatioF())));
         }
     }
+    paintRows();
+    // The headings and symbols are drawn in the appearance's colours, again when it changes.
+    connect(&Appearance::instance(), &Appearance::changed, this, &SidebarView::paintRows);
     m_list->expandAll();
     m_list->setItemsExpandable(false);
     auto* listMargins = new QVBoxLayout;
@@ -85,6 +86,19 @@ SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
         menu->popup(m_list->viewport()->mapToGlobal(position));
     });
     setSelection(SidebarItem::home);
+}
+
+void SidebarView::paintRows() {
+    for (int s = 0; s < m_list->topLevelItemCount(); ++s) {
+        QTreeWidgetItem* header = m_list->topLevelItem(s);
+        header->setForeground(0, DS::Palette::secondaryText());
+        for (int r = 0; r < header->childCount(); ++r) {
+            QTreeWidgetItem* entry = header->child(r);
+            const auto item = static_cast<SidebarItem>(entry->data(0, kItemRole).toInt());
+            entry->setIcon(0, QIcon(Symbols::pixmap(symbol(item), kRowSymbolSize,
+                                                    DS::Palette::secondaryText(), devicePixelRatioF())));
+        }
+    }
 }
 
 void SidebarView::paintEvent(QPaintEvent*) {

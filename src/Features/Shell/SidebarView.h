@@ -45,6 +45,7 @@ protected:
 private:
     QTreeWidgetItem* row(SidebarItem item) const;
     void onSelectionChanged();
+    void paintRows();
 
     QWidget* m_projectLine = nullptr;
     DSLabel* m_projectName = nullptr;

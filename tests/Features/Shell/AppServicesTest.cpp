@@ -1,6 +1,5 @@
 #include "Features/Shell/AppServices.h"
 
-#include "Features/Shell/AppearanceSetting.h"
 #include "Models/JSONWriter.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/UserDefaults.h"
@@ -200,14 +199,6 @@ INSTANTIATE_TEST_SUITE_P(
                                            std::nullopt,
                                            CompressionFormat::zlib}),
     [](const ::testing::TestParamInfo<TemplateSettingsCase>& info) { return std::string(info.param.rule); });
-
-TEST(AppearanceSetting, RawValuesAndTitles) {
-    QStringList rows;
-    for (const AppearanceSetting setting : allCases<AppearanceSetting>())
-        rows << rawValue(setting) + QLatin1Char('|') + title(setting);
-    EXPECT_EQ(rows, (QStringList{"system|System", "light|Light", "dark|Dark"}));
-    EXPECT_FALSE(enumFromRawValue<AppearanceSetting>(QStringLiteral("auto")));
-}
 
 } // namespace
 } // namespace vantle

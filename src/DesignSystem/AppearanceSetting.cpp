@@ -1,4 +1,4 @@
-#include "Features/Shell/AppearanceSetting.h"
+#include "DesignSystem/AppearanceSetting.h"
 
 namespace vantle {
 

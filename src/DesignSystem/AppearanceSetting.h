@@ -5,7 +5,8 @@
 namespace vantle {
 
 // The values of the "appearance" setting. The raw value is the case name; the titles are the
-// Settings window picker's "System", "Light", "Dark".
+// Settings window's and the setup assistant's picker: "System", "Light", "Dark". Kept beside the
+// appearance itself, below the rooms that offer it.
 enum class AppearanceSetting { system, light, dark };
 
 EnumTable enumTable(AppearanceSetting);

@@ -1,0 +1,14 @@
+#include "Features/Settings/AppVersion.h"
+
+namespace vantle::AppVersion {
+
+QString line(const QString& version, const QString& build) {
+    const auto shown = [](const QString& part) { return part.isEmpty() ? QStringLiteral("?") : part; };
+    return shown(version) + QStringLiteral(" (") + shown(build) + QLatin1Char(')');
+}
+
+QString display() {
+    return line(QStringLiteral(VANTLE_VERSION), QStringLiteral(VANTLE_BUILD_NUMBER));
+}
+
+} // namespace vantle::AppVersion
