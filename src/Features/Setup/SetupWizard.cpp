@@ -6,6 +6,7 @@
 #include "Components/FormSection.h"
 #include "Components/SettingPicker.h"
 #include "DesignSystem/ActivitySpinner.h"
+#include "DesignSystem/AppearanceSetting.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
@@ -228,10 +229,10 @@ QWidget* SetupWizard::makePreferences() {
 
     auto* form = new FormSection(QString());
     m_appearance = new SettingPicker(m_defaults, key(Keys::appearance), localized("Appearance"));
-    // The appearance choices of the shell's AppearanceSetting, stored by their raw values.
-    m_appearance->setOptions({{localized("System"), QStringLiteral("system")},
-                              {localized("Light"), QStringLiteral("light")},
-                              {localized("Dark"), QStringLiteral("dark")}});
+    QList<SettingPicker::Option> appearances;
+    for (const AppearanceSetting setting : allCases<AppearanceSetting>())
+        appearances << SettingPicker::Option{title(setting), rawValue(setting)};
+    m_appearance->setOptions(appearances);
     form->addRow(localized("Appearance"), m_appearance);
     m_template = new SettingPicker(m_defaults, key(Keys::defaultTemplate), localized("Default style"));
     // A long style name is shortened in the closed picker rather than pushing the row apart.
