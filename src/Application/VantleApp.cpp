@@ -13,6 +13,7 @@
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/SettingsWindow.h"
 #include "Features/Shell/StandardDocumentDialogs.h"
+#include "Features/Shell/UpdatePreferences.h"
 #include "Persistence/SystemRecentDocuments.h"
 #include "Platform/Desktop/RevealInFileManager.h"
 
@@ -57,6 +58,7 @@ VantleApp::VantleApp(Environment environment)
     actions.openFinderPreview = std::move(environment.openFinderPreview);
     actions.buildDMG = std::move(environment.buildDMG);
     actions.revealFile = std::move(environment.revealFile);
+    actions.updatePreferences = [this](QWidget* parent) { return new UpdatePreferences(*m_updater, parent); };
     m_documents =
         std::make_unique<DocumentController>(actions, *m_services, std::move(environment.documentDialogs));
     m_startWindow = std::make_unique<MainWindow>(m_documents->actions(), *m_services);

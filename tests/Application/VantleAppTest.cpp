@@ -11,16 +11,20 @@
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Home/ActionTile.h"
 #include "Features/Shell/SettingsWindow.h"
+#include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/UpdatePreferences.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Platform/UserDefaults.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,6 +41,25 @@ TEST_F(VantleAppTest, OpensTheStartWindowWithTheProductNameAndItsSize) {
     EXPECT_EQ(window.objectName(), QStringLiteral("home"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vantle"));
     EXPECT_EQ(window.size(), QSize(1180, 760));
+}
+
+// A first launch: the start window's sheet holds the wizard with the update component's
+// switches, and its Quick Create tile ends setup there.
+TEST_F(VantleAppTest, TheFirstLaunchWizardLeadsToQuickCreate) {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    defaults.setValue(QStringLiteral("setupAssistantCompleted"), false);
+    app.showStartWindow();
+    MainWindow& window = app.startWindow();
+    QPointer<SetupSheet> sheet = window.setupSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->wizard().findChild<UpdatePreferences*>());
+    EXPECT_EQ(sheet->size(), QSize(SetupWizard::kWidth, SetupWizard::kHeight));
+
+    sheet->wizard().quickCreateTile()->click();
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::quickCreate);
+    EXPECT_TRUE(defaults.boolValue(QStringLiteral("setupAssistantCompleted")));
+    EXPECT_TRUE(defaults.boolValue(QStringLiteral("hasLaunchedBefore")));
+    QTRY_VERIFY(!sheet);
 }
 
 TEST_F(VantleAppTest, EveryWindowCarriesVantlesOwnIcon) {

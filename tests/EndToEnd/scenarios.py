@@ -364,6 +364,27 @@ def signing_notarizing_and_stapling_the_last_export(app, project):
     check(last["notarized"] is True, "the notarized last export is not recorded as notarized")
 
 
+def first_launch_setup_checks_this_computer_and_leads_to_quick_create(app, project):
+    sheet = app.window("Welcome to Vantle")
+    # Each press waits for the step it leads to, so no press lands on a step on its way out.
+    for shown in ("Your Preferences", "Ready for Web Distribution?"):
+        app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=sheet))
+        app.find(pyatspi.ROLE_LABEL, shown, within=sheet)
+    # The real checks of this computer, run on a worker: our own disk-image and notarization tools
+    # are found, and the fresh home has no identity and no notary profile.
+    for detail in ("Vantle’s own disk-image tools are installed. DMGs can be created on this computer.",
+                   "notarytool and stapler are available.", "Not found in your identities folder.",
+                   "Not set up yet."):
+        app.find(pyatspi.ROLE_LABEL, detail, within=sheet, timeout=60)
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=sheet))
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Quick Create", within=sheet))
+    app.wait_window_closed("Welcome to Vantle")
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose App…", within=app.window("Vantle"))
+    settings = app.path("config") / "Vantle" / "Vantle.conf"
+    wait_until("setup to be recorded as completed",
+               lambda: settings.exists() and "setupAssistantCompleted=true" in settings.read_text())
+
+
 def window_brightness(app, title):
     """How light the window titled `title` is drawn, 0 (black) to 1 (white): the whole window, and the
     empty right end of its menu bar, which only the appearance colours."""
@@ -434,6 +455,8 @@ SCENARIOS = {
     "HomeListsTheOpenedProjectAndShowAllShowsItsRow": home_lists_the_opened_project_and_show_all_shows_its_row,
     "QuickCreateADMGFromTheDocumentWindow": quick_create_a_dmg_from_the_document_window,
     "SigningNotarizingAndStaplingTheLastExport": signing_notarizing_and_stapling_the_last_export,
+    "FirstLaunchSetupChecksThisComputerAndLeadsToQuickCreate":
+        first_launch_setup_checks_this_computer_and_leads_to_quick_create,
     "SwitchingTheAppearanceInSettingsTurnsEveryWindowDark": switching_the_appearance_in_settings_turns_every_window_dark,
     "ALibraryPictureBecomesTheBackground": a_library_picture_becomes_the_background,
 }
@@ -452,6 +475,8 @@ SETTINGS = {
 }
 
 NOTARY_PROFILE = "Vantle Notary"
+# Scenarios of a first launch: no project is opened and setup has not been completed.
+FIRST_LAUNCH_SCENARIOS = {"FirstLaunchSetupChecksThisComputerAndLeadsToQuickCreate"}
 # Scenarios that run with SigningServices.
 SIGNING_SCENARIOS = {"SigningNotarizingAndStaplingTheLastExport"}
 
@@ -533,8 +558,10 @@ def main():
             if arguments.scenario in SIGNING_SCENARIOS:
                 services = SigningServices(arguments, folder, tool_folder(arguments.vantle))
                 environment = stack.enter_context(services).environment
-            app = stack.enter_context(Session(arguments.vantle, folder, arguments=[project], settings=settings,
-                                              environment=environment))
+            first_launch = arguments.scenario in FIRST_LAUNCH_SCENARIOS
+            app = stack.enter_context(Session(arguments.vantle, folder, arguments=[] if first_launch else [project],
+                                              settings=settings, environment=environment,
+                                              setup_done=not first_launch))
             SCENARIOS[arguments.scenario](app, project)
     except ScenarioFailure as failure:
         print(f"{arguments.scenario} failed: {failure}\nits folder: {folder}")

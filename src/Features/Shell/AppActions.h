@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace vantle {
 
 class Document;
@@ -40,6 +42,8 @@ struct AppActions {
     ExportSession::BuildFunction buildDMG{};
     // Shows a file selected in the desktop's file manager ("Reveal in Finder").
     std::function<void(const QString& path)> revealFile{};
+    // The update component's switches, for a form that embeds them (the setup wizard).
+    std::function<QWidget*(QWidget* parent)> updatePreferences{};
 };
 
 // Carries out a command that acts on the application rather than on a window's values: new,

@@ -349,7 +349,10 @@ void MainWindow::perform(MenuCommand command) {
 void MainWindow::presentSetupIfNeeded() {
     if (m_document || m_setupSheet || platform::UserDefaults::standard().boolValue(kSetupCompletedKey))
         return;
-    m_setupSheet = new SetupSheet(this);
+    SetupWizard::Outside outside = SetupWizard::Outside::standard();
+    outside.updatePreferences = m_actions.updatePreferences;
+    outside.openLink = m_actions.openLink;
+    m_setupSheet = new SetupSheet(m_services.templates(), std::move(outside), this);
     m_setupSheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_setupSheet, &SetupSheet::wizardFinished, this, [this](SetupSheet::Exit exit) {
         platform::UserDefaults& defaults = platform::UserDefaults::standard();

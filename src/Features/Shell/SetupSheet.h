@@ -1,25 +1,32 @@
 #pragma once
 
+#include "Features/Setup/SetupWizard.h"
+
 #include <QDialog>
 
 namespace vantle {
 
-// The first-launch setup wizard's sheet. It cannot be dismissed: Escape and the close button do
-// nothing (a plain dialog rejects on Escape), and only the wizard's own end closes it.
+class TemplateLibrary;
+
+// The sheet that holds the first-launch setup wizard. It cannot be dismissed: Escape and the
+// close button do nothing (a plain dialog rejects on Escape), and only the wizard's own end
+// closes it.
 class SetupSheet : public QDialog {
     Q_OBJECT
 
 public:
     // How the wizard was left.
-    enum class Exit { quickCreate, newProject, close };
+    using Exit = SetupWizard::Exit;
 
-    explicit SetupSheet(QWidget* parent = nullptr);
+    SetupSheet(TemplateLibrary& templates, SetupWizard::Outside outside, QWidget* parent = nullptr);
+
+    SetupWizard& wizard() const { return *m_wizard; }
 
     // Ends the wizard: closes the sheet and announces the exit once.
     void finish(Exit exit);
 
 Q_SIGNALS:
-    void wizardFinished(SetupSheet::Exit exit);
+    void wizardFinished(vantle::SetupWizard::Exit exit);
 
 public Q_SLOTS:
     void reject() override;
@@ -28,6 +35,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    SetupWizard* m_wizard;
     bool m_finishing = false;
 };
 

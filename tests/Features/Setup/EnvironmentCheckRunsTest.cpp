@@ -1,0 +1,112 @@
+#include "Features/Setup/EnvironmentCheckRuns.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QMutex>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace vantle {
+namespace {
+
+// Checks whose profile test waits until the test lets the run of that profile go.
+struct HeldChecks {
+    struct Gates {
+        QMutex mutex;
+        QMap<QString, std::shared_ptr<QSemaphore>> gates;
+        std::shared_ptr<QSemaphore> gate(const QString& profile) {
+            QMutexLocker lock(&mutex);
+            auto& gate = gates[profile];
+            if (!gate)
+                gate = std::make_shared<QSemaphore>(0);
+            return gate;
+        }
+    };
+    std::shared_ptr<Gates> gates = std::make_shared<Gates>();
+
+    EnvironmentChecks::Probes probes() const {
+        EnvironmentChecks::Probes probes;
+        probes.findDiskImageTool = [] { return QStringLiteral("/bin/hdiutil"); };
+        probes.findNotaryTool = [](const CancellationToken&) { return true; };
+        probes.listIdentities = [](const CancellationToken&) { return SigningIdentityListing::found({}); };
+        // The gate is waited for whatever the cancellation says, as a tool slow to stop would be.
+        probes.testProfile = [gates = gates](const QString& profile, const CancellationToken&) {
+            gates->gate(profile)->acquire();
+            return true;
+        };
+        return probes;
+    }
+    void release(const char* profile) const { gates->gate(QString::fromLatin1(profile))->release(); }
+};
+
+QString shownProfile(const EnvironmentCheckRuns& runs) {
+    return runs.checks() ? runs.checks()->checkedProfile : QStringLiteral("(none)");
+}
+
+void settle() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+TEST(EnvironmentCheckRuns, OnlyTheNewestRunIsShownWhicheverFinishesLast) {
+    HeldChecks held;
+    EnvironmentCheckRuns runs(held.probes());
+
+    runs.start(QStringLiteral("first"), EnvironmentCheckRuns::Shown::keep);
+    runs.start(QStringLiteral("second"), EnvironmentCheckRuns::Shown::keep);
+    EXPECT_TRUE(runs.running());
+
+    // The older run ends first: it was overtaken, so nothing is shown yet.
+    held.release("first");
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownProfile(runs), QStringLiteral("(none)"));
+    EXPECT_TRUE(runs.running());
+
+    held.release("second");
+    QTRY_COMPARE(shownProfile(runs), QStringLiteral("second"));
+    EXPECT_FALSE(runs.running());
+
+    // A newer run that ends before an older one still decides.
+    runs.start(QStringLiteral("third"), EnvironmentCheckRuns::Shown::keep);
+    runs.start(QStringLiteral("fourth"), EnvironmentCheckRuns::Shown::keep);
+    held.release("fourth");
+    QTRY_COMPARE(shownProfile(runs), QStringLiteral("fourth"));
+    held.release("third");
+    settle();
+    EXPECT_EQ(shownProfile(runs), QStringLiteral("fourth"));
+}
+
+TEST(EnvironmentCheckRuns, CheckingAgainClearsTheRowsWhileAnotherRunKeepsThem) {
+    HeldChecks held;
+    EnvironmentCheckRuns runs(held.probes());
+    held.release("done");
+    runs.start(QStringLiteral("done"), EnvironmentCheckRuns::Shown::keep);
+    QTRY_COMPARE(shownProfile(runs), QStringLiteral("done"));
+
+    runs.start(QStringLiteral("kept"), EnvironmentCheckRuns::Shown::keep);
+    EXPECT_EQ(shownProfile(runs), QStringLiteral("done")) << "the old rows stay until the answer comes";
+    runs.start(QStringLiteral("cleared"), EnvironmentCheckRuns::Shown::clear);
+    EXPECT_EQ(shownProfile(runs), QStringLiteral("(none)"));
+
+    held.release("kept");
+    held.release("cleared");
+    QTRY_COMPARE(shownProfile(runs), QStringLiteral("cleared"));
+}
+
+TEST(EnvironmentCheckRuns, AResultArrivingAfterTheWizardWentIsDropped) {
+    HeldChecks held;
+    auto runs = std::make_unique<EnvironmentCheckRuns>(held.probes());
+    runs->start(QStringLiteral("late"), EnvironmentCheckRuns::Shown::keep);
+    runs.reset();
+    held.release("late");
+    settle(); // nothing reaches the deleted object
+    SUCCEED();
+}
+
+} // namespace
+} // namespace vantle
