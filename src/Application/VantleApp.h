@@ -3,6 +3,7 @@
 #include "Features/Export/ExportSession.h"
 #include "Features/Settings/SettingsView.h"
 #include "Features/Shell/DocumentController.h"
+#include "Persistence/SetAsideFile.h"
 
 #include <QStringList>
 #include <functional>
@@ -42,6 +43,9 @@ public:
         std::function<void(const QString& path)> revealFile;
         // The Settings window's keychain tool, folder chooser and file manager.
         SettingsView::Outside settings;
+        // Tells the user which settings or library files could not be read and where they are
+        // kept now (SetAsideFile::notice), in one alert.
+        std::function<void(const QString& message)> tellSetAsideFiles;
 
         // The desktop's: file choosers and alerts, the default browser, preview windows.
         static Environment standard();
@@ -51,6 +55,7 @@ public:
     ~VantleApp();
 
     MainWindow& startWindow();
+    // Also tells, once, of the damaged files found while the application started.
     void showStartWindow();
     SettingsWindow& settingsWindow();
     void showSettings();
@@ -66,6 +71,11 @@ public:
 
 private:
     SettingsView::Outside m_settingsOutside;
+    // Tells of the files found damaged and not yet told of, after the window in front is shown.
+    void tellSetAsideFilesLater();
+
+    std::function<void(const QString& message)> m_tellSetAsideFiles;
+    QList<SetAsideFile> m_untoldSetAsideFiles;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<UpdatePrompts> m_updatePrompts;

@@ -32,6 +32,8 @@ struct AppFixture {
     QList<SigningIdentity> identities;
     std::optional<QString> chosenFolder;
     QStringList openedFolders;
+    // The alerts that told of damaged files set aside.
+    QStringList setAsideNotices;
 
     VantleApp app{environment()};
 
@@ -75,6 +77,7 @@ private:
         world.settings.listIdentities = [this](const CancellationToken&) { return identities; };
         world.settings.chooseFolder = [this](QWidget*, const QString&) { return chosenFolder; };
         world.settings.openFolder = [this](const QString& folder) { openedFolders << folder; };
+        world.tellSetAsideFiles = [this](const QString& message) { setAsideNotices << message; };
         return world;
     }
 };

@@ -178,7 +178,7 @@ TEST_F(FocusFixture, EveryControlTabReachesOnTheAssetsTabShowsAFocusMark) {
     AssetLibrary& library = app.services().assets();
     const auto removeAll = [&library] {
         while (!library.assets().isEmpty())
-            library.remove(library.assets().first().id);
+            ASSERT_FALSE(library.remove(library.assets().first().id));
     };
     removeAll();
     auto* layers = page().findChild<LayersPanel*>();
