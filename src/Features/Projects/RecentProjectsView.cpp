@@ -1,11 +1,10 @@
 #include "Features/Projects/RecentProjectsView.h"
 
+#include "Components/ContentUnavailableView.h"
 #include "Components/ExportStatusBadge.h"
 #include "Components/PageHeader.h"
 #include "DesignSystem/DSButton.h"
-#include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
-#include "DesignSystem/SymbolView.h"
 #include "DesignSystem/Typo.h"
 #include "Features/Projects/RecentProjectsSearch.h"
 #include "Features/Projects/RecentProjectsTableDelegate.h"
@@ -27,26 +26,6 @@ namespace {
 
 using Model = RecentProjectsTableModel;
 
-// The platform's content-unavailable view: a symbol, a title and a description, centred.
-QWidget* contentUnavailable(const QString& symbol, const QString& title, const QString& description) {
-    auto* view = new QWidget;
-    auto* layout = new QVBoxLayout(view);
-    layout->setSpacing(8);
-    layout->addStretch(1);
-    layout->addWidget(new SymbolView(symbol, 40, DS::ColorToken::tertiaryText), 0, Qt::AlignHCenter);
-    layout->addWidget(new DSLabel(title, DS::FontToken::title, DS::ColorToken::primaryText), 0,
-                      Qt::AlignHCenter);
-    auto* text = new DSLabel(description, DS::FontToken::body, DS::ColorToken::secondaryText);
-    // Across the whole width, centred within it: a wrapped label placed centred would be given
-    // only the width of its first words.
-    text->setAlignment(Qt::AlignHCenter);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    layout->addStretch(1);
-    view->setAccessibleName(title);
-    return view;
-}
-
 // The badge of an "Output" cell, in the caption font it takes from here.
 QWidget* outputCell(const ProjectSummary& summary) {
     auto* cell = new QWidget;
@@ -65,8 +44,8 @@ RecentProjectsView::RecentProjectsView(RecentProjects& recents, Outside outside,
     : QWidget(parent), m_recents(recents), m_outside(std::move(outside)),
       m_openButton(secondaryButton(localized("Open Project…"))), m_search(new QLineEdit),
       m_table(new QTableView), m_model(new Model(this)),
-      m_empty(contentUnavailable(QStringLiteral("clock"), localized("No Recent Projects"),
-                                 localized("Projects appear here after you open or save them."))) {
+      m_empty(new ContentUnavailableView(QStringLiteral("clock"), localized("No Recent Projects"),
+                                         localized("Projects appear here after you open or save them."))) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
