@@ -3,7 +3,9 @@
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Export/ExportCenterView.h"
+#include "Features/Help/HelpView.h"
 #include "Features/Home/HomeView.h"
+#include "Features/Library/PresetsView.h"
 #include "Features/Projects/RecentProjectsView.h"
 #include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -30,7 +32,20 @@ TEST(PageFactories, EverySidebarItemHasOneRowInSidebarOrder) {
 
 struct PageFactoriesWindows : ::testing::Test, AppFixture {};
 
-enum class Page { placeholder, noProject, design, export_, signing, validation, templates, home, recent, quickCreate };
+enum class Page {
+    placeholder,
+    noProject,
+    design,
+    export_,
+    signing,
+    validation,
+    templates,
+    home,
+    recent,
+    quickCreate,
+    presets,
+    help
+};
 
 // What a window shows for `item`; a placeholder must name that page.
 std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
@@ -54,6 +69,10 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::recent;
     if (qobject_cast<QuickCreateView*>(window.page()))
         return Page::quickCreate;
+    if (qobject_cast<PresetsView*>(window.page()))
+        return Page::presets;
+    if (qobject_cast<HelpView*>(window.page()))
+        return Page::help;
     return std::nullopt;
 }
 
@@ -75,8 +94,8 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
         {SidebarItem::validation, Page::validation, Page::validation},
         {SidebarItem::backgrounds, Page::placeholder, Page::placeholder},
         {SidebarItem::assets, Page::placeholder, Page::placeholder},
-        {SidebarItem::presets, Page::placeholder, Page::placeholder},
-        {SidebarItem::help, Page::placeholder, Page::placeholder},
+        {SidebarItem::presets, Page::presets, Page::presets},
+        {SidebarItem::help, Page::help, Page::help},
     };
     MainWindow& start = startWindow();
     MainWindow& document = documentWindow();
