@@ -27,8 +27,9 @@ void PresetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 QSize PresetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    // As wide as the list, never wider: a long name is shortened in its row, not scrolled to.
     if (const QWidget* row = view ? view->indexWidget(index) : nullptr)
-        return {row->sizeHint().width(), row->sizeHint().height()};
+        return {0, row->sizeHint().height()};
     return QStyledItemDelegate::sizeHint(option, index);
 }
 
