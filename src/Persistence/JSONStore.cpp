@@ -1,24 +1,85 @@
 #include "Persistence/JSONStore.h"
 
-#include <QDateTime>
+#include "Platform/AbbreviatedPath.h"
+#include "Platform/DamagedFileAside.h"
+#include "Platform/FileDescriptor.h"
+#include "Platform/Localization.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantle::JSONStore {
 
-bool saveBytes(const QByteArray& json, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(json) != json.size()) {
-        file.cancelWriting();
-        return false;
+namespace {
+
+FileSystemError writeFailure(const QString& path, int error) {
+    const QFileInfo info(path);
+    return FileSystemError(localized("“%1” could not be saved in %2: %3.")
+                               .arg(info.fileName(), platform::abbreviatedPath(info.path()),
+                                    QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Every byte, or the errno of the write that stopped short (a full disk, a file size limit).
+int writeAll(int fd, const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result < 0)
+            return errno;
+        if (result == 0)
+            return ENOSPC;
+        written += result;
     }
-    return file.commit();
+    return 0;
+}
+
+// Makes the rename itself durable. The new file is already whole and in place, so a folder that
+// cannot be synced is no failure of the save.
+void syncFolder(const QString& folder) {
+    FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isOpen())
+        ::fsync(fd.get());
+}
+
+} // namespace
+
+std::optional<FileSystemError> saveBytes(const QByteArray& json, const QString& path) {
+    const QFileInfo info(path);
+    QByteArray temporary =
+        QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.isOpen())
+        return writeFailure(path, errno);
+    // mkostemp gives 0600: the new file keeps the old one's permissions, or a new one those of
+    // an ordinary file (asking the umask would change it for every thread for a moment).
+    struct stat old {};
+    const bool replacing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+    ::fchmod(fd.get(), replacing ? (old.st_mode & 07777) : 0644);
+
+    int error = writeAll(fd.get(), json);
+    // A full disk may only show at fsync or close; the old file must not be replaced before both
+    // said the new one is whole.
+    if (error == 0 && ::fsync(fd.get()) != 0)
+        error = errno;
+    if (!fd.close() && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return writeFailure(path, error);
+    }
+    syncFolder(info.path());
+    return std::nullopt;
 }
 
 bool isPresent(const QString& path) {
@@ -26,37 +87,16 @@ bool isPresent(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-QString keepAside(const QString& path) {
-    if (!isPresent(path))
-        return {};
-    const QFileInfo info(path);
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
-    const QString base = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    for (int attempt = 1; attempt < 1000; ++attempt) {
-        const QString counter = attempt == 1 ? QString() : QStringLiteral(" %1").arg(attempt);
-        const QString aside = info.path() + QLatin1Char('/') + base + QStringLiteral(" (damaged ") + stamp +
-                              counter + QLatin1Char(')') + suffix;
-        // Never over an earlier damaged copy: each one may be all that is left of a library.
-        if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD,
-                        QFile::encodeName(aside).constData(), RENAME_NOREPLACE) == 0)
-            return aside;
-        if (errno == EINVAL && !QFileInfo::exists(aside) &&
-            ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
-            return aside; // a file system without RENAME_NOREPLACE
-        if (errno != EEXIST)
-            return {};
-    }
-    return {};
+SetAsideFile setAside(const QString& path) {
+    const QString aside = platform::setDamagedFileAside(path);
+    return {path, aside.isEmpty() ? path : aside};
 }
 
-bool clearUndecodable(const QString& path, bool& undecodable) {
-    if (!undecodable)
-        return true;
-    if (keepAside(path).isEmpty() && QFileInfo(path).exists())
-        return false;
-    undecodable = false;
-    return true;
+FileSystemError savingOver(const QString& path) {
+    const QFileInfo info(path);
+    return FileSystemError(localized("“%1” in %2 could not be read and could not be set aside, so "
+                                     "Vantle does not write over it. Move it away to save again.")
+                               .arg(info.fileName(), platform::abbreviatedPath(info.path())));
 }
 
 } // namespace vantle::JSONStore

@@ -4,6 +4,8 @@
 #include "Models/JSONReader.h"
 #include "Models/JSONWriter.h"
 #include "Persistence/RegularFile.h"
+#include "Persistence/SetAsideFile.h"
+#include "Platform/FileSystemError.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,8 +16,9 @@ namespace vantle {
 
 // The one reader and writer of the library files. Reading takes a file of at most
 // RegularFile::kMaxReadBytes and never follows a link; writing gives sorted keys, no pretty
-// printing, ISO 8601 dates, and an atomic replacement of the file. Write failures are ignored:
-// the libraries keep working in memory.
+// printing, ISO 8601 dates, and replaces the file only once the new one is whole on the disk.
+// A write that fails is reported, never ignored: the library then stays as it was, on the disk
+// and in memory, and the user is told.
 namespace JSONStore {
 
 // What reading a library file found: nothing at the path, a decoded value, or a file that could
@@ -52,38 +55,40 @@ template <class T> Loaded<QList<T>> loadList(const QString& path) {
     return loadWith<QList<T>>(path, &JSONReader::decodeList<T>);
 }
 
-// Writes the bytes atomically; returns whether they reached the file.
-bool saveBytes(const QByteArray& json, const QString& path);
+// Writes the bytes to a new file beside `path`, checking every write, syncs it to the disk and
+// only then puts it in place of the old file. On failure the old file stays whole and the error
+// names the file and the reason (a full disk, a folder that cannot be written …).
+std::optional<FileSystemError> saveBytes(const QByteArray& json, const QString& path);
 
 // Writes what `encode` gives; a value that cannot be encoded leaves the file as it was.
-template <class Encode> void saveWith(const QString& path, Encode encode) {
+template <class Encode> std::optional<FileSystemError> saveWith(const QString& path, Encode encode) {
     QByteArray json;
     try {
         json = encode();
-    } catch (const JSONError&) {
-        return;
+    } catch (const JSONError& error) {
+        return FileSystemError(error.message());
     }
-    saveBytes(json, path);
+    return saveBytes(json, path);
 }
 
-template <class T> void save(const T& value, const QString& path) {
-    saveWith(path, [&] { return JSONWriter::encodeDocument(value, JSONWriter::Format::compact); });
+template <class T> std::optional<FileSystemError> save(const T& value, const QString& path) {
+    return saveWith(path, [&] { return JSONWriter::encodeDocument(value, JSONWriter::Format::compact); });
 }
 
-template <class T> void saveList(const QList<T>& values, const QString& path) {
-    saveWith(path, [&] { return JSONWriter::encodeListDocument(values, JSONWriter::Format::compact); });
+template <class T> std::optional<FileSystemError> saveList(const QList<T>& values, const QString& path) {
+    return saveWith(path,
+                    [&] { return JSONWriter::encodeListDocument(values, JSONWriter::Format::compact); });
 }
 
-// Moves a library file that could not be decoded out of the way of the next save, to a name
-// beside it that says so: "ExportPresets (damaged 2026-03-01 101500).json". Returns the new
-// path, or an empty text when nothing was there or it could not be moved (the caller must
-// then not overwrite the file).
-QString keepAside(const QString& path);
+// A library file found undecodable is moved out of the way at once, to a name beside it that
+// says so (platform::setDamagedFileAside), so the library starts anew without writing over it.
+// When it cannot be moved it stays where it is (`wasMoved()` false), and the library must then
+// not write over it: its saves fail with savingOver().
+SetAsideFile setAside(const QString& path);
 
-// Before the first save over a file that was found undecodable: the records it holds must
-// survive the shorter list written now, so it is moved aside and `undecodable` cleared. False
-// when it could not be moved and is still in the way.
-bool clearUndecodable(const QString& path, bool& undecodable);
+// The error of a save refused because an unreadable file that could not be moved aside is still
+// at the path.
+FileSystemError savingOver(const QString& path);
 
 } // namespace JSONStore
 } // namespace vantle

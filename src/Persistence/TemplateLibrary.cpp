@@ -2,6 +2,7 @@
 
 #include "Models/AssetID.h"
 #include "Persistence/JSONStore.h"
+#include "Platform/Localization.h"
 #include "Platform/Trash.h"
 
 #include <QDir>
@@ -26,6 +27,8 @@ void TemplateLibrary::reload() {
             JSONStore::load<DesignTemplate>(m_folder + QLatin1Char('/') + name);
         if (file.isDecoded())
             templates.append(std::move(file.value));
+        else if (file.isUndecodable())
+            noteUnreadable(m_folder + QLatin1Char('/') + name);
     }
     std::stable_sort(
         templates.begin(), templates.end(),
@@ -54,36 +57,54 @@ QString TemplateLibrary::fileFor(const QString& id) const {
     return m_folder + QLatin1Char('/') + id + QLatin1Char('.') + kFileExtension;
 }
 
-void TemplateLibrary::save(const DesignTemplate& designTemplate) {
+void TemplateLibrary::noteUnreadable(const QString& file) {
+    const SetAsideFile unreadable{file, file};
+    if (m_setAside.contains(unreadable))
+        return;
+    m_setAside.append(unreadable);
+    Q_EMIT fileSetAside(unreadable);
+}
+
+std::optional<FileSystemError> TemplateLibrary::save(const DesignTemplate& designTemplate) {
     DesignTemplate stored = designTemplate;
     stored.isBuiltIn = false;
     const QString file = fileFor(stored.id);
-    if (!file.isEmpty() && keepAsideUnlessTemplate(file))
-        JSONStore::save(stored, file);
+    if (file.isEmpty())
+        return FileSystemError(localized("The template “%1” has no id a file can be named after, so it "
+                                         "was not saved.")
+                                   .arg(stored.name));
+    if (!keepAsideUnlessTemplate(file))
+        return JSONStore::savingOver(file);
+    std::optional<FileSystemError> error = JSONStore::save(stored, file);
     reload();
+    return error;
 }
 
 bool TemplateLibrary::keepAsideUnlessTemplate(const QString& file) {
     if (!JSONStore::load<DesignTemplate>(file).isUndecodable())
         return true;
-    return !JSONStore::keepAside(file).isEmpty();
+    return JSONStore::setAside(file).wasMoved();
 }
 
-void TemplateLibrary::rename(const QString& id, const QString& name) {
+std::optional<FileSystemError> TemplateLibrary::rename(const QString& id, const QString& name) {
     const auto found = std::find_if(m_userTemplates.cbegin(), m_userTemplates.cend(),
                                     [&](const DesignTemplate& candidate) { return candidate.id == id; });
     if (found == m_userTemplates.cend())
-        return;
+        return std::nullopt;
     DesignTemplate renamed = *found;
     renamed.name = name;
-    save(renamed);
+    return save(renamed);
 }
 
-void TemplateLibrary::remove(const QString& id) {
+std::optional<FileSystemError> TemplateLibrary::remove(const QString& id) {
     const QString file = fileFor(id);
-    if (!file.isEmpty())
-        platform::Trash::moveToTrash(file);
+    if (file.isEmpty())
+        return std::nullopt;
+    const platform::Trash::Outcome outcome = platform::Trash::moveToTrash(file);
     reload();
+    if (!outcome.succeeded())
+        return FileSystemError(outcome.error);
+    return std::nullopt;
 }
 
 } // namespace vantle

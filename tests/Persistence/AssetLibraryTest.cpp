@@ -4,6 +4,7 @@
 #include "PersistenceTestSupport.h"
 #include "Platform/Images/SamplePictures.h"
 #include "Support/ScopedEnvironment.h"
+#include "Support/WritesFail.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -40,10 +41,12 @@ TEST_F(AssetLibraryTest, ImportCopiesPicturesAndNamesTheFailures) {
     AssetLibrary library(folder);
     QSignalSpy changed(&library, &AssetLibrary::assetsChanged);
     const QByteArray png = samples::png(samples::twoColourImage(5, 3));
-    const QStringList failures = library.importFiles(
+    const AssetLibrary::Added added = library.importFiles(
         {source("p.png", png), source("q.jpg", "only text"), inbox + QStringLiteral("/missing.gif")});
 
-    EXPECT_EQ(failures, (QStringList{"q.jpg", "missing.gif"}));
+    EXPECT_EQ(added.unreadableFileNames, (QStringList{"q.jpg", "missing.gif"}));
+    EXPECT_TRUE(added.unsavedFileNames.isEmpty());
+    EXPECT_FALSE(added.saveError);
     ASSERT_EQ(library.assets().size(), 1);
     const LibraryAsset& asset = library.assets().first();
     EXPECT_EQ(asset.name, QStringLiteral("p"));
@@ -64,8 +67,10 @@ TEST_F(AssetLibraryTest, ImportCopiesPicturesAndNamesTheFailures) {
 
 TEST_F(AssetLibraryTest, PicturesImportedTogetherEndUpNewestFirstWithTheirSniffedExtension) {
     AssetLibrary library(folder);
-    library.importFiles({source("first.tiff.png", samples::jpeg(samples::twoColourImage(4, 4))),
-                         source("second", samples::gif(6, 2))});
+    ASSERT_TRUE(library
+                    .importFiles({source("first.tiff.png", samples::jpeg(samples::twoColourImage(4, 4))),
+                                  source("second", samples::gif(6, 2))})
+                    .addedAll());
     ASSERT_EQ(library.assets().size(), 2);
     EXPECT_EQ(library.assets().at(0).name, QStringLiteral("second"));
     EXPECT_TRUE(library.assets().at(0).fileName.endsWith(QStringLiteral(".gif")));
@@ -78,7 +83,7 @@ TEST_F(AssetLibraryTest, HEICIsStoredUnderAPNGNameWithItsBytesUnchanged) {
     if (heic.isEmpty())
         GTEST_SKIP() << "no HEVC encoder installed";
     AssetLibrary library(folder);
-    EXPECT_TRUE(library.importFiles({source("photo.heic", heic)}).isEmpty());
+    EXPECT_TRUE(library.importFiles({source("photo.heic", heic)}).addedAll());
     const LibraryAsset& asset = library.assets().first();
     EXPECT_TRUE(asset.fileName.endsWith(QStringLiteral(".png")));
     EXPECT_EQ(readFile(library.fileURL(asset)), heic);
@@ -88,23 +93,25 @@ TEST_F(AssetLibraryTest, HEICIsStoredUnderAPNGNameWithItsBytesUnchanged) {
 
 TEST_F(AssetLibraryTest, RenameAndDeleteChangeTheIndexAndTrashTheCopy) {
     AssetLibrary library(folder);
-    library.importFiles({source("a.png", samples::png(samples::twoColourImage(2, 2))),
-                         source("b.png", samples::png(samples::twoColourImage(3, 3)))});
+    ASSERT_TRUE(library
+                    .importFiles({source("a.png", samples::png(samples::twoColourImage(2, 2))),
+                                  source("b.png", samples::png(samples::twoColourImage(3, 3)))})
+                    .addedAll());
     QSignalSpy changed(&library, &AssetLibrary::assetsChanged);
     const LibraryAsset a = library.assets().last();
     const LibraryAsset b = library.assets().first();
 
-    library.rename(a.id, QStringLiteral("Renamed"));
-    library.rename(QStringLiteral("nobody"), QStringLiteral("x"));
+    EXPECT_FALSE(library.rename(a.id, QStringLiteral("Renamed")));
+    EXPECT_FALSE(library.rename(QStringLiteral("nobody"), QStringLiteral("x")));
     EXPECT_EQ(indexed().last().name, QStringLiteral("Renamed"));
 
-    library.remove(a.id);
+    EXPECT_FALSE(library.remove(a.id));
     EXPECT_FALSE(QFileInfo::exists(library.fileURL(a)));
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/Trash/files/") + a.fileName));
 
     QFile::remove(library.fileURL(b)); // already gone: the record goes all the same
-    library.remove(b.id);
-    library.remove(QStringLiteral("nobody"));
+    EXPECT_FALSE(library.remove(b.id));
+    EXPECT_FALSE(library.remove(QStringLiteral("nobody")));
     EXPECT_TRUE(library.assets().isEmpty());
     EXPECT_TRUE(indexed().isEmpty());
     EXPECT_EQ(changed.count(), 3);
@@ -129,16 +136,19 @@ TEST_P(UnsafeIndexTest, AFileNameOutOfTheFolderSpoilsTheIndexWhichIsKeptAside) {
 
     AssetLibrary library(folder);
     EXPECT_TRUE(library.assets().isEmpty());
-    library.remove(QStringLiteral("X"));
-    EXPECT_EQ(readFile(index), damaged);
+    EXPECT_FALSE(library.remove(QStringLiteral("X")));
     EXPECT_EQ(readFile(secret), "precious");
 
-    library.importFiles({source("p.png", samples::png(samples::twoColourImage(2, 2)))});
-    EXPECT_EQ(indexed().size(), 1);
     QStringList aside = entries(folder).filter(QStringLiteral("index (damaged "));
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(aside.first().endsWith(QStringLiteral(").json")));
     EXPECT_EQ(readFile(folder + QLatin1Char('/') + aside.first()), damaged);
+    ASSERT_TRUE(library.setAsideFile());
+    EXPECT_EQ(library.setAsideFile()->keptAt, folder + QLatin1Char('/') + aside.first());
+
+    EXPECT_TRUE(
+        library.importFiles({source("p.png", samples::png(samples::twoColourImage(2, 2)))}).addedAll());
+    EXPECT_EQ(indexed().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,14 +158,65 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafeIndexCase{"TheIndexItself", "index.json"}, UnsafeIndexCase{"Empty", ""}),
     [](const ::testing::TestParamInfo<UnsafeIndexCase>& info) { return std::string(info.param.name); });
 
-TEST_F(AssetLibraryTest, AnIndexThatIsNotJsonIsKeptAsideToo) {
+TEST_F(AssetLibraryTest, AnIndexThatIsNotJsonIsSetAsideToo) {
     writeFile(index, "\x89garbage");
     AssetLibrary library(folder);
-    library.rename(QStringLiteral("X"), QStringLiteral("y")); // finds nothing: writes nothing
-    EXPECT_EQ(readFile(index), "\x89garbage");
-    library.importFiles({});
-    EXPECT_EQ(entries(folder).filter(QStringLiteral("index (damaged ")).size(), 1);
-    EXPECT_TRUE(indexed().isEmpty());
+    ASSERT_TRUE(library.setAsideFile());
+    EXPECT_TRUE(library.setAsideFile()->wasMoved());
+    EXPECT_EQ(readFile(library.setAsideFile()->keptAt), "\x89garbage");
+    EXPECT_FALSE(QFileInfo::exists(index));
+}
+
+// A full disk while importing, renaming and deleting: the index stays whole, no picture copy is
+// left behind unlisted, nothing is shown as changed, and the reason names the index.
+TEST_F(AssetLibraryTest, AnIndexThatCannotBeSavedLeavesThePicturesAsTheyWere) {
+    AssetLibrary library(folder);
+    ASSERT_TRUE(
+        library.importFiles({source("kept.png", samples::png(samples::twoColourImage(2, 2)))}).addedAll());
+    const LibraryAsset kept = library.assets().first();
+    const QByteArray before = readFile(index);
+    const QString small = source("small.png", samples::png(samples::twoColourImage(2, 2)));
+    const QStringList filesBefore = entries(folder);
+    QSignalSpy changed(&library, &AssetLibrary::assetsChanged);
+
+    AssetLibrary::Added added;
+    std::optional<FileSystemError> renamed, removed;
+    {
+        // Room for the small picture's copy, none for the longer index.
+        test::WritesFail full(QFileInfo(small).size());
+        added = library.importFiles({small});
+    }
+    {
+        test::WritesFail full;
+        renamed = library.rename(kept.id, QStringLiteral("Renamed"));
+        removed = library.remove(kept.id);
+    }
+    EXPECT_EQ(added.unsavedFileNames, QStringList{"small.png"});
+    ASSERT_TRUE(added.saveError);
+    EXPECT_TRUE(added.saveError->message().contains(QStringLiteral("“index.json”")))
+        << added.saveError->message().toStdString();
+    ASSERT_TRUE(renamed);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(library.assets(), QList<LibraryAsset>{kept});
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(readFile(index), before);
+    EXPECT_EQ(entries(folder), filesBefore);
+    EXPECT_FALSE(readFile(library.fileURL(kept)).isEmpty());
+}
+
+TEST_F(AssetLibraryTest, APictureThatCannotBeCopiedIsNamedWithTheReason) {
+    AssetLibrary library(folder);
+    const QString picture = source("p.png", samples::png(samples::twoColourImage(8, 8)));
+    AssetLibrary::Added added;
+    {
+        test::WritesFail full;
+        added = library.importFiles({picture});
+    }
+    EXPECT_EQ(added.unsavedFileNames, QStringList{"p.png"});
+    EXPECT_TRUE(added.unreadableFileNames.isEmpty());
+    ASSERT_TRUE(added.saveError);
+    EXPECT_TRUE(library.assets().isEmpty());
+    EXPECT_TRUE(entries(folder).filter(QStringLiteral(".png")).isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Models/JSONWriter.h"
 #include "PersistenceTestSupport.h"
 #include "Support/ScopedEnvironment.h"
+#include "Support/WritesFail.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -62,16 +63,27 @@ TEST_F(TemplateLibraryTest, ReadsOnlyDecodableDmgtemplateFilesNewestFirst) {
     TemplateLibrary library(folder);
     EXPECT_EQ(ids(library.userTemplates()), (QStringList{"B", "A", "C"}));
     EXPECT_EQ(readFile(file("F.dmgtemplate")), "{ damaged"); // skipped, never touched
+    // Said once: a reload finds it again and notes nothing new.
+    const QList<SetAsideFile> unreadable{{file("F.dmgtemplate"), file("F.dmgtemplate")},
+                                         {file("G.dmgtemplate"), file("G.dmgtemplate")}};
+    EXPECT_EQ(library.setAsideFiles(), unreadable);
+    QSignalSpy noted(&library, &TemplateLibrary::fileSetAside);
+    library.reload();
+    EXPECT_EQ(noted.count(), 0);
+    EXPECT_EQ(library.setAsideFiles(), unreadable);
+    writeFile(file("H.dmgtemplate"), "");
+    library.reload();
+    EXPECT_EQ(noted.count(), 1);
 }
 
 TEST_F(TemplateLibraryTest, SaveWritesAUserTemplateByItsIdAndListsItFirst) {
     QDir().mkpath(folder);
     TemplateLibrary library(folder);
     QSignalSpy changed(&library, &TemplateLibrary::userTemplatesChanged);
-    library.save(userTemplate("A", "First", 1000));
+    EXPECT_FALSE(library.save(userTemplate("A", "First", 1000)));
     DesignTemplate flagged = userTemplate("B", "Second", 2000);
     flagged.isBuiltIn = true;
-    library.save(flagged);
+    EXPECT_FALSE(library.save(flagged));
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(ids(library.userTemplates()), (QStringList{"B", "A"}));
     EXPECT_FALSE(library.userTemplates().first().isBuiltIn);
@@ -80,7 +92,7 @@ TEST_F(TemplateLibraryTest, SaveWritesAUserTemplateByItsIdAndListsItFirst) {
     // Sorted keys, not pretty-printed.
     EXPECT_FALSE(readFile(file("A.dmgtemplate")).contains('\n'));
 
-    library.save(userTemplate("A", "Replaced", 1000));
+    EXPECT_FALSE(library.save(userTemplate("A", "Replaced", 1000)));
     EXPECT_EQ(entries(folder), (QStringList{"A.dmgtemplate", "B.dmgtemplate"}));
     EXPECT_EQ(library.userTemplates().last().name, QStringLiteral("Replaced"));
 
@@ -92,22 +104,44 @@ TEST_F(TemplateLibraryTest, RenameKeepsThePlaceAndStoresItAsAUserTemplate) {
     writeFile(file("A.dmgtemplate"), json(userTemplate("A", "Old", 1000)));
     writeFile(file("B.dmgtemplate"), json(userTemplate("B", "Newer", 2000)));
     TemplateLibrary library(folder);
-    library.rename(QStringLiteral("A"), QStringLiteral("  Renamed  "));
+    EXPECT_FALSE(library.rename(QStringLiteral("A"), QStringLiteral("  Renamed  ")));
     EXPECT_EQ(ids(library.userTemplates()), (QStringList{"B", "A"}));
     EXPECT_EQ(library.userTemplates().last().name, QStringLiteral("  Renamed  "));
-    library.rename(QStringLiteral("missing"), QStringLiteral("x"));
+    EXPECT_FALSE(library.rename(QStringLiteral("missing"), QStringLiteral("x")));
     EXPECT_EQ(entries(folder), (QStringList{"A.dmgtemplate", "B.dmgtemplate"}));
 }
 
 TEST_F(TemplateLibraryTest, AnUndecodableFileInTheWayOfASaveIsKeptAside) {
     writeFile(file("A.dmgtemplate"), "{ damaged");
     TemplateLibrary library(folder);
-    library.save(userTemplate("A", "Fresh", 1000));
+    EXPECT_FALSE(library.save(userTemplate("A", "Fresh", 1000)));
     EXPECT_EQ(ids(library.userTemplates()), QStringList{"A"});
     const QStringList aside = entries(folder).filter(QStringLiteral("A (damaged "));
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(aside.first().endsWith(QStringLiteral(").dmgtemplate")));
     EXPECT_EQ(readFile(file(aside.first())), "{ damaged");
+}
+
+// A full disk while saving and renaming: the template's file stays whole and keeps its name, the
+// list is as it was, and the reason names the file.
+TEST_F(TemplateLibraryTest, ASaveThatFailsKeepsTheOldFileWhole) {
+    writeFile(file("A.dmgtemplate"), json(userTemplate("A", "Old", 1000)));
+    TemplateLibrary library(folder);
+    const QByteArray before = readFile(file("A.dmgtemplate"));
+    std::optional<FileSystemError> renamed, saved;
+    {
+        test::WritesFail full;
+        renamed = library.rename(QStringLiteral("A"), QStringLiteral("Renamed"));
+        saved = library.save(userTemplate("N", "New", 2000));
+    }
+    ASSERT_TRUE(renamed);
+    EXPECT_TRUE(renamed->message().contains(QStringLiteral("“A.dmgtemplate”")))
+        << renamed->message().toStdString();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(readFile(file("A.dmgtemplate")), before);
+    EXPECT_EQ(entries(folder), QStringList{"A.dmgtemplate"});
+    EXPECT_EQ(library.userTemplates().first().name, QStringLiteral("Old"));
+    EXPECT_EQ(ids(library.userTemplates()), QStringList{"A"});
 }
 
 TEST_F(TemplateLibraryTest, ABuiltInIdFindsTheBuiltInEvenWhenAUserFileCarriesIt) {
@@ -127,8 +161,8 @@ TEST_F(TemplateLibraryTest, DeleteMovesTheFileToTheTrash) {
     TemplateLibrary library(folder);
     QSignalSpy changed(&library, &TemplateLibrary::userTemplatesChanged);
 
-    library.remove(QStringLiteral("A"));
-    library.remove(QStringLiteral("B")); // its file is not named by its id: it stays
+    EXPECT_FALSE(library.remove(QStringLiteral("A")));
+    EXPECT_TRUE(library.remove(QStringLiteral("B"))); // its file is not named by its id: it stays
     EXPECT_EQ(ids(library.userTemplates()), QStringList{"B"});
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(QFileInfo::exists(trashed("A.dmgtemplate")));
@@ -142,8 +176,8 @@ TEST_F(TemplateLibraryTest, IdsNeverLeadOutOfTheFolder) {
     TemplateLibrary library(folder);
     for (const QString& id :
          {QStringLiteral("../escape"), QStringLiteral(".."), QStringLiteral("a/../../escape")}) {
-        library.remove(id);
-        library.save(userTemplate(id, "Evil", 1000));
+        EXPECT_FALSE(library.remove(id));
+        EXPECT_TRUE(library.save(userTemplate(id, "Evil", 1000)));
     }
     EXPECT_EQ(readFile(outside), "precious");
     EXPECT_TRUE(entries(data + QStringLiteral("/Trash/files")).isEmpty());

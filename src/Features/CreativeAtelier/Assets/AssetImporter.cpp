@@ -17,7 +17,7 @@ bool AssetImporter::start(const QStringList& paths) {
         return false;
     m_running = true;
     m_pending = paths;
-    m_failed.clear();
+    m_notAdded = {};
     readNext();
     return true;
 }
@@ -25,7 +25,7 @@ bool AssetImporter::start(const QStringList& paths) {
 void AssetImporter::readNext() {
     if (m_pending.isEmpty()) {
         m_running = false;
-        Q_EMIT finished(AssetPickerActions::importMessage(m_failed));
+        Q_EMIT finished(AssetPickerActions::importMessage(m_notAdded));
         return;
     }
     // One file at a time: a choice of many large pictures never sits in memory all at once.
@@ -52,10 +52,11 @@ void AssetImporter::readNext() {
 
 void AssetImporter::add(const AssetImportFile& file) {
     // With the library gone nothing was imported, and the message says so.
-    if (m_library)
-        m_failed += m_library->add({file});
-    else
-        m_failed.append(file.fileName);
+    if (!m_library) {
+        m_notAdded.unsavedFileNames.append(file.fileName);
+        return;
+    }
+    m_notAdded.include(m_library->add({file}));
 }
 
 } // namespace vantle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Persistence/AssetImportFile.h"
+#include "Persistence/AssetLibrary.h"
 
 #include <QList>
 #include <QObject>
@@ -10,8 +11,6 @@
 #include <functional>
 
 namespace vantle {
-
-class AssetLibrary;
 
 // Imports pictures into the picture library without stalling the window: the chosen files are
 // read and decoded on a worker thread one at a time (a large photo, a slow network mount or a
@@ -51,7 +50,7 @@ private:
     Reader m_read;
     bool m_running = false;
     QStringList m_pending;
-    QStringList m_failed;
+    AssetLibrary::Added m_notAdded;
 };
 
 } // namespace vantle

@@ -33,7 +33,8 @@ void useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, Pro
         library.fileURL(asset), editor,
         [target, window, asker, number,
          finished = std::move(finished)](const std::optional<QByteArray>& bytes) {
-            if (!target || !window || !LatestRequest::isLatest(*target, LatestRequest::kBackgroundPicture, number))
+            if (!target || !window ||
+                !LatestRequest::isLatest(*target, LatestRequest::kBackgroundPicture, number))
                 return;
             if (bytes) {
                 const QString key = LayerOps::newAssetKey();
@@ -51,11 +52,18 @@ void useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, Pro
         workers, &PictureFileRead::readLibraryFile);
 }
 
-QString importMessage(const QStringList& failedFileNames) {
-    if (failedFileNames.isEmpty())
-        return {};
-    return localized("Could not import %1: not a readable PNG, JPEG, TIFF, HEIC or GIF picture.")
-        .arg(failedFileNames.join(QStringLiteral(", ")));
+QString importMessage(const AssetLibrary::Added& added) {
+    QStringList sentences;
+    if (!added.unreadableFileNames.isEmpty())
+        sentences.append(
+            localized("Could not import %1: not a readable PNG, JPEG, TIFF, HEIC or GIF picture.")
+                .arg(added.unreadableFileNames.join(QStringLiteral(", "))));
+    if (!added.unsavedFileNames.isEmpty())
+        sentences.append(localized("Could not import %1. %2")
+                             .arg(added.unsavedFileNames.join(QStringLiteral(", ")),
+                                  added.saveError ? added.saveError->message() : QString())
+                             .trimmed());
+    return sentences.join(QLatin1Char(' '));
 }
 
 } // namespace vantle::AssetPickerActions

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/CreativeAtelier/ImageLayerImport.h"
+#include "Persistence/AssetLibrary.h"
 #include "Persistence/LibraryAsset.h"
 
 #include <QString>
@@ -9,7 +10,6 @@
 
 namespace vantle {
 
-class AssetLibrary;
 class ProjectEditor;
 class WorkspaceState;
 
@@ -33,9 +33,9 @@ void useAsBackground(const LibraryAsset& asset, const AssetLibrary& library, Pro
                      WorkspaceState& workspace, QObject& requester, std::function<void(bool set)> finished,
                      QThreadPool& workers);
 
-// The message naming the files an import could not add, empty when there are none. The library
-// only reports names, so the reason is the library's one reason.
-QString importMessage(const QStringList& failedFileNames);
+// The message naming the files an import could not add, empty when it added all: those that are
+// no readable picture, and those that could not be stored, with the reason.
+QString importMessage(const AssetLibrary::Added& added);
 
 } // namespace AssetPickerActions
 } // namespace vantle
