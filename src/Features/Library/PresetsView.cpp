@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -46,6 +47,12 @@ PresetsView::Dialogs PresetsView::standardDialogs() {
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.textValue();
+    };
+    dialogs.showError = [](QWidget* parent, const QString& title, const QString& message) {
+        QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(message);
+        box.exec();
     };
     return dialogs;
 }
@@ -140,16 +147,28 @@ void PresetsView::rename(const QUuid& id) {
     // Stored as typed, blanks and all; an empty name renames nothing.
     const std::optional<QString> name = m_dialogs.askNewName(this, preset->name);
     if (name && !name->isEmpty())
-        m_library.rename(id, *name);
+        showError(localized("“%1” could not be renamed.").arg(preset->name), m_library.rename(id, *name));
 }
 
 void PresetsView::remove(const QUuid& id) {
-    m_library.remove(id);
+    if (const std::optional<ExportPreset> preset = presetOf(m_library, id))
+        showError(localized("“%1” could not be deleted.").arg(preset->name), m_library.remove(id));
 }
 
 void PresetsView::removeRows(const QList<int>& rows) {
-    for (const QUuid& id : PresetActions::idsAt(m_library.presets(), rows))
-        m_library.remove(id);
+    const QList<QUuid> ids = PresetActions::idsAt(m_library.presets(), rows);
+    if (ids.size() == 1) {
+        remove(ids.first());
+        return;
+    }
+    // One save for all of them: every row goes, or none does.
+    if (!ids.isEmpty())
+        showError(localized("The presets could not be deleted."), m_library.remove(ids));
+}
+
+void PresetsView::showError(const QString& title, const std::optional<FileSystemError>& error) {
+    if (error && m_dialogs.showError)
+        m_dialogs.showError(this, title, error->message());
 }
 
 void PresetsView::removeSelectedRows() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FileSystemError.h"
+
 #include <QList>
 #include <QUuid>
 #include <QWidget>
@@ -20,16 +22,19 @@ class ProjectEditor;
 // The Saved Presets page: the export presets saved from the Export page, each with the one-line
 // summary of its settings. With a project open a row's "Apply" gives the project the preset's
 // settings as one undo step, keeping its file name and volume name. Presets are renamed and
-// deleted from a row's menu, and the selected rows deleted with Delete or Backspace. Presets
-// are made only on the Export page. Follows the library while shown.
+// deleted from a row's menu, and the selected rows deleted with Delete or Backspace; a change the
+// presets file could not take is not made, and an alert says why. Presets are made only on the
+// Export page. Follows the library while shown.
 class PresetsView : public QWidget {
     Q_OBJECT
 
 public:
-    // The rename alert, injected so that tests never open one.
+    // The rename alert and the alert of a change the presets file did not take, injected so that
+    // tests never open one.
     struct Dialogs {
         // "Rename Preset": the text as typed, none on Cancel.
         std::function<std::optional<QString>(QWidget* parent, const QString& name)> askNewName;
+        std::function<void(QWidget* parent, const QString& title, const QString& message)> showError;
     };
     static Dialogs standardDialogs();
 
@@ -61,6 +66,7 @@ protected:
 private:
     void showPresets();
     void removeSelectedRows();
+    void showError(const QString& title, const std::optional<FileSystemError>& error);
 
     ProjectEditor* m_editor;
     PresetLibrary& m_library;

@@ -10,6 +10,7 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/AppFolders.h"
 #include "Persistence/PresetLibrary.h"
+#include "Support/WritesFail.h"
 
 #include <QAction>
 #include <QFile>
@@ -41,7 +42,7 @@ struct PresetsWindow : ::testing::Test, NoSavedPresets, AppFixture {
     // Saved as the Export page saves them: the newest first.
     void save(const QStringList& names) {
         for (const QString& name : names)
-            library().add(name, ExportSettings());
+            EXPECT_FALSE(library().add(name, ExportSettings()));
     }
 
     QStringList names() {
@@ -112,7 +113,7 @@ TEST_F(PresetsWindow, ApplyIsOneStepThatKeepsTheProjectsNamesAndUndoRestoresTheS
     preset.useAppIconForVolume = false;
     preset.verifyChecksum = false;
     preset.mountTest = false;
-    library().add(QStringLiteral("Read-only"), preset);
+    ASSERT_FALSE(library().add(QStringLiteral("Read-only"), preset));
 
     DMGProject project = named(QStringLiteral("Installer"));
     project.export_.fileName = QStringLiteral("Mine-{version}");
@@ -140,7 +141,7 @@ TEST_F(PresetsWindow, ApplyIsOneStepThatKeepsTheProjectsNamesAndUndoRestoresTheS
 
     // The project copied the settings: the preset can go without taking them along.
     undo.redo();
-    library().remove(library().presets().first().id);
+    ASSERT_FALSE(library().remove(library().presets().first().id));
     EXPECT_EQ(window.editor()->project().export_, expected);
 }
 
@@ -159,7 +160,7 @@ TEST_F(PresetsWindow, TheListsDeleteActionRemovesExactlyTheSelectedRows) {
     MainWindow& window = documentWindow();
     for (const Case& row : cases) {
         for (const ExportPreset& preset : QList<ExportPreset>(library().presets()))
-            library().remove(preset.id);
+            ASSERT_FALSE(library().remove(preset.id));
         save(saved);
         PresetsView& page = showPresets(window);
         page.removeRows(row.rows);
@@ -225,6 +226,43 @@ TEST_F(PresetsWindow, TheMenusDeleteRemovesItsRowAtOnce) {
     ASSERT_TRUE(menu);
     menu->actions().at(1)->trigger();
     EXPECT_EQ(names(), QStringList{QStringLiteral("A")});
+}
+
+// A full disk: the presets file keeps what it held, the list shows it still, and an alert says
+// which change was not made and why.
+TEST_F(PresetsWindow, AChangeThePresetsFileDidNotTakeIsNotShownAsMadeAndIsReported) {
+    save({QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")});
+    MainWindow& window = startWindow();
+    PresetsView& page = showPresets(window);
+    QFile file(AppFolders::support() + QStringLiteral("/ExportPresets.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QStringList alerts;
+    page.setDialogs(
+        {[](QWidget*, const QString&) { return std::optional<QString>(QStringLiteral("Renamed")); },
+         [&](QWidget*, const QString& title, const QString& message) {
+             alerts << title;
+             EXPECT_FALSE(message.isEmpty());
+         }});
+    const std::function<void()> changes[] = {
+        [&] { page.rename(idOf(QStringLiteral("B"))); },
+        [&] { page.remove(idOf(QStringLiteral("B"))); },
+        [&] {
+            page.removeRows({0, 2});
+        },
+    };
+    for (const auto& change : changes) {
+        test::WritesFail full;
+        change();
+    }
+    EXPECT_EQ(alerts, (QStringList{QStringLiteral("“B” could not be renamed."),
+                                   QStringLiteral("“B” could not be deleted."),
+                                   QStringLiteral("The presets could not be deleted.")}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(page.model()->rowCount(), 3);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 } // namespace
