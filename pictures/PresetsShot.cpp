@@ -11,8 +11,24 @@
 #include "Persistence/PresetLibrary.h"
 #include "PictureProgram.h"
 
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QThread>
+
+namespace {
+
+// The sidebar slides and the list lays its rows out again a moment after a resize.
+void settle() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 600) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     PictureProgram program(argc, argv);
@@ -35,8 +51,10 @@ int main(int argc, char** argv) {
     settings.imageFormat = vantle::ImageFormatOption::compressed;
     settings.compression = vantle::CompressionFormat::lzfse;
     settings.verifyChecksum = true;
-    settings.destinationPath = QDir::homePath() + QStringLiteral(
-        "/Projects/Company/Releases/Autumn Product Line/Installers/Signed and Notarized/Final Builds");
+    settings.destinationPath =
+        QDir::homePath() +
+        QStringLiteral(
+            "/Projects/Company/Releases/Autumn Product Line/Installers/Signed and Notarized/Final Builds");
     library.add(QStringLiteral("Release build for the autumn product line, signed and notarized, with a "
                                "name far too long to fit on one line of the list"),
                 settings);
@@ -50,8 +68,10 @@ int main(int argc, char** argv) {
             page->list()->selectionModel()->select(page->list()->model()->index(row, 0),
                                                    QItemSelectionModel::Select);
     }
+    settle();
     program.save(document, "presets-project");
     document.resize(700, 480);
+    settle();
     program.save(document, "presets-project-narrow");
     return 0;
 }

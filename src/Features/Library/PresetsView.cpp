@@ -81,6 +81,8 @@ PresetsView::PresetsView(ProjectEditor* editor, PresetLibrary& library, QWidget*
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The rows follow the list's width, so "Apply" stays in sight as the window narrows.
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         if (QMenu* menu = contextMenuAt(position)) {

@@ -13,9 +13,11 @@
 #include "Support/WritesFail.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QListView>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
 #include <gtest/gtest.h>
@@ -215,6 +217,20 @@ TEST_F(PresetsWindow, RenameStoresTheNameAsTypedAndAnEmptyOrCancelledOneChangesN
         EXPECT_EQ(names(), QStringList{row.stored});
         EXPECT_EQ(page.row(0)->nameLabel()->fullText(), row.stored);
     }
+}
+
+// A right-click lands on the row's widget, which stands over the list: it must reach the list.
+TEST_F(PresetsWindow, ARightClickOnARowAsksTheListForItsMenu) {
+    save({QStringLiteral("B"), QStringLiteral("A")});
+    MainWindow& window = startWindow();
+    PresetsView& page = showPresets(window);
+    QSignalSpy requests(page.list(), &QWidget::customContextMenuRequested);
+    DSLabel* name = page.row(1)->nameLabel();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), name->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(name, &click);
+    ASSERT_EQ(requests.size(), 1);
+    const QPoint position = requests.first().first().toPoint();
+    EXPECT_EQ(page.list()->indexAt(position).row(), 1);
 }
 
 TEST_F(PresetsWindow, TheMenusDeleteRemovesItsRowAtOnce) {
