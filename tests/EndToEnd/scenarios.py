@@ -353,7 +353,8 @@ def a_saved_preset_is_applied_and_deleted_from_its_page(app, project):
 
 def help_names_a_key_that_does_what_it_says(app, project):
     window = app.window(DOCUMENT)
-    show_page(app, window, "Help")
+    # The Help menu's own key shows the page.
+    app.key(DOCUMENT, "F1")
     keyboard = app.find(pyatspi.ROLE_FILLER, "Keyboard", within=window)
     # The Mac's keys do nothing here: the table names this computer's.
     app.find(pyatspi.ROLE_LABEL, "Quick Create", within=keyboard)
