@@ -2,6 +2,7 @@
 
 #include "Application/UpdatePrompts.h"
 #include "DesignSystem/AppIcon.h"
+#include "DesignSystem/PlainText.h"
 #include "DesignSystem/ReducedMotion.h"
 #include "DesignSystem/TextInputKeys.h"
 #include "Features/Shell/AppServices.h"
@@ -15,9 +16,13 @@
 #include "Features/Shell/StandardDocumentDialogs.h"
 #include "Persistence/SystemRecentDocuments.h"
 #include "Platform/Desktop/RevealInFileManager.h"
+#include "Platform/Localization.h"
+#include "Platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 
 namespace vantle {
@@ -32,12 +37,32 @@ VantleApp::Environment VantleApp::Environment::standard() {
         FinderPreview::open(image, mounts, FinderPreviewWindow::presenter(mounts));
     };
     environment.revealFile = [](const QString& path) { platform::desktop::revealInFileManager(path); };
+    environment.tellSetAsideFiles = [](const QString& message) {
+        QMessageBox box(QMessageBox::Warning, localized("Vantle"),
+                        localized("Some of your saved files could not be read."), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setInformativeText(message);
+        makePlainText(box);
+        box.exec();
+    };
     return environment;
 }
 
 VantleApp::VantleApp(Environment environment)
-    : m_services(std::make_unique<AppServices>()), m_updater(std::make_unique<AppUpdater>()),
+    : m_tellSetAsideFiles(std::move(environment.tellSetAsideFiles)),
+      m_services(std::make_unique<AppServices>()), m_updater(std::make_unique<AppUpdater>()),
       m_updatePrompts(std::make_unique<UpdatePrompts>(*m_updater)) {
+    // Records that vanish from view must never be a silent loss: what was set aside at the start
+    // is told with the first window, a template file found damaged later when it is found.
+    const platform::UserDefaults& settings = platform::UserDefaults::standard();
+    if (!settings.setAsidePath().isEmpty())
+        m_untoldSetAsideFiles.append({settings.filePath(), settings.setAsidePath()});
+    m_untoldSetAsideFiles += m_services->setAsideFiles();
+    QObject::connect(&m_services->templates(), &TemplateLibrary::fileSetAside, m_services.get(),
+                     [this](const SetAsideFile& file) {
+                         m_untoldSetAsideFiles.append(file);
+                         tellSetAsideFilesLater();
+                     });
     // Asked now, so the desktop's answer is in before the first sidebar slides.
     ReducedMotion::instance();
     // Every window (start, documents, Settings, dialogs) carries Vantle's own icon.
@@ -72,6 +97,18 @@ void VantleApp::showStartWindow() {
     m_startWindow->raise();
     m_startWindow->activateWindow();
     m_startWindow->presentSetupIfNeeded();
+    tellSetAsideFilesLater();
+}
+
+void VantleApp::tellSetAsideFilesLater() {
+    // Queued: the alert comes up over the window just shown, never in the middle of a reload.
+    QTimer::singleShot(0, m_services.get(), [this] {
+        if (m_untoldSetAsideFiles.isEmpty() || !m_tellSetAsideFiles)
+            return;
+        const QString message = setAsideNotice(m_untoldSetAsideFiles);
+        m_untoldSetAsideFiles.clear();
+        m_tellSetAsideFiles(message);
+    });
 }
 
 SettingsWindow& VantleApp::settingsWindow() {

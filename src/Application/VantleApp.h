@@ -2,6 +2,7 @@
 
 #include "Features/Export/ExportSession.h"
 #include "Features/Shell/DocumentController.h"
+#include "Persistence/SetAsideFile.h"
 
 #include <QStringList>
 #include <functional>
@@ -39,6 +40,9 @@ public:
         ExportSession::BuildFunction buildDMG;
         // Shows a file selected in the desktop's file manager.
         std::function<void(const QString& path)> revealFile;
+        // Tells the user which settings or library files could not be read and where they are
+        // kept now (SetAsideFile::notice), in one alert.
+        std::function<void(const QString& message)> tellSetAsideFiles;
 
         // The desktop's: file choosers and alerts, the default browser, preview windows.
         static Environment standard();
@@ -48,6 +52,7 @@ public:
     ~VantleApp();
 
     MainWindow& startWindow();
+    // Also tells, once, of the damaged files found while the application started.
     void showStartWindow();
     SettingsWindow& settingsWindow();
     void showSettings();
@@ -62,6 +67,11 @@ public:
     void quit();
 
 private:
+    // Tells of the files found damaged and not yet told of, after the window in front is shown.
+    void tellSetAsideFilesLater();
+
+    std::function<void(const QString& message)> m_tellSetAsideFiles;
+    QList<SetAsideFile> m_untoldSetAsideFiles;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<UpdatePrompts> m_updatePrompts;

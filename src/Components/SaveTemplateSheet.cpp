@@ -35,14 +35,9 @@ QString SaveTemplateSheet::trimmedName(const QString& name) {
 
 SaveTemplateSheet::Saver SaveTemplateSheet::librarySaver(TemplateLibrary& library) {
     return [&library](const DesignTemplate& designTemplate) -> std::optional<QString> {
-        library.save(designTemplate);
-        // The library swallows write failures; a template it cannot list after its reload was
-        // not written.
-        for (const DesignTemplate& saved : library.userTemplates()) {
-            if (saved.id == designTemplate.id)
-                return std::nullopt;
-        }
-        return localized("The template could not be saved. Check that the Templates folder can be written.");
+        if (const std::optional<FileSystemError> error = library.save(designTemplate))
+            return localized("The template could not be saved. %1").arg(error->message());
+        return std::nullopt;
     };
 }
 
@@ -58,8 +53,8 @@ SaveTemplateSheet::SaveTemplateSheet(const DMGProject& project, TemplateLibrary&
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(16);
-    column->addWidget(new DSLabel(localized("Save Design as Template"), DS::FontToken::title,
-                                  DS::ColorToken::primaryText));
+    column->addWidget(
+        new DSLabel(localized("Save Design as Template"), DS::FontToken::title, DS::ColorToken::primaryText));
 
     auto* thumbnail = new DesignThumbnail(project, 8);
     thumbnail->setFixedSize(DesignThumbnail::fittedRect(QRectF(0, 0, kWidth - 2 * kPadding, kThumbnailHeight),

@@ -29,7 +29,7 @@ public:
     SaveTemplateSheet(const DMGProject& project, TemplateLibrary& library, QWidget* parent = nullptr);
 
     void setSaver(Saver saver) { m_saver = std::move(saver); }
-    // Saving through the library: written when the template is listed after the reload.
+    // Saving through the library, with its reason when the file could not be written.
     static Saver librarySaver(TemplateLibrary& library);
 
     // The name as saved: blanks and tabs removed from both ends (line breaks count as text).

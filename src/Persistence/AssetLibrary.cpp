@@ -75,10 +75,7 @@ std::optional<FileSystemError> AssetLibrary::storeCopy(const QString& fileName,
 }
 
 AssetLibrary::Added AssetLibrary::importFiles(const QStringList& paths) {
-    // One file at a time: many large pictures never sit in memory all at once. An import of no
-    // files still stores the index, as every import does.
-    if (paths.isEmpty())
-        return add({});
+    // One file at a time: many large pictures never sit in memory all at once.
     Added result;
     for (const QString& path : paths)
         result.include(add({AssetImportFile::read(path)}));
@@ -113,6 +110,9 @@ AssetLibrary::Added AssetLibrary::add(const QList<AssetImportFile>& files) {
         storedNames.append(file.fileName);
         storedFiles.append(asset.fileName);
     }
+    // Nothing new to record: no save, which could only fail.
+    if (storedFiles.isEmpty())
+        return result;
     if (std::optional<FileSystemError> error = storeIndex(std::move(assets))) {
         // Copies no index names would only fill the folder: they go, and their files count as
         // not imported.

@@ -1,5 +1,6 @@
 #include "Platform/UserDefaults.h"
 
+#include "Platform/DamagedFileAside.h"
 #include "Platform/UserFolders.h"
 
 #include <QDir>
@@ -83,6 +84,12 @@ QString UserDefaults::standardFilePath() {
 
 UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
     : QObject(parent), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+    // QSettings keeps what it could parse and writes only that back at the first change.
+    if (m_settings->status() == QSettings::FormatError) {
+        m_setAsidePath = setDamagedFileAside(filePath);
+        if (!m_setAsidePath.isEmpty())
+            m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    }
     connect(&ChangeHub::instance(), &ChangeHub::changed, this,
             [this](const QString& path, const QString& key) {
                 if (path == m_settings->fileName()) {

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 
 class QSettings;
@@ -47,10 +46,14 @@ public:
     static UserDefaults& standard();
     static QString standardFilePath();
 
+    // A file that cannot be read as settings is set aside first (setDamagedFileAside), so the
+    // first change does not write over what the user may still want from it.
     explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
     ~UserDefaults() override;
 
     QString filePath() const;
+    // Where a damaged settings file found at the start was set aside; empty when none was.
+    const QString& setAsidePath() const { return m_setAsidePath; }
 
     // The documented default of a key; an invalid QVariant for an undocumented key.
     static QVariant defaultValue(const QString& key);
@@ -75,6 +78,7 @@ private:
     void announce(const QString& key);
 
     std::unique_ptr<QSettings> m_settings;
+    QString m_setAsidePath;
 };
 
 } // namespace vantle::platform

@@ -28,6 +28,8 @@ struct AppFixture {
     // Runs the Export page's builds; empty: the engine.
     ExportSession::BuildFunction buildDMG;
     QStringList revealedFiles;
+    // The alerts that told of damaged files set aside.
+    QStringList setAsideNotices;
 
     VantleApp app{environment()};
 
@@ -67,6 +69,7 @@ private:
                             : DMGBuilder::build(request, events, cancellation);
         };
         world.revealFile = [this](const QString& path) { revealedFiles << path; };
+        world.tellSetAsideFiles = [this](const QString& message) { setAsideNotices << message; };
         return world;
     }
 };

@@ -15,9 +15,13 @@
 #include "Features/Shell/UpdatePreferences.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Persistence/AppFolders.h"
+#include "Platform/AbbreviatedPath.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -251,6 +255,55 @@ TEST_F(TextFieldKeys, CtrlZUndoesTheFieldsTypingFirstAndThenTheWindowsStep) {
     EXPECT_FALSE(layers()[1].isHidden);
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(layers()[1].isHidden);
+}
+
+} // namespace
+} // namespace vantle
+
+namespace vantle {
+namespace {
+
+// Presets and templates that vanish from view are said once, naming each file and where it is.
+TEST(VantleAppSetAside, DamagedLibraryFilesAreToldOnceWithTheirNamesAndPlaces) {
+    const QString presets = AppFolders::support() + QStringLiteral("/ExportPresets.json");
+    const QString damagedTemplate =
+        AppFolders::sub(QStringLiteral("Templates")) + QStringLiteral("/X.dmgtemplate");
+    for (const QString& path : {presets, damagedTemplate}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{ damaged");
+    }
+    AppFixture fixture;
+    fixture.app.showStartWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fixture.setAsideNotices.size(), 1);
+    const QString notice = fixture.setAsideNotices.first();
+    EXPECT_TRUE(notice.contains(QStringLiteral("“ExportPresets.json”"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("“ExportPresets (damaged "))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("“X.dmgtemplate”"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(platform::abbreviatedPath(AppFolders::support()))) << notice.toStdString();
+
+    fixture.app.showStartWindow();
+    fixture.app.services().templates().reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixture.setAsideNotices.size(), 1);
+
+    // One found later is told when it is found.
+    const QString later = AppFolders::sub(QStringLiteral("Templates")) + QStringLiteral("/Y.dmgtemplate");
+    QFile file(later);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    fixture.app.services().templates().reload();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fixture.setAsideNotices.size(), 2);
+    EXPECT_TRUE(fixture.setAsideNotices.last().contains(QStringLiteral("“Y.dmgtemplate”")));
+    EXPECT_FALSE(fixture.setAsideNotices.last().contains(QStringLiteral("X.dmgtemplate")));
+
+    for (const QString& name :
+         QDir(AppFolders::support()).entryList({QStringLiteral("ExportPresets (damaged*")}))
+        QFile::remove(AppFolders::support() + QLatin1Char('/') + name);
+    QFile::remove(damagedTemplate);
+    QFile::remove(later);
 }
 
 } // namespace

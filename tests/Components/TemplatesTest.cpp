@@ -3,6 +3,7 @@
 #include "Components/TemplateCard.h"
 #include "DesignSystem/DSButton.h"
 #include "Persistence/TemplateLibrary.h"
+#include "Support/WritesFail.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -10,7 +11,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
-#include <unistd.h>
 
 using namespace vantle;
 
@@ -120,12 +120,14 @@ TEST(SaveTemplateSheet, AFailedSaveKeepsTheSheetOpenWithTheError) {
     EXPECT_EQ(sheet.errorText(), "The disk is full.");
     EXPECT_EQ(sheet.nameField()->text(), "Example Installer Style");
 
-    // Through the library: a folder that cannot be written lists nothing after the reload.
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    SaveTemplateSheet readOnly(exampleProject(), library);
-    readOnly.show();
-    readOnly.saveButton()->click();
-    const bool root = ::geteuid() == 0; // root writes anyway
-    EXPECT_EQ(readOnly.isVisible(), !root);
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Through the library on a full disk: the library's reason, naming the file.
+    SaveTemplateSheet full(exampleProject(), library);
+    full.show();
+    {
+        test::WritesFail writesFail;
+        full.saveButton()->click();
+    }
+    EXPECT_TRUE(full.isVisible());
+    EXPECT_TRUE(full.errorText().contains(QStringLiteral(".dmgtemplate”"))) << full.errorText().toStdString();
+    EXPECT_TRUE(library.userTemplates().isEmpty());
 }

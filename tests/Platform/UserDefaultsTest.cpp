@@ -1,8 +1,9 @@
 #include "Platform/UserDefaults.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace vantle::platform {
@@ -60,7 +61,8 @@ TEST_F(UserDefaultsTest, StoredValuesComeBackWithTheTypeOfTheirDefault) {
     UserDefaults reader(file());
     EXPECT_EQ(reader.value(QStringLiteral("canvasSnapping")), QVariant(false));
     EXPECT_EQ(reader.value(QStringLiteral("canvasGridSize")), QVariant(16.0));
-    EXPECT_EQ(reader.stringListValue(QStringLiteral("recentProjectPaths")), QStringList{QStringLiteral("/a b.vantle")});
+    EXPECT_EQ(reader.stringListValue(QStringLiteral("recentProjectPaths")),
+              QStringList{QStringLiteral("/a b.vantle")});
     EXPECT_TRUE(reader.boolValue(QStringLiteral("inspector.collapsed.Size / Position")));
 }
 
@@ -99,8 +101,39 @@ TEST_F(UserDefaultsTest, AnotherFileIsNotDisturbed) {
     EXPECT_FALSE(second.boolValue(QStringLiteral("canvasShowGrid")));
 }
 
+// QSettings would keep only what it could parse and write that back at the first change.
+TEST_F(UserDefaultsTest, ADamagedFileIsSetAsideBeforeAnythingWritesOverIt) {
+    const QList<QByteArray> damagedFiles{"[General]\nappearance=dark\n[Unclosed", "[Gen\xff\xfe"};
+    for (const QByteArray& damaged : damagedFiles) {
+        QTemporaryDir scratch;
+        const QString path = scratch.filePath(QStringLiteral("Vantle.conf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+
+        UserDefaults defaults(path);
+        ASSERT_FALSE(defaults.setAsidePath().isEmpty()) << damaged.toStdString();
+        EXPECT_TRUE(
+            QFileInfo(defaults.setAsidePath()).fileName().startsWith(QStringLiteral("Vantle (damaged ")));
+        defaults.setValue(QStringLiteral("canvasShowGrid"), true);
+        QFile aside(defaults.setAsidePath());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), damaged);
+        EXPECT_TRUE(UserDefaults(path).boolValue(QStringLiteral("canvasShowGrid")));
+    }
+}
+
+TEST_F(UserDefaultsTest, AWholeFileStaysWhereItIs) {
+    UserDefaults(file()).setValue(QStringLiteral("appearance"), QStringLiteral("dark"));
+    const UserDefaults defaults(file());
+    EXPECT_TRUE(defaults.setAsidePath().isEmpty());
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("appearance")), QStringLiteral("dark"));
+}
+
 TEST(UserDefaultsStandard, LivesInTheConfigurationFolder) {
-    EXPECT_EQ(UserDefaults::standardFilePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Vantle/Vantle.conf"));
+    EXPECT_EQ(UserDefaults::standardFilePath(),
+              qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Vantle/Vantle.conf"));
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QThreadPool>
@@ -61,6 +62,14 @@ ExportCenterView::Outside withDesktopDefaults(ExportCenterView::Outside outside,
         outside.alert = [page](const QString& message) { showCannotExport(message, page); };
     if (!outside.reveal)
         outside.reveal = &BuildResultPanel::revealInFileManager;
+    if (!outside.presetNotSaved)
+        outside.presetNotSaved = [page](const QString& message) {
+            QMessageBox box(QMessageBox::Warning, localized("The Preset Was Not Saved"),
+                            localized("The Preset Was Not Saved"), QMessageBox::Ok, page->window());
+            box.setTextFormat(Qt::PlainText);
+            box.setInformativeText(message);
+            box.exec();
+        };
     if (!outside.askPresetName)
         outside.askPresetName = [page]() -> std::optional<QString> {
             bool accepted = false;
@@ -231,8 +240,10 @@ void ExportCenterView::applyPreset(const ExportSettings& settings) {
 
 void ExportCenterView::savePreset() {
     const std::optional<QString> name = m_outside.askPresetName();
-    if (name && !name->isEmpty())
-        m_presets.add(*name, m_editor.project().export_);
+    if (!name || name->isEmpty())
+        return;
+    if (const std::optional<FileSystemError> error = m_presets.add(*name, m_editor.project().export_))
+        m_outside.presetNotSaved(error->message());
 }
 
 bool ExportCenterView::canStart() const {

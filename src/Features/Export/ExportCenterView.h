@@ -46,6 +46,8 @@ public:
         std::function<void(const QString& path)> reveal{};
         // Asks for the name of a new export preset; none when cancelled.
         std::function<std::optional<QString>()> askPresetName{};
+        // Says why a new preset could not be saved.
+        std::function<void(const QString& message)> presetNotSaved{};
     };
 
     ExportCenterView(ProjectEditor& editor, WorkspaceState& workspace, PresetLibrary& presets,

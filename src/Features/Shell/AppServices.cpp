@@ -37,6 +37,16 @@ AppServices::AppServices(QObject* parent)
       m_assets(AppFolders::sub(QStringLiteral("Assets"))),
       m_recents(QString::fromLatin1(platform::UserDefaultKeys::recentProjectPaths)) {}
 
+QList<SetAsideFile> AppServices::setAsideFiles() const {
+    QList<SetAsideFile> files;
+    if (m_presets.setAsideFile())
+        files.append(*m_presets.setAsideFile());
+    if (m_assets.setAsideFile())
+        files.append(*m_assets.setAsideFile());
+    files += m_templates.setAsideFiles();
+    return files;
+}
+
 DMGProject AppServices::newProjectTemplate() {
     return newProjectTemplate(platform::UserDefaults::standard(),
                               AppFolders::sub(QStringLiteral("Templates")));

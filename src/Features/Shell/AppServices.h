@@ -31,6 +31,10 @@ public:
     AssetLibrary& assets() { return m_assets; }
     RecentProjects& recents() { return m_recents; }
 
+    // The library files found damaged and set aside (or left where they were) so far, in the
+    // order the libraries were read: presets, pictures, then templates.
+    QList<SetAsideFile> setAsideFiles() const;
+
     // The project every new document, Quick Create and Home start from: a new project with the
     // template of "defaultTemplate" (a built-in id first, then the user template of that id,
     // else the built-in default) applied, then the destination folder of "defaultDestination"

@@ -50,11 +50,11 @@ DMGProject newProject(const DesignTemplate& designTemplate) {
     return project;
 }
 
-bool rename(TemplateLibrary& library, const DesignTemplate& designTemplate, const QString& newName) {
+std::optional<FileSystemError> rename(TemplateLibrary& library, const DesignTemplate& designTemplate,
+                                      const QString& newName) {
     if (newName.isEmpty())
-        return false;
-    library.rename(designTemplate.id, newName);
-    return true;
+        return std::nullopt;
+    return library.rename(designTemplate.id, newName);
 }
 
 QString deleteTitle(const DesignTemplate& designTemplate) {

@@ -2,9 +2,11 @@
 
 #include "Models/DMGProject.h"
 #include "Models/DesignTemplate.h"
+#include "Platform/FileSystemError.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace vantle {
 
@@ -33,9 +35,10 @@ void apply(const DesignTemplate& designTemplate, ProjectEditor& editor, Workspac
 // A project with the model's own defaults (not the settings for new projects) given the template.
 DMGProject newProject(const DesignTemplate& designTemplate);
 
-// Renames the user template to the name as typed; an empty name changes nothing. Whether it
-// asked the library.
-bool rename(TemplateLibrary& library, const DesignTemplate& designTemplate, const QString& newName);
+// Renames the user template to the name as typed; an empty name changes nothing. The error
+// when the library could not save the new name (the template then keeps its old one).
+std::optional<FileSystemError> rename(TemplateLibrary& library, const DesignTemplate& designTemplate,
+                                      const QString& newName);
 
 // The delete dialog's title and message.
 QString deleteTitle(const DesignTemplate& designTemplate);

@@ -71,6 +71,12 @@ TemplatesView::Dialogs TemplatesView::standardDialogs() {
         box.exec();
         return box.clickedButton() == trash;
     };
+    dialogs.showError = [](QWidget* parent, const QString& title, const QString& message) {
+        QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(message);
+        box.exec();
+    };
     return dialogs;
 }
 
@@ -225,16 +231,27 @@ void TemplatesView::createProject(const DesignTemplate& designTemplate) {
 void TemplatesView::rename(const DesignTemplate& designTemplate) {
     if (designTemplate.isBuiltIn || !m_dialogs.askNewName)
         return;
-    if (const std::optional<QString> name = m_dialogs.askNewName(this, designTemplate.name))
-        TemplateGallery::rename(m_library, designTemplate, *name);
+    const std::optional<QString> name = m_dialogs.askNewName(this, designTemplate.name);
+    if (!name)
+        return;
+    if (const std::optional<FileSystemError> error =
+            TemplateGallery::rename(m_library, designTemplate, *name))
+        showError(localized("“%1” could not be renamed.").arg(designTemplate.name), error->message());
+}
+
+void TemplatesView::showError(const QString& title, const QString& message) {
+    if (m_dialogs.showError)
+        m_dialogs.showError(this, title, message);
 }
 
 void TemplatesView::remove(const DesignTemplate& designTemplate) {
     if (designTemplate.isBuiltIn || !m_dialogs.confirmDelete)
         return;
     if (m_dialogs.confirmDelete(this, TemplateGallery::deleteTitle(designTemplate),
-                                TemplateGallery::deleteMessage()))
-        m_library.remove(designTemplate.id);
+                                TemplateGallery::deleteMessage())) {
+        if (const std::optional<FileSystemError> error = m_library.remove(designTemplate.id))
+            showError(localized("“%1” could not be deleted.").arg(designTemplate.name), error->message());
+    }
 }
 
 void TemplatesView::saveCurrentDesign() {

@@ -33,6 +33,8 @@ public:
         std::function<std::optional<QString>(QWidget* parent, const QString& name)> askNewName;
         // "Delete “Name”?": whether "Move to Trash" was chosen.
         std::function<bool(QWidget* parent, const QString& title, const QString& message)> confirmDelete;
+        // An alert saying why a rename or a delete could not be saved.
+        std::function<void(QWidget* parent, const QString& title, const QString& message)> showError;
     };
     static Dialogs standardDialogs();
 
@@ -62,6 +64,7 @@ public:
     QMenu* contextMenu(const DesignTemplate& designTemplate, QWidget* parent);
 
 private:
+    void showError(const QString& title, const QString& message);
     QWidget* makeSection(const QString& title, TemplateGrid* grid);
     QList<QWidget*> makeCards(const QList<DesignTemplate>& templates);
     void refreshUserTemplates();

@@ -4,6 +4,7 @@
 #include "Features/CreativeAtelier/Assets/AssetImporter.h"
 #include "Features/CreativeAtelier/Assets/AssetThumbnailCache.h"
 #include "Persistence/AssetLibrary.h"
+#include "Support/WritesFail.h"
 
 #include <QFile>
 #include <QImage>
@@ -102,6 +103,22 @@ TEST(AssetPickerActions, ImportNamesTheFilesThatCouldNotBeImported) {
     EXPECT_EQ(f.library.assets().size(), 3);
     EXPECT_TRUE(message.contains("Notes.png")) << message.toStdString();
     EXPECT_FALSE(message.contains("Two.png"));
+}
+
+// A full disk is no unreadable picture: the message gives the library's reason for those.
+TEST(AssetPickerActions, AnImportThatCannotBeStoredSaysWhy) {
+    LibraryFixture f;
+    const QString one = f.picture("One.png");
+    const QString notes = f.textFile("Notes.png");
+    QString message;
+    {
+        test::WritesFail full;
+        message = f.import({one, notes});
+    }
+    EXPECT_TRUE(f.library.assets().isEmpty());
+    EXPECT_TRUE(message.contains("Could not import Notes.png: not a readable")) << message.toStdString();
+    EXPECT_TRUE(message.contains("Could not import One.png. The picture could not be copied into "))
+        << message.toStdString();
 }
 
 TEST(AssetImporter, ReadsOnAWorkerRefusesASecondImportAndAddsOnTheMainThread) {

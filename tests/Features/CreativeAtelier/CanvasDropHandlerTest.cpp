@@ -159,7 +159,7 @@ TEST(CanvasDrop, APictureOfTheLibraryTakesTheLibrarysName) {
     AssetLibrary library(folder);
     const QString source = f.folder.filePath(QStringLiteral("Company Logo.png"));
     ASSERT_TRUE(test::writeFile(source, png()));
-    ASSERT_TRUE(library.importFiles({source}).isEmpty());
+    ASSERT_TRUE(library.importFiles({source}).addedAll());
     const QString stored = library.fileURL(library.assets().first());
     EXPECT_NE(QFileInfo(stored).completeBaseName(), QStringLiteral("Company Logo")) << "stored under its id";
 

@@ -13,6 +13,7 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/PresetLibrary.h"
 #include "Services/BusyDiskImages.h"
+#include "Support/WritesFail.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,11 +235,11 @@ TEST_F(ExportPageTest, APresetAppliesItsSettingsButNotTheNames) {
     ExportSettings preset = editor().project().export_;
     preset.fileName = QStringLiteral("Other");
     preset.volumeName = QStringLiteral("Other Volume");
-    presets().add(QStringLiteral("Same"), preset);
+    ASSERT_FALSE(presets().add(QStringLiteral("Same"), preset));
     preset.imageFormat = ImageFormatOption::readWrite;
     preset.mountTest = !preset.mountTest;
     preset.destinationPath.reset();
-    presets().add(QStringLiteral("Read/write & more"), preset);
+    ASSERT_FALSE(presets().add(QStringLiteral("Read/write & more"), preset));
     const ExportSettings before = editor().project().export_;
 
     QMenu* menu = page()->presetsButton()->menu();
@@ -264,6 +265,28 @@ TEST_F(ExportPageTest, APresetAppliesItsSettingsButNotTheNames) {
     EXPECT_EQ(editor().undoActionName(), QStringLiteral("Apply Export Preset"));
     editor().undo();
     EXPECT_EQ(editor().project().export_, before);
+}
+
+// A full disk: the preset is not listed as saved, and the alert names the file and the reason.
+TEST_F(ExportPageTest, APresetThatCannotBeSavedIsNotListedAndSaysWhy) {
+    const qsizetype before = presets().presets().size();
+    QStringList notSaved;
+    ExportCenterView::Outside outside;
+    outside.askPresetName = [] { return std::optional<QString>(QStringLiteral("Lost")); };
+    outside.presetNotSaved = [&notSaved](const QString& message) { notSaved << message; };
+    ExportCenterView standalone(editor(), window->workspace(), presets(), outside);
+    QMenu* menu = standalone.presetsButton()->menu();
+    Q_EMIT menu->aboutToShow();
+    QAction* save = menu->actions().last();
+    ASSERT_EQ(save->text(), QStringLiteral("Save Current Settings as Preset…"));
+    {
+        test::WritesFail full;
+        save->trigger();
+    }
+    EXPECT_EQ(presets().presets().size(), before);
+    ASSERT_EQ(notSaved.size(), 1);
+    EXPECT_TRUE(notSaved.first().contains(QStringLiteral("“ExportPresets.json”")))
+        << notSaved.first().toStdString();
 }
 
 // A start that cannot plan says why, or nothing when the user declined; no session either way.

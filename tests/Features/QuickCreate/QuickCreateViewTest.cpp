@@ -220,7 +220,7 @@ TEST_F(QuickCreatePage, TheStyleGridFollowsTheTemplateLibrary) {
     ASSERT_TRUE(styleStep);
     const DesignTemplate saved =
         DesignTemplate::fromProject(page.state().project(), QStringLiteral("Team Style"), QString());
-    app.services().templates().save(saved);
+    ASSERT_FALSE(app.services().templates().save(saved));
     ASSERT_EQ(styleStep->cardIDs().size(), DesignTemplate::builtIn().size() + 1);
     EXPECT_EQ(styleStep->cardIDs().last(), saved.id);
     EXPECT_EQ(styleStep->cardIDs().first(), QStringLiteral("builtin.default"));

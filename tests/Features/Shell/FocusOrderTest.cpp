@@ -178,7 +178,7 @@ TEST_F(FocusFixture, EveryControlTabReachesOnTheAssetsTabShowsAFocusMark) {
     AssetLibrary& library = app.services().assets();
     const auto removeAll = [&library] {
         while (!library.assets().isEmpty())
-            library.remove(library.assets().first().id);
+            ASSERT_FALSE(library.remove(library.assets().first().id));
     };
     removeAll();
     auto* layers = page().findChild<LayersPanel*>();
@@ -191,7 +191,7 @@ TEST_F(FocusFixture, EveryControlTabReachesOnTheAssetsTabShowsAFocusMark) {
     QByteArray png;
     QBuffer buffer(&png);
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
-    ASSERT_TRUE(library.add({AssetImportFile{QStringLiteral("Sky.png"), png, picture.size()}}).isEmpty());
+    ASSERT_TRUE(library.add({AssetImportFile{QStringLiteral("Sky.png"), png, picture.size()}}).addedAll());
     QApplication::processEvents();
     ASSERT_FALSE(layers->assetsPicker()->showsEmptyState());
     expectEveryStopShowsAFocusMark(*this, "one asset");

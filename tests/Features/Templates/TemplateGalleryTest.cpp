@@ -42,12 +42,12 @@ TEST(TemplateGallery, ColumnsAreAtLeast230WideWith16BetweenThem) {
 TEST(TemplateGallery, RenamingTakesTheNameAsTypedAndAnEmptyNameChangesNothing) {
     QTemporaryDir folder;
     TemplateLibrary library(folder.path());
-    library.save(DesignTemplate::fromProject(DMGProject(), QStringLiteral("Mine"), {}));
+    ASSERT_FALSE(library.save(DesignTemplate::fromProject(DMGProject(), QStringLiteral("Mine"), {})));
     const DesignTemplate saved = library.userTemplates().first();
 
     EXPECT_FALSE(TemplateGallery::rename(library, saved, QString()));
     EXPECT_EQ(library.userTemplates().first().name, "Mine");
-    EXPECT_TRUE(TemplateGallery::rename(library, saved, QStringLiteral("  ")));
+    EXPECT_FALSE(TemplateGallery::rename(library, saved, QStringLiteral("  ")));
     EXPECT_EQ(library.userTemplates().first().name, "  ");
 }
 

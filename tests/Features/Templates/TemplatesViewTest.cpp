@@ -10,6 +10,7 @@
 #include "Features/Templates/TemplateGrid.h"
 #include "Persistence/AppFolders.h"
 #include "Persistence/TemplateLibrary.h"
+#include "Support/WritesFail.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,7 +50,7 @@ struct TemplatesWindow : ::testing::Test, EmptyTemplatesFolder, AppFixture {
     }
 
     DesignTemplate saveUserTemplate(const QString& name) {
-        app.services().templates().save(DesignTemplate::fromProject(DMGProject(), name, {}));
+        EXPECT_FALSE(app.services().templates().save(DesignTemplate::fromProject(DMGProject(), name, {})));
         for (const DesignTemplate& saved : app.services().templates().userTemplates())
             if (saved.name == name)
                 return saved;
@@ -122,14 +123,16 @@ TEST_F(TemplatesWindow, RenamingWithAnEmptyNameChangesNothingAndDeletingBringsTh
 
     QString answer;
     QStringList deleteDialogs;
-    page.setDialogs({[&](QWidget*, const QString& name) -> std::optional<QString> {
-                         EXPECT_EQ(name, "Mine");
-                         return answer;
-                     },
-                     [&](QWidget*, const QString& title, const QString& message) {
-                         deleteDialogs << title << message;
-                         return true;
-                     }});
+    page.setDialogs(
+        {[&](QWidget*, const QString& name) -> std::optional<QString> {
+             EXPECT_EQ(name, "Mine");
+             return answer;
+         },
+         [&](QWidget*, const QString& title, const QString& message) {
+             deleteDialogs << title << message;
+             return true;
+         },
+         [&](QWidget*, const QString& title, const QString&) { ADD_FAILURE() << title.toStdString(); }});
     page.rename(mine);
     EXPECT_EQ(app.services().templates().userTemplates().first().name, "Mine");
     answer = QStringLiteral("Renamed");
@@ -145,10 +148,31 @@ TEST_F(TemplatesWindow, RenamingWithAnEmptyNameChangesNothingAndDeletingBringsTh
     EXPECT_TRUE(page.userEmptyText()->isVisibleTo(&page));
 }
 
+// A full disk: the card keeps its name, and the alert says which file could not be written.
+TEST_F(TemplatesWindow, ARenameThatCannotBeSavedKeepsTheOldNameAndSaysWhy) {
+    TemplatesView& page = showTemplates(app.startWindow());
+    const DesignTemplate mine = saveUserTemplate(QStringLiteral("Mine"));
+    QStringList errors;
+    page.setDialogs(
+        {[](QWidget*, const QString&) -> std::optional<QString> { return QStringLiteral("Renamed"); },
+         [](QWidget*, const QString&, const QString&) { return true; },
+         [&](QWidget*, const QString& title, const QString& message) { errors << title << message; }});
+    {
+        test::WritesFail full;
+        page.rename(mine);
+    }
+    EXPECT_EQ(app.services().templates().userTemplates().first().name, "Mine");
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors.first(), "“Mine” could not be renamed.");
+    EXPECT_TRUE(errors.last().contains(mine.id + QStringLiteral(".dmgtemplate")))
+        << errors.last().toStdString();
+    ASSERT_FALSE(app.services().templates().remove(mine.id));
+}
+
 TEST_F(TemplatesWindow, SaveCurrentDesignPutsTheDesignFirstUnderMyTemplates) {
     DesignTemplate older = DesignTemplate::fromProject(DMGProject(), QStringLiteral("Older"), {});
     older.createdAt = older.createdAt.addSecs(-3600);
-    app.services().templates().save(older);
+    ASSERT_FALSE(app.services().templates().save(older));
     DMGProject project = named(QStringLiteral("Notes"));
     DesignTemplate::builtIn(kDark)->apply(project);
     TemplatesView& page = showTemplates(documentWindow(project));
