@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QThread>
+#include <tuple>
 
 namespace {
 
@@ -43,11 +44,11 @@ int main(int argc, char** argv) {
 
     vantle::PresetLibrary& library = app.services().presets();
     vantle::ExportSettings settings;
-    library.add(QStringLiteral("Default"), settings);
+    std::ignore = library.add(QStringLiteral("Default"), settings);
     settings.imageFormat = vantle::ImageFormatOption::readWrite;
     settings.verifyChecksum = false;
     settings.mountTest = false;
-    library.add(QStringLiteral("Quick & dirty <b>test</b>"), settings);
+    std::ignore = library.add(QStringLiteral("Quick & dirty <b>test</b>"), settings);
     settings.imageFormat = vantle::ImageFormatOption::compressed;
     settings.compression = vantle::CompressionFormat::lzfse;
     settings.verifyChecksum = true;
@@ -55,9 +56,10 @@ int main(int argc, char** argv) {
         QDir::homePath() +
         QStringLiteral(
             "/Projects/Company/Releases/Autumn Product Line/Installers/Signed and Notarized/Final Builds");
-    library.add(QStringLiteral("Release build for the autumn product line, signed and notarized, with a "
-                               "name far too long to fit on one line of the list"),
-                settings);
+    std::ignore =
+        library.add(QStringLiteral("Release build for the autumn product line, signed and notarized, with a "
+                                   "name far too long to fit on one line of the list"),
+                    settings);
     program.save(start, "presets-no-project");
 
     vantle::MainWindow& document = *app.documents().newDocument(vantle::DMGProject());
