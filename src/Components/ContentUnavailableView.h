@@ -4,8 +4,9 @@
 
 namespace vantle {
 
-// The platform's content-unavailable view: a symbol, a title and a description, centred in the
-// space it is given. What a page shows in place of an empty list.
+// The platform's content-unavailable view, which a page shows in place of an empty list: a
+// symbol, a title and a description, centred in whatever room it is given. Its accessible name
+// is the title.
 class ContentUnavailableView : public QWidget {
     Q_OBJECT
 

@@ -49,6 +49,7 @@ const std::pair<const char*, const char*> kTable[] = {
     {"clock", "clock"},
     {"square.grid.2x2", "view-grid"},
     {"bolt", "flash"},
+    {"hammer", "run-build"},
     {"paintbrush.pointed", "draw-brush"},
     {"square.and.arrow.up", "document-export"},
     {"checklist", "view-task"},

@@ -441,6 +441,59 @@ def switching_the_appearance_in_settings_turns_every_window_dark(app, project):
                    lambda: window_brightness(app, title)[1] > 0.7, timeout=5)
 
 
+def show_page(app, window, page):
+    """Shows a page of the sidebar; the design page hides the sidebar, its View menu key brings it back."""
+    app.key(DOCUMENT, "ctrl+alt+s")
+    sidebar = app.find(pyatspi.ROLE_TREE, "Sidebar", within=window)
+    app.click(app.find(pyatspi.ROLE_TABLE_CELL, page, within=sidebar))
+    app.wait_gone(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+
+
+def saved_preset_names(app):
+    presets = json.loads((app.path("data") / "Vantle" / "ExportPresets.json").read_text())
+    return [preset["name"] for preset in presets]
+
+
+def a_saved_preset_is_applied_and_deleted_from_its_page(app, project):
+    window = app.window(DOCUMENT)
+    file_name = json.loads((project / "project.json").read_text())["export"]["fileName"]
+    show_page(app, window, "Saved Presets")
+    presets = app.find(pyatspi.ROLE_LIST, "Saved Presets", within=window)
+    nightly = app.find(pyatspi.ROLE_LIST_ITEM, "Nightly", within=presets)
+    check(nightly.description == "Read/write", f"the Nightly row is summarised as {nightly.description!r}")
+
+    # "Apply" stands at the row's right end; the project keeps its own file name.
+    app.click(nightly, x=-40)
+    undo = app.menu_item(window, "Edit", re.compile("Undo.*"))
+    wait_until('the Edit menu\'s undo item to read "Undo Apply Export Preset"',
+               lambda: undo.name == "Undo Apply Export Preset")
+    save(app, project)
+    export = json.loads((project / "project.json").read_text())["export"]
+    check(export["imageFormat"] == "readWrite" and not export["verifyChecksum"] and not export["mountTest"],
+          f"the saved export settings are not the preset's: {export}")
+    check(export["fileName"] == file_name, f"applying the preset changed the file name to {export['fileName']!r}")
+
+    # The list's delete action: the selected row goes, from the list and from the presets file.
+    app.click(app.find(pyatspi.ROLE_LIST_ITEM, "Release", within=presets), x=20)
+    app.key(DOCUMENT, "Delete")
+    app.wait_gone(pyatspi.ROLE_LIST_ITEM, "Release", within=presets)
+    wait_until("the presets file to hold Nightly alone", lambda: saved_preset_names(app) == ["Nightly"])
+
+
+def help_names_a_key_that_does_what_it_says(app, project):
+    window = app.window(DOCUMENT)
+    # The Help menu's own key shows the page.
+    app.key(DOCUMENT, "F1")
+    keyboard = app.find(pyatspi.ROLE_FILLER, "Keyboard", within=window)
+    # The Mac's keys do nothing here: the table names this computer's.
+    app.find(pyatspi.ROLE_LABEL, "Quick Create", within=keyboard)
+    app.find(pyatspi.ROLE_LABEL, "Ctrl+Alt+N", within=keyboard)
+    check(not [label.name for label in app.find_all(pyatspi.ROLE_LABEL, within=keyboard) if "⌘" in label.name],
+          "the keyboard table still names the Mac's ⌘ keys")
+    app.key(DOCUMENT, "ctrl+alt+n")
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose App…", within=window)
+
+
 SCENARIOS = {
     "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
     "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
@@ -459,6 +512,8 @@ SCENARIOS = {
         first_launch_setup_checks_this_computer_and_leads_to_quick_create,
     "SwitchingTheAppearanceInSettingsTurnsEveryWindowDark": switching_the_appearance_in_settings_turns_every_window_dark,
     "ALibraryPictureBecomesTheBackground": a_library_picture_becomes_the_background,
+    "ASavedPresetIsAppliedAndDeletedFromItsPage": a_saved_preset_is_applied_and_deleted_from_its_page,
+    "HelpNamesAKeyThatDoesWhatItSays": help_names_a_key_that_does_what_it_says,
 }
 
 # Files a scenario finds in its throwaway home when vantle starts, given the scenario's folder.
@@ -472,6 +527,20 @@ SETTINGS = {
     "QuickCreateADMGFromTheDocumentWindow": lambda files: {"defaultDestination": str(files / "Exports")},
     # The profile SigningServices stores before the session.
     "SigningNotarizingAndStaplingTheLastExport": lambda files: {"notaryKeychainProfile": NOTARY_PROFILE},
+}
+
+# Files a scenario finds in the application's data folder (XDG_DATA_HOME) when it starts.
+DATA = {
+    # Two presets as the Export page saves them, the newest first.
+    "ASavedPresetIsAppliedAndDeletedFromItsPage": lambda files: {"Vantle/ExportPresets.json": json.dumps([
+        {"id": "6F1C2A4E-0D3B-4F7A-9C2E-1A2B3C4D5E6F", "name": "Nightly", "createdAt": "2026-01-02T10:00:00Z",
+         "settings": {"fileName": "{appName}-nightly", "volumeName": "Nightly", "imageFormat": "readWrite",
+                      "compression": "UDZO", "useAppIconForVolume": True, "verifyChecksum": False,
+                      "mountTest": False}},
+        {"id": "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", "name": "Release", "createdAt": "2026-01-01T10:00:00Z",
+         "settings": {"fileName": "{appName}-{version}", "volumeName": "", "imageFormat": "compressed",
+                      "compression": "UDZO", "useAppIconForVolume": True, "verifyChecksum": True,
+                      "mountTest": True}}])},
 }
 
 NOTARY_PROFILE = "Vantle Notary"
@@ -553,6 +622,9 @@ def main():
     try:
         settings = SETTINGS.get(arguments.scenario, lambda files: {})(folder / "files")
         HOME_FILES.get(arguments.scenario, lambda folder: None)(folder)
+        for name, text in DATA.get(arguments.scenario, lambda files: {})(folder / "files").items():
+            (folder / "data" / name).parent.mkdir(mode=0o700, parents=True, exist_ok=True)
+            (folder / "data" / name).write_text(text)
         with contextlib.ExitStack() as stack:
             environment = {}
             if arguments.scenario in SIGNING_SCENARIOS:

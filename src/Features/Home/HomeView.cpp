@@ -1,6 +1,7 @@
 #include "Features/Home/HomeView.h"
 
 #include "Components/AppGlyph.h"
+#include "Components/LinkButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Typo.h"
@@ -33,17 +34,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
 };
-
-QPushButton* linkButton(const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DS::Typo::body());
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, DS::Palette::color(DS::ColorToken::accent));
-    button->setPalette(palette);
-    return button;
-}
 
 } // namespace
 
@@ -123,7 +113,7 @@ HomeView::HomeView(WorkspaceState& workspace, RecentProjects& recents, platform:
     header->addWidget(
         new DSLabel(localized("Recent Projects"), DS::FontToken::headline, DS::ColorToken::primaryText));
     header->addStretch(1);
-    m_showAll = linkButton(localized("Show All"));
+    m_showAll = new LinkButton(localized("Show All"));
     connect(m_showAll, &QPushButton::clicked, this, [this] { HomeActions::showAllRecents(m_workspace); });
     header->addWidget(m_showAll);
     recent->addLayout(header);

@@ -4,7 +4,6 @@
 #include "Components/ExportStatusBadge.h"
 #include "Components/PageHeader.h"
 #include "DesignSystem/DSButton.h"
-#include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Typo.h"
 #include "Features/Projects/RecentProjectsSearch.h"

@@ -202,7 +202,8 @@ void MainWindow::showPage() {
         m_actions.openPackage,
         [this](std::optional<CanvasActions> actions) { setCanvasActions(std::move(actions)); },
         m_actions.buildDMG,
-        m_actions.revealFile};
+        m_actions.revealFile,
+        m_actions.openLink};
     QWidget* page = makePage(m_workspace->selection(), context);
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layout = static_cast<QVBoxLayout*>(m_detail->layout());

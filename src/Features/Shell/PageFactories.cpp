@@ -4,12 +4,15 @@
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
 #include "Features/Export/ExportCenterView.h"
+#include "Features/Help/HelpView.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Library/AssetsView.h"
 #include "Features/Library/BackgroundsView.h"
+#include "Features/Library/PresetsView.h"
 #include "Features/Projects/RecentProjectsView.h"
 #include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Shell/AppServices.h"
+#include "Features/Shell/HelpKeyboard.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Signing/SigningView.h"
@@ -109,6 +112,16 @@ QWidget* quickCreatePage(SidebarItem, const PageContext& context) {
     return new QuickCreateView(context.workspace, context.services, std::move(outside));
 }
 
+// Works with or without a document: without one the presets are only renamed and deleted.
+QWidget* presetsPage(SidebarItem, const PageContext& context) {
+    return new PresetsView(context.editor, context.services.presets());
+}
+
+// Its keyboard table names the keys the menus and the canvas really answer to.
+QWidget* helpPage(SidebarItem, const PageContext& context) {
+    return new HelpView(HelpKeyboard::rows(), context.openLink);
+}
+
 QWidget* noProjectPage(SidebarItem item, const PageContext& context) {
     auto* page = new NoProjectView(item);
     if (context.newProject)
@@ -129,9 +142,9 @@ constexpr PageFactory kPageFactories[] = {
     {SidebarItem::validation, false, validationPage},
     {SidebarItem::backgrounds, false, backgroundsPage},
     {SidebarItem::assets, false, assetsPage},
-    {SidebarItem::presets, false, placeholder},
+    {SidebarItem::presets, false, presetsPage},
     {SidebarItem::settings, false, settingsStandIn},
-    {SidebarItem::help, false, placeholder},
+    {SidebarItem::help, false, helpPage},
 };
 
 } // namespace

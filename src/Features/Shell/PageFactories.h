@@ -34,6 +34,8 @@ struct PageContext {
     ExportSession::BuildFunction buildDMG{};
     // Shows a file selected in the desktop's file manager; a recorder in tests.
     std::function<void(const QString& path)> revealFile{};
+    // Opens an address in the web browser; a recorder in tests.
+    std::function<void(const QString& url)> openLink{};
 };
 
 // How the window makes the page of one sidebar item: a page of a project is offered to be made

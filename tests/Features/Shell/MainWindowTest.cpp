@@ -6,7 +6,9 @@
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/NoProjectView.h"
+#include "Features/Help/HelpView.h"
 #include "Features/Home/HomeView.h"
+#include "Features/Library/PresetsView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/SettingsWindow.h"
@@ -46,6 +48,10 @@ QString pageTitle(const MainWindow& window) {
         return title(SidebarItem::templates);
     if (qobject_cast<HomeView*>(window.page()))
         return title(SidebarItem::home);
+    if (qobject_cast<PresetsView*>(window.page()))
+        return title(SidebarItem::presets);
+    if (qobject_cast<HelpView*>(window.page()))
+        return title(SidebarItem::help);
     return qobject_cast<NoProjectView*>(window.page()) ? QStringLiteral("no project") : QString();
 }
 

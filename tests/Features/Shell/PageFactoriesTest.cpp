@@ -3,9 +3,11 @@
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Export/ExportCenterView.h"
+#include "Features/Help/HelpView.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Library/AssetsView.h"
 #include "Features/Library/BackgroundsView.h"
+#include "Features/Library/PresetsView.h"
 #include "Features/Projects/RecentProjectsView.h"
 #include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -45,6 +47,8 @@ enum class Page {
     quickCreate,
     backgrounds,
     assets,
+    presets,
+    help
 };
 
 // What a window shows for `item`; a placeholder must name that page.
@@ -73,6 +77,10 @@ std::optional<Page> shown(const MainWindow& window, SidebarItem item) {
         return Page::backgrounds;
     if (qobject_cast<AssetsView*>(window.page()))
         return Page::assets;
+    if (qobject_cast<PresetsView*>(window.page()))
+        return Page::presets;
+    if (qobject_cast<HelpView*>(window.page()))
+        return Page::help;
     return std::nullopt;
 }
 
@@ -94,8 +102,8 @@ TEST_F(PageFactoriesWindows, EachWindowShowsThePageItsRowMakes) {
         {SidebarItem::validation, Page::validation, Page::validation},
         {SidebarItem::backgrounds, Page::backgrounds, Page::backgrounds},
         {SidebarItem::assets, Page::assets, Page::assets},
-        {SidebarItem::presets, Page::placeholder, Page::placeholder},
-        {SidebarItem::help, Page::placeholder, Page::placeholder},
+        {SidebarItem::presets, Page::presets, Page::presets},
+        {SidebarItem::help, Page::help, Page::help},
     };
     MainWindow& start = startWindow();
     MainWindow& document = documentWindow();
