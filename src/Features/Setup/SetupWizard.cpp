@@ -4,6 +4,7 @@
 #include "Components/ChecklistView.h"
 #include "Components/DesignThumbnail.h"
 #include "Components/FormSection.h"
+#include "Components/LinkButton.h"
 #include "Components/SettingPicker.h"
 #include "DesignSystem/ActivitySpinner.h"
 #include "DesignSystem/AppearanceSetting.h"
@@ -17,7 +18,6 @@
 #include "Features/Export/DestinationFolderDialog.h"
 #include "Features/Home/ActionTile.h"
 #include "Features/Setup/EnvironmentCheckRuns.h"
-#include "Features/Setup/LinkButton.h"
 #include "Features/Setup/SetupStepIndicator.h"
 #include "Features/Signing/NotarySetupSheet.h"
 #include "Models/DesignTemplate.h"
@@ -308,6 +308,7 @@ QWidget* SetupWizard::makeSigning() {
     m_setUpNotarization = vantle::secondaryButton(localized("Set Up Notarization…"));
     m_checkAgain = vantle::secondaryButton(localized("Check Again"));
     auto* about = new LinkButton(localized("About Developer ID"));
+    about->setFont(DS::Typo::callout());
     buttons->addWidget(m_setUpNotarization);
     buttons->addWidget(m_checkAgain);
     buttons->addStretch(1);
