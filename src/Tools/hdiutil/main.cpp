@@ -1,12 +1,15 @@
 // Our hdiutil: the Mac's disk-image tool for the command lines the engine runs.
 
 #include "Platform/Localization.h"
+#include "Platform/OwnedWorkFile.h"
 #include "Platform/UDIF/UDIFError.h"
+#include "Tools/hdiutil/AttachmentRegistry.h"
 #include "Tools/hdiutil/CommandLine.h"
 #include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 
 #include <cstdio>
@@ -25,6 +28,16 @@ int fail(const QString& verb, const QString& message) {
     return 1;
 }
 
+// What killed tools and vanished programs left: expanded disks in the temporary folder, and
+// attachments nobody can use any more. Never a reason to fail the command at hand.
+void removeLeftovers() {
+    platform::OwnedWorkFile::removeAbandoned(QDir::tempPath());
+    try {
+        AttachmentRegistry().endStale();
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +45,7 @@ int main(int argc, char** argv) {
     installTerminationHandlers();
     const QStringList arguments = application.arguments().mid(1);
     const QString verb = arguments.value(0);
+    removeLeftovers();
     try {
         const Command command = CommandLine::parse(arguments);
         return std::visit(
