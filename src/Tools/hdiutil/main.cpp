@@ -29,9 +29,13 @@ int fail(const QString& verb, const QString& message) {
 }
 
 // What killed tools and vanished programs left: expanded disks in the temporary folder, and
-// attachments nobody can use any more. Never a reason to fail the command at hand.
-void removeLeftovers() {
+// attachments nobody can use any more. Never a reason to fail the command at hand. A detach
+// leaves the attachments alone: the one it is asked to end must still be found, and is ended
+// by it, as asked.
+void removeLeftovers(const QString& verb) {
     platform::OwnedWorkFile::removeAbandoned(QDir::tempPath());
+    if (verb == QLatin1String("detach"))
+        return;
     try {
         AttachmentRegistry().endStale();
     } catch (const std::exception&) {
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
     installTerminationHandlers();
     const QStringList arguments = application.arguments().mid(1);
     const QString verb = arguments.value(0);
-    removeLeftovers();
+    removeLeftovers(verb);
     try {
         const Command command = CommandLine::parse(arguments);
         return std::visit(
