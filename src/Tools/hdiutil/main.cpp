@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdio>
@@ -34,10 +36,17 @@ int fail(const QString& verb, const QString& message) {
 // by it, as asked.
 void removeLeftovers(const QString& verb) {
     platform::OwnedWorkFile::removeAbandoned(QDir::tempPath());
+    AttachmentRegistry registry;
+    // A write-back killed before its rename left its copy beside an image still attached.
+    QSet<QString> imageFolders;
+    for (const Attachment& attachment : registry.all())
+        imageFolders.insert(QFileInfo(attachment.image).absolutePath());
+    for (const QString& folder : imageFolders)
+        platform::OwnedWorkFile::removeAbandoned(folder);
     if (verb == QLatin1String("detach"))
         return;
     try {
-        AttachmentRegistry().endStale();
+        registry.endStale();
     } catch (const std::exception&) {
     }
 }

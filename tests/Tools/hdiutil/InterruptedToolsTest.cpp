@@ -170,6 +170,19 @@ TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
     test::ScopedEnvironment tmp("TMPDIR", temporary);
     const QString images = QFileInfo(rw).path();
     const QString compressed = images + QStringLiteral("/final.dmg");
+    // A write-back killed as it would replace the image leaves its full copy beside it; any next
+    // run of the tool removes it, and the attachment stays, its image as it was.
+    const QByteArray before = readFile(rw);
+    run(attachLine(rw, mount, false));
+    writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
+    const ProcessResult detach = hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1, {"detach", mount});
+    ASSERT_NE(detach.status, 0);
+    ASSERT_EQ(workFiles(images).size(), 1);
+    EXPECT_TRUE(workFiles(images).first().contains(QLatin1String(".detach.")));
+    run({"imageinfo", rw});
+    EXPECT_EQ(workFiles(images), QStringList());
+    EXPECT_EQ(readFile(rw), before);
+    run({"detach", mount});
     // Killed at its last step, the rename of the finished output into place.
     const ProcessResult convert =
         hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1, {"convert", rw, "-format", "UDZO", "-o", compressed});
