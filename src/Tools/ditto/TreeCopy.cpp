@@ -94,12 +94,12 @@ void TreeCopy::checkSourceUnchanged() const {
         if (!lstatOf(item.path, now))
             throw CopyError(
                 localized("%1 was removed while it was being copied; the copy would be incomplete. "
-                          "Copy it again once nothing writes to it.")
+                          "Try again once nothing is writing to it.")
                     .arg(decoded(item.path)));
         if ((now.st_mode & S_IFMT) != item.type || now.st_size != item.size ||
             !sameTime(now.st_mtim, item.modified))
             throw CopyError(localized("%1 changed while it was being copied; the copy would mix old and new "
-                                      "files. Copy it again once nothing writes to it.")
+                                      "files. Try again once nothing is writing to it.")
                                 .arg(decoded(item.path)));
     }
 }
