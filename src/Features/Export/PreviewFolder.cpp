@@ -6,13 +6,12 @@
 #include "Platform/CanonicalPath.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/FolderListing.h"
+#include "Platform/ProcessOwner.h"
 #include "Platform/UserTemporaryFolder.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
 #include <csignal>
@@ -27,62 +26,7 @@ namespace vantle::PreviewFolder {
 namespace {
 
 const QString kFolderName = QStringLiteral("Vantle Previews");
-
-// The kernel's boot id, the last part of a run folder's name.
-const QString kBootIDPattern = QStringLiteral("[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}");
-
-// /proc files are a few hundred bytes; this is a cap, not a size.
-constexpr qint64 kProcFileCap = 4096;
-
-QByteArray procFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kProcFileCap);
-}
-
-// The kernel's id of the current boot: a start time counts from its boot, and /tmp may outlive one.
-std::optional<QString> bootID() {
-    static const std::optional<QString> id = []() -> std::optional<QString> {
-        const QString text =
-            QString::fromLatin1(procFile(QStringLiteral("/proc/sys/kernel/random/boot_id"))).trimmed();
-        static const QRegularExpression uuid(QLatin1Char('^') + kBootIDPattern + QLatin1Char('$'));
-        if (!uuid.match(text).hasMatch())
-            return std::nullopt;
-        return text;
-    }();
-    return id;
-}
-
-// The start time (clock ticks since boot) of the process `pid`, which together with the pid names
-// one process for the whole boot: a pid reused later starts later. None when there is no such
-// process, or only its zombie.
-std::optional<QByteArray> startTime(qint64 pid) {
-    if (pid <= 0)
-        return std::nullopt;
-    const QByteArray stat = procFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    // The command name in brackets may hold blanks and brackets itself: the fields follow the last ")".
-    const qsizetype nameEnd = stat.lastIndexOf(')');
-    if (nameEnd < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = stat.mid(nameEnd + 1).simplified().split(' ');
-    // fields[0] is the state (the third field), so the start time (the 22nd) is fields[19].
-    constexpr qsizetype kStateField = 0;
-    constexpr qsizetype kStartTimeField = 19;
-    if (fields.size() <= kStartTimeField || fields[kStateField] == "Z" || fields[kStateField] == "X")
-        return std::nullopt;
-    bool number = false;
-    fields[kStartTimeField].toULongLong(&number);
-    if (!number)
-        return std::nullopt;
-    return fields[kStartTimeField];
-}
-
-const QRegularExpression& runFolderPattern() {
-    static const QRegularExpression pattern(QStringLiteral("^Run ([1-9][0-9]{0,9})-[0-9]{1,20}-") +
-                                            kBootIDPattern + QLatin1Char('$'));
-    return pattern;
-}
+const QString kRunPrefix = QStringLiteral("Run ");
 
 bool processAlive(qint64 pid) {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
@@ -135,7 +79,10 @@ std::optional<OpenBase> openBase() {
 }
 
 const std::optional<QString>& thisRunsName() {
-    static const std::optional<QString> name = runFolderName(QCoreApplication::applicationPid());
+    static const std::optional<QString> name =
+        platform::ProcessOwner::ofThisProcess()
+            ? std::optional<QString>(kRunPrefix + *platform::ProcessOwner::ofThisProcess())
+            : std::nullopt;
     return name;
 }
 
@@ -190,19 +137,14 @@ std::optional<QString> ofThisRun() {
 }
 
 std::optional<QString> runFolderName(qint64 pid) {
-    const std::optional<QByteArray> start = startTime(pid);
-    const std::optional<QString> boot = bootID();
-    if (!start || !boot)
+    const std::optional<QString> owner = platform::ProcessOwner::stamp(pid);
+    if (!owner)
         return std::nullopt;
-    return QStringLiteral("Run %1-%2-%3").arg(pid).arg(QString::fromLatin1(*start), *boot);
+    return kRunPrefix + *owner;
 }
 
 bool isAbandoned(const QString& name) {
-    const QRegularExpressionMatch match = runFolderPattern().match(name);
-    // Without its own name this run cannot read processes at all, and then every run would look gone.
-    if (!match.hasMatch() || !thisRunsName())
-        return false;
-    return runFolderName(match.captured(1).toLongLong()) != name;
+    return name.startsWith(kRunPrefix) && platform::ProcessOwner::isGone(name.mid(kRunPrefix.size()));
 }
 
 bool removeThisRun() {
