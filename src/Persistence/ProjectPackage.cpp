@@ -110,8 +110,8 @@ QString siblingPath(const QString& target, const QString& purpose) {
 // The owner a hidden sibling's name names; none for any other name.
 std::optional<platform::ProcessOwner> siblingOwner(const QString& name) {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.([0-9]+-[0-9]+)\\.[0-9a-f]{12}\\.(%1|%2)$")
-            .arg(kSavingPurpose, kOldPurpose));
+        QStringLiteral("^\\..+\\.(%1)\\.[0-9a-f]{12}\\.(%2|%3)$")
+            .arg(platform::ProcessOwner::pattern(), kSavingPurpose, kOldPurpose));
     const QRegularExpressionMatch match = pattern.match(name);
     if (!match.hasMatch())
         return std::nullopt;

@@ -17,7 +17,7 @@ namespace vantle::platform::OwnedWorkFile {
 
 namespace {
 
-const QString kStamp = QStringLiteral("([1-9][0-9]{0,9}-[0-9]{1,20})");
+const QString kStamp = QLatin1Char('(') + ProcessOwner::pattern() + QLatin1Char(')');
 const QString kRandom = QStringLiteral("[A-Za-z0-9]{6,}");
 
 const QRegularExpression& besidePattern() {

@@ -106,7 +106,7 @@ TEST_F(ProjectPackageTest, ASaveKilledHalfWayKeepsThePackageAndTheNextSaveRemove
 TEST_F(ProjectPackageTest, OnlyTheHiddenFoldersOfSavesWhoseOwnerIsGoneAreRemoved) {
     const platform::ProcessOwner self = platform::ProcessOwner::current();
     // Same pid, later start: the pid was taken by another process, the owner is gone.
-    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1}.stamp();
+    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootId}.stamp();
     const struct {
         QString name;
         bool folder;

@@ -83,6 +83,7 @@ int attach(const AttachArguments& arguments) {
     attachment.readOnly = readOnly;
     attachment.ownerPid = platform::ProcessOwner::current().pid;
     attachment.ownerStartTime = platform::ProcessOwner::current().startTime;
+    attachment.ownerBootId = platform::ProcessOwner::current().bootId;
     // The attachment is the program's that ran this tool: when it is gone, so is every use of it.
     attachment.requester = platform::ProcessOwner::of(qint64(::getppid())).value_or(platform::ProcessOwner());
     try {

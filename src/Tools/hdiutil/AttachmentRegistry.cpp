@@ -83,7 +83,9 @@ std::optional<Attachment> decode(const QByteArray& bytes) {
     a.ownerPid = qint64(o.value(QStringLiteral("ownerPid")).toDouble());
     a.ownerStartTime = o.value(QStringLiteral("ownerStartTime")).toString().toULongLong();
     a.requester.pid = qint64(o.value(QStringLiteral("requesterPid")).toDouble());
+    a.ownerBootId = o.value(QStringLiteral("ownerBootId")).toString();
     a.requester.startTime = o.value(QStringLiteral("requesterStartTime")).toString().toULongLong();
+    a.requester.bootId = o.value(QStringLiteral("requesterBootId")).toString();
     a.treeFingerprint = o.value(QStringLiteral("treeFingerprint")).toString().toLatin1();
     a.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
     return a;
@@ -91,10 +93,13 @@ std::optional<Attachment> decode(const QByteArray& bytes) {
 
 } // namespace
 
+bool Attachment::attacherRuns() const {
+    return ownerStartTime != 0 ? platform::ProcessOwner{ownerPid, ownerStartTime, ownerBootId}.isRunning()
+                               : processAlive(ownerPid);
+}
+
 bool Attachment::isStale() const {
-    const bool attacherRuns = ownerStartTime != 0 ? platform::ProcessOwner{ownerPid, ownerStartTime}.isRunning()
-                                                  : processAlive(ownerPid);
-    if (state == State::Attaching && !attacherRuns)
+    if (state == State::Attaching && !attacherRuns())
         return true;
     return requester.pid > 0 && !requester.isRunning();
 }
@@ -127,7 +132,9 @@ void AttachmentRegistry::write(const Attachment& a) const {
     // Start times count clock ticks since boot and may pass what a JSON number holds exactly.
     o.insert(QStringLiteral("ownerStartTime"), QString::number(a.ownerStartTime));
     o.insert(QStringLiteral("requesterPid"), double(a.requester.pid));
+    o.insert(QStringLiteral("ownerBootId"), a.ownerBootId);
     o.insert(QStringLiteral("requesterStartTime"), QString::number(a.requester.startTime));
+    o.insert(QStringLiteral("requesterBootId"), a.requester.bootId);
     if (!a.treeFingerprint.isEmpty())
         o.insert(QStringLiteral("treeFingerprint"), QString::fromLatin1(a.treeFingerprint));
     o.insert(QStringLiteral("created"), a.created.toString(Qt::ISODateWithMs));

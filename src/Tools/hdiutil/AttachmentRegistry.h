@@ -24,6 +24,7 @@ struct Attachment {
     State state = State::Attaching;
     qint64 ownerPid = 0; // the process doing the attach; only meaningful while attaching
     quint64 ownerStartTime = 0; // its start time; 0 in records of older tools
+    QString ownerBootId;        // the boot it ran in; empty in records of older tools
     // The program that ran the attach (the engine, a shell), whose attachment this is. Pid 0 in
     // records of older tools.
     platform::ProcessOwner requester;
@@ -35,6 +36,8 @@ struct Attachment {
     // Whether nobody can still be working with it: the attach stopped half-way, or the program
     // that asked for it is gone, whatever the state.
     bool isStale() const;
+    // Whether the process doing the attach still runs (only by its pid in records of older tools).
+    bool attacherRuns() const;
 
     bool operator==(const Attachment&) const = default;
 };
