@@ -157,12 +157,10 @@ TEST(ProcessRunner, TheToolGetsAFixedEnvironmentAndItsArgumentsVerbatim) {
 // registry ends the attachment once that program is gone: the tool's parent must be us, from
 // whichever thread it was started.
 TEST(ProcessRunner, TheToolsParentIsTheApplication) {
-    ProcessResult result;
-    std::thread([&] {
-        result = ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $PPID")},
-                                    {}, CancellationToken());
-    }).join();
-    EXPECT_EQ(result.stdout.trimmed(), QString::number(::getpid()));
+    ScriptedTool tool;
+    QStringList lines;
+    std::thread([&] { runScripted({"ppid"}, &lines); }).join();
+    EXPECT_EQ(lines, QStringList{QStringLiteral("ppid=%1").arg(::getpid())});
 }
 
 // Secrets go to one run through its environment, never its arguments; the fixed locale stays.
