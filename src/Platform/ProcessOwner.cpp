@@ -16,7 +16,12 @@ namespace {
 // /proc files are a few hundred bytes; this is a cap, not a size.
 constexpr qint64 kProcFileCap = 4096;
 
-const QString kBootIdPattern = QStringLiteral("[0-9a-f]{8}(?:-[0-9a-f]{4}){3}-[0-9a-f]{12}");
+// A function rather than a constant: patterns of names elsewhere are built from it while their
+// own constants are made, in an order across files that nothing fixes.
+const QString& bootIdPattern() {
+    static const QString text = QStringLiteral("[0-9a-f]{8}(?:-[0-9a-f]{4}){3}-[0-9a-f]{12}");
+    return text;
+}
 
 QByteArray procFile(const QString& path) {
     QFile file(path);
@@ -30,7 +35,7 @@ const QString& thisBoot() {
     static const QString id = [] {
         const QString text =
             QString::fromLatin1(procFile(QStringLiteral("/proc/sys/kernel/random/boot_id"))).trimmed();
-        static const QRegularExpression uuid(QLatin1Char('^') + kBootIdPattern + QLatin1Char('$'));
+        static const QRegularExpression uuid(QLatin1Char('^') + bootIdPattern() + QLatin1Char('$'));
         return uuid.match(text).hasMatch() ? text : QString();
     }();
     return id;
@@ -90,13 +95,13 @@ QString ProcessOwner::stamp() const {
 }
 
 const QString& ProcessOwner::pattern() {
-    static const QString text = QStringLiteral("[1-9][0-9]{0,9}-[0-9]{1,20}-") + kBootIdPattern;
+    static const QString text = QStringLiteral("[1-9][0-9]{0,9}-[0-9]{1,20}-") + bootIdPattern();
     return text;
 }
 
 std::optional<ProcessOwner> ProcessOwner::fromStamp(QStringView text) {
     static const QRegularExpression whole(QStringLiteral("^([1-9][0-9]{0,9})-([0-9]{1,20})-(") +
-                                          kBootIdPattern + QStringLiteral(")$"));
+                                          bootIdPattern() + QStringLiteral(")$"));
     const QRegularExpressionMatch match = whole.match(text.toString());
     if (!match.hasMatch())
         return std::nullopt;
