@@ -19,6 +19,8 @@ packages=(
   dbus dbus-daemon at-spi2-core python3-pyatspi xdotool
   # independent readers that tests check our files with
   7zip dmg2img libtiff-tools libplist-utils libfshfs-utils xorriso imagemagick python3
+  # fault injection: strace kills a tool at a chosen system call
+  strace
   # the desktop's checks of the desktop entry (desktop-file-validate) and the package type
   # (update-mime-database)
   desktop-file-utils shared-mime-info

@@ -4,16 +4,19 @@
 #include "DMGEngine/BuildContext.h"
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/BuildLog.h"
-#include "Platform/CancellationError.h"
 #include "DMGEngine/FinishingSteps.h"
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/PreparationSteps.h"
 #include "DMGEngine/VolumeNames.h"
+#include "DMGEngine/WorkFolderName.h"
+#include "Platform/CancellationError.h"
 #include "Platform/Localization.h"
 #include "Platform/UserTemporaryFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <cstdio>
 
 namespace vantle::DMGBuilder {
 
@@ -67,6 +70,18 @@ void reportWhatIsLeft(BuildContext& context, const QList<LeftBehind>& notRemoved
         context.events.send(BuildEvent::leftBehind(item.path));
 }
 
+// A kept folder loses its owner's stamp, so no later start of the application takes it for a dead
+// build's. One that still holds an attached volume keeps the stamp (and the path its volume's
+// record names): a later start ejects that volume and removes the folder. Answers the folder's path.
+QString keepForTheUser(const QString& work) {
+    const QFileInfo folder(work);
+    const QString kept = folder.dir().filePath(WorkFolderName::kept(folder.fileName()));
+    if (kept == work ||
+        ::rename(QFile::encodeName(work).constData(), QFile::encodeName(kept).constData()) != 0)
+        return work;
+    return kept;
+}
+
 BuildResult runSequence(BuildContext& context) {
     using namespace PreparationSteps;
     const BuildContext& c = context;
@@ -117,9 +132,8 @@ BuildResult build(const BuildRequest& request, BuildEventStream& events,
     // a kept one stays there for as long as the user likes. Without that folder the work folder
     // has no place, and the first step says so.
     const std::optional<QString> temporary = platform::UserTemporaryFolder::path();
-    const QString work = temporary ? *temporary + QStringLiteral("/Vantle-") +
-                                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                   : QString();
+    const QString work =
+        temporary ? *temporary + QLatin1Char('/') + WorkFolderName::forNewBuild() : QString();
     MountTracker mounts;
     BuildContext context{request, events, log, mounts, cancellation, operations, start, names};
     context.work = work;
@@ -145,7 +159,10 @@ BuildResult build(const BuildRequest& request, BuildEventStream& events,
             context.logLine(localized("Canceled by user"));
         // A cancelled build never keeps its folder: nobody asked to look into it.
         const bool keep = request.keepWorkFolderOnFailure && !cancelled;
-        reportWhatIsLeft(context, cleanup(work, mounts, keep), keep);
+        const QList<LeftBehind> notRemoved = cleanup(work, mounts, keep);
+        if (keep && notRemoved.isEmpty())
+            context.work = keepForTheUser(work);
+        reportWhatIsLeft(context, notRemoved, keep);
         log.save();
         events.finish();
         std::rethrow_exception(error);

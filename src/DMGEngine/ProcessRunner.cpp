@@ -11,11 +11,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +183,61 @@ struct Launch {
     FileDescriptor err;
 };
 
+// What the child of a launch needs, prepared before it starts: it shares our memory until its
+// exec, and may then only make system calls.
+struct ChildStart {
+    pid_t parent;
+    char* const* argv;
+    char* const* envp;
+    int out;
+    int err;
+    volatile int error = 0; // why the child could not become the tool; 0 when it did
+};
+
+// The child's side of a launch. A tool must not outlive the application: when the application
+// dies without ending it (killed, crashed), the kernel sends the tool SIGTERM, which ends it as a
+// cancellation does. Linux sends that signal when the *thread* that started the tool ends, not
+// the process; `run` starts the tool on the thread that then waits for it until it is reaped, so
+// that thread outlives the tool unless the whole process goes.
+int startTool(void* argument) {
+    ChildStart& start = *static_cast<ChildStart*>(argument);
+    // Ignored signals and handlers must not reach the tool; SIGKILL and SIGSTOP cannot be changed.
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP)
+            ::sigaction(signal, &defaultAction, nullptr);
+    }
+    // A group of its own, so whatever the tool starts can be ended with it.
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The application died before the line above: the signal will never come.
+    if (::getppid() != start.parent) {
+        start.error = ESRCH;
+        ::_exit(127);
+    }
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(start.out, STDOUT_FILENO) < 0 ||
+        ::dup2(start.err, STDERR_FILENO) < 0) {
+        start.error = errno;
+        ::_exit(127);
+    }
+    // Descriptors some library opened without close-on-exec stay out of the tool as well.
+    if (::syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = STDERR_FILENO + 1; fd < 65536; ++fd)
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(start.argv[0], start.argv, start.envp);
+    start.error = errno;
+    ::_exit(127);
+}
+
+// The child's stack while it shares our memory: it runs a few system calls.
+constexpr size_t kChildStackSize = 64 * 1024;
+
 Launch launch(const QString& program, const QStringList& arguments, const Environment& environment) {
     Pipe out = makePipe(program);
     Pipe err = makePipe(program);
@@ -190,38 +249,32 @@ Launch launch(const QString& program, const QStringList& arguments, const Enviro
     std::vector<char*> argv = nullTerminated(argumentBytes);
     std::vector<char*> envp = nullTerminated(environmentBytes);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    // Descriptors some library opened without close-on-exec stay out of the tool as well.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    // Ignored signals survive exec: the tool must not inherit our SIGPIPE or SIGTERM settings.
-    sigset_t defaults;
-    sigfillset(&defaults);
-    sigdelset(&defaults, SIGKILL);
-    sigdelset(&defaults, SIGSTOP);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A group of its own, so whatever the tool starts can be ended with it.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-    pid_t pid = -1;
-    const int failure = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (failure != 0)
-        throw ProcessLaunchError(program, failure);
+    // As posix_spawn does: the child shares our memory until its exec (so a large application is
+    // not copied, and a full commit charge does not refuse the tool), and no handler of ours may
+    // run in it before its signals are reset, so they are all blocked around the start.
+    void* stack = ::mmap(nullptr, kChildStackSize, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED)
+        throw ProcessLaunchError(program, errno);
+    ChildStart start{::getpid(), argv.data(), envp.data(), out.write.get(), err.write.get()};
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    // CLONE_VFORK: this thread waits until the child has become the tool or has given up.
+    const pid_t pid = ::clone(startTool, static_cast<char*>(stack) + kChildStackSize,
+                              CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const int cloneError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::munmap(stack, kChildStackSize);
+    if (pid < 0)
+        throw ProcessLaunchError(program, cloneError);
+    if (start.error != 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        throw ProcessLaunchError(program, start.error);
+    }
 
     // Only the tool may hold the writing ends, or the end of its output would never be seen.
     out.write.reset();

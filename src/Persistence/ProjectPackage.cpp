@@ -3,11 +3,13 @@
 #include "Models/AssetID.h"
 #include "Persistence/PackageFileError.h"
 #include "Platform/FileDescriptor.h"
+#include "Platform/FolderListing.h"
 #include "Platform/Localization.h"
+#include "Platform/ProcessOwner.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
@@ -32,11 +34,6 @@ struct SystemFailure {
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
-}
-
-bool isFolder(const QString& path) {
-    struct stat st {};
-    return ::lstat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Durability before the swap: once the new package takes the old one's place, its content
@@ -71,19 +68,54 @@ void makeFolder(const QString& path) {
         throw SystemFailure{errno};
 }
 
-void removeItem(const QString& path) {
-    if (isFolder(path))
-        QDir(path).removeRecursively(); // removes links themselves, never what they point to
-    else
-        QFile::remove(path);
+// Removes an item and, for a folder, everything in it; links are removed, never followed. A
+// package its owner made read-only keeps its items in a folder without write permission (and
+// QDir::removeRecursively gives up there, saying nothing), so each folder is opened up for the
+// owner first. Whether everything went.
+bool removeTree(const QByteArray& path) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(path.constData()) == 0 || errno == ENOENT;
+    if ((st.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmodat(AT_FDCWD, path.constData(), (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+    const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
+    bool removed = names.has_value();
+    if (names)
+        for (const QByteArray& name : *names)
+            removed = removeTree(path + '/' + name) && removed;
+    return removed && ::rmdir(path.constData()) == 0;
 }
 
+void removeItem(const QString& path) {
+    removeTree(native(path));
+}
+
+// What a hidden sibling is for: the new package being written, or an old one on its way out.
+const QString kSavingPurpose = QStringLiteral("saving");
+const QString kOldPurpose = QStringLiteral("old");
+
 // A hidden sibling, so the half-written package never shows as a document. The name is cut
-// short so that a package name near the file system's limit still leaves room for the rest.
-QString siblingPath(const QString& target, const char* purpose) {
+// short so that a package name near the file system's limit still leaves room for the rest. It
+// carries its owner's stamp: a save killed half-way leaves it behind, and a later save can tell
+// that nobody is writing it any more.
+QString siblingPath(const QString& target, const QString& purpose) {
     const QFileInfo info(target);
     return info.path() + QStringLiteral("/.") + info.fileName().left(64) + QLatin1Char('.') +
-           QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('.') + QLatin1String(purpose);
+           platform::ProcessOwner::current().stamp() + QLatin1Char('.') +
+           QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('.') + purpose;
+}
+
+// The owner a hidden sibling's name names; none for any other name.
+std::optional<platform::ProcessOwner> siblingOwner(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.(%1)\\.[0-9a-f]{12}\\.(%2|%3)$")
+            .arg(platform::ProcessOwner::pattern(), kSavingPurpose, kOldPurpose));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return platform::ProcessOwner::fromStamp(match.capturedView(1));
 }
 
 // Puts `staged` in place of `target`. A folder that holds files cannot be replaced by
@@ -113,7 +145,7 @@ void swapIn(const QString& staged, const QString& target) {
         throw SystemFailure{errno};
     // A file system without the exchange: move the old package aside, the new one in, and the
     // old one back should that fail.
-    const QString aside = siblingPath(target, "old");
+    const QString aside = siblingPath(target, kOldPurpose);
     if (::rename(native(target).constData(), native(aside).constData()) != 0)
         throw SystemFailure{errno};
     if (::rename(native(staged).constData(), native(target).constData()) != 0) {
@@ -125,6 +157,23 @@ void swapIn(const QString& staged, const QString& target) {
 }
 
 } // namespace
+
+void ProjectPackage::removeAbandonedSaves(const QString& folder) {
+    const QByteArray path = native(folder);
+    const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
+    if (!names)
+        return;
+    for (const QByteArray& name : *names) {
+        const std::optional<platform::ProcessOwner> owner = siblingOwner(QFile::decodeName(name));
+        if (!owner || owner->isRunning())
+            continue;
+        // Only a folder of this user's: a name alone is no proof that we made it.
+        struct stat st {};
+        const QByteArray item = path + '/' + name;
+        if (::lstat(item.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+            removeTree(item);
+    }
+}
 
 void ProjectPackage::writeTo(const QString& path) const {
     QString target = QFileInfo(path).absoluteFilePath();
@@ -139,7 +188,8 @@ void ProjectPackage::writeTo(const QString& path) const {
                     .arg(it.key()));
     }
 
-    const QString staged = siblingPath(target, "saving");
+    removeAbandonedSaves(QFileInfo(target).path());
+    const QString staged = siblingPath(target, kSavingPurpose);
     try {
         makeFolder(staged);
         writeNewFile(staged + QLatin1Char('/') + kProjectFileName, projectJson);

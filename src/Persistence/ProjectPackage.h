@@ -23,7 +23,14 @@ struct ProjectPackage {
     // interruption at any point leaves the previous package as it was. A symbolic link at
     // `path` is followed: the package it names is replaced, the link stays.
     // Throws PackageFileError.
+    // Before it writes, it removes what saves killed half-way left in the same folder (see
+    // removeAbandonedSaves).
     void writeTo(const QString& path) const;
+
+    // Removes the hidden folders that saves into `folder` were writing or throwing away when
+    // they were stopped (a kill, a crash): those whose owner, named in the folder's name by its
+    // process id and start time, no longer runs. Those of saves still running stay.
+    static void removeAbandonedSaves(const QString& folder);
 
     friend bool operator==(const ProjectPackage&, const ProjectPackage&) = default;
 };

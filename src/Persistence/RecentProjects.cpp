@@ -1,6 +1,7 @@
 #include "Persistence/RecentProjects.h"
 
 #include "Persistence/ProjectDocument.h"
+#include "Persistence/ProjectPackage.h"
 #include "Persistence/SystemRecentDocuments.h"
 #include "Platform/GuiThread.h"
 #include "Platform/Images/ImageDecoder.h"
@@ -91,6 +92,20 @@ std::optional<QList<ProjectSummary>> summarize(QStringList paths, const RecentPr
     return summaries;
 }
 
+// A save killed half-way (a crash, a kill, the session ending) leaves a hidden folder beside its
+// package that only a later save into that folder would remove: the first refresh of a run, at
+// the start, clears the folders of the recent projects too.
+void removeAbandonedSaves(const QStringList& paths) {
+    QSet<QString> folders;
+    for (const QString& path : paths) {
+        const QString folder = QFileInfo(storedForm(path)).path();
+        if (!path.isEmpty() && !folders.contains(folder)) {
+            folders.insert(folder);
+            ProjectPackage::removeAbandonedSaves(folder);
+        }
+    }
+}
+
 } // namespace
 
 RecentProjects::RecentProjects(QString key, platform::UserDefaults& defaults, SystemList systemList,
@@ -153,6 +168,8 @@ void RecentProjects::refresh() {
                                           latest = m_latestGeneration] {
         std::optional<QList<ProjectSummary>> summaries;
         try {
+            if (generation == 1)
+                removeAbandonedSaves(stored);
             summaries = summarize(stored, systemList, generation, *latest);
         } catch (...) {
             summaries = QList<ProjectSummary>(); // nothing may escape a worker

@@ -41,7 +41,9 @@ public:
 
     // Summarizes every stored and system-listed package again on a worker; one that cannot be
     // summarized is left out but stays stored. Only the newest refresh lands: `summaries` changes
-    // on the main thread when it does, and `refreshed` follows even when nothing changed.
+    // on the main thread when it does, and `refreshed` follows even when nothing changed. The
+    // first one also removes what killed saves left beside the stored packages
+    // (ProjectPackage::removeAbandonedSaves).
     void refresh();
     // Whether the newest refresh has yet to land.
     bool isRefreshing() const { return m_refreshing; }

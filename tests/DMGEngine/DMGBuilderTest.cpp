@@ -3,6 +3,7 @@
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/QtPrinters.h"
+#include "DMGEngine/WorkFolderName.h"
 #include "Persistence/AppFolders.h"
 #include "Platform/CancellationError.h"
 #include "Platform/ExtendedAttributes.h"
@@ -73,6 +74,13 @@ QString workFolderOf(const QList<BuildEvent>& events) {
             return event.text().mid(prefix.size());
     }
     return {};
+}
+
+// Where a build's work folder goes when it is kept: the same folder without its owner's stamp, so
+// that no later start of the application takes it for a dead build's.
+QString keptFolderFor(const QString& work) {
+    const QFileInfo folder(work);
+    return folder.dir().filePath(WorkFolderName::kept(folder.fileName()));
 }
 
 // What the mount test saw on the finished volume.
@@ -234,14 +242,16 @@ protected:
         EXPECT_EQ(hdiutil.attached(), QStringList());
         const QString work = workFolderOf(outcome.events);
         if (!work.isEmpty()) {
-            EXPECT_EQ(QFileInfo::exists(work), workFolderKept) << qPrintable(work);
+            EXPECT_NE(keptFolderFor(work), work) << "a running build's folder names its owner";
+            EXPECT_FALSE(QFileInfo::exists(work)) << qPrintable(work);
+            EXPECT_EQ(QFileInfo(keptFolderFor(work)).isDir(), workFolderKept) << qPrintable(work);
         }
         const QStringList logs = savedLogs();
         ASSERT_EQ(logs.size(), 1);
         EXPECT_TRUE(logs.first().contains(logExcerpt)) << qPrintable(logs.first());
         QDir(AppFolders::logs()).removeRecursively();
         if (workFolderKept)
-            QDir(work).removeRecursively();
+            QDir(keptFolderFor(work)).removeRecursively();
     }
 
     QTemporaryDir m_root;
@@ -486,7 +496,7 @@ TEST_F(DMGBuilderTest, AFailureInAnyStepIsReportedOnceAndCleanedUp) {
             expected << QStringLiteral("kept");
         EXPECT_EQ(outline(outcome.events), expected);
         EXPECT_EQ(outcome.events.last(),
-                  c.keep ? BuildEvent::keptWorkFolder(workFolderOf(outcome.events))
+                  c.keep ? BuildEvent::keptWorkFolder(keptFolderFor(workFolderOf(outcome.events)))
                          : BuildEvent::log(QStringLiteral("✕ ") + error->underlyingMessage()));
         if (c.folderInTheWay) {
             EXPECT_TRUE(QFileInfo(m_output + QStringLiteral("/inside")).isDir());
@@ -509,12 +519,13 @@ TEST_F(DMGBuilderTest, TheWorkFolderIsPrivateToTheUser) {
     const std::optional<QString> privateFolder = platform::UserTemporaryFolder::path();
     ASSERT_TRUE(privateFolder.has_value());
     EXPECT_EQ(QFileInfo(work).path(), *privateFolder);
-    for (const QString& folder : {*privateFolder, work}) {
+    for (const QString& folder : {*privateFolder, keptFolderFor(work)}) {
         struct stat info {};
         ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0) << qPrintable(folder);
         EXPECT_EQ(info.st_mode & 07777, 0700u) << qPrintable(folder);
     }
-    expectCleanEnd(outcome, hdiutil, true, QStringLiteral("The work folder was kept at ") + work);
+    expectCleanEnd(outcome, hdiutil, true,
+                   QStringLiteral("The work folder was kept at ") + keptFolderFor(work));
 }
 
 TEST_F(DMGBuilderTest, AVolumeTheCleanUpCouldNotEjectIsReportedBeforeTheStreamEnds) {

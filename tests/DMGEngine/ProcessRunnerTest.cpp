@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 namespace vantle {
 namespace {
@@ -152,6 +153,16 @@ TEST(ProcessRunner, TheToolGetsAFixedEnvironmentAndItsArgumentsVerbatim) {
               (QStringList{"LC_ALL=en_US.UTF-8", "VANTLE_PROBE=kept", "stdin=null", "fds=0", shellText, ""}));
 }
 
+// hdiutil names the program that asked for an attachment by its parent process, and the
+// registry ends the attachment once that program is gone: the tool's parent must be us, from
+// whichever thread it was started.
+TEST(ProcessRunner, TheToolsParentIsTheApplication) {
+    ScriptedTool tool;
+    QStringList lines;
+    std::thread([&] { runScripted({"ppid"}, &lines); }).join();
+    EXPECT_EQ(lines, QStringList{QStringLiteral("ppid=%1").arg(::getpid())});
+}
+
 // Secrets go to one run through its environment, never its arguments; the fixed locale stays.
 TEST(ProcessRunner, APerRunEnvironmentAddsToTheInheritedOne) {
     ScriptedTool tool;
@@ -160,11 +171,13 @@ TEST(ProcessRunner, APerRunEnvironmentAddsToTheInheritedOne) {
         ScriptedTool::toolPath(), {"env:VANTLE_SECRET", "env:VANTLE_PROBE", "env:LC_ALL", "env:HOME"}, {},
         CancellationToken(),
         {{"VANTLE_SECRET", "s3cret word"}, {"VANTLE_PROBE", "replaced"}, {"LC_ALL", "C"}});
-    EXPECT_EQ(result.stdout, QStringLiteral("VANTLE_SECRET=s3cret word\nVANTLE_PROBE=replaced\nLC_ALL=en_US.UTF-8\nHOME=") +
-                                 qEnvironmentVariable("HOME") + QStringLiteral("\n"));
+    EXPECT_EQ(result.stdout,
+              QStringLiteral("VANTLE_SECRET=s3cret word\nVANTLE_PROBE=replaced\nLC_ALL=en_US.UTF-8\nHOME=") +
+                  qEnvironmentVariable("HOME") + QStringLiteral("\n"));
     // The next run without it does not see it.
-    EXPECT_EQ(ProcessRunner::run(ScriptedTool::toolPath(), {"env:VANTLE_SECRET"}, {}, CancellationToken()).stdout,
-              "VANTLE_SECRET unset\n");
+    EXPECT_EQ(
+        ProcessRunner::run(ScriptedTool::toolPath(), {"env:VANTLE_SECRET"}, {}, CancellationToken()).stdout,
+        "VANTLE_SECRET unset\n");
 }
 
 TEST(ProcessRunner, ReadsLargeOutputOnBothStreamsWithoutStalling) {
@@ -270,6 +283,36 @@ TEST(ProcessRunner, ACallbackThatThrowsEndsTheTool) {
                      ScriptedTool::toolPath(), {"pidfile:" + pidFile, "out:first\\n", "pause:60000"},
                      [](const QString&) { throw std::runtime_error("stop"); }, CancellationToken()),
                  std::runtime_error);
+    EXPECT_TRUE(processEnded(pidFile));
+}
+
+// The application killed outright (no quit, no cancellation) must not leave a tool running on its
+// own, still writing into folders nobody will remove.
+TEST(ProcessRunnerDeathTest, AToolEndsWhenTheApplicationDiesWithoutEndingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScriptedTool tool;
+    QTemporaryDir folder;
+    // The death test runs this body again in a new process: it must write where this one looks.
+    const QString pidFile =
+        qEnvironmentVariable("VANTLE_TEST_TOOL_PID_FILE", folder.filePath(QStringLiteral("pid")));
+    const test::ScopedEnvironment handedOn("VANTLE_TEST_TOOL_PID_FILE", pidFile);
+    EXPECT_EXIT(
+        {
+            // A worker starts the tool, as a build does; the process dies while it runs.
+            std::thread worker([&] {
+                try {
+                    ProcessRunner::run(ScriptedTool::toolPath(), {"pidfile:" + pidFile, "pause:60000"}, {},
+                                       CancellationToken());
+                } catch (...) {
+                }
+            });
+            for (int look = 0; look < 1000 && QFileInfo(pidFile).size() == 0; ++look)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::kill(::getpid(), SIGKILL);
+            worker.join();
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_GT(QFileInfo(pidFile).size(), 0);
     EXPECT_TRUE(processEnded(pidFile));
 }
 

@@ -15,6 +15,7 @@ import contextlib
 import json
 import os
 import re
+import signal
 import struct
 import subprocess
 import sys
@@ -151,6 +152,85 @@ def quit_leaves_no_preview_behind(app, project):
     left += [str(path) for folder in volumes if folder.exists() for path in folder.iterdir()]
     check(not left, f"quitting left behind: {left}")
 
+
+def _processes_naming(text):
+    """The processes whose command line names `text`: the tools a run started on its files."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
+            state = (entry / "stat").read_text().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            continue
+        if text in command and state != "Z":
+            found.append(f"{entry.name}: {command.strip()}")
+    return found
+
+
+class PreviewBuildRun:
+    """A Finder-preview build of a large app, and what a run of vantle may leave of it on disk and in
+    the process table."""
+
+    def __init__(self, app, project):
+        self.app = app
+        self.temporary = app.path("tmp") / f"vantle-{os.getuid()}"
+        self.previews = self.temporary / "Vantle Previews"
+        self.volumes = [app.path("runtime") / "vantle-volumes", app.path("tmp") / "vantle-volumes"]
+        self.registry = app.path("state") / "Vantle" / "hdiutil" / "attachments"
+        # A large file nothing compresses keeps the build busy long enough to be stopped in its middle.
+        resources = project.parent / "Demo.app" / "Contents" / "Resources"
+        resources.mkdir(parents=True, exist_ok=True)
+        with open(resources / "Large.bin", "wb") as large:
+            for _ in range(24):
+                large.write(os.urandom(8 << 20))
+
+    def start_and_catch_in_its_middle(self):
+        """Starts the build; answers the tools at work once its work folder holds the app's copy."""
+        window = self.app.window(DOCUMENT)
+        self.app.press(self.app.find(pyatspi.ROLE_PUSH_BUTTON, "Preview in Finder", within=window))
+        return wait_until("a tool of the preview build working in its work folder",
+                          lambda: self.temporary.exists() and list(self.temporary.glob("Vantle-*"))
+                          and _processes_naming(str(self.temporary)), timeout=60)
+
+    def tools(self):
+        return _processes_naming(str(self.temporary))
+
+    def leftovers(self):
+        """Work folders, preview folders and images, mount folders, attachment records, tools."""
+        def listed(folder, pattern):
+            return [str(path) for path in folder.glob(pattern)] if folder.exists() else []
+        left = listed(self.temporary, "Vantle-*") + listed(self.previews, "Run *")
+        left += [str(path) for folder in self.volumes for path in listed(folder, "*")]
+        return left + listed(self.registry, "*.json") + self.tools()
+
+
+def terminated_mid_preview_build_leaves_nothing_behind(app, project):
+    run = PreviewBuildRun(app, project)
+    tools = run.start_and_catch_in_its_middle()
+    os.kill(app.process.pid, signal.SIGTERM)
+    status = app.wait_exit(timeout=60)
+    check(status == 0, f"vantle ended with status {status} on SIGTERM, during {tools} "
+                       f"(its output is in {app.path('vantle.log')})")
+    left = run.leftovers()
+    check(not left, f"SIGTERM during {tools} left behind: {left}")
+
+
+def killed_mid_preview_build_is_cleared_by_the_next_start(app, project):
+    run = PreviewBuildRun(app, project)
+    tools = run.start_and_catch_in_its_middle()
+    os.kill(app.process.pid, signal.SIGKILL)
+    app.wait_exit(timeout=30)
+    # Nothing runs on for a dead application: its tools end with it.
+    wait_until(f"the tools {tools} to end with vantle", lambda: not run.tools(), timeout=30)
+    check(run.leftovers(), "a killed run left nothing to clear: the build was not caught in its middle")
+
+    app.start_again()
+    app.window(DOCUMENT)
+    wait_until("the next start to clear what the killed run left", lambda: not run.leftovers(), timeout=60)
+    app.press(app.menu_item(app.window(DOCUMENT), "File", "Quit Vantle"))
+    check(app.wait_exit(timeout=30) == 0, f"vantle did not quit cleanly (its output is in {app.path('vantle.log')})")
 
 def mode_tab_toggle_switches_the_page(app, project):
     window = app.window(DOCUMENT)
@@ -500,6 +580,8 @@ SCENARIOS = {
     "UndoItemNamesTheLastEdit": undo_item_names_the_last_edit,
     "CtrlWClosesQuickLook": ctrl_w_closes_quick_look,
     "QuitLeavesNoPreviewBehind": quit_leaves_no_preview_behind,
+    "TerminatedMidPreviewBuildLeavesNothingBehind": terminated_mid_preview_build_leaves_nothing_behind,
+    "KilledMidPreviewBuildIsClearedByTheNextStart": killed_mid_preview_build_is_cleared_by_the_next_start,
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,

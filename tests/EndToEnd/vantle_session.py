@@ -212,14 +212,24 @@ class Session:
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         _kill_group_when_driver_ends(self._bus.pid)
         wait_until("our AT-SPI bus launcher to own org.a11y.Bus on the session bus", self._bus_is_ours)
-        log = open(self.path("vantle.log"), "wb")
+        self._start_program(environment, "wb")
+        return self
+
+    def start_again(self):
+        """Starts vantle once more in this session, on the same folders, as a person starts it again
+        after it ended; its output goes on in the same log."""
+        if self.process.poll() is None:
+            raise ScenarioFailure("vantle is still running")
+        self._start_program(self._environment(), "ab")
+
+    def _start_program(self, environment, log_mode):
+        log = open(self.path("vantle.log"), log_mode)
         self.process = subprocess.Popen([self.vantle, *self.arguments], env=environment,
                                         stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
                                         preexec_fn=dies_with_driver)
         log.close()
         _kill_group_when_driver_ends(self.process.pid)
         self.root = wait_until("the vantle program on the accessibility bus", self._application)
-        return self
 
     def _start_xvfb(self):
         read, write = os.pipe()

@@ -3,6 +3,7 @@
 #include "Persistence/ProjectDocument.h"
 #include "Persistence/SystemRecentDocuments.h"
 #include "PersistenceTestSupport.h"
+#include "Platform/ProcessOwner.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
@@ -68,6 +69,23 @@ TEST_F(RecentProjectsTest, SummariesStayEmptyUntilTheFirstRefresh) {
     EXPECT_EQ(refreshed.count(), 2);
     EXPECT_EQ(names(recents.summaries()), QStringList{"A"});
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(RecentProjectsTest, TheFirstRefreshRemovesWhatKilledSavesLeftBesideTheProjects) {
+    const QString a = project("A"); // saved first: a save clears the folder too
+    const platform::ProcessOwner self = platform::ProcessOwner::current();
+    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootId}.stamp();
+    const QString abandoned = root.filePath(QStringLiteral(".A.vantle.%1.0123456789ab.saving").arg(gone));
+    const QString stillSaving =
+        root.filePath(QStringLiteral(".A.vantle.%1.0123456789ab.saving").arg(self.stamp()));
+    writeFile(abandoned + QStringLiteral("/project.json"), "{}");
+    writeFile(stillSaving + QStringLiteral("/project.json"), "{}");
+    defaults.setValue(QStringLiteral("recentProjectPaths"), QStringList{a});
+    recents.refresh();
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo::exists(stillSaving));
+    EXPECT_EQ(names(recents.summaries()), QStringList{"A"});
 }
 
 TEST_F(RecentProjectsTest, NotingMovesAProjectToTheFrontAndKeepsThirty) {

@@ -6,16 +6,14 @@
 #include "Platform/CanonicalPath.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/FolderListing.h"
+#include "Platform/ProcessOwner.h"
 #include "Platform/UserTemporaryFolder.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -27,66 +25,7 @@ namespace vantle::PreviewFolder {
 namespace {
 
 const QString kFolderName = QStringLiteral("Vantle Previews");
-
-// The kernel's boot id, the last part of a run folder's name.
-const QString kBootIDPattern = QStringLiteral("[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}");
-
-// /proc files are a few hundred bytes; this is a cap, not a size.
-constexpr qint64 kProcFileCap = 4096;
-
-QByteArray procFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kProcFileCap);
-}
-
-// The kernel's id of the current boot: a start time counts from its boot, and /tmp may outlive one.
-std::optional<QString> bootID() {
-    static const std::optional<QString> id = []() -> std::optional<QString> {
-        const QString text =
-            QString::fromLatin1(procFile(QStringLiteral("/proc/sys/kernel/random/boot_id"))).trimmed();
-        static const QRegularExpression uuid(QLatin1Char('^') + kBootIDPattern + QLatin1Char('$'));
-        if (!uuid.match(text).hasMatch())
-            return std::nullopt;
-        return text;
-    }();
-    return id;
-}
-
-// The start time (clock ticks since boot) of the process `pid`, which together with the pid names
-// one process for the whole boot: a pid reused later starts later. None when there is no such
-// process, or only its zombie.
-std::optional<QByteArray> startTime(qint64 pid) {
-    if (pid <= 0)
-        return std::nullopt;
-    const QByteArray stat = procFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    // The command name in brackets may hold blanks and brackets itself: the fields follow the last ")".
-    const qsizetype nameEnd = stat.lastIndexOf(')');
-    if (nameEnd < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = stat.mid(nameEnd + 1).simplified().split(' ');
-    // fields[0] is the state (the third field), so the start time (the 22nd) is fields[19].
-    constexpr qsizetype kStateField = 0;
-    constexpr qsizetype kStartTimeField = 19;
-    if (fields.size() <= kStartTimeField || fields[kStateField] == "Z" || fields[kStateField] == "X")
-        return std::nullopt;
-    bool number = false;
-    fields[kStartTimeField].toULongLong(&number);
-    if (!number)
-        return std::nullopt;
-    return fields[kStartTimeField];
-}
-
-const QRegularExpression& runFolderPattern() {
-    static const QRegularExpression pattern(QStringLiteral("^Run ([1-9][0-9]{0,9})-[0-9]{1,20}-") +
-                                            kBootIDPattern + QLatin1Char('$'));
-    return pattern;
-}
-
-bool processAlive(qint64 pid) {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
+const QString kRunPrefix = QStringLiteral("Run ");
 
 // Removes the entry `name` of the open folder `parent`. A symbolic link is removed itself, never
 // followed; a folder is opened without following a link (so one swapped in meanwhile is not
@@ -135,7 +74,12 @@ std::optional<OpenBase> openBase() {
 }
 
 const std::optional<QString>& thisRunsName() {
-    static const std::optional<QString> name = runFolderName(QCoreApplication::applicationPid());
+    static const std::optional<QString> name = [] {
+        const QString stamp = platform::ProcessOwner::current().stamp();
+        // Without a whole stamp, no later start could tell this run's folder abandoned.
+        return platform::ProcessOwner::fromStamp(stamp) ? std::optional<QString>(kRunPrefix + stamp)
+                                                        : std::nullopt;
+    }();
     return name;
 }
 
@@ -156,7 +100,7 @@ std::optional<QSet<QString>> detachAbandonedVolumes(const QString& previews,
             continue;
         // The tool that attaches it outlived its run and is still reading the image: detaching or
         // removing the image now would race it. The next run finds the volume attached.
-        if (attachment.state == hdiutil::Attachment::State::Attaching && processAlive(attachment.ownerPid)) {
+        if (attachment.state == hdiutil::Attachment::State::Attaching && attachment.attacherRuns()) {
             busy.insert(run);
             continue;
         }
@@ -190,19 +134,14 @@ std::optional<QString> ofThisRun() {
 }
 
 std::optional<QString> runFolderName(qint64 pid) {
-    const std::optional<QByteArray> start = startTime(pid);
-    const std::optional<QString> boot = bootID();
-    if (!start || !boot)
+    const std::optional<platform::ProcessOwner> owner = platform::ProcessOwner::of(pid);
+    if (!owner)
         return std::nullopt;
-    return QStringLiteral("Run %1-%2-%3").arg(pid).arg(QString::fromLatin1(*start), *boot);
+    return kRunPrefix + owner->stamp();
 }
 
 bool isAbandoned(const QString& name) {
-    const QRegularExpressionMatch match = runFolderPattern().match(name);
-    // Without its own name this run cannot read processes at all, and then every run would look gone.
-    if (!match.hasMatch() || !thisRunsName())
-        return false;
-    return runFolderName(match.captured(1).toLongLong()) != name;
+    return name.startsWith(kRunPrefix) && platform::ProcessOwner::isGone(name.mid(kRunPrefix.size()));
 }
 
 bool removeThisRun() {

@@ -2,6 +2,7 @@
 
 #include "Platform/Binary/ByteOrder.h"
 #include "Platform/Localization.h"
+#include "Platform/OwnedWorkFile.h"
 #include "Platform/PropertyListData.h"
 #include "Platform/PropertyListTree.h"
 #include "Platform/UDIF/BlockTable.h"
@@ -128,13 +129,13 @@ QByteArray propertyList(const std::vector<PartitionEntry>& layout, const std::ve
     return PropertyListData::xml(root.get());
 }
 
-// The output grows in a hidden sibling and replaces `outputPath` only when complete.
+// The output grows in a hidden sibling and replaces `outputPath` only when complete; the
+// sibling carries its owner, so a later tool removes it when a kill left it behind.
 class PendingFile {
 public:
     explicit PendingFile(const QString& outputPath)
         : m_outputPath(QFileInfo(outputPath).absoluteFilePath()),
-          m_temporary(QFileInfo(m_outputPath).absolutePath() + QStringLiteral("/.") +
-                      QFileInfo(m_outputPath).fileName() + QStringLiteral(".XXXXXX")) {
+          m_temporary(OwnedWorkFile::besideTemplate(m_outputPath, QStringLiteral("partial"))) {
         if (!m_temporary.open())
             throw UDIFError(localized("Cannot create \"%1\": %2").arg(outputPath, m_temporary.errorString()));
         m_temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |

@@ -46,7 +46,13 @@ bool lstatOf(const QByteArray& path, struct stat& info) {
     return ::lstat(path.constData(), &info) == 0;
 }
 
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 } // namespace
+
+TreeCopy::TreeCopy(FileCopied fileCopied) : m_fileCopied(std::move(fileCopied)) {}
 
 void TreeCopy::copy(const QString& source, const QString& destination) {
     const QByteArray from = QFile::encodeName(source);
@@ -73,13 +79,36 @@ void TreeCopy::copy(const QString& source, const QString& destination) {
     const QString parent = QFileInfo(decoded(to)).absolutePath();
     if (!QDir().mkpath(parent))
         throw CopyError(localized("%1: cannot create the folder.").arg(parent));
+    m_copied.clear();
     copyItem(from, to);
+    checkSourceUnchanged();
+}
+
+void TreeCopy::checkSourceUnchanged() const {
+    // A folder's modification time changes when an item is added, removed or renamed in it, so
+    // the folders cover what the files alone would miss. Latest first: a folder comes before its
+    // items, and a removed file is better named than the folder it left.
+    for (auto it = m_copied.rbegin(); it != m_copied.rend(); ++it) {
+        const SourceItem& item = *it;
+        struct stat now {};
+        if (!lstatOf(item.path, now))
+            throw CopyError(
+                localized("%1 was removed while it was being copied; the copy would be incomplete. "
+                          "Try again once nothing is writing to it.")
+                    .arg(decoded(item.path)));
+        if ((now.st_mode & S_IFMT) != item.type || now.st_size != item.size ||
+            !sameTime(now.st_mtim, item.modified))
+            throw CopyError(localized("%1 changed while it was being copied; the copy would mix old and new "
+                                      "files. Try again once nothing is writing to it.")
+                                .arg(decoded(item.path)));
+    }
 }
 
 void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination) {
     struct stat info {};
     if (!lstatOf(source, info))
         fail(source, errno);
+    m_copied.push_back({source, mode_t(info.st_mode & S_IFMT), info.st_size, info.st_mtim});
     struct stat existing {};
     const bool exists = lstatOf(destination, existing);
 
@@ -114,6 +143,8 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination)
         copyFile(source, destination, info.st_mode);
         copyAttributes(source, destination, false);
         copyTimesAndMode(destination, info, false);
+        if (m_fileCopied)
+            m_fileCopied(decoded(source));
     } else {
         throw CopyError(
             localized("%1: not a file, folder or symbolic link; it cannot be copied.").arg(decoded(source)));

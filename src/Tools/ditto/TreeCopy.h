@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vantle::ditto {
 
@@ -19,15 +21,38 @@ public:
 // symbolic links stay links with their target bytes, and modes, access and modification
 // times and extended attributes come along. Mac attributes ("user." on Linux) go through the
 // platform's one mapping; others are copied as they are where the file system allows.
+//
+// An app rewritten while it is copied (a build of it finishing, an update) would leave a copy
+// that mixes old and new files, some cut short, and nothing would say so (the Mac's ditto has
+// the same hole). So each item's size and modification time are taken when it is copied and
+// compared again once the whole tree is copied: any change fails the copy, naming the item.
 class TreeCopy {
 public:
+    // Called with the source path of each file once it is copied; tests change the source there.
+    using FileCopied = std::function<void(const QString& source)>;
+
+    TreeCopy() = default;
+    explicit TreeCopy(FileCopied fileCopied);
+
     void copy(const QString& source, const QString& destination);
 
 private:
+    // An item of the source as it was when it was copied.
+    struct SourceItem {
+        QByteArray path;
+        mode_t type;
+        off_t size;
+        struct timespec modified;
+    };
+
+    void checkSourceUnchanged() const;
     void copyItem(const QByteArray& source, const QByteArray& destination);
     void copyFile(const QByteArray& source, const QByteArray& destination, mode_t mode);
     void copyAttributes(const QByteArray& source, const QByteArray& destination, bool isLink);
     void copyTimesAndMode(const QByteArray& destination, const struct stat& info, bool isLink);
+
+    FileCopied m_fileCopied;
+    std::vector<SourceItem> m_copied;
 };
 
 } // namespace vantle::ditto

@@ -1,4 +1,6 @@
 #include "Platform/Localization.h"
+#include "Platform/OwnedWorkFile.h"
+#include "Platform/ProcessOwner.h"
 #include "Platform/PropertyListData.h"
 #include "Platform/PropertyListTree.h"
 #include "Platform/UDIF/PartitionMap.h"
@@ -6,10 +8,10 @@
 #include "Tools/hdiutil/AttachmentRegistry.h"
 #include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/MountFolder.h"
+#include "Tools/hdiutil/SealedTree.h"
 #include "Tools/hdiutil/ToolOutput.h"
 #include "Tools/hdiutil/VolumeBackend.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +81,11 @@ int attach(const AttachArguments& arguments) {
     attachment.image = arguments.image;
     attachment.mountPoint = mountPoint;
     attachment.readOnly = readOnly;
-    attachment.ownerPid = QCoreApplication::applicationPid();
+    attachment.ownerPid = platform::ProcessOwner::current().pid;
+    attachment.ownerStartTime = platform::ProcessOwner::current().startTime;
+    attachment.ownerBootId = platform::ProcessOwner::current().bootId;
+    // The attachment is the program's that ran this tool: when it is gone, so is every use of it.
+    attachment.requester = platform::ProcessOwner::of(qint64(::getppid())).value_or(platform::ProcessOwner());
     try {
         registry.claim(attachment);
     } catch (...) {
@@ -94,7 +100,7 @@ int attach(const AttachArguments& arguments) {
                 mountPoint, progress.part(0.3, 1));
         } else {
             // A compressed image is expanded once into a temporary disk the volume reader can seek in.
-            QTemporaryFile expanded(QDir::tempPath() + QStringLiteral("/vantle-attach-XXXXXX.raw"));
+            QTemporaryFile expanded(platform::OwnedWorkFile::expandedDiskTemplate());
             if (!expanded.open())
                 throw CommandError(
                     localized("Cannot create a temporary file in \"%1\".").arg(QDir::tempPath()));
@@ -103,7 +109,8 @@ int attach(const AttachArguments& arguments) {
             volumeBackend().extract({expanded.fileName(), volume->offset, volume->length}, mountPoint,
                                     progress.part(0.6, 1));
         }
-        registry.markAttached(mountPoint);
+        // A read-only volume takes no writes, as on a Mac; what is changed anyway is told at detach.
+        registry.markAttached(mountPoint, readOnly ? SealedTree::seal(mountPoint) : QByteArray());
     } catch (...) {
         MountFolder::empty(mountPoint);
         registry.release(mountPoint);

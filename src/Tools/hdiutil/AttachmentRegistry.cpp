@@ -2,37 +2,66 @@
 
 #include "Platform/Localization.h"
 #include "Platform/UserFolders.h"
+#include "Tools/hdiutil/MountFolder.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
+#include <sys/statvfs.h>
 
 namespace vantle::hdiutil {
 
 namespace {
 
 constexpr int kLockTimeoutMs = 30000;
+constexpr int kLockRetryMs = 20;
 
 bool processAlive(qint64 pid) {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
+// Whether the disk that holds `folder` (or would, were it made) has no room left.
+bool diskFull(const QString& folder) {
+    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo(existing).isDir() && existing != QLatin1String("/"))
+        existing = QFileInfo(existing).absolutePath();
+    struct statvfs status {};
+    return ::statvfs(QFile::encodeName(existing).constData(), &status) == 0 &&
+           (status.f_bavail == 0 || status.f_favail == 0);
+}
+
+QString unusable(const QString& folder, const QString& otherwise) {
+    if (diskFull(folder))
+        return localized("The disk holding the attachment registry \"%1\" is full.").arg(folder);
+    return otherwise.arg(folder);
+}
+
 // Holds the registry's lock for one change; QLockFile notices a lock left by a dead process.
+// Only a lock another process holds is waited for: one that cannot be made is said at once.
 class RegistryLock {
 public:
     explicit RegistryLock(const QString& folder) : m_lock(folder + QStringLiteral("/.lock")) {
         if (!QDir().mkpath(folder))
-            throw CommandError(localized("Cannot create the attachment registry \"%1\".").arg(folder));
-        if (!m_lock.tryLock(kLockTimeoutMs))
-            throw CommandError(localized("The attachment registry \"%1\" stays locked.").arg(folder));
+            throw CommandError(unusable(folder, localized("Cannot create the attachment registry \"%1\".")));
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_lock.tryLock(0)) {
+            if (m_lock.error() != QLockFile::LockFailedError || diskFull(folder))
+                throw CommandError(unusable(folder, localized("Cannot lock the attachment registry \"%1\".")));
+            if (waited.elapsed() >= kLockTimeoutMs)
+                throw CommandError(localized("The attachment registry \"%1\" stays locked.").arg(folder));
+            QThread::msleep(kLockRetryMs);
+        }
     }
 
 private:
@@ -47,14 +76,33 @@ std::optional<Attachment> decode(const QByteArray& bytes) {
     a.image = o.value(QStringLiteral("image")).toString();
     a.mountPoint = o.value(QStringLiteral("mountPoint")).toString();
     a.readOnly = o.value(QStringLiteral("readOnly")).toBool(true);
-    a.state = o.value(QStringLiteral("state")).toString() == QLatin1String("attached") ? Attachment::State::Attached
-                                                                                       : Attachment::State::Attaching;
+    const QString state = o.value(QStringLiteral("state")).toString();
+    a.state = state == QLatin1String("attached")       ? Attachment::State::Attached
+              : state == QLatin1String("written back") ? Attachment::State::WrittenBack
+                                                       : Attachment::State::Attaching;
     a.ownerPid = qint64(o.value(QStringLiteral("ownerPid")).toDouble());
+    a.ownerStartTime = o.value(QStringLiteral("ownerStartTime")).toString().toULongLong();
+    a.requester.pid = qint64(o.value(QStringLiteral("requesterPid")).toDouble());
+    a.ownerBootId = o.value(QStringLiteral("ownerBootId")).toString();
+    a.requester.startTime = o.value(QStringLiteral("requesterStartTime")).toString().toULongLong();
+    a.requester.bootId = o.value(QStringLiteral("requesterBootId")).toString();
+    a.treeFingerprint = o.value(QStringLiteral("treeFingerprint")).toString().toLatin1();
     a.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
     return a;
 }
 
 } // namespace
+
+bool Attachment::attacherRuns() const {
+    return ownerStartTime != 0 ? platform::ProcessOwner{ownerPid, ownerStartTime, ownerBootId}.isRunning()
+                               : processAlive(ownerPid);
+}
+
+bool Attachment::isStale() const {
+    if (state == State::Attaching && !attacherRuns())
+        return true;
+    return requester.pid > 0 && !requester.isRunning();
+}
 
 AttachmentRegistry::AttachmentRegistry()
     : AttachmentRegistry(platform::UserFolders::stateHome() + QStringLiteral("/Vantle/hdiutil/attachments")) {}
@@ -77,13 +125,22 @@ void AttachmentRegistry::write(const Attachment& a) const {
     o.insert(QStringLiteral("image"), a.image);
     o.insert(QStringLiteral("mountPoint"), a.mountPoint);
     o.insert(QStringLiteral("readOnly"), a.readOnly);
-    o.insert(QStringLiteral("state"), a.state == Attachment::State::Attached ? QStringLiteral("attached")
-                                                                             : QStringLiteral("attaching"));
+    o.insert(QStringLiteral("state"), a.state == Attachment::State::Attached      ? QStringLiteral("attached")
+                                      : a.state == Attachment::State::WrittenBack ? QStringLiteral("written back")
+                                                                                  : QStringLiteral("attaching"));
     o.insert(QStringLiteral("ownerPid"), double(a.ownerPid));
+    // Start times count clock ticks since boot and may pass what a JSON number holds exactly.
+    o.insert(QStringLiteral("ownerStartTime"), QString::number(a.ownerStartTime));
+    o.insert(QStringLiteral("requesterPid"), double(a.requester.pid));
+    o.insert(QStringLiteral("ownerBootId"), a.ownerBootId);
+    o.insert(QStringLiteral("requesterStartTime"), QString::number(a.requester.startTime));
+    o.insert(QStringLiteral("requesterBootId"), a.requester.bootId);
+    if (!a.treeFingerprint.isEmpty())
+        o.insert(QStringLiteral("treeFingerprint"), QString::fromLatin1(a.treeFingerprint));
     o.insert(QStringLiteral("created"), a.created.toString(Qt::ISODateWithMs));
     QSaveFile file(recordPath(a.mountPoint));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(o).toJson()) < 0 || !file.commit())
-        throw CommandError(localized("Cannot record the attachment in \"%1\".").arg(m_folder));
+        throw CommandError(unusable(m_folder, localized("Cannot record the attachment in \"%1\".")));
 }
 
 std::vector<Attachment> AttachmentRegistry::readAll() const {
@@ -104,8 +161,7 @@ void AttachmentRegistry::claim(const Attachment& wanted) {
     attachment.image = canonical(wanted.image);
     attachment.mountPoint = canonical(wanted.mountPoint);
     for (const Attachment& existing : readAll()) {
-        const bool stale = existing.state == Attachment::State::Attaching && !processAlive(existing.ownerPid);
-        if (stale) {
+        if (existing.isStale()) {
             QFile::remove(recordPath(existing.mountPoint));
             continue;
         }
@@ -119,13 +175,24 @@ void AttachmentRegistry::claim(const Attachment& wanted) {
     write(attachment);
 }
 
-void AttachmentRegistry::markAttached(const QString& mountPoint) {
+void AttachmentRegistry::setState(const QString& mountPoint, Attachment::State state,
+                                  const QByteArray* treeFingerprint) {
     RegistryLock lock(m_folder);
     auto attachment = find(mountPoint);
     if (!attachment)
         throw CommandError(localized("\"%1\" is not attached.").arg(mountPoint));
-    attachment->state = Attachment::State::Attached;
+    attachment->state = state;
+    if (treeFingerprint)
+        attachment->treeFingerprint = *treeFingerprint;
     write(*attachment);
+}
+
+void AttachmentRegistry::markAttached(const QString& mountPoint, const QByteArray& treeFingerprint) {
+    setState(mountPoint, Attachment::State::Attached, &treeFingerprint);
+}
+
+void AttachmentRegistry::markWrittenBack(const QString& mountPoint) {
+    setState(mountPoint, Attachment::State::WrittenBack, nullptr);
 }
 
 std::optional<Attachment> AttachmentRegistry::find(const QString& mountPoint) const {
@@ -145,6 +212,32 @@ std::vector<Attachment> AttachmentRegistry::all() const {
 void AttachmentRegistry::release(const QString& mountPoint) {
     RegistryLock lock(m_folder);
     QFile::remove(recordPath(mountPoint));
+}
+
+std::vector<Attachment> AttachmentRegistry::endStale() {
+    std::vector<Attachment> candidates;
+    for (const Attachment& attachment : readAll()) {
+        const bool nothingToKeep = attachment.readOnly || attachment.state != Attachment::State::Attached ||
+                                   !QFileInfo::exists(attachment.image);
+        if (nothingToKeep && attachment.isStale())
+            candidates.push_back(attachment);
+    }
+    std::vector<Attachment> ended;
+    for (const Attachment& attachment : candidates) {
+        // Emptied outside the lock: a copy of an app takes long to remove, and other tools wait.
+        // A folder that cannot be emptied keeps its record for "detach -force".
+        if (!MountFolder::empty(attachment.mountPoint))
+            continue;
+        if (MountFolder::isChosenByTool(attachment.mountPoint))
+            QDir().rmdir(attachment.mountPoint);
+        RegistryLock lock(m_folder);
+        // Someone may have claimed the mount point meanwhile: only the record emptied goes.
+        if (find(attachment.mountPoint) == attachment) {
+            QFile::remove(recordPath(attachment.mountPoint));
+            ended.push_back(attachment);
+        }
+    }
+    return ended;
 }
 
 } // namespace vantle::hdiutil

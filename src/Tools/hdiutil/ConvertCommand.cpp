@@ -1,6 +1,7 @@
 #include "Tools/hdiutil/Commands.h"
 
 #include "Platform/Localization.h"
+#include "Platform/OwnedWorkFile.h"
 #include "Platform/UDIF/UDIFReader.h"
 #include "Platform/UDIF/UDIFWriter.h"
 #include "Tools/hdiutil/OutputPath.h"
@@ -50,6 +51,8 @@ int convert(const ConvertArguments& arguments) {
     if (output.exists() && input.canonicalFilePath() == output.canonicalFilePath())
         throw CommandError(localized("The output would replace the input \"%1\".").arg(arguments.input));
     checkOutputPath(arguments.output, arguments.overwrite);
+    // Work files that killed runs left beside the image they were making.
+    platform::OwnedWorkFile::removeAbandoned(output.absolutePath());
 
     UDIFReader reader(arguments.input);
     WriteOptions options;

@@ -1,6 +1,7 @@
 #include "Tools/hdiutil/Commands.h"
 
 #include "Platform/Localization.h"
+#include "Platform/OwnedWorkFile.h"
 #include "Platform/UDIF/GUIDPartitionLayout.h"
 #include "Platform/UDIF/ImageFormat.h"
 #include "Platform/UDIF/RawFile.h"
@@ -27,6 +28,8 @@ int create(const CreateArguments& arguments) {
         throw CommandError(localized("The source folder \"%1\" does not exist.").arg(arguments.sourceFolder));
     const QFileInfo output(arguments.output);
     checkOutputPath(arguments.output, arguments.overwrite);
+    // Work files that killed runs left beside the image they were making.
+    platform::OwnedWorkFile::removeAbandoned(output.absolutePath());
     // An attached image is still in use: its detach would write the old volume over the new one.
     if (output.exists()) {
         const QString image = AttachmentRegistry::canonical(arguments.output);
@@ -42,7 +45,7 @@ int create(const CreateArguments& arguments) {
     // The disk grows in a hidden sibling of the output, removed whatever happens: a partition
     // map, the volume, and the map's backup at the end.
     const GUIDPartitionLayout layout(arguments.sizeBytes);
-    QTemporaryFile disk(output.absolutePath() + QStringLiteral("/.") + output.fileName() + QStringLiteral(".disk.XXXXXX"));
+    QTemporaryFile disk(platform::OwnedWorkFile::besideTemplate(output.absoluteFilePath(), QStringLiteral("disk")));
     if (!disk.open())
         throw CommandError(localized("Cannot create a work file beside \"%1\": %2").arg(arguments.output, disk.errorString()));
     {

@@ -6,6 +6,7 @@
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
 #include "Platform/Localization.h"
+#include "Platform/OwnedWorkFile.h"
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/UDIFError.h"
 #include "Tools/hdiutil/ToolOutput.h"
@@ -103,8 +104,7 @@ void HFSPlusVolumeBackend::update(const QString& folder, const VolumeRegion& reg
     struct stat imageStatus {};
     if (::stat(QFile::encodeName(region.file).constData(), &imageStatus) != 0)
         throw CommandError(localized("Cannot read \"%1\": %2").arg(region.file, systemError()));
-    QTemporaryFile sibling(image.absolutePath() + QStringLiteral("/.") + image.fileName() +
-                           QStringLiteral(".detach.XXXXXX"));
+    QTemporaryFile sibling(OwnedWorkFile::besideTemplate(image.absoluteFilePath(), QStringLiteral("detach")));
     if (!sibling.open())
         throw CommandError(
             localized("Cannot create a work file beside \"%1\": %2").arg(region.file, sibling.errorString()));

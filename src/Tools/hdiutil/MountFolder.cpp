@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <fcntl.h>
@@ -17,10 +18,18 @@
 
 namespace vantle::hdiutil::MountFolder {
 
-QString create() {
+namespace {
+
+QString base() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString base = (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir(runtime).exists() ? runtime : QDir::tempPath()) +
-                         QStringLiteral("/vantle-volumes");
+    return (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir(runtime).exists() ? runtime : QDir::tempPath()) +
+           QStringLiteral("/vantle-volumes");
+}
+
+} // namespace
+
+QString create() {
+    const QString base = MountFolder::base();
     QDir().mkpath(base);
     QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QTemporaryDir folder(base + QStringLiteral("/volume-XXXXXX"));
@@ -28,6 +37,12 @@ QString create() {
         throw CommandError(localized("Cannot create a mount folder in \"%1\".").arg(base));
     folder.setAutoRemove(false);
     return folder.path();
+}
+
+bool isChosenByTool(const QString& path) {
+    const QFileInfo folder(path);
+    return folder.fileName().startsWith(QLatin1String("volume-")) &&
+           QFileInfo(folder.absolutePath()).canonicalFilePath() == QFileInfo(base()).canonicalFilePath();
 }
 
 bool isEmpty(const QString& path) {
@@ -74,6 +89,9 @@ bool empty(const QString& path) {
     const FileDescriptor root(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.isOpen())
         return errno == ENOENT; // a mount folder someone removed holds nothing any more
+    struct stat info {};
+    if (::fstat(root.get(), &info) == 0 && (info.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmod(root.get(), (info.st_mode & 07777) | S_IRWXU);
     return removeContents(folder, platform::FolderListing::names(root.get()));
 }
 

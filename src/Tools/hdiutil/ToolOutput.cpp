@@ -41,6 +41,12 @@ void ToolOutput::line(const QString& text) {
     std::fflush(stdout);
 }
 
+void ToolOutput::warning(const QString& text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "hdiutil: %s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
 void ToolOutput::raw(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);

@@ -21,6 +21,8 @@ public:
 
     void percent(double fraction);
     void line(const QString& text);
+    // A line on standard error, "hdiutil: <text>", about something the command did not fail for.
+    void warning(const QString& text);
     void raw(const QByteArray& bytes);
     // A Progress that reports here and stops when the process is asked to end.
     Progress progress();

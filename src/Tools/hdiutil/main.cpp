@@ -1,12 +1,17 @@
 // Our hdiutil: the Mac's disk-image tool for the command lines the engine runs.
 
 #include "Platform/Localization.h"
+#include "Platform/OwnedWorkFile.h"
 #include "Platform/UDIF/UDIFError.h"
+#include "Tools/hdiutil/AttachmentRegistry.h"
 #include "Tools/hdiutil/CommandLine.h"
 #include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdio>
@@ -25,6 +30,27 @@ int fail(const QString& verb, const QString& message) {
     return 1;
 }
 
+// What killed tools and vanished programs left: expanded disks in the temporary folder, and
+// attachments nobody can use any more. Never a reason to fail the command at hand. A detach
+// leaves the attachments alone: the one it is asked to end must still be found, and is ended
+// by it, as asked.
+void removeLeftovers(const QString& verb) {
+    platform::OwnedWorkFile::removeAbandoned(QDir::tempPath());
+    AttachmentRegistry registry;
+    // A write-back killed before its rename left its copy beside an image still attached.
+    QSet<QString> imageFolders;
+    for (const Attachment& attachment : registry.all())
+        imageFolders.insert(QFileInfo(attachment.image).absolutePath());
+    for (const QString& folder : imageFolders)
+        platform::OwnedWorkFile::removeAbandoned(folder);
+    if (verb == QLatin1String("detach"))
+        return;
+    try {
+        registry.endStale();
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +58,7 @@ int main(int argc, char** argv) {
     installTerminationHandlers();
     const QStringList arguments = application.arguments().mid(1);
     const QString verb = arguments.value(0);
+    removeLeftovers(verb);
     try {
         const Command command = CommandLine::parse(arguments);
         return std::visit(

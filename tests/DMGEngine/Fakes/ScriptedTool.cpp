@@ -8,6 +8,7 @@
 //   stdin                 write "stdin=null" when standard input is the null device
 //   fds                   write "fds=N", the number of open descriptors above 2
 //   pidfile:PATH          write the tool's process id to PATH
+//   ppid                  write "ppid=N", the process id of the tool's parent
 //   holder:MS:PATH        start a child that writes its id to PATH, keeps both outputs open for MS
 //                         and then writes "holder woke"
 //   ignore-term           ignore SIGTERM
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
             writeAll(1, isNull ? "stdin=null\n" : "stdin=other\n");
         } else if (verb == "fds")
             writeAll(1, "fds=" + std::to_string(openDescriptorsAbove2()) + '\n');
+        else if (verb == "ppid")
+            writeAll(1, "ppid=" + std::to_string(::getppid()) + '\n');
         else if (verb == "pidfile")
             writeFile(value, std::to_string(::getpid()));
         else if (verb == "holder") {

@@ -2,6 +2,7 @@
 
 #include "Support/ScopedEnvironment.h"
 
+#include "Platform/ProcessOwner.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
@@ -14,11 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
 namespace vantle::hdiutil {
 namespace {
+
+using platform::udif::test::writeFile;
 
 class Registry : public ::testing::Test {
 protected:
@@ -91,6 +95,86 @@ TEST_F(Registry, ARecordLeftByADeadAttachYields) {
         stale.ownerPid = 999999;
     registry.claim(stale);
     EXPECT_NO_THROW(registry.claim(attachment(QStringLiteral("a.dmg"), QStringLiteral("m"), false)));
+}
+
+// The program that asked for an attachment (the engine) was killed: its records are stale in
+// every state. Those that hold nothing to keep are ended at once; a read/write one whose image
+// remains keeps its record for a detach that writes it back, but no longer blocks its image.
+TEST_F(Registry, RecordsWhoseRequesterIsGoneAreStaleWhateverTheirState) {
+    QProcess engine; // stands in for the program that asks for the attachments, and is killed
+    engine.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(engine.waitForStarted());
+    const auto gone = platform::ProcessOwner::of(engine.processId());
+    ASSERT_TRUE(gone.has_value());
+    const auto left = [&](const QString& image, const QString& mount, bool readOnly, Attachment::State state) {
+        Attachment a = attachment(image, mount, readOnly);
+        a.requester = *gone;
+        registry.claim(a);
+        if (state == Attachment::State::Attached)
+            registry.markAttached(a.mountPoint);
+        else if (state == Attachment::State::WrittenBack)
+            registry.markWrittenBack(a.mountPoint);
+        writeFile(a.mountPoint + QStringLiteral("/item"), "x");
+        return a;
+    };
+    const Attachment readOnly = left(QStringLiteral("ro.dmg"), QStringLiteral("m-ro"), true, Attachment::State::Attached);
+    const Attachment writtenBack = left(QStringLiteral("wb.dmg"), QStringLiteral("m-wb"), false, Attachment::State::WrittenBack);
+    const Attachment keeps = left(QStringLiteral("rw.dmg"), QStringLiteral("m-rw"), false, Attachment::State::Attached);
+    const Attachment imageGone = left(QStringLiteral("gone.dmg"), QStringLiteral("m-gone"), false, Attachment::State::Attached);
+    QFile::remove(imageGone.image);
+    Attachment live = attachment(QStringLiteral("live.dmg"), QStringLiteral("m-live"), true);
+    live.requester = platform::ProcessOwner::current();
+    registry.claim(live);
+    registry.markAttached(live.mountPoint);
+    for (const Attachment& a : {readOnly, writtenBack, keeps, imageGone})
+        EXPECT_FALSE(registry.find(a.mountPoint)->isStale()) << a.mountPoint.toStdString();
+    engine.kill();
+    engine.waitForFinished();
+
+    for (const Attachment& a : {readOnly, writtenBack, keeps, imageGone})
+        EXPECT_TRUE(registry.find(a.mountPoint)->isStale()) << a.mountPoint.toStdString();
+    EXPECT_FALSE(registry.find(live.mountPoint)->isStale());
+
+    const std::vector<Attachment> ended = registry.endStale();
+    EXPECT_EQ(ended.size(), 3u);
+    for (const Attachment& a : {readOnly, writtenBack, imageGone}) {
+        EXPECT_FALSE(registry.find(a.mountPoint)) << a.mountPoint.toStdString();
+        EXPECT_TRUE(QDir(a.mountPoint).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+    ASSERT_TRUE(registry.find(keeps.mountPoint));
+    EXPECT_TRUE(QFile::exists(keeps.mountPoint + QStringLiteral("/item")));
+    EXPECT_TRUE(registry.find(live.mountPoint));
+    // The image of the stale read/write attachment can be attached again.
+    EXPECT_NO_THROW(registry.claim(attachment(QStringLiteral("rw.dmg"), QStringLiteral("m-rw2"), false)));
+}
+
+// With no room left on its disk the registry cannot be locked or written: that is said at once,
+// not after waiting for a lock nobody holds.
+TEST_F(Registry, AFullDiskIsSaidAtOnce) {
+    const QString disk = folder.filePath(QStringLiteral("small"));
+    QDir().mkpath(disk);
+    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=1m"), QStringLiteral("tmpfs"), disk}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{disk};
+    AttachmentRegistry full(disk + QStringLiteral("/registry"));
+    QDir().mkpath(full.folder());
+    QFile filler(disk + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(64 * 1024, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    for (const bool readOnly : {true, false}) {
+        try {
+            full.claim(attachment(QStringLiteral("a.dmg"), QStringLiteral("m"), readOnly));
+            ADD_FAILURE() << "claimed on a full disk";
+        } catch (const CommandError& error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String("is full"))) << error.message().toStdString();
+        }
+    }
 }
 
 TEST_F(Registry, ConcurrentClaimsOfOneMountPointLetExactlyOneWin) {

@@ -77,6 +77,19 @@ Tree treeOf(const QString& root) {
     return tree;
 }
 
+// The same tree as a read-only attachment shows it: nothing in it can be written.
+Tree readOnly(Tree tree) {
+    for (auto& [path, description] : tree) {
+        if (description.startsWith("link"))
+            continue;
+        const qsizetype at = description.indexOf(" mode=") + 6;
+        const qsizetype end = description.indexOf(' ', at);
+        const uint mode = description.mid(at, end - at).toUInt(nullptr, 8) & ~0222u;
+        description.replace(at, end - at, QByteArray::number(mode, 8));
+    }
+    return tree;
+}
+
 bool entirelyEmpty(const QString& folder) {
     return QDir(folder).exists() &&
            QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -208,7 +221,7 @@ TEST_F(HFSPlusVolumes, ReadWriteAttachShowsTheTreeAndDetachWritesItBackKeepingId
     EXPECT_TRUE(entirelyEmpty(mount));
 
     run(attachLine(rw, mount, true));
-    EXPECT_EQ(treeOf(mount), changed);
+    EXPECT_EQ(treeOf(mount), readOnly(changed));
     EXPECT_EQ(ExtractedVolume::identity(picture), identity);
     const QByteArray written = readFile(rw);
     run({"detach", mount});
@@ -269,7 +282,7 @@ TEST_F(HFSPlusVolumes, EveryConvertedFormatHoldsTheTreeWrittenOnTheAttachedVolum
         const QByteArray imageBytes = readFile(image);
         const QString check = mountPoint(QStringLiteral("check-%1").arg(QLatin1String(line.format)));
         run(attachLine(image, check, true));
-        EXPECT_EQ(treeOf(check), expected);
+        EXPECT_EQ(treeOf(check), readOnly(expected));
         run({"detach", check});
         EXPECT_TRUE(entirelyEmpty(check));
         EXPECT_EQ(readFile(image), imageBytes);
@@ -453,7 +466,7 @@ TEST_F(HFSPlusVolumes, AWriteBackStoppedAtAnyStepLeavesTheImageAsItWas) {
               QStringList());
     run({"detach", mount});
     run(attachLine(rw, mount, true));
-    EXPECT_EQ(treeOf(mount), changed);
+    EXPECT_EQ(treeOf(mount), readOnly(changed));
     run({"detach", mount});
 }
 

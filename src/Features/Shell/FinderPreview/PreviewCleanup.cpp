@@ -1,5 +1,6 @@
 #include "Features/Shell/FinderPreview/PreviewCleanup.h"
 
+#include "Features/Export/AbandonedWorkFolders.h"
 #include "Features/Export/PreviewFolder.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
@@ -9,7 +10,10 @@
 namespace vantle {
 
 PreviewCleanup::PreviewCleanup(QObject* parent) : QObject(parent) {
-    m_sweep = std::thread([stop = m_stop] { PreviewFolder::removeAbandonedRuns(stop); });
+    m_sweep = std::thread([stop = m_stop] {
+        PreviewFolder::removeAbandonedRuns(stop);
+        AbandonedWorkFolders::remove(stop);
+    });
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &PreviewCleanup::finish);
 }

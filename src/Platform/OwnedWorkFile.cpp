@@ -1,0 +1,78 @@
+#include "Platform/OwnedWorkFile.h"
+
+#include "Platform/FileDescriptor.h"
+#include "Platform/FolderListing.h"
+#include "Platform/ProcessOwner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantle::platform::OwnedWorkFile {
+
+namespace {
+
+const QString kStamp = QLatin1Char('(') + ProcessOwner::pattern() + QLatin1Char(')');
+const QString kRandom = QStringLiteral("[A-Za-z0-9]{6,}");
+
+const QRegularExpression& besidePattern() {
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[A-Za-z]+\\.") + kStamp +
+                                            QStringLiteral("\\.") + kRandom + QLatin1Char('$'),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    return pattern;
+}
+
+const QRegularExpression& expandedDiskPattern() {
+    static const QRegularExpression pattern(QStringLiteral("^vantle-attach-") + kStamp + QLatin1Char('-') +
+                                            kRandom + QStringLiteral("\\.raw$"));
+    return pattern;
+}
+
+} // namespace
+
+QString besideTemplate(const QString& path, const QString& purpose) {
+    const QFileInfo file(path);
+    return file.absolutePath() + QStringLiteral("/.") + file.fileName() + QLatin1Char('.') + purpose +
+           QLatin1Char('.') + ProcessOwner::current().stamp() + QStringLiteral(".XXXXXX");
+}
+
+QString expandedDiskTemplate() {
+    return QDir::tempPath() + QStringLiteral("/vantle-attach-") + ProcessOwner::current().stamp() +
+           QStringLiteral("-XXXXXX.raw");
+}
+
+int removeAbandoned(const QString& folder) {
+    const FileDescriptor directory(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.isOpen())
+        return 0;
+    const std::optional<std::vector<QByteArray>> names = FolderListing::names(directory.get());
+    if (!names)
+        return 0;
+    int removed = 0;
+    for (const QByteArray& name : *names) {
+        const QString text = QFile::decodeName(name);
+        QRegularExpressionMatch match = besidePattern().match(text);
+        if (!match.hasMatch())
+            match = expandedDiskPattern().match(text);
+        if (!match.hasMatch())
+            continue;
+        const std::optional<ProcessOwner> owner = ProcessOwner::fromStamp(match.captured(1));
+        if (!owner || owner->isRunning())
+            continue;
+        struct stat status {};
+        if (::fstatat(directory.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode))
+            continue;
+        if (::unlinkat(directory.get(), name.constData(), 0) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace vantle::platform::OwnedWorkFile

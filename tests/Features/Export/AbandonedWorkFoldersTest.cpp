@@ -1,0 +1,118 @@
+// A run killed in the middle of a build leaves its work folder (a copy of the app, its images, a
+// volume attached inside); the next start removes it. Run with our real hdiutil.
+#include "Features/Export/AbandonedWorkFolders.h"
+
+#include "DMGEngine/ProcessRunner.h"
+#include "DMGEngine/ToolPaths.h"
+#include "Platform/CanonicalPath.h"
+#include "Platform/ProcessOwner.h"
+#include "Platform/UserTemporaryFolder.h"
+#include "Support/ScopedEnvironment.h"
+#include "Tools/hdiutil/AttachmentRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vantle {
+namespace {
+
+const QString kUUID = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+
+void writeFile(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("bytes");
+}
+
+class AbandonedWorkFoldersTest : public ::testing::Test {
+protected:
+    QString temporary() const {
+        return platform::canonicalPath(platform::UserTemporaryFolder::path().value());
+    }
+
+    // A work folder as a build leaves it: the staging copy of the app, the read/write image.
+    QString workFolder(const QString& name) const {
+        const QString folder = temporary() + QLatin1Char('/') + name;
+        writeFile(folder + QStringLiteral("/staging/Foo.app/Contents/Info.plist"));
+        return folder;
+    }
+
+    // The build's read/write image attached at work/mnt, as the build's mount step does.
+    void attachInside(const QString& folder) const {
+        ProcessRunner::runChecked(ToolPaths::kHdiutil,
+                                  {"create", "-srcfolder", folder + "/staging", "-volname", "Foo", "-fs",
+                                   "HFS+", "-format", "UDRW", "-size", "8m", "-ov", folder + "/rw.dmg"},
+                                  {}, {});
+        QDir().mkpath(folder + "/mnt");
+        ProcessRunner::runChecked(ToolPaths::kHdiutil,
+                                  {"attach", folder + "/rw.dmg", "-mountpoint", folder + "/mnt", "-nobrowse",
+                                   "-noautoopen", "-noverify", "-owners", "on", "-readwrite"},
+                                  {}, {});
+    }
+
+    QTemporaryDir m_work;
+    test::ScopedEnvironment m_temporary{"TMPDIR", m_work.path()};
+};
+
+TEST_F(AbandonedWorkFoldersTest, ADeadBuildsFolderGoesWithItsVolumeAndOnlyIt) {
+    QProcess owner;
+    owner.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(owner.waitForStarted());
+    const QString deadOwner = platform::ProcessOwner::of(owner.processId()).value().stamp();
+    const QString dead = workFolder(QStringLiteral("Vantle-") + deadOwner + '-' + kUUID);
+    attachInside(dead);
+    owner.kill();
+    owner.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(dead + QStringLiteral("/mnt/Foo.app/Contents/Info.plist")));
+    const QString live =
+        workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::current().stamp() + '-' + kUUID);
+    const QString kept = workFolder(QStringLiteral("Vantle-") + kUUID);
+    const QString notOurs = workFolder(QStringLiteral("Vantle-") + deadOwner + QStringLiteral("-other"));
+
+    EXPECT_EQ(AbandonedWorkFolders::remove(), QStringList{dead});
+
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_FALSE(hdiutil::AttachmentRegistry().find(dead + QStringLiteral("/mnt"))) << "its record goes too";
+    for (const QString& stays : {live, kept, notOurs})
+        EXPECT_TRUE(QFileInfo::exists(stays + QStringLiteral("/staging/Foo.app/Contents/Info.plist")))
+            << qPrintable(stays);
+}
+
+// A tool that outlived its run and is still attaching writes into the folder: it stays until a
+// later start finds the tool gone.
+TEST_F(AbandonedWorkFoldersTest, AFolderWhereALiveToolStillAttachesStays) {
+    QProcess owner;
+    owner.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(owner.waitForStarted());
+    const QString dead = workFolder(QStringLiteral("Vantle-") +
+                                    platform::ProcessOwner::of(owner.processId()).value().stamp() + '-' + kUUID);
+    owner.kill();
+    owner.waitForFinished();
+    QProcess tool;
+    tool.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(tool.waitForStarted());
+    QDir().mkpath(dead + QStringLiteral("/mnt"));
+    hdiutil::AttachmentRegistry registry;
+    hdiutil::Attachment attaching;
+    attaching.image = dead + QStringLiteral("/rw.dmg");
+    attaching.mountPoint = dead + QStringLiteral("/mnt");
+    attaching.ownerPid = tool.processId();
+    registry.claim(attaching);
+
+    EXPECT_EQ(AbandonedWorkFolders::remove(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(dead + QStringLiteral("/staging")));
+
+    tool.kill();
+    tool.waitForFinished();
+    EXPECT_EQ(AbandonedWorkFolders::remove(), QStringList{dead});
+    EXPECT_FALSE(registry.find(attaching.mountPoint));
+    registry.release(attaching.mountPoint);
+}
+
+} // namespace
+} // namespace vantle

@@ -1,0 +1,124 @@
+#include "Tools/ditto/TreeCopy.h"
+
+#include "TestDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantle::ditto {
+namespace {
+
+using platform::udif::test::writeFile;
+
+void setOldTime(const QString& path) {
+    // Long ago, so a rewrite of the same size still shows in the modification time.
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// The source is rewritten while it is copied, through the hook called after each file: the copy
+// must fail and name the item that changed, never end with a mix of old and new files.
+TEST(TreeCopy, ASourceChangedDuringTheCopyFailsNamingTheItem) {
+    struct Change {
+        const char* what;
+        // Given the files copied so far (the last just now); returns the path that must be named,
+        // or nothing while it waits for its moment.
+        std::function<QString(const QStringList& copied, const QString& root)> apply;
+        const char* expected;
+    };
+    const Change changes[] = {
+        {"the file just copied is cut to 0 bytes",
+         [](const QStringList& copied, const QString&) {
+             QFile::resize(copied.last(), 0);
+             return copied.last();
+         },
+         "changed while it was being copied"},
+        {"a file copied earlier is rewritten with the same size",
+         [](const QStringList& copied, const QString&) {
+             if (copied.size() < 2)
+                 return QString();
+             writeFile(copied.first(), QByteArray(4096, 'N'));
+             return copied.first();
+         },
+         "changed while it was being copied"},
+        {"a file copied earlier is replaced by a rename",
+         [](const QStringList& copied, const QString&) {
+             if (copied.size() < 2)
+                 return QString();
+             writeFile(copied.first() + QStringLiteral(".new"), QByteArray(4096, 'O'));
+             ::rename(QFile::encodeName(copied.first() + QStringLiteral(".new")).constData(),
+                      QFile::encodeName(copied.first()).constData());
+             return copied.first();
+         },
+         "changed while it was being copied"},
+        {"a file is added to a folder already copied",
+         [](const QStringList& copied, const QString& root) {
+             writeFile(root + QStringLiteral("/Added"), "new");
+             return copied.size() == 1 ? root : QString();
+         },
+         "changed while it was being copied"},
+        {"a file copied earlier is removed",
+         [](const QStringList& copied, const QString&) {
+             if (copied.size() < 2)
+                 return QString();
+             QFile::remove(copied.first());
+             return copied.first();
+         },
+         "was removed while it was being copied"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        QTemporaryDir folder;
+        const QString root = folder.filePath(QStringLiteral("Demo.app"));
+        const QStringList files{QStringLiteral("/Contents/Info.plist"),
+                                QStringLiteral("/Contents/MacOS/Demo"),
+                                QStringLiteral("/Contents/Resources/Icon.icns")};
+        for (const QString& file : files) {
+            writeFile(root + file, QByteArray(4096, 'o'));
+            setOldTime(root + file);
+        }
+        for (const QString& sub : {QStringLiteral("/Contents/MacOS"), QStringLiteral("/Contents/Resources"),
+                                   QStringLiteral("/Contents"), QString()})
+            setOldTime(root + sub);
+
+        QStringList copied;
+        QString named;
+        TreeCopy copy([&](const QString& source) {
+            copied << source;
+            if (named.isEmpty())
+                named = change.apply(copied, root);
+        });
+        try {
+            copy.copy(root, folder.filePath(QStringLiteral("Copy/Demo.app")));
+            ADD_FAILURE() << "the copy succeeded";
+        } catch (const CopyError& error) {
+            ASSERT_FALSE(named.isEmpty());
+            EXPECT_EQ(error.message().left(named.size() + 1), named + QLatin1Char(' '))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QLatin1String(change.expected)))
+                << error.message().toStdString();
+        }
+    }
+}
+
+TEST(TreeCopy, AnUnchangedSourceCopiesAgainAndAgain) {
+    QTemporaryDir folder;
+    const QString root = folder.filePath(QStringLiteral("Demo.app"));
+    writeFile(root + QStringLiteral("/Contents/MacOS/Demo"), QByteArray(1 << 20, 'x'));
+    writeFile(root + QStringLiteral("/Contents/Info.plist"), "<plist/>");
+    // Reading the source must not count as a change, nor must the times the copy sets on its own items.
+    for (int round = 0; round < 2; ++round)
+        EXPECT_NO_THROW(TreeCopy().copy(root, folder.filePath(QStringLiteral("Copy%1/Demo.app").arg(round))));
+    EXPECT_EQ(
+        platform::udif::test::readFile(folder.filePath(QStringLiteral("Copy1/Demo.app/Contents/MacOS/Demo"))),
+        QByteArray(1 << 20, 'x'));
+}
+
+} // namespace
+} // namespace vantle::ditto

@@ -1,0 +1,254 @@
+// Our hdiutil killed at chosen moments (strace stops it at the n-th call of a file-removing or
+// renaming system call) and run again, as the engine's retry and a user would: the image stays
+// whole, the outcome is reported as it happened, and nothing of the killed run stays behind.
+// Also what a read-only attachment does with changes made in it.
+
+#include "Platform/ProcessOwner.h"
+#include "Support/ScopedEnvironment.h"
+#include "TestDisk.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sys/stat.h>
+
+namespace vantle::hdiutil {
+namespace {
+
+using platform::udif::test::ProcessResult;
+using platform::udif::test::readFile;
+using platform::udif::test::writeFile;
+
+// Each item's path and contents (or link target); folders as "folder". Modes are left out: a
+// read-only attachment shows the same items without write permission.
+using Contents = std::map<QString, QByteArray>;
+
+Contents contentsOf(const QString& root) {
+    Contents contents;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (relative.startsWith(QLatin1String(".vantle-volume")))
+            continue;
+        if (it.fileInfo().isSymLink())
+            contents[relative] = "link " + QFile::encodeName(it.fileInfo().symLinkTarget());
+        else if (it.fileInfo().isDir())
+            contents[relative] = "folder";
+        else
+            contents[relative] = readFile(path);
+    }
+    return contents;
+}
+
+bool entirelyEmpty(const QString& folder) {
+    return QDir(folder).exists() &&
+           QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+QString hdiutilPath() {
+    return platform::udif::test::toolPath(QStringLiteral("hdiutil"));
+}
+
+ProcessResult hdiutil(const QStringList& arguments) {
+    return platform::udif::test::run(hdiutilPath(), arguments);
+}
+
+// hdiutil killed (SIGKILL) at the `when`-th call of one of `calls`.
+ProcessResult hdiutilKilledAt(const QString& calls, int when, const QStringList& arguments) {
+    return platform::udif::test::run(
+        QStringLiteral("strace"),
+        QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                    QStringLiteral("-e"), QStringLiteral("trace=") + calls, QStringLiteral("-e"),
+                    QStringLiteral("inject=%1:signal=KILL:when=%2").arg(calls).arg(when), hdiutilPath()} +
+            arguments);
+}
+
+// The hidden and temporary work files hdiutil makes.
+QStringList workFiles(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".*.detach.*"), QStringLiteral(".*.partial.*"),
+                                   QStringLiteral(".*.disk.*"), QStringLiteral("vantle-attach-*")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
+}
+
+class InterruptedTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+            GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+        staging = folder.filePath(QStringLiteral("staging"));
+        QDir().mkpath(staging + QStringLiteral("/Demo.app/Contents/MacOS"));
+        QDir().mkpath(staging + QStringLiteral("/.background"));
+        writeFile(staging + QStringLiteral("/Demo.app/Contents/Info.plist"), "<plist version=\"1.0\"><dict/></plist>\n");
+        writeFile(staging + QStringLiteral("/Demo.app/Contents/MacOS/Demo"), QByteArray(300000, 'x'));
+        writeFile(staging + QStringLiteral("/.background/background.png"), QByteArray(40000, 'b'));
+        QFile::link(QStringLiteral("/Applications"), staging + QStringLiteral("/Applications"));
+        temporary = folder.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(temporary);
+        rw = folder.filePath(QStringLiteral("images/rw.dmg"));
+        QDir().mkpath(QFileInfo(rw).path());
+        mount = folder.filePath(QStringLiteral("mount"));
+        QDir().mkpath(mount);
+        const ProcessResult created = hdiutil({"create", "-srcfolder", staging, "-volname", "Demo", "-fs", "HFS+",
+                                               "-format", "UDRW", "-size", "4m", "-ov", rw});
+        ASSERT_EQ(created.status, 0) << created.err.toStdString();
+    }
+
+    static QStringList attachLine(const QString& image, const QString& at, bool readOnly) {
+        return {"attach", image, "-mountpoint", at, "-nobrowse", "-noautoopen", "-noverify", "-owners", "on",
+                readOnly ? "-readonly" : "-readwrite"};
+    }
+    void run(const QStringList& line) {
+        const ProcessResult result = hdiutil(line);
+        ASSERT_EQ(result.status, 0) << line.join(QLatin1Char(' ')).toStdString() << "\n" << result.err.toStdString();
+    }
+    // The image as independent readers and our own read-only attach see it.
+    void expectWhole(const QString& image, const Contents& expected) {
+        run({"verify", image});
+        const ProcessResult tested = platform::udif::test::run(QStringLiteral("7zz"), {QStringLiteral("t"), image});
+        EXPECT_EQ(tested.status, 0) << tested.out.toStdString();
+        const QString check = folder.filePath(QStringLiteral("check"));
+        QDir().mkpath(check);
+        run(attachLine(image, check, true));
+        EXPECT_EQ(contentsOf(check), expected);
+        run({"detach", check});
+    }
+
+    QTemporaryDir folder;
+    QString staging, temporary, rw, mount;
+};
+
+// The engine's write-back: a detach killed anywhere, while it writes the volume back, replaces
+// the image or empties the folder, is finished by the next detach, which never writes back a
+// folder the first one had begun to empty (".background" and ".DS_Store" went missing so).
+TEST_F(InterruptedTools, ADetachKilledAnywhereIsFinishedByTheNextWithTheImageWhole) {
+    test::ScopedEnvironment tmp("TMPDIR", temporary);
+    const QString pristine = folder.filePath(QStringLiteral("pristine.dmg"));
+    ASSERT_TRUE(QFile::copy(rw, pristine));
+    const QString calls = QStringLiteral("unlink,unlinkat,rmdir,rename,renameat,renameat2");
+    bool finishedUnkilled = false;
+    for (int when = 1; when < 200 && !finishedUnkilled; ++when) {
+        SCOPED_TRACE(when);
+        QFile::remove(rw);
+        ASSERT_TRUE(QFile::copy(pristine, rw));
+        QFile::setPermissions(rw, QFile::ReadOwner | QFile::WriteOwner);
+        run(attachLine(rw, mount, false));
+        writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
+        writeFile(mount + QStringLiteral("/Demo.app/Contents/Info.plist"), "<plist version=\"1.0\"><dict>changed</dict></plist>\n");
+        const Contents expected = contentsOf(mount);
+
+        const ProcessResult killed = hdiutilKilledAt(calls, when, {"detach", mount});
+        finishedUnkilled = killed.status == 0;
+        if (!finishedUnkilled) {
+            // Killed once its record was gone (unlocking the registry), the first had ended the
+            // attachment, and the second says so; killed before, the second finishes its work.
+            const ProcessResult again = hdiutil({"detach", mount});
+            if (again.status != 0)
+                EXPECT_TRUE(again.err.contains("is not attached")) << again.err.toStdString();
+            else
+                EXPECT_TRUE(again.out.contains("ejected"));
+        }
+        EXPECT_TRUE(entirelyEmpty(mount));
+        EXPECT_NE(hdiutil({"detach", mount}).status, 0); // no attachment left
+        EXPECT_EQ(workFiles(QFileInfo(rw).path()), QStringList());
+        expectWhole(rw, expected);
+    }
+    EXPECT_TRUE(finishedUnkilled);
+}
+
+// A killed convert leaves its partial output, a killed attach of a compressed image its expanded
+// disk; the next run of the tool removes both, and only those of tools that are gone.
+TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
+    test::ScopedEnvironment tmp("TMPDIR", temporary);
+    const QString images = QFileInfo(rw).path();
+    const QString compressed = images + QStringLiteral("/final.dmg");
+    // A write-back killed as it would replace the image leaves its full copy beside it; any next
+    // run of the tool removes it, and the attachment stays, its image as it was.
+    const QByteArray before = readFile(rw);
+    run(attachLine(rw, mount, false));
+    writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
+    const ProcessResult detach = hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1, {"detach", mount});
+    ASSERT_NE(detach.status, 0);
+    ASSERT_EQ(workFiles(images).size(), 1);
+    EXPECT_TRUE(workFiles(images).first().contains(QLatin1String(".detach.")));
+    run({"imageinfo", rw});
+    EXPECT_EQ(workFiles(images), QStringList());
+    EXPECT_EQ(readFile(rw), before);
+    run({"detach", mount});
+    // Killed at its last step, the rename of the finished output into place.
+    const ProcessResult convert =
+        hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1, {"convert", rw, "-format", "UDZO", "-o", compressed});
+    ASSERT_NE(convert.status, 0);
+    EXPECT_FALSE(QFile::exists(compressed));
+    ASSERT_EQ(workFiles(images).size(), 1) << workFiles(images).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(workFiles(images).first().contains(QLatin1String(".partial.")));
+    // The engine's retry writes the same output: the partial file of the killed run goes.
+    run({"convert", rw, "-format", "UDZO", "-o", compressed});
+    EXPECT_EQ(workFiles(images), QStringList());
+
+    // Killed while it extracts (making the volume's symbolic link), after expanding the image.
+    const ProcessResult attach = hdiutilKilledAt(QStringLiteral("symlink,symlinkat"), 1, attachLine(compressed, mount, true));
+    ASSERT_NE(attach.status, 0);
+    ASSERT_EQ(workFiles(temporary).size(), 1) << attach.err.toStdString();
+    // A work file of a tool still running stays; one whose pid now belongs to a later process goes.
+    platform::ProcessOwner earlier = platform::ProcessOwner::current();
+    earlier.startTime -= 1;
+    const QString live = temporary + QStringLiteral("/vantle-attach-%1-abcdef.raw").arg(platform::ProcessOwner::current().stamp());
+    const QString reused = temporary + QStringLiteral("/vantle-attach-%1-abcdef.raw").arg(earlier.stamp());
+    const QString foreign = temporary + QStringLiteral("/vantle-attach-abcdef.raw");
+    for (const QString& path : {live, reused, foreign})
+        writeFile(path, "x");
+    run({"imageinfo", compressed});
+    QStringList kept{QFileInfo(foreign).fileName(), QFileInfo(live).fileName()};
+    kept.sort();
+    EXPECT_EQ(workFiles(temporary), kept);
+    // The half-extracted attachment of the killed attach is stale and yields.
+    run(attachLine(compressed, mount, true));
+    run({"detach", mount});
+}
+
+// On a Mac, writes into a read-only volume fail. Here its files and folders carry no write
+// permission, and what is changed anyway (root ignores permissions) is said at detach, which
+// still ends the attachment and leaves the image as it was.
+TEST_F(InterruptedTools, AReadOnlyAttachmentTakesNoWritesAndDetachSaysWhatItDiscards) {
+    const QByteArray before = readFile(rw);
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change);
+        run(attachLine(rw, mount, true));
+        QDirIterator it(mount, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        QStringList writable;
+        struct stat status {};
+        if (::lstat(QFile::encodeName(mount).constData(), &status) == 0 && (status.st_mode & 0222) != 0)
+            writable << mount;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISLNK(status.st_mode) &&
+                (status.st_mode & 0222) != 0)
+                writable << path;
+        }
+        EXPECT_EQ(writable, QStringList());
+        if (change) {
+            QFile::setPermissions(mount + QStringLiteral("/.background/background.png"),
+                                  QFile::ReadOwner | QFile::WriteOwner);
+            writeFile(mount + QStringLiteral("/.background/background.png"), "changed");
+        }
+        const ProcessResult detached = hdiutil({"detach", mount});
+        EXPECT_EQ(detached.status, 0) << detached.err.toStdString();
+        EXPECT_EQ(detached.err.contains("discarded"), change) << detached.err.toStdString();
+        EXPECT_TRUE(entirelyEmpty(mount));
+        EXPECT_TRUE(QFileInfo(mount).isWritable()); // ready for the next attach
+        EXPECT_EQ(readFile(rw), before);
+    }
+}
+
+} // namespace
+} // namespace vantle::hdiutil
