@@ -2,6 +2,7 @@
 
 #include "Components/ContentUnavailableView.h"
 #include "Components/PageHeader.h"
+#include "Components/RenameQuestion.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlainText.h"
@@ -20,7 +21,6 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -45,15 +45,7 @@ protected:
 } // namespace
 
 std::optional<QString> AssetsView::askNewName(QWidget* parent, const QString& name) {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(localized("Rename Asset"));
-    dialog.setLabelText(localized("Name"));
-    dialog.setTextValue(name);
-    dialog.setOkButtonText(localized("Rename"));
-    dialog.setCancelButtonText(localized("Cancel"));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.textValue();
+    return vantle::askNewName(parent, localized("Rename Asset"), name);
 }
 
 AssetsView::AssetsView(ProjectEditor* editor, WorkspaceState& workspace, AssetLibrary& library,

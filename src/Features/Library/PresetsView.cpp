@@ -2,6 +2,7 @@
 
 #include "Components/ContentUnavailableView.h"
 #include "Components/PageHeader.h"
+#include "Components/RenameQuestion.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/Palette.h"
@@ -12,12 +13,10 @@
 #include "Persistence/PresetLibrary.h"
 #include "Platform/Localization.h"
 
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -38,22 +37,9 @@ std::optional<ExportPreset> presetOf(const PresetLibrary& library, const QUuid& 
 PresetsView::Dialogs PresetsView::standardDialogs() {
     Dialogs dialogs;
     dialogs.askNewName = [](QWidget* parent, const QString& name) -> std::optional<QString> {
-        QInputDialog dialog(parent);
-        dialog.setWindowTitle(localized("Rename Preset"));
-        dialog.setLabelText(localized("Name"));
-        dialog.setTextValue(name);
-        dialog.setOkButtonText(localized("Rename"));
-        dialog.setCancelButtonText(localized("Cancel"));
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.textValue();
+        return askNewName(parent, localized("Rename Preset"), name);
     };
-    dialogs.showError = [](QWidget* parent, const QString& title, const QString& message) {
-        QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Ok, parent);
-        box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(message);
-        box.exec();
-    };
+    dialogs.showError = showPlainError;
     return dialogs;
 }
 

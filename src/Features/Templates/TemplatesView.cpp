@@ -1,6 +1,7 @@
 #include "Features/Templates/TemplatesView.h"
 
 #include "Components/PageHeader.h"
+#include "Components/RenameQuestion.h"
 #include "Components/SaveTemplateSheet.h"
 #include "Components/TemplateCard.h"
 #include "DesignSystem/DSButton.h"
@@ -14,7 +15,6 @@
 #include "Persistence/TemplateLibrary.h"
 #include "Platform/Localization.h"
 
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -48,15 +48,7 @@ std::optional<QByteArray> appIcon(const DMGProject& project) {
 TemplatesView::Dialogs TemplatesView::standardDialogs() {
     Dialogs dialogs;
     dialogs.askNewName = [](QWidget* parent, const QString& name) -> std::optional<QString> {
-        QInputDialog dialog(parent);
-        dialog.setWindowTitle(localized("Rename Template"));
-        dialog.setLabelText(localized("Name"));
-        dialog.setTextValue(name);
-        dialog.setOkButtonText(localized("Rename"));
-        dialog.setCancelButtonText(localized("Cancel"));
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.textValue();
+        return askNewName(parent, localized("Rename Template"), name);
     };
     dialogs.confirmDelete = [](QWidget* parent, const QString& title, const QString& message) {
         QMessageBox box(parent);
@@ -71,12 +63,7 @@ TemplatesView::Dialogs TemplatesView::standardDialogs() {
         box.exec();
         return box.clickedButton() == trash;
     };
-    dialogs.showError = [](QWidget* parent, const QString& title, const QString& message) {
-        QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Ok, parent);
-        box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(message);
-        box.exec();
-    };
+    dialogs.showError = showPlainError;
     return dialogs;
 }
 
