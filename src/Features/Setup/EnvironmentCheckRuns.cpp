@@ -20,6 +20,7 @@ void EnvironmentCheckRuns::start(const QString& profile, Shown shown) {
     m_cancellation = CancellationToken();
     const quint64 generation = ++m_generation;
     m_running = true;
+    m_runningProfile = profile;
     if (shown == Shown::clear)
         m_checks.reset();
     QThreadPool::globalInstance()->start([probes = m_probes, profile, cancellation = m_cancellation,
@@ -31,6 +32,12 @@ void EnvironmentCheckRuns::start(const QString& profile, Shown shown) {
             runs, [generation, checks](EnvironmentCheckRuns& self) { self.finished(generation, checks); });
     });
     Q_EMIT changed();
+}
+
+std::optional<QString> EnvironmentCheckRuns::profileBeingChecked() const {
+    if (!m_running)
+        return std::nullopt;
+    return m_runningProfile;
 }
 
 void EnvironmentCheckRuns::finished(quint64 generation, const EnvironmentChecks& checks) {

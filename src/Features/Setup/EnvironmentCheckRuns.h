@@ -26,6 +26,8 @@ public:
     // The result of the newest run that finished, unless a run started since with Shown::clear.
     const std::optional<EnvironmentChecks>& checks() const { return m_checks; }
     bool running() const { return m_running; }
+    // The profile the newest run tests, while it runs; none when no run is going.
+    std::optional<QString> profileBeingChecked() const;
     // How many runs were started.
     quint64 generation() const { return m_generation; }
 
@@ -41,6 +43,7 @@ private:
     CancellationToken m_cancellation;
     quint64 m_generation = 0;
     bool m_running = false;
+    QString m_runningProfile;
 };
 
 } // namespace vantle

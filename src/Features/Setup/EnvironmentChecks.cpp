@@ -71,11 +71,16 @@ CheckItem certificateRow(const SigningIdentityListing& listing) {
             .arg(identitiesFolder()));
 }
 
-CheckItem credentialsRow(const EnvironmentChecks& checks, const QString& profile) {
+CheckItem credentialsRow(const EnvironmentChecks& checks, const QString& profile,
+                         const std::optional<QString>& profileBeingChecked) {
     const QString title = localized("Notarization credentials");
     if (profile.isEmpty())
         return CheckItem::make(title, CheckStatus::info, localized("Not set up yet."),
                                localized("Set them up now or later in Signing & Notarization."));
+    // Right after the credentials sheet stored it, a profile is tested by the run under way.
+    if (profileBeingChecked == profile)
+        return CheckItem::make(title, CheckStatus::info,
+                               localized("Checking notary profile “%1”…").arg(profile));
     // A profile the check did not test is not shown as working.
     if (profile != checks.checkedProfile)
         return notChecked(title, localized("Notary profile “%1” was set up after the last check. Check Again "
@@ -140,9 +145,10 @@ EnvironmentChecks EnvironmentChecks::run(const QString& profile, const Probes& p
     return checks;
 }
 
-QList<CheckItem> EnvironmentChecks::items(const QString& profile) const {
+QList<CheckItem> EnvironmentChecks::items(const QString& profile,
+                                          const std::optional<QString>& profileBeingChecked) const {
     return {diskImageRow(diskImageTool), notaryToolRow(hasNotaryTool), certificateRow(identities),
-            credentialsRow(*this, profile)};
+            credentialsRow(*this, profile, profileBeingChecked)};
 }
 
 } // namespace vantle

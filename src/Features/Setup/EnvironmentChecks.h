@@ -44,7 +44,10 @@ struct EnvironmentChecks {
                                  const CancellationToken& cancellation);
 
     // The four rows for the profile stored now, which may be newer than the checked one.
-    QList<CheckItem> items(const QString& profile) const;
+    // `profileBeingChecked` is the profile a newer check, still running, tests: while that is the
+    // stored one, its row says so instead of asking for a check that is already under way.
+    QList<CheckItem> items(const QString& profile,
+                           const std::optional<QString>& profileBeingChecked = std::nullopt) const;
 
     bool operator==(const EnvironmentChecks&) const = default;
 };

@@ -450,7 +450,7 @@ void SetupWizard::refreshChecks() {
     m_checking->setVisible(!checks);
     m_results->setVisible(checks.has_value());
     if (checks)
-        m_checklist->setItems(checks->items(storedProfile()));
+        m_checklist->setItems(checks->items(storedProfile(), m_runs->profileBeingChecked()));
 }
 
 void SetupWizard::chooseFolder() {

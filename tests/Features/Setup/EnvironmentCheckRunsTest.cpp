@@ -98,6 +98,31 @@ TEST(EnvironmentCheckRuns, CheckingAgainClearsTheRowsWhileAnotherRunKeepsThem) {
     QTRY_COMPARE(shownProfile(runs), QStringLiteral("cleared"));
 }
 
+// The credentials sheet stored a profile and started a check of it, keeping the old rows: until
+// that check answers, the profile's row says it is being checked.
+TEST(EnvironmentCheckRuns, AStoredProfileIsBeingCheckedWhileItsRunIsInFlight) {
+    HeldChecks held;
+    EnvironmentCheckRuns runs(held.probes());
+    runs.start(QString(), EnvironmentCheckRuns::Shown::keep);
+    QTRY_VERIFY(runs.checks().has_value());
+    EXPECT_EQ(runs.profileBeingChecked(), std::nullopt);
+    const auto credentials = [&runs] {
+        return runs.checks()->items(QStringLiteral("Ship"), runs.profileBeingChecked())[3];
+    };
+    EXPECT_TRUE(credentials().advice.value_or(QString()).contains(QStringLiteral("Check Again")));
+
+    runs.start(QStringLiteral("Ship"), EnvironmentCheckRuns::Shown::keep);
+    EXPECT_EQ(runs.profileBeingChecked(), QStringLiteral("Ship"));
+    EXPECT_EQ(credentials().status, CheckStatus::info);
+    EXPECT_EQ(credentials().detail, QStringLiteral("Checking notary profile “Ship”…"));
+    EXPECT_EQ(credentials().advice, std::nullopt);
+
+    held.release("Ship");
+    QTRY_VERIFY(!runs.running());
+    EXPECT_EQ(runs.profileBeingChecked(), std::nullopt);
+    EXPECT_EQ(credentials().status, CheckStatus::pass);
+}
+
 TEST(EnvironmentCheckRuns, AResultArrivingAfterTheWizardWentIsDropped) {
     HeldChecks held;
     auto runs = std::make_unique<EnvironmentCheckRuns>(held.probes());

@@ -16,6 +16,8 @@ struct RowsCase {
     std::array<CheckStatus, 4> statuses;
     // A text the row's detail (or, for a row not checked, its advice) holds; empty: not looked at.
     std::array<const char*, 4> saying;
+    // The profile a newer check is testing now.
+    std::optional<QString> beingChecked = std::nullopt;
 };
 
 EnvironmentChecks allGood() {
@@ -47,7 +49,7 @@ class EnvironmentChecksRows : public ::testing::TestWithParam<RowsCase> {};
 
 TEST_P(EnvironmentChecksRows, SayOnlyWhatWasTested) {
     const RowsCase& c = GetParam();
-    const QList<CheckItem> rows = c.checks.items(c.profileNow);
+    const QList<CheckItem> rows = c.checks.items(c.profileNow, c.beingChecked);
     ASSERT_EQ(rows.size(), 4);
     const QStringList titles{QStringLiteral("Disk image tools"), QStringLiteral("Notarization tools"),
                              QStringLiteral("Developer ID certificate"),
@@ -103,6 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
                                QStringLiteral("Release"),
                                {S::pass, S::pass, S::pass, S::skipped},
                                {"", "", "", "“Release”"}},
+                      // The sheet stored it and the check it started is running: no "Check Again".
+                      RowsCase{"StoredProfileBeingChecked",
+                               allGoodBut([](EnvironmentChecks& c) {
+                                   c.checkedProfile.clear();
+                                   c.profileWorks.reset();
+                               }),
+                               QStringLiteral("Ship"),
+                               {S::pass, S::pass, S::pass, S::info},
+                               {"", "", "", "Checking notary profile “Ship”"},
+                               QStringLiteral("Ship")},
+                      // Replaced again while the check of the one before runs: that check will not test it.
+                      RowsCase{"ProfileReplacedWhileAnotherIsBeingChecked",
+                               allGood(),
+                               QStringLiteral("Release"),
+                               {S::pass, S::pass, S::pass, S::skipped},
+                               {"", "", "", "after the last check"},
+                               QStringLiteral("Ship")},
                       RowsCase{"ProfileFailing",
                                allGoodBut([](EnvironmentChecks& c) { c.profileWorks = false; }),
                                QStringLiteral("Ship"),

@@ -14,6 +14,7 @@
 #include "Platform/UserFolders.h"
 
 #include <QApplication>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,9 @@ struct Wizard {
     QList<std::optional<QString>> folderQuestions;
     QList<std::function<void(bool)>> sheets;
     std::shared_ptr<std::atomic<int>> checks = std::make_shared<std::atomic<int>>(0);
+    // While set, a profile test waits for a permit of `profileGate` (at most ten seconds).
+    std::shared_ptr<std::atomic<bool>> holdProfileTests = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<QSemaphore> profileGate = std::make_shared<QSemaphore>(0);
     std::unique_ptr<SetupWizard> wizard;
 
     explicit Wizard(const std::function<void(platform::UserDefaults&)>& before = {}) {
@@ -65,7 +69,12 @@ struct Wizard {
             ++*counter;
             return SigningIdentityListing::found({});
         };
-        outside.probes.testProfile = [](const QString&, const CancellationToken&) { return true; };
+        outside.probes.testProfile = [hold = holdProfileTests, gate = profileGate](const QString&,
+                                                                                   const CancellationToken&) {
+            if (*hold)
+                gate->tryAcquire(1, 10000);
+            return true;
+        };
         wizard = std::make_unique<SetupWizard>(templates, defaults, std::move(outside));
         QObject::connect(wizard.get(), &SetupWizard::finished, [this](Exit exit) { exits << exit; });
         wizard->resize(SetupWizard::kWidth, SetupWizard::kHeight);
@@ -208,14 +217,19 @@ TEST(SetupWizard, TheSigningStepShowsTheNewestCheckAndChecksAgainOnRequest) {
     EXPECT_EQ(w.checks->load(), 2);
 
     // The credentials sheet: nothing runs until it has stored a profile; the rows then stay until
-    // the new answer, the new profile shown as not checked meanwhile.
+    // the new answer, the new profile shown as being checked meanwhile.
     w.wizard->setUpNotarizationButton()->click();
     ASSERT_EQ(w.sheets.size(), 1);
     EXPECT_EQ(w.checks->load(), 2);
+    *w.holdProfileTests = true;
     w.defaults.setValue(key(Keys::notaryKeychainProfile), QStringLiteral("Ship"));
     EXPECT_EQ(w.wizard->checklist()->items()[3].detail, QStringLiteral("Not checked."));
     w.sheets.front()(true);
     EXPECT_FALSE(w.wizard->checkingRow()->isVisible());
+    EXPECT_EQ(w.wizard->checklist()->items()[3].detail, QStringLiteral("Checking notary profile “Ship”…"));
+    QTest::qWait(50);
+    EXPECT_EQ(w.wizard->checklist()->items()[3].detail, QStringLiteral("Checking notary profile “Ship”…"));
+    w.profileGate->release();
     QTRY_COMPARE(w.wizard->checklist()->items()[3].detail, QStringLiteral("Notary profile “Ship”."));
     EXPECT_EQ(w.checks->load(), 3);
 
