@@ -12,6 +12,7 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Updates/AppUpdater.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
                     save(settings, tabNames[tab]);
                 }
                 tabs.setCurrentIndex(0);
-                // Automatic checks turned off (the download switch dims), a deep export folder and a
-                // user template with a long name.
+                // Automatic checks turned off (the download switch dims), a deep export folder, a
+                // user template with a long name and a last update check.
                 for (QCheckBox* box : settings.findChildren<QCheckBox*>())
                     if (box->text() == QStringLiteral("Check for updates automatically"))
                         box->click();
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
                     QStringLiteral("A Very Long Template Name For The Quarterly Release Installers"), QString());
                 app.services().templates().save(mine);
                 defaults.setValue(QStringLiteral("defaultTemplate"), mine.id);
+                // A check the update component reports, for the "Last checked" row.
+                Q_EMIT app.updater().controller().lastUpdateCheckDateChanged(
+                    QDateTime(QDate(2026, 12, 17), QTime(5, 40)));
                 // The sidebar caught halfway through sliding out.
                 document.perform(vantle::MenuCommand::toggleSidebar);
                 QTimer::singleShot(120, [&] {

@@ -10,6 +10,7 @@
 #include "DesignSystem/NumberText.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Symbols.h"
+#include "Features/Settings/AbbreviatedDateTime.h"
 #include "Features/Settings/AppVersion.h"
 #include "Models/CompressionFormat.h"
 #include "Models/DesignTemplate.h"
@@ -26,7 +27,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -249,10 +249,7 @@ QWidget* generalPane(UserDefaults& defaults, TemplateLibrary& templates, AppUpda
         lastCheckedRow->setVisible(date.has_value());
         if (!date)
             return;
-        const QDateTime local = date->toLocalTime();
-        const QLocale locale;
-        lastChecked->setFullText(locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
-                                 locale.toString(local.time(), QLocale::ShortFormat));
+        lastChecked->setFullText(abbreviatedDateTime(date->toLocalTime()));
     };
     updateLastChecked();
     QObject::connect(&updater, &AppUpdater::lastCheckChanged, lastChecked, updateLastChecked);

@@ -9,6 +9,7 @@
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Symbols.h"
+#include "Features/Settings/AbbreviatedDateTime.h"
 #include "Features/Settings/AppVersion.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/SettingsWindow.h"
@@ -295,11 +296,13 @@ TEST_F(SettingsWindowTest, TheLastCheckedRowAppearsOnceTheUpdateComponentReports
     SettingsWindow& window = open();
     FormRow* lastChecked = row(QStringLiteral("Last checked"));
     EXPECT_FALSE(lastChecked->isVisibleTo(&window));
-    Q_EMIT app.updater().controller().lastUpdateCheckDateChanged(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+    const QDateTime checked(QDate(2026, 12, 1), QTime(9, 30));
+    Q_EMIT app.updater().controller().lastUpdateCheckDateChanged(checked);
     EXPECT_TRUE(QTest::qWaitFor([&] { return lastChecked->isVisibleTo(&window); }));
     const auto* date = qobject_cast<DSLabel*>(lastChecked->control());
     ASSERT_TRUE(date);
-    EXPECT_TRUE(date->fullText().contains(QStringLiteral("2026"))) << date->fullText().toStdString();
+    // The abbreviated date style ("Dec 1, 2026 at 9:30 AM"), not the numeric short one.
+    EXPECT_EQ(date->fullText(), abbreviatedDateTime(checked.toLocalTime())) << date->fullText().toStdString();
 }
 
 TEST_F(SettingsWindowTest, ShowInFinderOpensTheLogsAndTheSupportFolder) {
