@@ -31,6 +31,9 @@ public:
         bool operator==(const Option&) const = default;
     };
 
+    // The width the pickers of a settings form share, so their edges and arrows line up.
+    static constexpr int kFormWidth = 200;
+
     // `name` is the accessible name (the row's label says it for the eye).
     SettingPicker(platform::UserDefaults& defaults, const QString& key, const QString& name,
                   QWidget* parent = nullptr);

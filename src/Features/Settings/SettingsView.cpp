@@ -58,7 +58,7 @@ SettingPicker* picker(UserDefaults& defaults, const char* key, const QString& la
                       const QList<SettingPicker::Option>& options) {
     auto* result = new SettingPicker(defaults, keyOf(key), label);
     result->setOptions(options);
-    result->setFixedWidth(200);
+    result->setFixedWidth(SettingPicker::kFormWidth);
     return result;
 }
 

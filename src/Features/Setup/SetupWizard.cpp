@@ -235,10 +235,11 @@ QWidget* SetupWizard::makePreferences() {
     m_appearance->setOptions(appearances);
     form->addRow(localized("Appearance"), m_appearance);
     m_template = new SettingPicker(m_defaults, key(Keys::defaultTemplate), localized("Default style"));
-    // A long style name is shortened in the closed picker rather than pushing the row apart.
-    m_template->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_template->setMinimumContentsLength(24);
     form->addRow(localized("Default style"), m_template);
+    // One width for both, as in Settings: their edges line up, and a long style name is cut short
+    // in the closed picker (its list shows it whole) rather than pushing the row apart.
+    for (SettingPicker* picker : {m_appearance, m_template})
+        picker->setFixedWidth(SettingPicker::kFormWidth);
 
     auto* folderRow = new QWidget;
     auto* folderLine = new QHBoxLayout(folderRow);

@@ -159,6 +159,19 @@ TEST(SetupWizard, ShowingThePreferencesWritesNothing) {
     EXPECT_TRUE(w.wizard->findChild<QWidget*>(QStringLiteral("updateSwitches")));
 }
 
+// As in Settings: the two pickers have one width, so their edges line up, whatever they show.
+TEST(SetupWizard, ThePreferencePickersShareOneWidth) {
+    Wizard w([](platform::UserDefaults& defaults) {
+        defaults.setValue(key(Keys::defaultTemplate), QStringLiteral("builtin.professional"));
+    });
+    w.goTo(SetupStep::preferences);
+    const SettingPicker& appearance = *w.wizard->appearancePicker();
+    const SettingPicker& style = *w.wizard->templatePicker();
+    EXPECT_EQ(appearance.width(), style.width());
+    EXPECT_EQ(appearance.mapTo(w.wizard.get(), appearance.rect().topRight()).x(),
+              style.mapTo(w.wizard.get(), style.rect().topRight()).x());
+}
+
 TEST(SetupWizard, AnUnknownStoredStyleStaysStoredAndHidesThePreviewUntilAStyleIsChosen) {
     Wizard w([](platform::UserDefaults& defaults) {
         defaults.setValue(key(Keys::defaultTemplate), QStringLiteral("deleted-user-template"));
