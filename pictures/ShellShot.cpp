@@ -4,6 +4,7 @@
 // are a throwaway folder's, so the shots do not depend on the user's.
 #include "PictureProgram.h"
 #include "Application/VantleApp.h"
+#include "Components/InspectorControls/ToggleSwitch.h"
 #include "DesignSystem/Appearance.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/MainWindow.h"
@@ -15,7 +16,6 @@
 #include "Services/Updates/AppUpdater.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
                 tabs.setCurrentIndex(0);
                 // Automatic checks turned off (the download switch dims), a deep export folder, a
                 // user template with a long name and a last update check.
-                for (QCheckBox* box : settings.findChildren<QCheckBox*>())
-                    if (box->text() == QStringLiteral("Check for updates automatically"))
-                        box->click();
+                for (vantle::ToggleSwitch* toggle : settings.findChildren<vantle::ToggleSwitch*>())
+                    if (toggle->accessibleName() == QStringLiteral("Check for updates automatically"))
+                        toggle->click();
                 vantle::platform::UserDefaults& defaults = vantle::platform::UserDefaults::standard();
                 defaults.setValue(QStringLiteral("defaultDestination"),
                                   QString(QDir::homePath() +

@@ -15,7 +15,7 @@ namespace vantle {
 namespace {
 
 constexpr qreal kGroupRadius = 10;
-constexpr int kRowPadding = 10;
+constexpr int kRowPadding = FormRow::kPadding;
 
 // The raised group behind the rows, with a hairline between each two rows that show.
 class RowGroup : public QWidget {

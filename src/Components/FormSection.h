@@ -30,6 +30,8 @@ public:
     void expandControl();
 
     static constexpr int kMinimumHeight = 32;
+    // The space at the row's leading and trailing edges, which the hairline between rows keeps too.
+    static constexpr int kPadding = 10;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -227,8 +227,9 @@ QWidget* generalPane(UserDefaults& defaults, TemplateLibrary& templates, AppUpda
     defaultsSection->addRow(localized("Default compression"), compression);
 
     auto* updates = new FormSection(localized("Updates"), content);
+    // Its two switches are rows of their own, lined up with the form's.
     if (updatePreferences)
-        updates->addRow(QString(), updatePreferences);
+        updates->addRow(updatePreferences);
     auto* version = new DSLabel(AppVersion::display(), DS::FontToken::body, DS::ColorToken::secondaryText);
     version->setSelectable(true);
     auto* checkNow = secondaryButton(localized("Check Now"));

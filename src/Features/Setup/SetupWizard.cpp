@@ -260,7 +260,7 @@ QWidget* SetupWizard::makePreferences() {
     if (m_outside.updatePreferences) {
         if (QWidget* updates = m_outside.updatePreferences(nullptr)) {
             auto* group = new FormSection(QString());
-            group->addRow(QString(), updates);
+            group->addRow(updates);
             column->addWidget(group);
         }
     }

@@ -162,6 +162,9 @@ TEST_F(SettingsWindowTest, AFreshInstallationShowsTheDocumentedDefaultsInEveryTa
     EXPECT_EQ(picker("Default compression")->currentText(), QStringLiteral("zlib (UDZO)"));
     EXPECT_EQ(titles(*picker("Default compression")),
               (QStringList{"zlib (UDZO)", "LZFSE (ULFO)", "LZMA (ULMO)", "bzip2 (UDBZ)"}));
+    // The update component's settings are switches, as every other on/off setting.
+    EXPECT_TRUE(toggle("Check for updates automatically")->isOn());
+    EXPECT_FALSE(toggle("Download and install updates automatically")->isOn());
     ASSERT_TRUE(labelReading(AppVersion::display()));
     // This build has no update feed: no check can start, and none has run.
     EXPECT_FALSE(button("Check Now")->isEnabled());

@@ -1,8 +1,8 @@
 #include "Features/Shell/UpdatePreferences.h"
 
+#include "Components/InspectorControls/ToggleSwitch.h"
 #include "Services/Updates/AppUpdater.h"
 
-#include <QCheckBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,15 +16,16 @@ struct UpdatePreferencesFixture : ::testing::Test {
     AppUpdater updater{UpdateChecker::Configuration{}, path};
     UpdatePreferences view{updater};
 
-    QCheckBox* toggle(const char* text) {
-        for (QCheckBox* box : view.findChildren<QCheckBox*>())
-            if (box->text() == QLatin1String(text))
-                return box;
-        ADD_FAILURE() << "no switch " << text;
+    // By the accessible name, as a screen reader finds it.
+    ToggleSwitch* toggle(const char* name) {
+        for (ToggleSwitch* toggle : view.findChildren<ToggleSwitch*>())
+            if (toggle->accessibleName() == QLatin1String(name))
+                return toggle;
+        ADD_FAILURE() << "no switch " << name;
         return nullptr;
     }
-    QCheckBox* autoCheck() { return toggle("Check for updates automatically"); }
-    QCheckBox* autoDownload() { return toggle("Download and install updates automatically"); }
+    ToggleSwitch* autoCheck() { return toggle("Check for updates automatically"); }
+    ToggleSwitch* autoDownload() { return toggle("Download and install updates automatically"); }
 };
 
 TEST_F(UpdatePreferencesFixture, ShowingReadsTheComponentsSettingsAndWritesNothing) {
@@ -44,7 +45,7 @@ TEST_F(UpdatePreferencesFixture, ShowingReadsTheComponentsSettingsAndWritesNothi
     EXPECT_TRUE(view.autoDownload());
     // Off checking only disables the download switch; it keeps its value.
     EXPECT_FALSE(autoDownload()->isEnabled());
-    EXPECT_TRUE(autoDownload()->isChecked());
+    EXPECT_TRUE(autoDownload()->isOn());
 }
 
 TEST_F(UpdatePreferencesFixture, TurningASwitchWritesItThrough) {
