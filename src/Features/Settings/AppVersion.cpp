@@ -1,5 +1,8 @@
 #include "Features/Settings/AppVersion.h"
 
+// VANTLE_BUILD_NUMBER, written by the build (cmake/BuildNumber.cmake).
+#include "VantleBuildNumber.h"
+
 namespace vantle::AppVersion {
 
 QString line(const QString& version, const QString& build) {
