@@ -375,19 +375,22 @@ def png(width, height):
             + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
+# The picture library's folder in the application's data folder.
+LIBRARY = "Vantle/Assets"
+
+
 def picture_library(folder):
-    """The picture library of the throwaway home, holding one picture, as an import leaves it."""
-    return folder / "data" / "Vantle" / "Assets"
+    """The picture library of a scenario's throwaway folders."""
+    return folder / "data" / LIBRARY
 
 
-def put_a_picture_in_the_library(folder):
-    library = picture_library(folder)
-    library.mkdir(parents=True)
+def a_picture_in_the_library():
+    """The picture library holding one picture, as an import leaves it: its files by their paths."""
     stored = f"{LIBRARY_PICTURE_ID}.png"
-    (library / stored).write_bytes(png(64, 40))
-    (library / "index.json").write_text(json.dumps([{
-        "id": LIBRARY_PICTURE_ID, "name": LIBRARY_PICTURE, "fileName": stored,
-        "addedAt": "2026-01-02T03:04:05Z", "pixelWidth": 64, "pixelHeight": 40}]))
+    return {f"{LIBRARY}/{stored}": png(64, 40),
+            f"{LIBRARY}/index.json": json.dumps([{
+                "id": LIBRARY_PICTURE_ID, "name": LIBRARY_PICTURE, "fileName": stored,
+                "addedAt": "2026-01-02T03:04:05Z", "pixelWidth": 64, "pixelHeight": 40}])}
 
 
 def a_library_picture_becomes_the_background(app, project):
@@ -598,11 +601,6 @@ SCENARIOS = {
     "HelpNamesAKeyThatDoesWhatItSays": help_names_a_key_that_does_what_it_says,
 }
 
-# Files a scenario finds in its throwaway home when vantle starts, given the scenario's folder.
-HOME_FILES = {
-    "ALibraryPictureBecomesTheBackground": put_a_picture_in_the_library,
-}
-
 # Settings a scenario starts with, given the fixture's folder.
 SETTINGS = {
     # Quick Create's project takes its destination from the default destination.
@@ -611,8 +609,10 @@ SETTINGS = {
     "SigningNotarizingAndStaplingTheLastExport": lambda files: {"notaryKeychainProfile": NOTARY_PROFILE},
 }
 
-# Files a scenario finds in the application's data folder (XDG_DATA_HOME) when it starts.
+# Files a scenario finds in the application's data folder (XDG_DATA_HOME) when it starts, given the
+# fixture's folder: each path in that folder with its text or its bytes.
 DATA = {
+    "ALibraryPictureBecomesTheBackground": lambda files: a_picture_in_the_library(),
     # Two presets as the Export page saves them, the newest first.
     "ASavedPresetIsAppliedAndDeletedFromItsPage": lambda files: {"Vantle/ExportPresets.json": json.dumps([
         {"id": "6F1C2A4E-0D3B-4F7A-9C2E-1A2B3C4D5E6F", "name": "Nightly", "createdAt": "2026-01-02T10:00:00Z",
@@ -703,10 +703,13 @@ def main():
     project = folder / "files" / "Demo.vantle"
     try:
         settings = SETTINGS.get(arguments.scenario, lambda files: {})(folder / "files")
-        HOME_FILES.get(arguments.scenario, lambda folder: None)(folder)
-        for name, text in DATA.get(arguments.scenario, lambda files: {})(folder / "files").items():
-            (folder / "data" / name).parent.mkdir(mode=0o700, parents=True, exist_ok=True)
-            (folder / "data" / name).write_text(text)
+        for name, content in DATA.get(arguments.scenario, lambda files: {})(folder / "files").items():
+            path = folder / "data" / name
+            path.parent.mkdir(mode=0o700, parents=True, exist_ok=True)
+            if isinstance(content, bytes):
+                path.write_bytes(content)
+            else:
+                path.write_text(content)
         with contextlib.ExitStack() as stack:
             environment = {}
             if arguments.scenario in SIGNING_SCENARIOS:
