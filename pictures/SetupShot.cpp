@@ -1,7 +1,8 @@
 // Saves the first-launch setup wizard as PNGs for a person to look at, in one appearance:
 // setup_shot <folder> <light|dark>. Run under a real X server (xvfb-run). Every step is saved;
-// the signing step while checking, with tools missing and untested rows, and with everything in
-// place (scripted checks), and the preferences with a long user style and export folder.
+// the signing step while checking, with tools missing and untested rows, while a profile just set
+// up is being checked and with everything in place (scripted checks), and the preferences with a
+// long user style and export folder.
 #include "Application/VantleApp.h"
 #include "DesignSystem/DSButton.h"
 #include "Features/Setup/SetupWizard.h"
@@ -31,6 +32,7 @@ struct Machine {
     SigningIdentityListing identities;
     bool profileWorks = true;
     int delayMilliseconds = 0;
+    int profileDelayMilliseconds = 0;
 
     EnvironmentChecks::Probes probes() const {
         EnvironmentChecks::Probes probes;
@@ -45,6 +47,7 @@ struct Machine {
             return machine.identities;
         };
         probes.testProfile = [machine = *this](const QString&, const vantle::CancellationToken&) {
+            QThread::msleep(machine.profileDelayMilliseconds);
             return machine.profileWorks;
         };
         return probes;
@@ -71,6 +74,11 @@ int main(int argc, char** argv) {
     const auto wizard = [&](const Machine& machine) {
         SetupWizard::Outside outside;
         outside.probes = machine.probes();
+        // The credentials sheet stores a profile at once.
+        outside.showNotarySheet = [&defaults](QWidget*, std::function<void(bool)> done) {
+            defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("Tolvane Notary"));
+            done(true);
+        };
         outside.updatePreferences = [&](QWidget* parent) {
             return new vantle::UpdatePreferences(app.updater(), parent);
         };
@@ -135,6 +143,17 @@ int main(int argc, char** argv) {
         goTo(*broken, SetupStep::signing);
         save(*broken, "setup-3-signing-missing");
         delete broken;
+
+        // A profile just stored by the credentials sheet, while the check it started runs.
+        defaults.remove(QStringLiteral("notaryKeychainProfile"));
+        Machine slowProfile = good;
+        slowProfile.profileDelayMilliseconds = 3000;
+        SetupWizard* storing = wizard(slowProfile);
+        goTo(*storing, SetupStep::signing);
+        settle();
+        storing->setUpNotarizationButton()->click();
+        save(*storing, "setup-3-signing-profile-being-checked");
+        delete storing;
 
         Machine slow = good;
         slow.delayMilliseconds = 5000;
