@@ -285,7 +285,7 @@ public:
         const QString profileKey = keyOf(Keys::notaryKeychainProfile);
         auto* profile = new QLineEdit(defaults.stringValue(profileKey));
         profile->setPlaceholderText(localized("Set up in Signing & Notarization"));
-        profile->setAccessibleName(localized("Notary keychain profile"));
+        profile->setAccessibleName(localized("Notary profile"));
         profile->setMinimumWidth(220);
         // Stored as typed, unchecked: the credentials sheet is where a profile is tested.
         connect(profile, &QLineEdit::textEdited, this,
@@ -296,7 +296,7 @@ public:
                     if (changed == profileKey && profile->text() != stored)
                         profile->setText(stored);
                 });
-        section->addRow(localized("Notary keychain profile"), profile);
+        section->addRow(localized("Notary profile"), profile);
         section->addRow(QString(),
                         note(localized("Vantle never signs your app. It signs and notarizes the DMG "
                                        "only when you click those buttons.")));

@@ -178,7 +178,7 @@ TEST_F(SettingsWindowTest, AFreshInstallationShowsTheDocumentedDefaultsInEveryTa
 
     showSigningAndWaitForTheList(0);
     EXPECT_EQ(picker("Signing identity")->currentText(), QStringLiteral("None"));
-    QLineEdit* profile = control<QLineEdit>(QStringLiteral("Notary keychain profile"));
+    QLineEdit* profile = control<QLineEdit>(QStringLiteral("Notary profile"));
     EXPECT_TRUE(profile->text().isEmpty());
     EXPECT_EQ(profile->placeholderText(), QStringLiteral("Set up in Signing & Notarization"));
 
@@ -279,7 +279,7 @@ TEST_F(SettingsWindowTest, EachControlStoresTheUsersChangeAndFollowsChangesMadeE
     EXPECT_EQ(stored("canvasGridSize").toDouble(), 16.0);
 
     showTab(QStringLiteral("Signing"));
-    QLineEdit* profile = control<QLineEdit>(QStringLiteral("Notary keychain profile"));
+    QLineEdit* profile = control<QLineEdit>(QStringLiteral("Notary profile"));
     QTest::keyClicks(profile, QStringLiteral(" my profile "));
     EXPECT_EQ(stored("notaryKeychainProfile").toString(), QStringLiteral(" my profile ")) << "as typed";
 
