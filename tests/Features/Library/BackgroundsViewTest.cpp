@@ -3,7 +3,6 @@
 #include "Components/PageHeader.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
-#include "Features/CreativeAtelier/Assets/AssetImporter.h"
 #include "Features/Library/BackgroundPresetTile.h"
 #include "Features/Library/LibraryPictureTile.h"
 #include "Features/Library/LibraryWarningLine.h"
@@ -12,7 +11,12 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "LibraryFixture.h"
 #include "Persistence/AssetLibrary.h"
+#include "Support/WritesFail.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -163,6 +167,37 @@ TEST_F(BackgroundsPage, WithoutAProjectTheTilesAreDisabledAndImportingStillAddsP
     page.importPictures();
     EXPECT_TRUE(page.importButton()->isEnabled());
     EXPECT_EQ(page.warningLine()->text(), "Could not import: Notes.txt");
+}
+
+// On a full disk the picture's copy is refused: the library stays as it was, no part of the copy
+// is left in its folder, and the line says why.
+TEST_F(BackgroundsPage, APictureThatCannotBeCopiedLeavesTheLibraryAsItWasAndSaysWhy) {
+    BackgroundsView& page = showBackgrounds(startWindow());
+    // Noise does not compress: the file is far larger than the writes allowed below, which leave
+    // room for the small files the rest of the application may write meanwhile.
+    QImage noise(256, 256, QImage::Format_ARGB32);
+    QRandomGenerator random(32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate());
+    const QString path = sources.filePath(QStringLiteral("Noise.png"));
+    ASSERT_TRUE(noise.save(path, "PNG"));
+    constexpr rlim_t kAllowedBytes = 16 * 1024;
+    ASSERT_GT(QFileInfo(path).size(), qint64(4 * kAllowedBytes));
+    page.setFileChooser([&](QWidget*) { return QStringList{path}; });
+    QSignalSpy finished(&page, &BackgroundsView::importFinished);
+    {
+        test::WritesFail full(kAllowedBytes);
+        page.importPictures();
+        ASSERT_TRUE(finished.wait(10000));
+    }
+    const QString line = page.warningLine()->text();
+    EXPECT_TRUE(line.startsWith("Could not import: Noise.png. The picture could not be copied into "))
+        << line.toStdString();
+    EXPECT_TRUE(line.endsWith("File too large.")) << line.toStdString();
+    EXPECT_TRUE(library().assets().isEmpty());
+    EXPECT_EQ(QDir(library().folder()).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(page.emptyHint()->isHidden());
 }
 
 } // namespace
