@@ -149,9 +149,8 @@ TEST_F(BackgroundsPage, WithoutAProjectTheTilesAreDisabledAndImportingStillAddsP
     page.setFileChooser([&](QWidget*) { return chosen; });
     QSignalSpy finished(&page, &BackgroundsView::importFinished);
     page.importPictures();
-    EXPECT_FALSE(page.importButton()->isEnabled()) << "one import at a time";
+    EXPECT_TRUE(page.importButton()->isEnabled()) << "a choice made meanwhile waits its turn";
     ASSERT_TRUE(finished.wait(10000));
-    EXPECT_TRUE(page.importButton()->isEnabled());
     EXPECT_EQ(page.warningLine()->text(), "Could not import: Notes.txt");
     ASSERT_EQ(page.pictureTiles().size(), 2);
     EXPECT_EQ(page.pictureTiles().first()->asset().name, "Two"); // newest first
