@@ -16,10 +16,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLayout>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
+#include <algorithm>
 
 namespace vantle {
 namespace {
@@ -86,6 +88,39 @@ TEST_F(BackgroundsPage,
             EXPECT_EQ(window.editor()->project().background, c.project.background);
         }
     }
+}
+
+// Monochrome draws its arrow in near-black on white: the arrow lies across the swatch's centre,
+// pointing right, and without a project the swatch fades with the tile's name.
+TEST_F(BackgroundsPage, APresetSwatchShowsAPlainRightArrowAndFadesWithoutAProject) {
+    QList<int> arrowLightness;
+    for (const bool project : {true, false}) {
+        SCOPED_TRACE(project ? "with a project" : "without");
+        MainWindow& window = project ? documentWindow() : startWindow();
+        BackgroundPresetTile* tile = presetTile(showBackgrounds(window), QStringLiteral("Monochrome"));
+        ASSERT_TRUE(tile);
+        tile->layout()->activate();
+        const QImage shot = tile->grab().toImage();
+        // The swatch is the tile's first child, its name the second.
+        const QWidget* swatchWidget = tile->findChildren<QWidget*>().value(0);
+        ASSERT_TRUE(swatchWidget);
+        const QRectF swatch = swatchWidget->geometry();
+        ASSERT_GT(swatch.width(), 100);
+        // The darkest of three pixels one above the other: a thin stroke need not fill a row.
+        const auto lightness = [&](qreal dx, qreal dy) {
+            int darkest = 255;
+            for (const int row : {-1, 0, 1}) {
+                const QPointF at = swatch.center() + QPointF(dx, dy + row);
+                darkest = std::min(darkest, QColor(shot.pixel(at.toPoint())).lightness());
+            }
+            return darkest;
+        };
+        arrowLightness << lightness(-5, 0);
+        EXPECT_LT(lightness(-5, 0), lightness(-5, -6)) << "the shaft is level, left of the centre";
+        EXPECT_LT(lightness(4, 0), lightness(4, -7)) << "and reaches right of it";
+        EXPECT_LT(lightness(3, -4), lightness(-3, -4)) << "the head opens to the left";
+    }
+    EXPECT_GT(arrowLightness[1], arrowLightness[0] + 60) << "faded";
 }
 
 TEST_F(BackgroundsPage, APictureClickSetsAFreshBackgroundPictureKeepingTheFillAsOneStep) {
