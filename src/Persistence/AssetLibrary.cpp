@@ -27,8 +27,15 @@ AssetLibrary::Added AssetLibrary::importFiles(const QStringList& paths) {
     // One file at a time: many large pictures never sit in memory all at once.
     Added result;
     for (const QString& path : paths)
-        result.include(record({AssetCopy::write(m_folder, AssetImportFile::read(path))}));
+        result.include(add({AssetImportFile::read(path)}));
     return result;
+}
+
+AssetLibrary::Added AssetLibrary::add(const QList<AssetImportFile>& files) {
+    QList<AssetCopy> copies;
+    for (const AssetImportFile& file : files)
+        copies.append(AssetCopy::write(m_folder, file));
+    return record(copies);
 }
 
 AssetLibrary::Added AssetLibrary::record(const QList<AssetCopy>& copies) {

@@ -55,6 +55,9 @@ public:
     // one save of the index. When the index cannot be saved the copies are removed again and the
     // library stays as it was.
     [[nodiscard]] Added record(const QList<AssetCopy>& copies);
+    // Copies the pictures read into the library on the calling thread and records them all in
+    // one save of the index.
+    [[nodiscard]] Added add(const QList<AssetImportFile>& files);
     // Reads and copies the files on the calling thread and records them, one at a time. The
     // importers read and copy on a worker instead and call record() with what they copied.
     [[nodiscard]] Added importFiles(const QStringList& paths);
