@@ -2,7 +2,8 @@
 // library_shot <folder> <light|dark>. Run under a real X server (xvfb-run). The windows are the
 // application's own: the start window with an empty picture library, then a document window with
 // pictures of long names, one of them damaged, and an import that named files it could not add,
-// at the window's size and narrow; and the Assets page with a drag over it.
+// at the window's size and narrow, and the start window again with those pictures; and the Assets
+// page with a drag over it.
 #include "Application/VantleApp.h"
 #include "Features/Library/AssetsView.h"
 #include "Features/Library/BackgroundsView.h"
@@ -118,6 +119,11 @@ int main(int argc, char** argv) {
     settle();
     program.save(document, "backgrounds-full-narrow");
     document.resize(1320, 820);
+    // Without a project every tile is faded, the pictures as the built-in backgrounds.
+    start.workspace().setSelection(vantle::SidebarItem::home);
+    start.workspace().setSelection(vantle::SidebarItem::backgrounds);
+    settle();
+    program.save(start, "backgrounds-full-no-project");
 
     document.workspace().setSelection(vantle::SidebarItem::assets);
     if (auto* page = qobject_cast<vantle::AssetsView*>(document.page())) {

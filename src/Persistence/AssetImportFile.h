@@ -6,8 +6,9 @@
 
 namespace vantle {
 
-// One file chosen for the picture library, read and decoded before it is added: reading and
-// decoding take long, so they happen off the GUI thread and only the adding happens on it.
+// One file chosen for the picture library, read and decoded before it is copied in (AssetCopy):
+// reading, decoding and copying take long, so they happen off the GUI thread and only recording
+// the copy in the index happens on it.
 struct AssetImportFile {
     QString fileName; // the chosen file's name: it names the asset, or the failure
     QByteArray bytes; // the file as it is; empty when it could not be read or did not decode

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Persistence/AssetImportFile.h"
+#include "Persistence/AssetCopy.h"
 #include "Persistence/LibraryAsset.h"
 #include "Persistence/SetAsideFile.h"
 #include "Platform/FileSystemError.h"
@@ -46,14 +46,20 @@ public:
     explicit AssetLibrary(QString folder, QObject* parent = nullptr);
 
     const QList<LibraryAsset>& assets() const { return m_assets; }
+    // Where the stored copies and the index are.
+    const QString& folder() const { return m_folder; }
     // The index found undecodable when the library was read, to be told to the user once.
     const std::optional<SetAsideFile>& setAsideFile() const { return m_setAside; }
 
-    // Copies each picture read into the library unchanged, under a new id and the extension its
-    // bytes suggest, and records them all in one save of the index.
+    // Records the copies written into this library's folder (AssetCopy::write), newest first, in
+    // one save of the index. When the index cannot be saved the copies are removed again and the
+    // library stays as it was.
+    [[nodiscard]] Added record(const QList<AssetCopy>& copies);
+    // Copies the pictures read into the library on the calling thread and records them all in
+    // one save of the index.
     [[nodiscard]] Added add(const QList<AssetImportFile>& files);
-    // Reads the files on the calling thread and adds them, one at a time. The asset picker
-    // reads on a worker instead and calls add() with what it read.
+    // Reads and copies the files on the calling thread and records them, one at a time. The
+    // importers read and copy on a worker instead and call record() with what they copied.
     [[nodiscard]] Added importFiles(const QStringList& paths);
     [[nodiscard]] std::optional<FileSystemError> rename(const QString& id, const QString& name);
     // Forgets the record and then moves the stored copy to the trash (a copy the trash refuses
@@ -67,8 +73,6 @@ Q_SIGNALS:
     void assetsChanged();
 
 private:
-    // A new stored copy; the error when it could not be written whole.
-    std::optional<FileSystemError> storeCopy(const QString& fileName, const QByteArray& bytes) const;
     // Saves `assets` as the index and, once saved, makes them the library's.
     std::optional<FileSystemError> storeIndex(QList<LibraryAsset> assets);
     QString indexPath() const;

@@ -7,13 +7,13 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/CreativeAtelier/Assets/AssetGrid.h"
-#include "Features/CreativeAtelier/Assets/AssetImporter.h"
 #include "Features/CreativeAtelier/Assets/AssetListModel.h"
 #include "Features/Library/AssetActions.h"
 #include "Features/Library/AssetMenu.h"
 #include "Features/Library/AssetPageTileDelegate.h"
 #include "Features/Library/DropHighlight.h"
 #include "Features/Library/LibraryImport.h"
+#include "Features/Library/LibraryImportQueue.h"
 #include "Features/Library/LibraryWarningLine.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
@@ -54,7 +54,7 @@ AssetsView::AssetsView(ProjectEditor* editor, WorkspaceState& workspace, AssetLi
     : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library),
       m_revealFile(std::move(revealFile)), m_workers(workers),
       m_model(new AssetListModel(library, workers, this)),
-      m_importer(new AssetImporter(library, workers, this)), m_import(secondaryButton(localized("Import…"))),
+      m_imports(new LibraryImportQueue(library, workers, this)), m_import(secondaryButton(localized("Import…"))),
       m_warning(new LibraryWarningLine), m_content(new QStackedWidget),
       m_grid(new AssetGrid(new AssetPageTileDelegate, AssetPageTileDelegate::kMinimumWidth, kGridSpacing)),
       m_chooseFiles(&AssetsPicker::chooseImages), m_askNewName(&AssetsView::askNewName) {
@@ -84,10 +84,8 @@ AssetsView::AssetsView(ProjectEditor* editor, WorkspaceState& workspace, AssetLi
     setAcceptDrops(true);
 
     connect(m_import, &QPushButton::clicked, this, &AssetsView::importPictures);
-    connect(m_importer, &AssetImporter::finished, this, [this] {
-        m_import->setEnabled(true);
-        m_warning->setText(LibraryImport::failureLine(m_importer->notAdded(), m_refused));
-        m_refused.clear();
+    connect(m_imports, &LibraryImportQueue::batchFinished, this, [this](const QString& failureLine) {
+        m_warning->setText(failureLine);
         Q_EMIT importFinished();
     });
     connect(m_grid, &QWidget::customContextMenuRequested, this, &AssetsView::showTileMenu);
@@ -111,38 +109,23 @@ std::optional<LibraryAsset> AssetsView::assetAt(int row) const {
 }
 
 void AssetsView::importPictures() {
-    if (m_importer->isRunning())
-        return;
-    startImport(m_chooseFiles(this), {});
+    // A cancelled chooser changes nothing, not even the failure line.
+    m_imports->add(m_chooseFiles(this));
 }
 
 bool AssetsView::dropURLs(const QList<QUrl>& urls) {
-    if (m_importer->isRunning() || urls.isEmpty())
+    if (urls.isEmpty())
         return false;
     const LibraryImport::DroppedFiles dropped = LibraryImport::droppedFiles(urls);
-    if (dropped.paths.isEmpty()) {
-        // Nothing to read: the line names what was refused at once.
-        m_warning->setText(LibraryImport::failureLine({}, dropped.refused));
-        Q_EMIT importFinished();
-        return true;
-    }
-    startImport(dropped.paths, dropped.refused);
+    m_imports->add(dropped.paths, dropped.refused);
     return true;
-}
-
-void AssetsView::startImport(const QStringList& paths, const QStringList& refused) {
-    // A cancelled chooser changes nothing, not even the failure line.
-    if (!m_importer->start(paths))
-        return;
-    m_refused = refused;
-    m_import->setEnabled(false);
 }
 
 void AssetsView::dragEnterEvent(QDragEnterEvent* event) {
     // A tile dragged from this very grid is the library's own file: dropping it back would copy it.
     const bool ownTile = event->source() && (event->source() == m_grid ||
                                              m_grid->isAncestorOf(qobject_cast<QWidget*>(event->source())));
-    if (ownTile || m_importer->isRunning() || !event->mimeData() || !event->mimeData()->hasUrls())
+    if (ownTile || !event->mimeData() || !event->mimeData()->hasUrls())
         return;
     event->acceptProposedAction();
     setTargeted(true);

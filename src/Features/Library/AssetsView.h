@@ -18,11 +18,11 @@ class QStackedWidget;
 namespace vantle {
 
 class AssetGrid;
-class AssetImporter;
 class AssetLibrary;
 class AssetListModel;
 class DSButton;
 class DropHighlight;
+class LibraryImportQueue;
 class LibraryWarningLine;
 class ProjectEditor;
 class WorkspaceState;
@@ -30,10 +30,10 @@ class WorkspaceState;
 // The Assets page: the picture library as a grid of tiles (the picture, its name and pixel size),
 // each dragging out as its file's URL and offering in its menu to place it on the canvas of the
 // open project, show its file, rename it and move it to the Trash. Pictures come in through
-// "Import…" or by dropping files anywhere on the page; they are read on a worker, one import at a
-// time (while one runs the button is disabled and the page takes no drop), and the files that
-// could not be added are named in a line under the header. Only files on this computer are taken
-// from a drop.
+// "Import…" or by dropping files anywhere on the page; they are read and copied on a worker, one
+// import at a time (a choice or a drop made while one runs is imported after it), and the files
+// that could not be added are named in a line under the header. Only files on this computer are
+// taken from a drop.
 class AssetsView : public QWidget {
     Q_OBJECT
 
@@ -52,11 +52,11 @@ public:
     void setFileChooser(FileChooser chooser) { m_chooseFiles = std::move(chooser); }
     void setAskNewName(AskNewName ask) { m_askNewName = std::move(ask); }
 
-    // "Import…": the chooser, then the import; does nothing while an import runs.
+    // "Import…": the chooser, then the import, after any that runs.
     void importPictures();
-    // What a drop hands over; false, and nothing starts, while an import runs or without URLs.
+    // What a drop hands over, imported after any import that runs; false without URLs.
     bool dropURLs(const QList<QUrl>& urls);
-    AssetImporter& importer() const { return *m_importer; }
+    LibraryImportQueue& imports() const { return *m_imports; }
 
     DSButton* importButton() const { return m_import; }
     // What the last import could not add, or the last name or removal the library could not save.
@@ -77,7 +77,7 @@ public:
     void moveToTrash(const LibraryAsset& asset);
 
 Q_SIGNALS:
-    // An import ended and its failures, if any, are shown.
+    // An import (one choice or drop) ended and its failures, if any, are shown.
     void importFinished();
     // "Add to Canvas" has landed: a layer was added, or not.
     void addToCanvasFinished(ImageLayerImport::Outcome outcome);
@@ -91,7 +91,6 @@ protected:
 private:
     // The menu of the tile at a point of the grid's viewport, shown there.
     void showTileMenu(const QPoint& position);
-    void startImport(const QStringList& paths, const QStringList& refused);
     void setTargeted(bool targeted);
     void updatePage();
 
@@ -101,7 +100,7 @@ private:
     std::function<void(const QString&)> m_revealFile;
     QThreadPool& m_workers;
     AssetListModel* m_model;
-    AssetImporter* m_importer;
+    LibraryImportQueue* m_imports;
     DSButton* m_import;
     LibraryWarningLine* m_warning;
     QStackedWidget* m_content;
@@ -109,8 +108,6 @@ private:
     DropHighlight* m_highlight;
     FileChooser m_chooseFiles;
     AskNewName m_askNewName;
-    // Dropped addresses that are not files here, named with the running import's failures.
-    QStringList m_refused;
     bool m_targeted = false;
 };
 

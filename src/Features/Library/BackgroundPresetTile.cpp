@@ -1,15 +1,16 @@
 #include "Features/Library/BackgroundPresetTile.h"
 
 #include "Components/FillSwatch.h"
+#include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/HoverHighlight.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/RoundedShape.h"
-#include "DesignSystem/Symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -22,7 +23,27 @@ constexpr int kSpacing = 8;
 constexpr qreal kRadius = 8;
 constexpr int kArrowSize = 22;
 
-// The preset's fill at the tile's ratio; the arrow shows how text and arrows read on it.
+// A plain "→" filling `box`, stroked in `color` like a symbol of regular weight. The icon theme
+// has no such arrow: its right arrows are chevrons, and its arrow tool is a diagonal with handles.
+void paintRightArrow(QPainter& painter, const QRectF& box, const QColor& color) {
+    const qreal size = box.width();
+    const qreal y = box.center().y();
+    const qreal left = box.left() + 0.12 * size;
+    const qreal tip = box.right() - 0.12 * size;
+    const qreal head = 0.32 * size;
+    QPainterPath arrow;
+    arrow.moveTo(left, y);
+    arrow.lineTo(tip, y);
+    arrow.moveTo(tip - head, y - head);
+    arrow.lineTo(tip, y);
+    arrow.lineTo(tip - head, y + head);
+    // One stroke of the whole path: where the shaft meets the head a translucent colour is not
+    // painted twice.
+    painter.strokePath(arrow, QPen(color, 0.085 * size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+// The preset's fill at the tile's ratio; the arrow shows how text and arrows read on it. Faded
+// with the tile while no project can take it.
 class PresetSwatch : public QWidget {
 public:
     explicit PresetSwatch(const BackgroundPreset& preset) : m_preset(preset) {
@@ -39,6 +60,25 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        if (isEnabled()) {
+            paintSwatch(painter);
+            return;
+        }
+        // Faded as one picture: faded stroke by stroke, the arrow would sink into the fill.
+        const qreal ratio = devicePixelRatioF();
+        QPixmap layer(size() * ratio);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        {
+            QPainter layerPainter(&layer);
+            paintSwatch(layerPainter);
+        }
+        painter.setOpacity(DSButton::kDisabledOpacity);
+        painter.drawPixmap(0, 0, layer);
+    }
+
+private:
+    void paintSwatch(QPainter& painter) const {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF area = rect();
         painter.save();
@@ -50,11 +90,10 @@ protected:
                                               float(foreground.blue), float(foreground.alpha));
         const QRectF symbol(area.center().x() - kArrowSize / 2.0, area.center().y() - kArrowSize / 2.0,
                             kArrowSize, kArrowSize);
-        Symbols::paint(painter, symbol, QStringLiteral("arrow.right"), arrow);
+        paintRightArrow(painter, symbol, arrow);
         DS::strokeInside(painter, area, kRadius, DS::Palette::hairline(), 1);
     }
 
-private:
     BackgroundPreset m_preset;
 };
 

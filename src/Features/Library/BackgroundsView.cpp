@@ -5,11 +5,10 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
-#include "Features/CreativeAtelier/Assets/AssetImporter.h"
 #include "Features/CreativeAtelier/Assets/AssetThumbnailCache.h"
 #include "Features/Library/BackgroundChoice.h"
 #include "Features/Library/BackgroundPresetTile.h"
-#include "Features/Library/LibraryImport.h"
+#include "Features/Library/LibraryImportQueue.h"
 #include "Features/Library/LibraryPictureTile.h"
 #include "Features/Library/LibraryWarningLine.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
@@ -54,7 +53,7 @@ QWidget* section(const QString& title, const QList<QWidget*>& content) {
 BackgroundsView::BackgroundsView(ProjectEditor* editor, WorkspaceState& workspace, AssetLibrary& library,
                                  QThreadPool& workers, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library), m_workers(workers),
-      m_importer(new AssetImporter(library, workers, this)),
+      m_imports(new LibraryImportQueue(library, workers, this)),
       // Twice the tile's picture height, for sharp pictures on high-density screens.
       m_thumbnails(new AssetThumbnailCache(workers, 2 * LibraryPictureTile::kPictureHeight, this)),
       m_chooseFiles(&AssetsPicker::chooseImages) {
@@ -102,9 +101,8 @@ BackgroundsView::BackgroundsView(ProjectEditor* editor, WorkspaceState& workspac
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(scroll);
 
-    connect(m_importer, &AssetImporter::finished, this, [this] {
-        m_import->setEnabled(true);
-        m_warning->setText(LibraryImport::failureLine(m_importer->notAdded()));
+    connect(m_imports, &LibraryImportQueue::batchFinished, this, [this](const QString& failureLine) {
+        m_warning->setText(failureLine);
         Q_EMIT importFinished();
     });
     connect(m_thumbnails, &AssetThumbnailCache::thumbnailReady, this, &BackgroundsView::showThumbnail);
@@ -147,10 +145,8 @@ void BackgroundsView::showThumbnail(const QString& path) {
 }
 
 void BackgroundsView::importPictures() {
-    if (m_importer->isRunning())
-        return;
-    if (m_importer->start(m_chooseFiles(this)))
-        m_import->setEnabled(false);
+    // A cancelled chooser changes nothing, not even the failure line.
+    m_imports->add(m_chooseFiles(this));
 }
 
 void BackgroundsView::usePreset(const BackgroundPreset& preset) {

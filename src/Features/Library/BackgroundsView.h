@@ -11,11 +11,11 @@
 namespace vantle {
 
 class AdaptiveCardGrid;
-class AssetImporter;
 class AssetLibrary;
 class AssetThumbnailCache;
 class BackgroundPresetTile;
 class DSButton;
+class LibraryImportQueue;
 class LibraryWarningLine;
 class LibraryPictureTile;
 class PageHeader;
@@ -25,8 +25,9 @@ class WorkspaceState;
 // The Backgrounds page: the six built-in backgrounds and the pictures of the picture library as
 // tiles. With a project open a click makes one its background (one undo step) and shows the
 // design page with the background selected; without one the tiles are disabled. "Import
-// Picture…" adds pictures to the library with or without a project: they are read on a worker,
-// and the files that could not be added are named in a line under the header. Picture tiles
+// Picture…" adds pictures to the library with or without a project: they are read and copied on a
+// worker, a choice made while an import runs is imported after it, and the files that could not
+// be added are named in a line under the header. Picture tiles
 // show thumbnails decoded off the GUI thread; the page never reads a picture file itself.
 class BackgroundsView : public QWidget {
     Q_OBJECT
@@ -39,9 +40,9 @@ public:
                     QThreadPool& workers = *QThreadPool::globalInstance(), QWidget* parent = nullptr);
 
     void setFileChooser(FileChooser chooser) { m_chooseFiles = std::move(chooser); }
-    // "Import Picture…": the chooser, then the import; does nothing while an import runs.
+    // "Import Picture…": the chooser, then the import, after any that runs.
     void importPictures();
-    AssetImporter& importer() const { return *m_importer; }
+    LibraryImportQueue& imports() const { return *m_imports; }
 
     PageHeader* header() const { return m_header; }
     DSButton* importButton() const { return m_import; }
@@ -57,7 +58,7 @@ public:
     void usePicture(const LibraryAsset& asset);
 
 Q_SIGNALS:
-    // An import ended and its failures, if any, are shown.
+    // An import (one choice of files) ended and its failures, if any, are shown.
     void importFinished();
     // A picture's click has landed: it became the background, or it could not be read.
     void pictureFinished(bool set);
@@ -70,7 +71,7 @@ private:
     WorkspaceState& m_workspace;
     AssetLibrary& m_library;
     QThreadPool& m_workers;
-    AssetImporter* m_importer;
+    LibraryImportQueue* m_imports;
     AssetThumbnailCache* m_thumbnails;
     PageHeader* m_header = nullptr;
     DSButton* m_import = nullptr;

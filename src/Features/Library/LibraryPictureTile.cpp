@@ -1,5 +1,6 @@
 #include "Features/Library/LibraryPictureTile.h"
 
+#include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/HoverHighlight.h"
 #include "DesignSystem/Palette.h"
@@ -18,6 +19,7 @@ constexpr int kPadding = 8;
 constexpr qreal kRadius = 8;
 
 // The tile's picture area: the tile's thumbnail scaled to fill it and cropped, or the raised colour.
+// Faded with the tile while no project can take it.
 class PictureArea : public QWidget {
 public:
     explicit PictureArea(const QImage& thumbnail) : m_thumbnail(thumbnail) {
@@ -30,6 +32,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(isEnabled() ? 1.0 : DSButton::kDisabledOpacity);
         const QRectF area = rect();
         if (m_thumbnail.isNull()) {
             DS::fillRounded(painter, area, kRadius, DS::Palette::raised());

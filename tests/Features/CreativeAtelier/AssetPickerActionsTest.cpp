@@ -6,6 +6,7 @@
 #include "Persistence/AssetLibrary.h"
 #include "Support/WritesFail.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSemaphore>
@@ -121,47 +122,109 @@ TEST(AssetPickerActions, AnImportThatCannotBeStoredSaysWhy) {
         << message.toStdString();
 }
 
-TEST(AssetImporter, ReadsOnAWorkerRefusesASecondImportAndAddsOnTheMainThread) {
+// Copies that stand for a large picture written to a slow disk: each waits until the test lets it
+// go, then writes as the library does, and records its thread.
+struct SlowCopies {
+    explicit SlowCopies(QThreadPool& workers) : pool(workers) {}
+    QThreadPool& pool;
+    QSemaphore allowed;
+    QSemaphore written;
+    std::atomic<QThread*> thread = nullptr;
+
+    AssetImporter::Copier copier() {
+        return [this](const QString& folder, const AssetImportFile& file) {
+            thread = QThread::currentThread();
+            AssetCopy copy = allowed.tryAcquire(1, 5000) ? AssetCopy::write(folder, file) : AssetCopy();
+            written.release();
+            return copy;
+        };
+    }
+    ~SlowCopies() {
+        allowed.release(100);
+        pool.waitForDone();
+    }
+};
+
+// The pictures in the library's folder, the index aside.
+QStringList storedFiles(const AssetLibrary& library) {
+    QStringList files = QDir(library.folder()).entryList(QDir::Files);
+    files.removeAll(AssetLibrary::kIndexFileName);
+    return files;
+}
+
+TEST(AssetImporter, ReadsAndCopiesOnAWorkerRefusesASecondImportAndOnlyRecordsOnTheMainThread) {
     LibraryFixture f;
     SlowReads slow{f.workers};
+    SlowCopies copies{f.workers};
     AssetImporter importer(f.library, f.workers);
     importer.setReader(slow.reader());
+    importer.setCopier(copies.copier());
     QSignalSpy finished(&importer, &AssetImporter::finished);
     QThread* addedOn = nullptr;
     QObject::connect(&f.library, &AssetLibrary::assetsChanged, [&] { addedOn = QThread::currentThread(); });
+    const QString one = f.picture("One.png");
 
-    ASSERT_TRUE(importer.start({f.picture("One.png"), f.textFile("Notes.png")}));
+    ASSERT_TRUE(importer.start({one, f.textFile("Notes.png")}));
     EXPECT_FALSE(importer.start({f.picture("Two.png")})) << "one import at a time";
     QTest::qWait(50); // the event loop runs while the files are being read
     EXPECT_TRUE(importer.isRunning());
     EXPECT_TRUE(f.library.assets().isEmpty());
 
     slow.allowed.release(2);
+    QTest::qWait(50); // and while the picture is being written
+    EXPECT_TRUE(importer.isRunning());
+    EXPECT_TRUE(f.library.assets().isEmpty());
+    copies.allowed.release(2);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_NE(slow.thread.load(), QThread::currentThread());
+    EXPECT_NE(copies.thread.load(), QThread::currentThread());
     EXPECT_EQ(addedOn, QThread::currentThread());
     ASSERT_EQ(f.library.assets().size(), 1);
     EXPECT_EQ(f.library.assets().first().name, "One");
     EXPECT_EQ(f.library.assets().first().pixelWidth, 40);
+    QFile stored(f.library.fileURL(f.library.assets().first()));
+    QFile source(one);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), source.readAll());
     EXPECT_TRUE(finished.first().first().toString().contains("Notes.png"));
     EXPECT_FALSE(importer.isRunning());
     EXPECT_TRUE(importer.start({f.picture("Two.png")})) << "the next import may start";
     slow.allowed.release(1);
+    copies.allowed.release(1);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(f.library.assets().size(), 2);
 }
 
-TEST(AssetImporter, AnImporterDeletedMidImportAddsNothing) {
-    LibraryFixture f;
-    SlowReads slow{f.workers};
-    auto* importer = new AssetImporter(f.library, f.workers);
-    importer->setReader(slow.reader());
-    ASSERT_TRUE(importer->start({f.picture("One.png")}));
-    delete importer;
-    slow.allowed.release(1);
-    f.workers.waitForDone();
-    QTest::qWait(20);
-    EXPECT_TRUE(f.library.assets().isEmpty());
+// The pages that import are rebuilt on every change of page: an importer can go at any moment of
+// its work, and then neither a record nor a stray copy in the folder may be left.
+TEST(AssetImporter, AnImporterDeletedMidImportAddsNothingAndLeavesNoCopy) {
+    enum class Gone { whileReading, whileCopying, afterCopying };
+    for (const Gone gone : {Gone::whileReading, Gone::whileCopying, Gone::afterCopying}) {
+        SCOPED_TRACE(int(gone));
+        LibraryFixture f;
+        SlowReads slow{f.workers};
+        SlowCopies copies{f.workers};
+        auto* importer = new AssetImporter(f.library, f.workers);
+        importer->setReader(slow.reader());
+        importer->setCopier(copies.copier());
+        ASSERT_TRUE(importer->start({f.picture("One.png")}));
+        slow.allowed.release(gone == Gone::whileReading ? 0 : 1);
+        if (gone == Gone::afterCopying) {
+            copies.allowed.release(1);
+            ASSERT_TRUE(copies.written.tryAcquire(1, 5000));
+            f.workers.waitForDone(); // landed, not yet delivered: the event loop has not run
+            ASSERT_EQ(storedFiles(f.library).size(), 1);
+        } else if (gone == Gone::whileCopying) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return copies.thread.load() != nullptr; }, 5000));
+        }
+        delete importer;
+        slow.allowed.release(1);
+        copies.allowed.release(1);
+        f.workers.waitForDone();
+        QTest::qWait(20);
+        EXPECT_TRUE(f.library.assets().isEmpty());
+        EXPECT_EQ(storedFiles(f.library), QStringList());
+    }
 }
 
 TEST(AssetPickerActions, AddAsImageLayerNamesAndSelectsTheLayer) {

@@ -7,6 +7,8 @@
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "LibraryFixture.h"
+#include "Features/CreativeAtelier/Assets/AssetImporter.h"
+#include "Features/Library/LibraryImportQueue.h"
 #include "Persistence/AssetLibrary.h"
 #include "Support/WritesFail.h"
 
@@ -16,6 +18,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -92,13 +95,41 @@ TEST_F(AssetsPage, ADroppedFIFOLeavesTheWindowRunningAndIsNamedAsNotImported) {
 
     ASSERT_TRUE(
         drop(page, {QUrl::fromLocalFile(fifo), QUrl::fromLocalFile(picture(QStringLiteral("Fine.png")))}));
-    EXPECT_FALSE(page.importButton()->isEnabled());
-    // While it runs, the page takes no second drop.
-    EXPECT_FALSE(drop(page, {QUrl::fromLocalFile(picture(QStringLiteral("Later.png")))}));
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(page.warningLine()->text(), "Could not import: pipe.png");
     EXPECT_EQ(names(library()), QStringList{"Fine"});
+}
+
+// "Import…" stays enabled and the page takes every drop: what comes while an import runs is
+// imported after it, each import telling its own failures in turn.
+TEST_F(AssetsPage, AChoiceOrADropWhileAnImportRunsIsImportedAfterIt) {
+    AssetsView& page = showAssets(startWindow());
+    QSemaphore allowed;
+    page.imports().importer().setReader([&](const QString& path) {
+        return allowed.tryAcquire(1, 5000) ? AssetImportFile::read(path) : AssetImportFile();
+    });
+    QStringList lines;
+    QObject::connect(&page, &AssetsView::importFinished, [&] { lines << page.warningLine()->text(); });
+
+    page.setFileChooser([&](QWidget*) {
+        return QStringList{picture(QStringLiteral("First.png")), textFile(QStringLiteral("Notes.txt"))};
+    });
+    page.importPictures();
+    ASSERT_TRUE(page.imports().isRunning());
     EXPECT_TRUE(page.importButton()->isEnabled());
+    EXPECT_TRUE(drop(page, {QUrl::fromLocalFile(picture(QStringLiteral("Dropped.png"))),
+                            QUrl(QStringLiteral("https://example.com/remote.png"))}));
+    page.setFileChooser([&](QWidget*) { return QStringList{picture(QStringLiteral("Chosen.png"))}; });
+    page.importPictures();
+    EXPECT_EQ(page.imports().waiting(), 2);
+    EXPECT_TRUE(page.importButton()->isEnabled());
+    EXPECT_TRUE(library().assets().isEmpty());
+
+    allowed.release(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines.size() == 3; }, 10000));
+    EXPECT_EQ(lines, (QStringList{"Could not import: Notes.txt", "Could not import: remote.png", ""}));
+    EXPECT_EQ(names(library()), (QStringList{"Chosen", "Dropped", "First"}));
+    EXPECT_FALSE(page.imports().isRunning());
 }
 
 TEST_F(AssetsPage, OnlyFilesOnThisComputerAreTakenFromADrop) {

@@ -3,7 +3,6 @@
 #include "Components/PageHeader.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
-#include "Features/CreativeAtelier/Assets/AssetImporter.h"
 #include "Features/Library/BackgroundPresetTile.h"
 #include "Features/Library/LibraryPictureTile.h"
 #include "Features/Library/LibraryWarningLine.h"
@@ -12,10 +11,17 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "LibraryFixture.h"
 #include "Persistence/AssetLibrary.h"
+#include "Support/WritesFail.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLayout>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
+#include <algorithm>
 
 namespace vantle {
 namespace {
@@ -84,6 +90,39 @@ TEST_F(BackgroundsPage,
     }
 }
 
+// Monochrome draws its arrow in near-black on white: the arrow lies across the swatch's centre,
+// pointing right, and without a project the swatch fades with the tile's name.
+TEST_F(BackgroundsPage, APresetSwatchShowsAPlainRightArrowAndFadesWithoutAProject) {
+    QList<int> arrowLightness;
+    for (const bool project : {true, false}) {
+        SCOPED_TRACE(project ? "with a project" : "without");
+        MainWindow& window = project ? documentWindow() : startWindow();
+        BackgroundPresetTile* tile = presetTile(showBackgrounds(window), QStringLiteral("Monochrome"));
+        ASSERT_TRUE(tile);
+        tile->layout()->activate();
+        const QImage shot = tile->grab().toImage();
+        // The swatch is the tile's first child, its name the second.
+        const QWidget* swatchWidget = tile->findChildren<QWidget*>().value(0);
+        ASSERT_TRUE(swatchWidget);
+        const QRectF swatch = swatchWidget->geometry();
+        ASSERT_GT(swatch.width(), 100);
+        // The darkest of three pixels one above the other: a thin stroke need not fill a row.
+        const auto lightness = [&](qreal dx, qreal dy) {
+            int darkest = 255;
+            for (const int row : {-1, 0, 1}) {
+                const QPointF at = swatch.center() + QPointF(dx, dy + row);
+                darkest = std::min(darkest, QColor(shot.pixel(at.toPoint())).lightness());
+            }
+            return darkest;
+        };
+        arrowLightness << lightness(-5, 0);
+        EXPECT_LT(lightness(-5, 0), lightness(-5, -6)) << "the shaft is level, left of the centre";
+        EXPECT_LT(lightness(4, 0), lightness(4, -7)) << "and reaches right of it";
+        EXPECT_LT(lightness(3, -4), lightness(-3, -4)) << "the head opens to the left";
+    }
+    EXPECT_GT(arrowLightness[1], arrowLightness[0] + 60) << "faded";
+}
+
 TEST_F(BackgroundsPage, APictureClickSetsAFreshBackgroundPictureKeepingTheFillAsOneStep) {
     const QString source = picture(QStringLiteral("Backdrop.png"), 66, 40);
     ASSERT_TRUE(library().importFiles({source}).addedAll());
@@ -145,9 +184,8 @@ TEST_F(BackgroundsPage, WithoutAProjectTheTilesAreDisabledAndImportingStillAddsP
     page.setFileChooser([&](QWidget*) { return chosen; });
     QSignalSpy finished(&page, &BackgroundsView::importFinished);
     page.importPictures();
-    EXPECT_FALSE(page.importButton()->isEnabled()) << "one import at a time";
+    EXPECT_TRUE(page.importButton()->isEnabled()) << "a choice made meanwhile waits its turn";
     ASSERT_TRUE(finished.wait(10000));
-    EXPECT_TRUE(page.importButton()->isEnabled());
     EXPECT_EQ(page.warningLine()->text(), "Could not import: Notes.txt");
     ASSERT_EQ(page.pictureTiles().size(), 2);
     EXPECT_EQ(page.pictureTiles().first()->asset().name, "Two"); // newest first
@@ -163,6 +201,37 @@ TEST_F(BackgroundsPage, WithoutAProjectTheTilesAreDisabledAndImportingStillAddsP
     page.importPictures();
     EXPECT_TRUE(page.importButton()->isEnabled());
     EXPECT_EQ(page.warningLine()->text(), "Could not import: Notes.txt");
+}
+
+// On a full disk the picture's copy is refused: the library stays as it was, no part of the copy
+// is left in its folder, and the line says why.
+TEST_F(BackgroundsPage, APictureThatCannotBeCopiedLeavesTheLibraryAsItWasAndSaysWhy) {
+    BackgroundsView& page = showBackgrounds(startWindow());
+    // Noise does not compress: the file is far larger than the writes allowed below, which leave
+    // room for the small files the rest of the application may write meanwhile.
+    QImage noise(256, 256, QImage::Format_ARGB32);
+    QRandomGenerator random(32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate());
+    const QString path = sources.filePath(QStringLiteral("Noise.png"));
+    ASSERT_TRUE(noise.save(path, "PNG"));
+    constexpr rlim_t kAllowedBytes = 16 * 1024;
+    ASSERT_GT(QFileInfo(path).size(), qint64(4 * kAllowedBytes));
+    page.setFileChooser([&](QWidget*) { return QStringList{path}; });
+    QSignalSpy finished(&page, &BackgroundsView::importFinished);
+    {
+        test::WritesFail full(kAllowedBytes);
+        page.importPictures();
+        ASSERT_TRUE(finished.wait(10000));
+    }
+    const QString line = page.warningLine()->text();
+    EXPECT_TRUE(line.startsWith("Could not import: Noise.png. The picture could not be copied into "))
+        << line.toStdString();
+    EXPECT_TRUE(line.endsWith("File too large.")) << line.toStdString();
+    EXPECT_TRUE(library().assets().isEmpty());
+    EXPECT_EQ(QDir(library().folder()).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(page.emptyHint()->isHidden());
 }
 
 } // namespace

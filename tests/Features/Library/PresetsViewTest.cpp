@@ -172,22 +172,35 @@ TEST_F(PresetsWindow, TheListsDeleteActionRemovesExactlyTheSelectedRows) {
     }
 }
 
-TEST_F(PresetsWindow, DeleteAndBackspaceOnTheListRemoveTheSelection) {
-    save({QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")});
+// The keys act on the selected rows wherever the focus is in the list: on the list itself, or on
+// another row's "Apply" after a click on it.
+TEST_F(PresetsWindow, DeleteAndBackspaceInTheListRemoveTheSelection) {
+    save({QStringLiteral("E"), QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("B"),
+          QStringLiteral("A")});
     MainWindow& window = documentWindow();
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+    const struct {
+        Qt::Key key;
+        bool onApply;
+    } cases[] = {{Qt::Key_Delete, false}, {Qt::Key_Backspace, false}, {Qt::Key_Delete, true},
+                 {Qt::Key_Backspace, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << (c.onApply ? " on Apply" : " on the list"));
         PresetsView& page = showPresets(window);
-        page.list()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.list()->isVisible(); }));
+        const QStringList before = names();
         page.list()->selectionModel()->select(page.model()->index(0), QItemSelectionModel::ClearAndSelect);
-        QTest::keyClick(page.list(), key);
-        EXPECT_EQ(names().size(), key == Qt::Key_Delete ? 2 : 1);
+        QWidget* focus = c.onApply ? static_cast<QWidget*>(page.row(1)->applyButton()) : page.list();
+        focus->setFocus();
+        ASSERT_TRUE(focus->hasFocus());
+        QTest::keyClick(focus, c.key);
+        EXPECT_EQ(names(), before.mid(1));
         // The rows left keep no selection of a removed row.
         EXPECT_TRUE(page.list()->selectionModel()->selectedRows().isEmpty());
     }
-    EXPECT_EQ(names(), QStringList{QStringLiteral("C")});
+    EXPECT_EQ(names(), QStringList{QStringLiteral("E")});
 }
 
 TEST_F(PresetsWindow, RenameStoresTheNameAsTypedAndAnEmptyOrCancelledOneChangesNothing) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Persistence/AssetCopy.h"
 #include "Persistence/AssetImportFile.h"
 #include "Persistence/AssetLibrary.h"
 
@@ -9,28 +10,34 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <functional>
+#include <memory>
 
 namespace vantle {
 
 // Imports pictures into the picture library without stalling the window: the chosen files are
-// read and decoded on a worker thread one at a time (a large photo, a slow network mount or a
-// FIFO would otherwise freeze it), each copied into the library back on the main thread, and at
-// the end the message naming the files that could not be imported is handed out. One import at a
-// time: a request while one runs is refused, so two imports never interleave their records. When
-// the importer is gone, nothing more is added; when the library is, every file left counts as not
-// imported.
+// read, decoded and copied into the library's folder on a worker thread one at a time (a large
+// photo, a slow network mount or a FIFO would otherwise freeze it, and so would writing and
+// syncing a copy of up to the size cap); back on the main thread each copy is only recorded in
+// the index. At the end the message naming the files that could not be imported is handed out.
+// One import at a time: a request while one runs is refused, so two imports never interleave
+// their records. When the importer is gone, nothing more is added and no copy is left behind;
+// when the library is, every file left counts as not imported.
 class AssetImporter : public QObject {
     Q_OBJECT
 
 public:
     // Reads one chosen file; runs on a worker thread. Replaced in tests.
     using Reader = std::function<AssetImportFile(const QString& path)>;
+    // Copies what was read into the library's folder; runs on a worker thread. Replaced in tests.
+    using Copier = std::function<AssetCopy(const QString& folder, const AssetImportFile& file)>;
 
-    // The files are read on `workers`.
+    // The files are read and copied on `workers`.
     explicit AssetImporter(AssetLibrary& library, QThreadPool& workers = *QThreadPool::globalInstance(),
                            QObject* parent = nullptr);
+    ~AssetImporter() override;
 
     void setReader(Reader reader) { m_read = std::move(reader); }
+    void setCopier(Copier copier) { m_copy = std::move(copier); }
 
     // Starts importing the files. False, and nothing starts, while an import runs or when there
     // are no files.
@@ -45,12 +52,17 @@ Q_SIGNALS:
     void finished(const QString& message);
 
 private:
-    void readNext();
-    void add(const AssetImportFile& file);
+    struct Handover;
+
+    void importNext();
+    void record(const AssetCopy& copy);
 
     QPointer<AssetLibrary> m_library;
+    const QString m_folder;
     QThreadPool& m_workers;
     Reader m_read;
+    Copier m_copy;
+    std::shared_ptr<Handover> m_handover;
     bool m_running = false;
     QStringList m_pending;
     AssetLibrary::Added m_notAdded;
