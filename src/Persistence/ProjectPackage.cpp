@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vantle {
 
@@ -96,26 +99,56 @@ void removeItem(const QString& path) {
 const QString kSavingPurpose = QStringLiteral("saving");
 const QString kOldPurpose = QStringLiteral("old");
 
+// The longest part of a package's name a hidden sibling keeps.
+constexpr qsizetype kSiblingNameLength = 64;
+
 // A hidden sibling, so the half-written package never shows as a document. The name is cut
 // short so that a package name near the file system's limit still leaves room for the rest. It
 // carries its owner's stamp: a save killed half-way leaves it behind, and a later save can tell
 // that nobody is writing it any more.
 QString siblingPath(const QString& target, const QString& purpose) {
     const QFileInfo info(target);
-    return info.path() + QStringLiteral("/.") + info.fileName().left(64) + QLatin1Char('.') +
+    return info.path() + QStringLiteral("/.") + info.fileName().left(kSiblingNameLength) + QLatin1Char('.') +
            platform::ProcessOwner::current().stamp() + QLatin1Char('.') +
            QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('.') + purpose;
 }
 
-// The owner a hidden sibling's name names; none for any other name.
-std::optional<platform::ProcessOwner> siblingOwner(const QString& name) {
+// A hidden sibling as its name tells it: the package name it was cut from, its owner's stamp
+// and what it was for.
+struct Sibling {
+    QString packageName; // cut to kSiblingNameLength characters
+    QString ownerStamp;
+    QString purpose;
+
+    // Whether `packageName` is the package's whole name: one cut short could have come from many.
+    bool namesItsPackage() const { return packageName.size() < kSiblingNameLength; }
+};
+
+// None for any name of another form.
+std::optional<Sibling> siblingOf(const QString& name) {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.(%1)\\.[0-9a-f]{12}\\.(%2|%3)$")
+        QStringLiteral("^\\.(.+)\\.(%1)\\.[0-9a-f]{12}\\.(%2|%3)$")
             .arg(platform::ProcessOwner::pattern(), kSavingPurpose, kOldPurpose));
     const QRegularExpressionMatch match = pattern.match(name);
     if (!match.hasMatch())
         return std::nullopt;
-    return platform::ProcessOwner::fromStamp(match.capturedView(1));
+    return Sibling{match.captured(1), match.captured(2), match.captured(3)};
+}
+
+bool isFolderOf(const QByteArray& path, uid_t user) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == user;
+}
+
+// Puts a package that a save moved aside back at its name, where nothing is: never over another
+// item, and on file systems without RENAME_NOREPLACE only after a look that the name is free.
+void putBack(const QByteArray& aside, const QByteArray& target) {
+    if (::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0 ||
+        (errno != EINVAL && errno != ENOSYS))
+        return;
+    struct stat st {};
+    if (::lstat(target.constData(), &st) != 0 && errno == ENOENT)
+        ::rename(aside.constData(), target.constData());
 }
 
 // Puts `staged` in place of `target`. A folder that holds files cannot be replaced by
@@ -159,20 +192,54 @@ void swapIn(const QString& staged, const QString& target) {
 } // namespace
 
 void ProjectPackage::removeAbandonedSaves(const QString& folder) {
+    // Without its own stamp this process cannot tell a running owner from a gone one.
+    const platform::ProcessOwner self = platform::ProcessOwner::current();
+    if (self.startTime == 0 || self.bootId.isEmpty())
+        return;
     const QByteArray path = native(folder);
     const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
     if (!names)
         return;
+    // The saves whose old package stays aside: what they were writing stays with it.
+    QSet<QString> keptSaves;
+    std::vector<std::pair<QByteArray, Sibling>> removable;
     for (const QByteArray& name : *names) {
-        const std::optional<platform::ProcessOwner> owner = siblingOwner(QFile::decodeName(name));
-        if (!owner || owner->isRunning())
-            continue;
-        // Only a folder of this user's: a name alone is no proof that we made it.
-        struct stat st {};
+        const std::optional<Sibling> sibling = siblingOf(QFile::decodeName(name));
         const QByteArray item = path + '/' + name;
-        if (::lstat(item.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
-            removeTree(item);
+        // Only a folder of this user's: a name alone is no proof that we made it.
+        if (!sibling || !isFolderOf(item, ::geteuid()))
+            continue;
+        // An owner that ran in another boot may be another machine sharing this folder, still
+        // saving: what it writes stays. Gone is only what this machine can tell is gone.
+        const std::optional<platform::ProcessOwner> owner =
+            platform::ProcessOwner::fromStamp(sibling->ownerStamp);
+        const bool ranHere = owner && owner->bootId == self.bootId;
+        const bool gone = ranHere && platform::ProcessOwner::isGone(sibling->ownerStamp);
+        if (sibling->purpose == kOldPurpose) {
+            // Moved aside by a save that stopped before its new package took the name, it is the
+            // project's only whole copy: it goes back to its name. That never replaces anything,
+            // so even a save of another machine caught between its two moves only fails and
+            // says so; a save running here is left to finish.
+            const QByteArray package = path + '/' + QFile::encodeName(sibling->packageName);
+            struct stat packageStatus {};
+            const bool packageThere = ::lstat(package.constData(), &packageStatus) == 0;
+            if (!packageThere && sibling->namesItsPackage() && (gone || !ranHere))
+                putBack(item, package);
+            if (!isFolderOf(item, ::geteuid()))
+                continue; // back in place
+            // With no package at its name, or a name cut short that cannot say which package it
+            // was, it may be the only copy: it stays, and so does what that save was writing.
+            if (!packageThere || !S_ISDIR(packageStatus.st_mode) || !sibling->namesItsPackage()) {
+                keptSaves.insert(sibling->packageName + QLatin1Char('.') + sibling->ownerStamp);
+                continue;
+            }
+        }
+        if (gone)
+            removable.emplace_back(item, *sibling);
     }
+    for (const auto& [item, sibling] : removable)
+        if (!keptSaves.contains(sibling.packageName + QLatin1Char('.') + sibling.ownerStamp))
+            removeTree(item);
 }
 
 void ProjectPackage::writeTo(const QString& path) const {

@@ -29,7 +29,11 @@ struct ProjectPackage {
 
     // Removes the hidden folders that saves into `folder` were writing or throwing away when
     // they were stopped (a kill, a crash): those whose owner, named in the folder's name by its
-    // process id and start time, no longer runs. Those of saves still running stay.
+    // process id, start time and boot, no longer runs on this machine. Those of saves still
+    // running stay, and so do those of owners from another boot (maybe another machine sharing
+    // the folder). An old package that a stopped save had moved aside and not yet replaced is put
+    // back at its name instead; where its name was cut short and cannot be told, it stays with
+    // what that save was writing.
     static void removeAbandonedSaves(const QString& folder);
 
     friend bool operator==(const ProjectPackage&, const ProjectPackage&) = default;

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +21,7 @@ const QString kRandom = QStringLiteral("[A-Za-z0-9]{6,}");
 
 const QRegularExpression& besidePattern() {
     static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[A-Za-z]+\\.") + kStamp +
-                                            QStringLiteral("\\.") + kRandom + QLatin1Char('$'),
+                                                QStringLiteral("\\.") + kRandom + QLatin1Char('$'),
                                             QRegularExpression::DotMatchesEverythingOption);
     return pattern;
 }
@@ -54,20 +53,26 @@ int removeAbandoned(const QString& folder) {
     const std::optional<std::vector<QByteArray>> names = FolderListing::names(directory.get());
     if (!names)
         return 0;
+    const QString thisBoot = ProcessOwner::current().bootId;
     int removed = 0;
     for (const QByteArray& name : *names) {
         const QString text = QFile::decodeName(name);
         QRegularExpressionMatch match = besidePattern().match(text);
-        if (!match.hasMatch())
+        const bool besideImage = match.hasMatch();
+        if (!besideImage)
             match = expandedDiskPattern().match(text);
         if (!match.hasMatch())
             continue;
+        // Beside an image, in a folder another machine may share, an owner of another boot may
+        // still be writing; the temporary folder is this machine's, where another boot is an
+        // earlier one.
         const std::optional<ProcessOwner> owner = ProcessOwner::fromStamp(match.captured(1));
-        if (!owner || owner->isRunning())
+        if (!owner || (besideImage && owner->bootId != thisBoot) || !ProcessOwner::isGone(match.captured(1)))
             continue;
+        // Only a file of this user's: a name alone is no proof that one of our tools made it.
         struct stat status {};
         if (::fstatat(directory.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(status.st_mode))
+            !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
             continue;
         if (::unlinkat(directory.get(), name.constData(), 0) == 0)
             ++removed;

@@ -194,6 +194,24 @@ class PreviewBuildRun:
                           lambda: self.temporary.exists() and list(self.temporary.glob("Vantle-*"))
                           and _processes_naming(str(self.temporary)), timeout=60)
 
+    def start_and_catch_attached(self):
+        """Starts the build; answers its attachments once the registry records one as attached (the
+        build's read/write image or the preview's), when there is a volume to detach and a record to end."""
+        window = self.app.window(DOCUMENT)
+        self.app.press(self.app.find(pyatspi.ROLE_PUSH_BUTTON, "Preview in Finder", within=window))
+        return wait_until("an attachment of the preview build recorded as attached", self.attached, timeout=90)
+
+    def attached(self):
+        found = []
+        for record in self.registry.glob("*.json") if self.registry.exists() else []:
+            try:
+                fields = json.loads(record.read_text())
+            except ValueError:  # a record being written
+                continue
+            if fields.get("state") == "attached":
+                found.append(f"{fields.get('image')} attached at {fields.get('mountPoint')}")
+        return found
+
     def tools(self):
         return _processes_naming(str(self.temporary))
 
@@ -206,9 +224,9 @@ class PreviewBuildRun:
         return left + listed(self.registry, "*.json") + self.tools()
 
 
-def terminated_mid_preview_build_leaves_nothing_behind(app, project):
+def terminated_mid_preview_build_leaves_nothing_behind(app, project, catch=PreviewBuildRun.start_and_catch_in_its_middle):
     run = PreviewBuildRun(app, project)
-    tools = run.start_and_catch_in_its_middle()
+    tools = catch(run)
     os.kill(app.process.pid, signal.SIGTERM)
     status = app.wait_exit(timeout=60)
     check(status == 0, f"vantle ended with status {status} on SIGTERM, during {tools} "
@@ -217,9 +235,9 @@ def terminated_mid_preview_build_leaves_nothing_behind(app, project):
     check(not left, f"SIGTERM during {tools} left behind: {left}")
 
 
-def killed_mid_preview_build_is_cleared_by_the_next_start(app, project):
+def killed_mid_preview_build_is_cleared_by_the_next_start(app, project, catch=PreviewBuildRun.start_and_catch_in_its_middle):
     run = PreviewBuildRun(app, project)
-    tools = run.start_and_catch_in_its_middle()
+    tools = catch(run)
     os.kill(app.process.pid, signal.SIGKILL)
     app.wait_exit(timeout=30)
     # Nothing runs on for a dead application: its tools end with it.
@@ -585,6 +603,11 @@ SCENARIOS = {
     "QuitLeavesNoPreviewBehind": quit_leaves_no_preview_behind,
     "TerminatedMidPreviewBuildLeavesNothingBehind": terminated_mid_preview_build_leaves_nothing_behind,
     "KilledMidPreviewBuildIsClearedByTheNextStart": killed_mid_preview_build_is_cleared_by_the_next_start,
+    # The same once a volume is attached: there is a volume to detach and a registry record to end.
+    "TerminatedWithAPreviewVolumeAttachedLeavesNothingBehind": lambda app, project:
+        terminated_mid_preview_build_leaves_nothing_behind(app, project, PreviewBuildRun.start_and_catch_attached),
+    "KilledWithAPreviewVolumeAttachedIsClearedByTheNextStart": lambda app, project:
+        killed_mid_preview_build_is_cleared_by_the_next_start(app, project, PreviewBuildRun.start_and_catch_attached),
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,

@@ -5,8 +5,11 @@
 #include "Platform/ProcessOwner.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
@@ -54,9 +57,10 @@ struct ChildEnd {
 };
 
 // Saves a project named `name` into `package` in another process. `fileSizeLimit` (bytes) kills it
-// in the middle of the save; `asOwnerOnly` takes the superuser's power to ignore permissions.
+// in the middle of the save; `asOwnerOnly` takes the superuser's power to ignore permissions;
+// `injections` (strace's "inject=" expressions) fail or stop its renames.
 ChildEnd saveInAnotherProcess(const QString& package, const QString& name, qint64 fileSizeLimit,
-                              bool asOwnerOnly) {
+                              bool asOwnerOnly, const QStringList& injections = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VANTLE_TEST_PACKAGE"), package);
     environment.insert(QStringLiteral("VANTLE_TEST_PROJECT_NAME"), name);
@@ -69,6 +73,15 @@ ChildEnd saveInAnotherProcess(const QString& package, const QString& name, qint6
             QStringList{QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"), program} +
             arguments;
         program = QStringLiteral("setpriv");
+    }
+    if (!injections.isEmpty()) {
+        QStringList traced{QStringLiteral("-f"), QStringLiteral("-qq"),
+                           QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                           QStringLiteral("-e"), QStringLiteral("trace=rename,renameat,renameat2")};
+        for (const QString& injection : injections)
+            traced << QStringLiteral("-e") << injection;
+        arguments = traced + QStringList{program} + arguments;
+        program = QStringLiteral("strace");
     }
     QProcess child;
     child.setProcessEnvironment(environment);
@@ -103,25 +116,61 @@ TEST_F(ProjectPackageTest, ASaveKilledHalfWayKeepsThePackageAndTheNextSaveRemove
     EXPECT_EQ(ProjectDocument::read(package).name, QStringLiteral("After"));
 }
 
+// On a file system without the exchange of two names (NFS, SMB, FUSE) a save moves the old
+// package aside and then the new one in. Killed between the two, it leaves the project's only
+// whole copy aside: the next save into the folder, even of another project, puts it back.
+TEST_F(ProjectPackageTest, ASaveKilledBetweenItsTwoMovesLeavesTheOldPackageToBePutBack) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the renames are named as x86-64's system calls";
+#endif
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    ProjectDocument::save(named(QStringLiteral("Before")), package, noPreview);
+
+    // renameat2 is the exchange; rename the moves aside and in.
+    saveInAnotherProcess(package, QStringLiteral("Killed"), 0, false,
+                         {QStringLiteral("inject=renameat2:error=EINVAL"),
+                          QStringLiteral("inject=rename:signal=KILL:when=2")});
+    const QStringList left = entries(root.path());
+    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+    EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.Installer\\.vantle\\..*\\.old$"))).size(),
+              1);
+    EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.Installer\\.vantle\\..*\\.saving$"))).size(),
+              1);
+
+    ProjectDocument::save(named(QStringLiteral("Other")), root.filePath(QStringLiteral("Other.vantle")),
+                          noPreview);
+    EXPECT_EQ(entries(root.path()).join(u' '), QStringLiteral("Installer.vantle Other.vantle"));
+    EXPECT_EQ(ProjectDocument::read(package).name, QStringLiteral("Before"));
+}
+
 TEST_F(ProjectPackageTest, OnlyTheHiddenFoldersOfSavesWhoseOwnerIsGoneAreRemoved) {
     const platform::ProcessOwner self = platform::ProcessOwner::current();
     // Same pid, later start: the pid was taken by another process, the owner is gone.
     const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootId}.stamp();
+    // Another boot: maybe another machine sharing the folder, saving still.
+    const QString elsewhere = platform::ProcessOwner{self.pid, self.startTime + 1,
+                                                     QStringLiteral("00000000-1111-2222-3333-444444444444")}
+                                  .stamp();
     const struct {
         QString name;
         bool folder;
         bool removed;
     } cases[] = {
         {QStringLiteral(".Installer.vantle.%1.0123456789ab.saving").arg(gone), true, true},
-        {QStringLiteral(".Installer.vantle.%1.0123456789ab.old").arg(gone), true, true},
+        {QStringLiteral(".Installer.vantle.%1.0123456789ab.old").arg(gone), true,
+         true}, // its package is there
         {QStringLiteral(".Other.vantle.%1.ba9876543210.saving").arg(gone), true, true},
         {QStringLiteral(".Installer.vantle.%1.0123456789ab.saving").arg(self.stamp()), true,
-         false},                                                                              // still saving
+         false}, // still saving
+        {QStringLiteral(".Installer.vantle.%1.0123456789ab.saving").arg(elsewhere), true, false},
+        {QStringLiteral(".Installer.vantle.%1.0123456789ab.old").arg(elsewhere), true, false},
         {QStringLiteral(".Installer.vantle.%1.fedcba987654.saving").arg(gone), false, false}, // not a folder
         {QStringLiteral(".Installer.vantle.0123456789ab.saving"), true, false},             // no owner to ask
         {QStringLiteral("Installer.vantle.%1.0123456789ab.saving").arg(gone), true, false}, // not hidden
         {QStringLiteral(".Installer.vantle.%1.0123456789ab.saving.txt").arg(gone), true, false},
     };
+    ProjectDocument::save(named(QStringLiteral("Before")), package, noPreview);
     for (const auto& c : cases) {
         if (c.folder)
             writeFile(root.filePath(c.name + QStringLiteral("/Assets/a.png")), "bytes");
@@ -131,6 +180,51 @@ TEST_F(ProjectPackageTest, OnlyTheHiddenFoldersOfSavesWhoseOwnerIsGoneAreRemoved
     ProjectDocument::save(named(QStringLiteral("Saved")), package, noPreview);
     for (const auto& c : cases)
         EXPECT_EQ(QFileInfo::exists(root.filePath(c.name)), !c.removed) << c.name.toStdString();
+    EXPECT_EQ(ProjectDocument::read(package).name, QStringLiteral("Saved"));
+}
+
+// A package moved aside by a save that stopped before the new one took its name is the project's
+// only whole copy: it goes back to its name, never away, whoever's save it was, unless that save
+// still runs here or the name it was given is cut short and cannot say which package it was.
+TEST_F(ProjectPackageTest, AnOldPackageWithNothingAtItsNameIsPutBack) {
+    const platform::ProcessOwner self = platform::ProcessOwner::current();
+    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootId}.stamp();
+    const QString elsewhere = platform::ProcessOwner{self.pid, self.startTime + 1,
+                                                     QStringLiteral("00000000-1111-2222-3333-444444444444")}
+                                  .stamp();
+    const QString longName = QString(70, u'L') + QStringLiteral(".vantle");
+    const struct {
+        const char* what;
+        QString package;
+        QString owner;
+        bool putBack;
+        bool savingKept;
+    } cases[] = {
+        {"a save killed here", QStringLiteral("Gone.vantle"), gone, true, false},
+        {"a save of another boot", QStringLiteral("Elsewhere.vantle"), elsewhere, true, true},
+        {"a save still running", QStringLiteral("Running.vantle"), self.stamp(), false, true},
+        {"a name cut short", longName, gone, false, true},
+    };
+    const auto sibling = [&](const QString& package, const QString& owner, const char* purpose) {
+        return root.filePath(
+            QStringLiteral(".%1.%2.0123456789ab.%3").arg(package.left(64), owner, QLatin1String(purpose)));
+    };
+    for (const auto& c : cases) {
+        const QString aside = sibling(c.package, c.owner, "old");
+        ProjectDocument::save(named(QLatin1String(c.what)), root.filePath(c.package), noPreview);
+        ASSERT_TRUE(QDir().rename(root.filePath(c.package), aside));
+        writeFile(sibling(c.package, c.owner, "saving") + QStringLiteral("/project.json"), "{\"half\":");
+    }
+    ProjectPackage::removeAbandonedSaves(root.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(QFileInfo::exists(sibling(c.package, c.owner, "old")), !c.putBack);
+        EXPECT_EQ(QFileInfo::exists(sibling(c.package, c.owner, "saving")), c.savingKept);
+        if (c.putBack)
+            EXPECT_EQ(ProjectDocument::read(root.filePath(c.package)).name, QLatin1String(c.what));
+        else
+            EXPECT_FALSE(QFileInfo::exists(root.filePath(c.package)));
+    }
 }
 
 TEST_F(ProjectPackageTest, APackageFolderWithoutWritePermissionIsReplacedWithNothingLeftBeside) {

@@ -71,7 +71,7 @@ TEST_F(RecentProjectsTest, SummariesStayEmptyUntilTheFirstRefresh) {
     EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(RecentProjectsTest, TheFirstRefreshRemovesWhatKilledSavesLeftBesideTheProjects) {
+TEST_F(RecentProjectsTest, TheFirstRefreshClearsWhatKilledSavesLeftBesideTheProjects) {
     const QString a = project("A"); // saved first: a save clears the folder too
     const platform::ProcessOwner self = platform::ProcessOwner::current();
     const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootId}.stamp();
@@ -80,12 +80,17 @@ TEST_F(RecentProjectsTest, TheFirstRefreshRemovesWhatKilledSavesLeftBesideThePro
         root.filePath(QStringLiteral(".A.vantle.%1.0123456789ab.saving").arg(self.stamp()));
     writeFile(abandoned + QStringLiteral("/project.json"), "{}");
     writeFile(stillSaving + QStringLiteral("/project.json"), "{}");
-    defaults.setValue(QStringLiteral("recentProjectPaths"), QStringList{a});
+    // B's save was killed after it moved the package aside, before the new one took its name.
+    const QString b = project("B");
+    const QString movedAside = root.filePath(QStringLiteral(".B.vantle.%1.0123456789ab.old").arg(gone));
+    ASSERT_TRUE(QDir().rename(b, movedAside));
+    defaults.setValue(QStringLiteral("recentProjectPaths"), QStringList{a, b});
     recents.refresh();
     settle();
     EXPECT_FALSE(QFileInfo::exists(abandoned));
     EXPECT_TRUE(QFileInfo::exists(stillSaving));
-    EXPECT_EQ(names(recents.summaries()), QStringList{"A"});
+    EXPECT_FALSE(QFileInfo::exists(movedAside));
+    EXPECT_EQ(names(recents.summaries()), (QStringList{"A", "B"}));
 }
 
 TEST_F(RecentProjectsTest, NotingMovesAProjectToTheFrontAndKeepsThirty) {

@@ -97,7 +97,8 @@ void TreeCopy::checkSourceUnchanged() const {
                           "Try again once nothing is writing to it.")
                     .arg(decoded(item.path)));
         if ((now.st_mode & S_IFMT) != item.type || now.st_size != item.size ||
-            !sameTime(now.st_mtim, item.modified))
+            !sameTime(now.st_mtim, item.modified) || now.st_dev != item.device || now.st_ino != item.inode ||
+            !sameTime(now.st_ctim, item.changed))
             throw CopyError(localized("%1 changed while it was being copied; the copy would mix old and new "
                                       "files. Try again once nothing is writing to it.")
                                 .arg(decoded(item.path)));
@@ -108,7 +109,8 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination)
     struct stat info {};
     if (!lstatOf(source, info))
         fail(source, errno);
-    m_copied.push_back({source, mode_t(info.st_mode & S_IFMT), info.st_size, info.st_mtim});
+    m_copied.push_back({source, mode_t(info.st_mode & S_IFMT), info.st_size, info.st_mtim, info.st_dev,
+                        info.st_ino, info.st_ctim});
     struct stat existing {};
     const bool exists = lstatOf(destination, existing);
 

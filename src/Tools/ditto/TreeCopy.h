@@ -24,8 +24,10 @@ public:
 //
 // An app rewritten while it is copied (a build of it finishing, an update) would leave a copy
 // that mixes old and new files, some cut short, and nothing would say so (the Mac's ditto has
-// the same hole). So each item's size and modification time are taken when it is copied and
-// compared again once the whole tree is copied: any change fails the copy, naming the item.
+// the same hole). So each item's size, modification time, identity (device and inode) and change
+// time are taken when it is copied and compared again once the whole tree is copied: any change
+// fails the copy, naming the item. The last two catch what keeps size and modification time: a
+// file rewritten with its time put back (cp -p) or replaced by a rename (rsync -a).
 class TreeCopy {
 public:
     // Called with the source path of each file once it is copied; tests change the source there.
@@ -43,6 +45,9 @@ private:
         mode_t type;
         off_t size;
         struct timespec modified;
+        dev_t device;
+        ino_t inode;
+        struct timespec changed; // set by the kernel on every change; no one can put it back
     };
 
     void checkSourceUnchanged() const;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <functional>
@@ -54,6 +55,31 @@ TEST(TreeCopy, ASourceChangedDuringTheCopyFailsNamingTheItem) {
              writeFile(copied.first() + QStringLiteral(".new"), QByteArray(4096, 'O'));
              ::rename(QFile::encodeName(copied.first() + QStringLiteral(".new")).constData(),
                       QFile::encodeName(copied.first()).constData());
+             return copied.first();
+         },
+         "changed while it was being copied"},
+        {"a file copied earlier is rewritten with the same size and its time put back (cp -p)",
+         [](const QStringList& copied, const QString&) {
+             if (copied.size() < 2)
+                 return QString();
+             // The kernel stamps change times from a clock that ticks every few milliseconds: a
+             // rewrite in the same tick as the setup's would keep the change time too.
+             ::usleep(20000);
+             writeFile(copied.first(), QByteArray(4096, 'P'));
+             setOldTime(copied.first());
+             return copied.first();
+         },
+         "changed while it was being copied"},
+        {"a file copied earlier is replaced by a rename, its time and its folder's put back (rsync -a)",
+         [](const QStringList& copied, const QString&) {
+             if (copied.size() < 2)
+                 return QString();
+             const QString replacement = QFileInfo(copied.first()).path() + QStringLiteral("/.new");
+             writeFile(replacement, QByteArray(4096, 'R'));
+             setOldTime(replacement);
+             ::rename(QFile::encodeName(replacement).constData(),
+                      QFile::encodeName(copied.first()).constData());
+             setOldTime(QFileInfo(copied.first()).path());
              return copied.first();
          },
          "changed while it was being copied"},
