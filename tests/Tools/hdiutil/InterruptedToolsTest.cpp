@@ -18,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantle::hdiutil {
 namespace {
@@ -250,6 +253,32 @@ TEST_F(InterruptedTools, AReadOnlyAttachmentTakesNoWritesAndDetachSaysWhatItDisc
         EXPECT_TRUE(QFileInfo(mount).isWritable()); // ready for the next attach
         EXPECT_EQ(readFile(rw), before);
     }
+}
+
+// A compressed image attached onto a disk that fills up: the reason said is the full disk (a
+// reason left over from an earlier call was said), and nothing stays attached or extracted.
+TEST_F(InterruptedTools, AnAttachOntoAFullDiskSaysSoAndLeavesNothing) {
+    const QString disk = folder.filePath(QStringLiteral("small"));
+    QDir().mkpath(disk);
+    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                      QStringLiteral("-o"), QStringLiteral("size=1m"),
+                                                                      QStringLiteral("tmpfs"), disk}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{disk};
+    const QString compressed = folder.filePath(QStringLiteral("images/final.dmg"));
+    run({"convert", rw, "-format", "UDZO", "-o", compressed});
+    writeFile(disk + QStringLiteral("/filler"), QByteArray(800 * 1024 + 4096 * 3, 'f'));
+    const QString onDisk = disk + QStringLiteral("/mount");
+    QDir().mkpath(onDisk);
+
+    const ProcessResult attached = hdiutil(attachLine(compressed, onDisk, true));
+    EXPECT_NE(attached.status, 0);
+    EXPECT_TRUE(attached.err.contains(::strerror(ENOSPC))) << attached.err.toStdString();
+    EXPECT_TRUE(entirelyEmpty(onDisk));
+    EXPECT_NE(hdiutil({"detach", onDisk}).status, 0); // nothing attached
 }
 
 // A script or `sh -c` starts the attach and exits at once: the attachment is the user's and
