@@ -52,9 +52,8 @@ void pauseOnBootClock(std::chrono::milliseconds duration, const CancellationToke
         throw CancellationError();
 }
 
-constexpr int kDetachAttempts = 5;
-// Attempts from this one on add "-force".
-constexpr int kFirstForcedAttempt = 3;
+// The attempt that adds "-force", and the last.
+constexpr int kForcedAttempt = 3;
 constexpr std::chrono::milliseconds kPauseStep{600};
 
 // Finder information of a folder: 32 bytes; byte 8 is the high byte of the big-endian Finder
@@ -119,10 +118,10 @@ void attach(const QString& image, const QString& mountPoint, bool readOnly, Moun
 
 void detach(const QString& mountPoint, const ProcessRunner::LineHandler& onLine,
             const CancellationToken& cancellation, const RetryPause& pause) {
-    std::exception_ptr failure;
-    for (int attempt = 0; attempt < kDetachAttempts; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
         QStringList arguments{QStringLiteral("detach"), mountPoint};
-        if (attempt >= kFirstForcedAttempt)
+        const bool forced = attempt == kForcedAttempt;
+        if (forced)
             arguments.append(QStringLiteral("-force"));
         try {
             ProcessRunner::runChecked(ToolPaths::kHdiutil, arguments, onLine, cancellation);
@@ -130,7 +129,10 @@ void detach(const QString& mountPoint, const ProcessRunner::LineHandler& onLine,
         } catch (const CancellationError&) {
             throw;
         } catch (...) {
-            failure = std::current_exception();
+            // A forced detach ends the attachment even when it fails, discarding what it could not
+            // write back, and says why: another attempt would only find nothing attached and hide it.
+            if (forced)
+                throw;
         }
         const auto wait = kPauseStep * (attempt + 1);
         if (pause)
@@ -138,7 +140,6 @@ void detach(const QString& mountPoint, const ProcessRunner::LineHandler& onLine,
         else
             pauseOnBootClock(wait, cancellation);
     }
-    std::rethrow_exception(failure);
 }
 
 void setCustomIconFlag(const QString& folder) {

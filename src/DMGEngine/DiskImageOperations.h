@@ -31,10 +31,12 @@ void attach(const QString& image, const QString& mountPoint, bool readOnly, Moun
 // Waits between detach attempts; throws CancellationError when cancelled while waiting.
 using RetryPause = std::function<void(std::chrono::milliseconds, const CancellationToken&)>;
 
-// Ejects the volume at the mount point in up to five attempts, the last two forced, pausing
-// 0.6, 1.2, 1.8, 2.4 and 3.0 seconds after the failed ones (a volume often stays busy for a
-// moment after its files were written). Throws the fifth attempt's error when all fail, and
-// CancellationError at once when cancelled. `pause` stands in for the real wait in tests.
+// Ejects the volume at the mount point in up to four attempts, the last forced, pausing 0.6, 1.2
+// and 1.8 seconds after the failed plain ones (a volume often stays busy for a moment after its
+// files were written). A forced detach ends the attachment even when it fails (it discards what
+// it could not write back): its error, which says why and that the changes were discarded, is
+// thrown. CancellationError comes at once when cancelled. `pause` stands in for the real wait in
+// tests.
 void detach(const QString& mountPoint, const ProcessRunner::LineHandler& onLine,
             const CancellationToken& cancellation, const RetryPause& pause = {});
 

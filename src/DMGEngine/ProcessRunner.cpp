@@ -4,6 +4,7 @@
 #include "DMGEngine/ProcessLaunchError.h"
 #include "Platform/CancellationError.h"
 #include "Platform/FileDescriptor.h"
+#include "Platform/ProcessOwner.h"
 #include "Platform/ToolLocator.h"
 
 #include <QFile>
@@ -136,8 +137,15 @@ bool isVariable(const char* entry, const QByteArray& name) {
     return std::strncmp(entry, name.constData(), size_t(name.size())) == 0 && entry[name.size()] == '=';
 }
 
-std::vector<QByteArray> toolEnvironment(const Environment& added) {
-    QList<QByteArray> replaced{QByteArrayLiteral("LC_ALL")};
+std::vector<QByteArray> toolEnvironment(const Environment& wanted) {
+    Environment added = wanted;
+    // What a tool makes for this application (hdiutil's attachments) ends when it is gone. Without
+    // a whole stamp of its own the application names nothing, and what is made stays until undone.
+    const platform::ProcessOwner self = platform::ProcessOwner::current();
+    const QString ownerVariable = QLatin1String(platform::kApplicationOwnerVariable);
+    if (!added.contains(ownerVariable) && self.startTime != 0 && !self.bootId.isEmpty())
+        added.insert(ownerVariable, self.stamp());
+    QList<QByteArray> replaced{QByteArrayLiteral("LC_ALL"), QByteArray(platform::kApplicationOwnerVariable)};
     for (auto variable = added.cbegin(); variable != added.cend(); ++variable)
         replaced.append(variable.key().toUtf8());
     std::vector<QByteArray> environment;

@@ -31,9 +31,10 @@ inline constexpr std::chrono::milliseconds kTerminationGrace{2000};
 
 // Runs the tool named by its Mac path ("/usr/bin/hdiutil"; the platform's tool locator picks
 // the program actually started) with the arguments as they stand, no shell in between. The
-// tool gets this process's environment with LC_ALL=en_US.UTF-8, the null device as standard
-// input and one pipe each for standard output and standard error; `environment` adds to that
-// (LC_ALL stays fixed). Every complete line of
+// tool gets this process's environment with LC_ALL=en_US.UTF-8 and VANTLE_ATTACHMENT_OWNER
+// naming this process (platform::kApplicationOwnerVariable: what the tool makes for us ends with
+// us), the null device as standard input and one pipe each for standard output and standard
+// error; `environment` adds to that (LC_ALL stays fixed). Every complete line of
 // either stream goes to `onLine` as it arrives (without its line feed; a carriage return
 // before it stays); each stream's unterminated last line follows once the tool has exited.
 // Throws CancellationError when `cancellation` is or becomes cancelled, ProcessLaunchError

@@ -6,6 +6,11 @@
 
 namespace vantle::platform {
 
+// The variable in which the application names itself (its stamp) to the tools it runs, so that
+// what a tool makes for it (hdiutil's attachments) ends with it. A tool run from a shell or a
+// script is not given it: what it makes lasts until it is undone.
+inline constexpr char kApplicationOwnerVariable[] = "VANTLE_ATTACHMENT_OWNER";
+
 // The process that owns a temporary file, folder or record, named so that a later process can
 // tell whether that owner still runs: its pid, the kernel's start time of it (clock ticks since
 // boot, field 22 of /proc/<pid>/stat) and the boot it runs in. A pid alone is not enough: pids are

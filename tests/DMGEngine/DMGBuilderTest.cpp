@@ -459,7 +459,7 @@ TEST_F(DMGBuilderTest, AFailureInAnyStepIsReportedOnceAndCleanedUp) {
         {BuildStep::mount, "attach#1", 0, false, false, false, false},
         {BuildStep::finderLayout, "", 0, false, true, false, true},
         // Every attempt of the step fails; the clean-up's forced eject then succeeds.
-        {BuildStep::detach, "detach#1,detach#2,detach#3,detach#4,detach#5", 0, false, false, false, false},
+        {BuildStep::detach, "detach#1,detach#2,detach#3,detach#4", 0, false, false, false, false},
         {BuildStep::convert, "convert", 0, false, false, false, true},
         {BuildStep::verify, "verify", 0, false, false, false, false},
         {BuildStep::mountTest, "attach#2", 0, false, false, false, true},
@@ -531,7 +531,7 @@ TEST_F(DMGBuilderTest, TheWorkFolderIsPrivateToTheUser) {
 TEST_F(DMGBuilderTest, AVolumeTheCleanUpCouldNotEjectIsReportedBeforeTheStreamEnds) {
     // The step's own tries and the clean-up's forced eject all fail.
     FakeHdiutil hdiutil(
-        FakeHdiutil::Playing{QStringLiteral("detach#1,detach#2,detach#3,detach#4,detach#5,detach#6"), {}});
+        FakeHdiutil::Playing{QStringLiteral("detach#1,detach#2,detach#3,detach#4,detach#5"), {}});
     FakeDitto ditto;
 
     const Outcome outcome = run();

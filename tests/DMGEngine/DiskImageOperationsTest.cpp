@@ -3,15 +3,20 @@
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/ProcessError.h"
+#include "DMGEngine/ProcessRunner.h"
+#include "DMGEngine/ToolPaths.h"
 #include "Platform/CancellationError.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileSystemError.h"
+#include "Services/AppBundleFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vantle {
 namespace {
@@ -80,7 +85,9 @@ TEST(DiskImageOperations, AMountPointThatCannotBeMadeRunsNoTool) {
     EXPECT_TRUE(mounts.all().isEmpty());
 }
 
-TEST(DiskImageOperations, DetachRetriesWithGrowingPausesAndForcesTheLastTwo) {
+// A forced detach ends the attachment even when it fails: a retry after it would only find
+// nothing attached, and its error would hide why the changes were lost.
+TEST(DiskImageOperations, DetachRetriesWithGrowingPausesAndStopsAfterTheForcedAttempt) {
     const struct {
         const char* exits;
         int runs;
@@ -90,7 +97,7 @@ TEST(DiskImageOperations, DetachRetriesWithGrowingPausesAndForcesTheLastTwo) {
         {"0", 1, {}, std::nullopt},
         {"1,0", 2, {600}, std::nullopt},
         {"1,1,1,0", 4, {600, 1200, 1800}, std::nullopt},
-        {"1,1,1,1,7", 5, {600, 1200, 1800, 2400, 3000}, 7},
+        {"1,1,1,7,0", 4, {600, 1200, 1800}, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exits);
@@ -133,6 +140,48 @@ TEST(DiskImageOperations, CancellingDuringAPauseEndsTheDetachAtOnce) {
     EXPECT_THROW(DMGBuilder::detach(QStringLiteral("/work/mnt"), {}, cancellation), CancellationError);
     canceller.join();
     EXPECT_EQ(hdiutil.runs().size(), 1);
+}
+
+// A read/write volume whose write-back finds its image's disk full, with our own hdiutil: every
+// attempt fails for want of room, and the forced one ends the attachment. The build is told that
+// reason and that the changes were discarded, not a later attempt's "is not attached".
+TEST(DiskImageOperations, ADetachOntoAFullDiskSaysWhyTheChangesWereDiscarded) {
+    QTemporaryDir work;
+    const QString disk = work.filePath(QStringLiteral("small"));
+    QDir().mkpath(disk);
+    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                      QStringLiteral("-o"), QStringLiteral("size=6m"),
+                                                                      QStringLiteral("tmpfs"), disk}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{disk};
+    const QString source = work.filePath(QStringLiteral("source"));
+    ASSERT_TRUE(test::writeFile(source + QStringLiteral("/Demo.app/Contents/MacOS/Demo"), QByteArray(200000, 'x')));
+    const QString image = disk + QStringLiteral("/rw.dmg");
+    ProcessRunner::runChecked(ToolPaths::kHdiutil,
+                              {"create", "-srcfolder", source, "-volname", "Demo", "-fs", "HFS+", "-format", "UDRW",
+                               "-size", "4m", image},
+                              {}, CancellationToken());
+    const QString mountPoint = work.filePath(QStringLiteral("mnt"));
+    DMGBuilder::attach(image, mountPoint, false, {}, CancellationToken());
+    QFile filler(disk + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(64 * 1024, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    ASSERT_TRUE(test::writeFile(mountPoint + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd')));
+
+    try {
+        DMGBuilder::detach(mountPoint, {}, CancellationToken(), [](milliseconds, const CancellationToken&) {});
+        FAIL() << "detached onto a full disk";
+    } catch (const ProcessError& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("No space left on device"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QLatin1String("changes discarded"))) << error.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 }
 
 class CustomIconFlag : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "DMGEngine/ProcessError.h"
 #include "DMGEngine/ProcessLaunchError.h"
 #include "Platform/CancellationError.h"
+#include "Platform/ProcessOwner.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <QFile>
@@ -153,14 +154,24 @@ TEST(ProcessRunner, TheToolGetsAFixedEnvironmentAndItsArgumentsVerbatim) {
               (QStringList{"LC_ALL=en_US.UTF-8", "VANTLE_PROBE=kept", "stdin=null", "fds=0", shellText, ""}));
 }
 
-// hdiutil names the program that asked for an attachment by its parent process, and the
-// registry ends the attachment once that program is gone: the tool's parent must be us, from
-// whichever thread it was started.
+// A tool dies with its parent (a parent-death signal), which must be us, from whichever thread
+// it was started.
 TEST(ProcessRunner, TheToolsParentIsTheApplication) {
     ScriptedTool tool;
     QStringList lines;
     std::thread([&] { runScripted({"ppid"}, &lines); }).join();
     EXPECT_EQ(lines, QStringList{QStringLiteral("ppid=%1").arg(::getpid())});
+}
+
+// What a tool makes for the application (an attachment) ends with it: every tool is told who the
+// application is, never who some other program said it was.
+TEST(ProcessRunner, TheToolIsToldTheApplicationItRunsFor) {
+    ScriptedTool tool;
+    test::ScopedEnvironment inherited(platform::kApplicationOwnerVariable, QStringLiteral("1-2-someone-else"));
+    QStringList lines;
+    std::thread([&] { runScripted({"env:VANTLE_ATTACHMENT_OWNER"}, &lines); }).join();
+    EXPECT_EQ(lines, QStringList{QStringLiteral("VANTLE_ATTACHMENT_OWNER=") +
+                                 platform::ProcessOwner::current().stamp()});
 }
 
 // Secrets go to one run through its environment, never its arguments; the fixed locale stays.

@@ -5,6 +5,7 @@
 #include "Platform/FolderListing.h"
 #include "Platform/HFSPlus/CompressedFile.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
+#include "Platform/HFSPlus/FullWrite.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/VolumeImage.h"
 #include "Platform/HFSPlus/VolumeReader.h"
@@ -110,16 +111,10 @@ private:
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out.isOpen())
             failErrno(localized("Could not write"), name);
+        uint64_t position = 0;
         auto sink = [&](const char* p, size_t n) {
-            while (n) {
-                const ssize_t w = ::write(out.get(), p, n);
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w < 0)
-                    failErrno(localized("Could not write"), name);
-                p += w;
-                n -= size_t(w);
-            }
+            writeFully(out.get(), p, n, position, name);
+            position += n;
         };
         if (bytes)
             sink(bytes->constData(), size_t(bytes->size()));
@@ -154,8 +149,7 @@ private:
                                              size);
                 },
                 [&](const char* data, size_t size) {
-                    if (::pwrite(out, data, size, off_t(position)) != ssize_t(size))
-                        failErrno(localized("Could not write"), shown);
+                    writeFully(out, data, size, position, shown);
                     position += size;
                 });
             advance(item.resourceFork.logicalSize);

@@ -8,6 +8,7 @@
 #include "Platform/HFSPlus/CatalogFolder.h"
 #include "Platform/HFSPlus/CatalogKey.h"
 #include "Platform/HFSPlus/ExtentsKey.h"
+#include "Platform/HFSPlus/FullWrite.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
 #include "Platform/HFSPlus/NodeDescriptor.h"
@@ -158,8 +159,7 @@ void VolumeImage::copyFork(const ForkData& fork, uint32_t fileID, uint8_t forkTy
                 buffer.resize(kCopyChunk);
             if (!buffer.empty()) {
                 readAt(uint64_t(from), buffer.data(), size);
-                if (::pwrite(out, buffer.data(), size, off_t(written)) != ssize_t(size))
-                    throw HFSPlusError::system(localized("Could not write"), outName);
+                writeFully(out, buffer.data(), size, written, outName);
                 from += loff_t(size);
                 n = ssize_t(size);
             }

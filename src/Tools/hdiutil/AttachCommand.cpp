@@ -38,9 +38,26 @@ QByteArray entitiesPlist(const QString& mountPoint) {
     return platform::PropertyListData::xml(root.get());
 }
 
+// The application this attachment is made for, when it named itself; none otherwise.
+platform::ProcessOwner requestingApplication() {
+    const QString stamp = qEnvironmentVariable(platform::kApplicationOwnerVariable);
+    if (stamp.isEmpty())
+        return {};
+    const std::optional<platform::ProcessOwner> owner = platform::ProcessOwner::fromStamp(stamp);
+    if (!owner)
+        throw CommandError(localized("%1 is not a process stamp (pid-start time-boot id): \"%2\".")
+                               .arg(QLatin1String(platform::kApplicationOwnerVariable), stamp));
+    // An attachment for an application already gone would be ended by the next run of the tool.
+    if (!owner->isRunning())
+        throw CommandError(localized("%1 names a process that is not running: \"%2\".")
+                               .arg(QLatin1String(platform::kApplicationOwnerVariable), stamp));
+    return *owner;
+}
+
 } // namespace
 
 int attach(const AttachArguments& arguments) {
+    const platform::ProcessOwner requester = requestingApplication();
     if (!QFileInfo(arguments.image).isFile())
         throw CommandError(localized("No such file: \"%1\".").arg(arguments.image));
     const bool chosenHere = arguments.mountPoint.isEmpty();
@@ -84,8 +101,9 @@ int attach(const AttachArguments& arguments) {
     attachment.ownerPid = platform::ProcessOwner::current().pid;
     attachment.ownerStartTime = platform::ProcessOwner::current().startTime;
     attachment.ownerBootId = platform::ProcessOwner::current().bootId;
-    // The attachment is the program's that ran this tool: when it is gone, so is every use of it.
-    attachment.requester = platform::ProcessOwner::of(qint64(::getppid())).value_or(platform::ProcessOwner());
+    // Only an application that asked ends its attachments by going: the program that started
+    // this tool may be a shell or a script that exits at once, long before the volume is used.
+    attachment.requester = requester;
     try {
         registry.claim(attachment);
     } catch (...) {

@@ -104,6 +104,10 @@ bool Attachment::isStale() const {
     return requester.pid > 0 && !requester.isRunning();
 }
 
+bool Attachment::holdsChanges() const {
+    return !readOnly && state == State::Attached && QFileInfo::exists(image);
+}
+
 AttachmentRegistry::AttachmentRegistry()
     : AttachmentRegistry(platform::UserFolders::stateHome() + QStringLiteral("/Vantle/hdiutil/attachments")) {}
 
@@ -161,10 +165,16 @@ void AttachmentRegistry::claim(const Attachment& wanted) {
     attachment.image = canonical(wanted.image);
     attachment.mountPoint = canonical(wanted.mountPoint);
     for (const Attachment& existing : readAll()) {
-        if (existing.isStale()) {
+        const bool stale = existing.isStale();
+        if (stale && !existing.holdsChanges()) {
             QFile::remove(recordPath(existing.mountPoint));
             continue;
         }
+        // Its changes are written back by "detach" alone; until then nothing may take its place.
+        if (stale && (existing.mountPoint == attachment.mountPoint || existing.image == attachment.image))
+            throw CommandError(localized("\"%1\" still holds changes to \"%2\" that were never written back; "
+                                         "\"hdiutil detach %1\" writes them back.")
+                                   .arg(existing.mountPoint, existing.image));
         if (existing.mountPoint == attachment.mountPoint)
             throw CommandError(localized("\"%1\" is already the mount point of \"%2\".").arg(existing.mountPoint, existing.image));
         if (existing.image == attachment.image && (!existing.readOnly || !attachment.readOnly))
@@ -217,9 +227,7 @@ void AttachmentRegistry::release(const QString& mountPoint) {
 std::vector<Attachment> AttachmentRegistry::endStale() {
     std::vector<Attachment> candidates;
     for (const Attachment& attachment : readAll()) {
-        const bool nothingToKeep = attachment.readOnly || attachment.state != Attachment::State::Attached ||
-                                   !QFileInfo::exists(attachment.image);
-        if (nothingToKeep && attachment.isStale())
+        if (attachment.isStale() && !attachment.holdsChanges())
             candidates.push_back(attachment);
     }
     std::vector<Attachment> ended;

@@ -25,17 +25,21 @@ struct Attachment {
     qint64 ownerPid = 0; // the process doing the attach; only meaningful while attaching
     quint64 ownerStartTime = 0; // its start time; 0 in records of older tools
     QString ownerBootId;        // the boot it ran in; empty in records of older tools
-    // The program that ran the attach (the engine, a shell), whose attachment this is. Pid 0 in
-    // records of older tools.
+    // The application the attachment was made for, when it named itself in
+    // VANTLE_ATTACHMENT_OWNER: the attachment ends with it. Pid 0 for an attach run from a shell
+    // or a script, whose attachment lasts until it is detached, as on a Mac.
     platform::ProcessOwner requester;
     // A read-only attachment's extracted tree as attach left it, to tell at detach whether it
     // was changed (see TreeFingerprint).
     QByteArray treeFingerprint;
     QDateTime created;
 
-    // Whether nobody can still be working with it: the attach stopped half-way, or the program
-    // that asked for it is gone, whatever the state.
+    // Whether nobody can still be working with it: the attach stopped half-way, or the
+    // application it was made for is gone, whatever the state.
     bool isStale() const;
+    // Whether ending it would lose what only its folder holds: a read/write attachment, fully
+    // attached and not yet written back, whose image is still there.
+    bool holdsChanges() const;
     // Whether the process doing the attach still runs (only by its pid in records of older tools).
     bool attacherRuns() const;
 
@@ -55,7 +59,8 @@ public:
 
     // Records a new attachment in state Attaching. Throws CommandError when the mount point is
     // taken or the image is already attached read/write (or is attached at all and this one
-    // would be read/write). A record left Attaching by a process that died is stale and yields.
+    // would be read/write). A stale record yields unless it holds changes: those stay until
+    // "detach" writes them back, and keep their mount point and image taken meanwhile.
     void claim(const Attachment& attachment);
     void markAttached(const QString& mountPoint, const QByteArray& treeFingerprint = {});
     void markWrittenBack(const QString& mountPoint);
@@ -65,8 +70,8 @@ public:
     // Ends the stale attachments that hold nothing left to keep (read-only ones, ones attaching or
     // already written back, ones whose image is gone): their mount folder is emptied (and removed
     // when the tool chose it) and their record goes. A stale read/write attachment whose image
-    // remains keeps its record, so "detach" can still write it back; it no longer blocks a claim.
-    // Answers the attachments ended.
+    // remains keeps its record, so "detach" can still write it back. Answers the attachments
+    // ended.
     std::vector<Attachment> endStale();
 
     const QString& folder() const { return m_folder; }

@@ -10,9 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace vantle::platform::hfsplus {
@@ -340,6 +344,64 @@ TEST_F(CraftedVolume, FilesAMacStoresCompressedReadAsTheirContents) {
         VolumeReader again(volume, 0);
         EXPECT_EQ(again.items().back().ownerFlags & CompressedFile::kCompressedFlag, 0) << c.what;
         EXPECT_EQ(again.items().back().dataFork.logicalSize, uint64_t(c.contents.size())) << c.what;
+    }
+}
+
+// A small disk that fills up during an extraction takes part of a write; the write for the rest
+// fails with the disk's own reason, which is what is said, not one left over from an earlier call
+// ("Invalid cross-device link" from the copy the kernel refused). Copied and decompressed files
+// alike.
+TEST(FullDisk, AnExtractionSaysTheDiskIsFull) {
+    QTemporaryDir scratch;
+    const QString disk = scratch.filePath(QStringLiteral("small"));
+    QDir().mkpath(disk);
+    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                      QStringLiteral("-o"), QStringLiteral("size=1m"),
+                                                                      QStringLiteral("tmpfs"), disk}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{disk};
+    const QByteArray contents = QByteArray("Contents a Mac compressed. ").repeated(40000);
+    const QByteArray decmpfs = QByteArray("fpmc") + little(3, 4) + little(uint64_t(contents.size()), 8) +
+                               zlibCompressed(contents);
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "decompressed" : "copied");
+        const QString source = scratch.filePath(QStringLiteral("source%1").arg(compressed));
+        makeFile(source + QStringLiteral("/big"), compressed ? QByteArray() : contents);
+        if (compressed)
+            setAttribute(source + QStringLiteral("/big"), CompressedFile::attributeName(), decmpfs);
+        const QString volume = scratch.filePath(QStringLiteral("v%1.img").arg(compressed));
+        VolumeWriter::write(source, volume, 0, {QStringLiteral("Full"), 4u << 20, {}, false});
+        if (compressed) {
+            QFile file(volume);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            Image image{file.readAll()};
+            image.recordOf(u"big")[41] = CompressedFile::kCompressedFlag;
+            file.seek(0);
+            file.write(image.bytes);
+        }
+        // A few pages stay free: the file's first write takes them and stops short.
+        QFile filler(disk + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        ASSERT_TRUE(filler.resize(filler.size() - 5 * 4096));
+        filler.close();
+        const QString extracted = disk + QStringLiteral("/extracted");
+        QDir().mkpath(extracted);
+
+        try {
+            VolumeReader(volume, 0).extract(extracted);
+            ADD_FAILURE() << "extracted onto a full disk";
+        } catch (const HFSPlusError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                << error.message().toStdString();
+        }
+        QDir(extracted).removeRecursively();
+        QFile::remove(filler.fileName());
     }
 }
 

@@ -97,9 +97,9 @@ TEST_F(Registry, ARecordLeftByADeadAttachYields) {
     EXPECT_NO_THROW(registry.claim(attachment(QStringLiteral("a.dmg"), QStringLiteral("m"), false)));
 }
 
-// The program that asked for an attachment (the engine) was killed: its records are stale in
-// every state. Those that hold nothing to keep are ended at once; a read/write one whose image
-// remains keeps its record for a detach that writes it back, but no longer blocks its image.
+// The application an attachment was made for was killed: its records are stale in every state.
+// Those that hold nothing to keep are ended at once; a read/write one whose image remains keeps
+// its record, its mount point and its image for a detach that writes it back.
 TEST_F(Registry, RecordsWhoseRequesterIsGoneAreStaleWhateverTheirState) {
     QProcess engine; // stands in for the program that asks for the attachments, and is killed
     engine.start(QStringLiteral("sleep"), {QStringLiteral("60")});
@@ -144,7 +144,32 @@ TEST_F(Registry, RecordsWhoseRequesterIsGoneAreStaleWhateverTheirState) {
     ASSERT_TRUE(registry.find(keeps.mountPoint));
     EXPECT_TRUE(QFile::exists(keeps.mountPoint + QStringLiteral("/item")));
     EXPECT_TRUE(registry.find(live.mountPoint));
-    // The image of the stale read/write attachment can be attached again.
+
+    // Claims, which drop the stale records in their way, leave this one alone.
+    const struct {
+        const char* what;
+        Attachment attachment;
+    } refused[] = {
+        {"its image read/write", attachment(QStringLiteral("rw.dmg"), QStringLiteral("m-rw2"), false)},
+        {"its image read-only", attachment(QStringLiteral("rw.dmg"), QStringLiteral("m-rw3"), true)},
+        {"its mount point", attachment(QStringLiteral("other.dmg"), QStringLiteral("m-rw"), true)},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        try {
+            registry.claim(r.attachment);
+            ADD_FAILURE() << "claimed";
+        } catch (const CommandError& error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String("never written back"))) << error.message().toStdString();
+        }
+    }
+    EXPECT_NO_THROW(registry.claim(attachment(QStringLiteral("other.dmg"), QStringLiteral("m-other"), false)));
+    const auto kept = registry.find(keeps.mountPoint);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->state, Attachment::State::Attached);
+    EXPECT_TRUE(QFile::exists(keeps.mountPoint + QStringLiteral("/item")));
+    // Once written back and released, its image is free again.
+    registry.release(keeps.mountPoint);
     EXPECT_NO_THROW(registry.claim(attachment(QStringLiteral("rw.dmg"), QStringLiteral("m-rw2"), false)));
 }
 

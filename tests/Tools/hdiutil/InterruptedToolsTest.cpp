@@ -1,7 +1,8 @@
 // Our hdiutil killed at chosen moments (strace stops it at the n-th call of a file-removing or
 // renaming system call) and run again, as the engine's retry and a user would: the image stays
 // whole, the outcome is reported as it happened, and nothing of the killed run stays behind.
-// Also what a read-only attachment does with changes made in it.
+// Also what a read-only attachment does with changes made in it, and how long an attachment
+// lasts when the program that asked for it is gone.
 
 #include "Platform/ProcessOwner.h"
 #include "Support/ScopedEnvironment.h"
@@ -11,13 +12,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantle::hdiutil {
 namespace {
@@ -248,6 +253,101 @@ TEST_F(InterruptedTools, AReadOnlyAttachmentTakesNoWritesAndDetachSaysWhatItDisc
         EXPECT_TRUE(QFileInfo(mount).isWritable()); // ready for the next attach
         EXPECT_EQ(readFile(rw), before);
     }
+}
+
+// A compressed image attached onto a disk that fills up: the reason said is the full disk (a
+// reason left over from an earlier call was said), and nothing stays attached or extracted.
+TEST_F(InterruptedTools, AnAttachOntoAFullDiskSaysSoAndLeavesNothing) {
+    const QString disk = folder.filePath(QStringLiteral("small"));
+    QDir().mkpath(disk);
+    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                      QStringLiteral("-o"), QStringLiteral("size=1m"),
+                                                                      QStringLiteral("tmpfs"), disk}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{disk};
+    const QString compressed = folder.filePath(QStringLiteral("images/final.dmg"));
+    run({"convert", rw, "-format", "UDZO", "-o", compressed});
+    writeFile(disk + QStringLiteral("/filler"), QByteArray(800 * 1024 + 4096 * 3, 'f'));
+    const QString onDisk = disk + QStringLiteral("/mount");
+    QDir().mkpath(onDisk);
+
+    const ProcessResult attached = hdiutil(attachLine(compressed, onDisk, true));
+    EXPECT_NE(attached.status, 0);
+    EXPECT_TRUE(attached.err.contains(::strerror(ENOSPC))) << attached.err.toStdString();
+    EXPECT_TRUE(entirelyEmpty(onDisk));
+    EXPECT_NE(hdiutil({"detach", onDisk}).status, 0); // nothing attached
+}
+
+// A script or `sh -c` starts the attach and exits at once: the attachment is the user's and
+// lasts until it is detached, whatever other runs of the tool happen meanwhile, as on a Mac.
+TEST_F(InterruptedTools, AnAttachmentStartedFromAShellLastsUntilItIsDetached) {
+    const QString ro = folder.filePath(QStringLiteral("images/ro.dmg"));
+    ASSERT_TRUE(QFile::copy(rw, ro));
+    const QString roMount = folder.filePath(QStringLiteral("ro-mount"));
+    QDir().mkpath(roMount);
+    const auto fromAShell = [&](const QStringList& line) {
+        // Not the shell's last command, so the shell cannot become the tool by exec.
+        const ProcessResult result = platform::udif::test::run(
+            QStringLiteral("sh"), QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\"; exit $?"), hdiutilPath()} + line);
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    };
+    fromAShell(attachLine(rw, mount, false));
+    fromAShell(attachLine(ro, roMount, true));
+    writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
+    writeFile(mount + QStringLiteral("/Demo.app/Contents/Info.plist"), "<plist version=\"1.0\"><dict>changed</dict></plist>\n");
+    const Contents changed = contentsOf(mount);
+    const Contents readOnly = contentsOf(roMount);
+    ASSERT_FALSE(readOnly.empty());
+
+    // Every run of the tool ends what is stale; another attach also claims.
+    run({"imageinfo", rw});
+    const QString other = folder.filePath(QStringLiteral("other"));
+    QDir().mkpath(other);
+    run(attachLine(ro, other, true));
+    run({"detach", other});
+
+    EXPECT_EQ(contentsOf(roMount), readOnly);
+    run({"detach", roMount});
+    EXPECT_EQ(contentsOf(mount), changed);
+    run({"detach", mount});
+    expectWhole(rw, changed);
+}
+
+// The application names itself to the tool; its attachments end with it. A name that is no
+// stamp, or names a process already gone, is refused before anything is attached.
+TEST_F(InterruptedTools, AnAttachmentMadeForTheApplicationEndsWithIt) {
+    const QString variable = QLatin1String(platform::kApplicationOwnerVariable);
+    QProcess application; // stands in for the application, and is killed
+    application.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(application.waitForStarted());
+    const auto owner = platform::ProcessOwner::of(application.processId());
+    ASSERT_TRUE(owner);
+    {
+        test::ScopedEnvironment named(platform::kApplicationOwnerVariable, owner->stamp());
+        run(attachLine(rw, mount, true));
+    }
+    run({"imageinfo", rw});
+    EXPECT_FALSE(entirelyEmpty(mount)); // its application still runs
+    application.kill();
+    application.waitForFinished();
+    run({"imageinfo", rw});
+    EXPECT_TRUE(entirelyEmpty(mount));
+    EXPECT_NE(hdiutil({"detach", mount}).status, 0);
+
+    platform::ProcessOwner earlier = *owner;
+    earlier.startTime -= 1;
+    for (const QString& stamp : {QStringLiteral("12-abc"), owner->stamp(), earlier.stamp()}) {
+        SCOPED_TRACE(stamp.toStdString());
+        test::ScopedEnvironment named(platform::kApplicationOwnerVariable, stamp);
+        const ProcessResult refused = hdiutil(attachLine(rw, mount, false));
+        EXPECT_NE(refused.status, 0);
+        EXPECT_TRUE(refused.err.contains(variable.toUtf8())) << refused.err.toStdString();
+        EXPECT_TRUE(entirelyEmpty(mount));
+    }
+    EXPECT_NE(hdiutil({"detach", mount}).status, 0);
 }
 
 } // namespace
