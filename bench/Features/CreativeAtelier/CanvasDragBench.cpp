@@ -97,6 +97,19 @@ DMGProject designOf(Background background) {
     return project;
 }
 
+// The goal of a step, printed beside its time (the window corner has none).
+std::string aim(Drag drag, Background background, double zoom) {
+    switch (drag) {
+    case layer:
+        return zoom > 1 ? " (aim: under 8 ms)" : background == jpeg ? " (aim: 4 ms)" : " (aim: 2 ms)";
+    case finderItem:
+        return " (aim: 1 ms)";
+    case windowCorner:
+        break;
+    }
+    return {};
+}
+
 void DragStep(benchmark::State& state) {
     const auto background = Background(state.range(0));
     const double zoom = double(state.range(1));
@@ -142,7 +155,7 @@ void DragStep(benchmark::State& state) {
     static const char* const backgrounds[] = {"no picture", "PNG 1280x800", "JPEG 2560x1600"};
     static const char* const drags[] = {"layer", "Finder item", "window corner"};
     state.SetLabel(std::string(drags[drag]) + ", " + backgrounds[background] + ", zoom " +
-                   std::to_string(int(zoom)));
+                   std::to_string(int(zoom)) + aim(drag, background, zoom));
 }
 BENCHMARK(DragStep)
     ->ArgsProduct({{none, png, jpeg}, {1, 2, 4}, {layer, finderItem, windowCorner}})
@@ -150,17 +163,18 @@ BENCHMARK(DragStep)
     ->MinTime(0.5);
 
 // The largest bitmap the canvas draws: a 1600 × 1000 window at 4 pixels per point (6400 × 4000),
-// through the canvas's render cache and picture cache, a layer moved a point before every render
-// so that it draws again, as during a drag.
+// through the canvas's render cache and picture cache, the fill's colour stepped before every
+// render so that it is drawn whole again, as after any edit but a layer's (a layer's change draws
+// only the rows it covers: see DragStep).
 struct LargestCanvas {
     explicit LargestCanvas(Background background) : project(designOf(background)) {
         project.window.width = 1600;
         project.window.height = 1000;
     }
 
-    // The canvas at `scale`, drawn again after a one-point step of the first layer.
+    // The canvas at `scale`, drawn whole again after a step of the fill's colour.
     void render(double scale) {
-        project.layers[0].frame.x += (step++ % 2) ? -1 : 1;
+        project.background.fill = BackgroundFill::solid(RGBAColor::fromBytes(245, 245, (step++ % 2) ? 246 : 247));
         benchmark::DoNotOptimize(cache.image(project, scale));
     }
 
@@ -173,7 +187,7 @@ constexpr double kLargestScale = 4, kOtherScale = 0.5;
 
 void label(benchmark::State& state, const char* what) {
     static const char* const backgrounds[] = {"no picture", "PNG 1280x800", "JPEG 2560x1600"};
-    state.SetLabel(std::string(what) + ", " + backgrounds[state.range(0)]);
+    state.SetLabel(std::string(what) + ", " + backgrounds[state.range(0)] + " (aim: under 60 ms)");
 }
 
 // A render at the size of the renders before it, as during a drag or an edit at one zoom: the
