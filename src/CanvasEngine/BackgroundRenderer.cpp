@@ -96,34 +96,50 @@ std::optional<PicturePlacement> placement(const QRectF& rect, const QPainter& pa
     return PicturePlacement{target, visible};
 }
 
-void drawBackgroundPicture(const DMGProject& project, QPainter& painter, const PictureSource& pictures,
-                           const ScaledPictureSource& scaledPictures) {
-    const std::optional<BackgroundImage>& picture = project.background.image;
-    if (!picture)
-        return;
-    const std::optional<DecodedPicture> decoded = assetPicture(project, picture->assetID, pictures);
-    if (!decoded)
-        return;
-    const QImage* image = &decoded->image;
-
-    QSizeF size = decoded->pointSize;
-    const double windowWidth = project.window.width, windowHeight = project.window.height;
+// Where the background picture goes, in window points.
+QRectF pictureRect(const BackgroundImage& picture, const DecodedPicture& decoded, const WindowSettings& window) {
+    QSizeF size = decoded.pointSize;
+    const double windowWidth = window.width, windowHeight = window.height;
     // Covering the window means its height without the strip added below it.
-    if (picture->fillsWindow)
+    if (picture.fillsWindow)
         size *= std::max(windowWidth / size.width(), windowHeight / size.height());
-    size *= picture->scale;
-    const QPointF anchor = anchorFactors(picture->alignment);
-    const QPointF origin(picture->offset.x + (windowWidth - size.width()) * anchor.x(),
-                         picture->offset.y + (windowHeight - size.height()) * anchor.y());
+    size *= picture.scale;
+    const QPointF anchor = anchorFactors(picture.alignment);
+    const QPointF origin(picture.offset.x + (windowWidth - size.width()) * anchor.x(),
+                         picture.offset.y + (windowHeight - size.height()) * anchor.y());
+    return QRectF(origin, size);
+}
+
+// The background picture of the project, decoded, if it has one that decodes.
+std::optional<DecodedPicture> backgroundPicture(const DMGProject& project, const PictureSource& pictures) {
+    const std::optional<BackgroundImage>& picture = project.background.image;
+    return picture ? assetPicture(project, picture->assetID, pictures) : std::nullopt;
+}
+
+// Whether the background picture hides the whole bitmap under it: an opaque picture, drawn
+// whole, over every pixel. Nothing drawn below it then shows.
+bool pictureHidesEveryPixel(const DMGProject& project, const std::optional<DecodedPicture>& decoded,
+                            const Options& options, const QSize& bitmap) {
+    if (!decoded || decoded->image.hasAlphaChannel() || !(project.background.image->opacity >= 1))
+        return false;
+    const QRectF rect = pictureRect(*project.background.image, *decoded, project.window);
+    const QRectF pixels(rect.x() * options.scale, rect.y() * options.scale, rect.width() * options.scale,
+                        rect.height() * options.scale);
+    return pixels.contains(QRectF(QPointF(0, 0), QSizeF(bitmap)));
+}
+
+void drawBackgroundPicture(const DMGProject& project, const DecodedPicture& decoded, QPainter& painter,
+                           const ScaledPictureSource& scaledPictures) {
+    const BackgroundImage& picture = *project.background.image;
+    const QRectF rect = pictureRect(picture, decoded, project.window);
     painter.save();
-    painter.setOpacity(picture->opacity);
+    painter.setOpacity(picture.opacity);
     // Scaling the picture is most of a large render's work: a picture the caller keeps already
     // scaled to this placement is copied unscaled onto whole pixels instead.
-    const std::optional<PicturePlacement> placed =
-        scaledPictures ? placement(QRectF(origin, size), painter) : std::nullopt;
+    const std::optional<PicturePlacement> placed = scaledPictures ? placement(rect, painter) : std::nullopt;
     if (placed) {
         const std::optional<QImage> scaled =
-            scaledPictures(picture->assetID, project.assets.value(picture->assetID), *placed);
+            scaledPictures(picture.assetID, project.assets.value(picture.assetID), *placed);
         if (scaled && scaled->size() == placed->visible.size()) {
             painter.resetTransform();
             painter.drawImage(placed->visible.topLeft(), *scaled);
@@ -131,7 +147,7 @@ void drawBackgroundPicture(const DMGProject& project, QPainter& painter, const P
             return;
         }
     }
-    painter.drawImage(QRectF(origin, size), *image);
+    painter.drawImage(rect, decoded.image);
     painter.restore();
 }
 
@@ -269,18 +285,38 @@ bool drawsIn(const DesignLayer& layer, const DMGProject& project, const Options&
     return !bounds || pixelArea(*bounds, options.scale, bitmap).intersects(*area);
 }
 
-// Every layer over the fill and the background picture; with an area, only the layers that can
-// reach its pixels (the painter is clipped to it).
+// Whether the fill leaves no pixel of the bitmap as it found it: opaque colours over a rectangle
+// ending on whole pixels. The bitmap then needs no clearing first, a whole pass over it.
+bool fillHidesEveryPixel(const DMGProject& project, const Options& options, const QSize& bitmap) {
+    const double width = project.window.width * options.scale;
+    const double height = (project.window.height + options.extraBottom) * options.scale;
+    if (width != bitmap.width() || height != bitmap.height())
+        return false;
+    const auto opaque = [](const RGBAColor& colour) { return toQColor(colour).alpha() == 255; };
+    const BackgroundFill& fill = project.background.fill;
+    if (const BackgroundFill::Solid* solid = fill.asSolid())
+        return opaque(solid->color);
+    if (const BackgroundFill::Linear* linear = fill.asLinear())
+        return std::isfinite(linear->angle) && opaque(linear->first) && opaque(linear->second);
+    if (const BackgroundFill::Radial* radial = fill.asRadial())
+        return opaque(radial->second); // the first colour is drawn over the second
+    return false;
+}
+
+// Every layer over the fill (unless the picture hides it) and the background picture; with an
+// area, only the layers that can reach its pixels (the painter is clipped to it).
 void drawDesign(const DMGProject& project, const Options& options, QPainter& painter,
-                const PictureSource& pictures, const ScaledPictureSource& scaledPictures,
-                const std::optional<QRect>& area) {
+                const std::optional<DecodedPicture>& picture, bool pictureHidesFill, const PictureSource& pictures,
+                const ScaledPictureSource& scaledPictures, const std::optional<QRect>& area) {
     painter.setRenderHints(kRenderHints);
     painter.scale(options.scale, options.scale);
 
     // The strip below the window is filled too.
-    drawFill(project.background.fill,
-             QRectF(0, 0, project.window.width, project.window.height + options.extraBottom), painter);
-    drawBackgroundPicture(project, painter, pictures, scaledPictures);
+    if (!pictureHidesFill)
+        drawFill(project.background.fill,
+                 QRectF(0, 0, project.window.width, project.window.height + options.extraBottom), painter);
+    if (picture)
+        drawBackgroundPicture(project, *picture, painter, scaledPictures);
     if (!options.includeDecorations)
         return;
     const QRect bitmap(0, 0, painter.device()->width(), painter.device()->height());
@@ -310,12 +346,17 @@ bool render(const DMGProject& project, const Options& options, QImage& image, co
             return false;
         image = std::move(allocated);
     }
-    image.fill(Qt::transparent);
+    // Each pass over a large bitmap counts: it is cleared only where the fill or the picture
+    // would not hide what it held, and the fill is left out where the picture hides it.
+    const std::optional<DecodedPicture> picture = backgroundPicture(project, pictures);
+    const bool pictureHidesFill = pictureHidesEveryPixel(project, picture, options, image.size());
+    if (!pictureHidesFill && !fillHidesEveryPixel(project, options, image.size()))
+        image.fill(Qt::transparent);
     image.setDotsPerMeterX(kDotsPerMetreAt72DPI);
     image.setDotsPerMeterY(kDotsPerMetreAt72DPI);
 
     QPainter painter(&image);
-    drawDesign(project, options, painter, pictures, scaledPictures, std::nullopt);
+    drawDesign(project, options, painter, picture, pictureHidesFill, pictures, scaledPictures, std::nullopt);
     return true;
 }
 
@@ -340,13 +381,17 @@ bool redraw(const DMGProject& project, const Options& options, QImage& image, co
         }
     }
 
+    const std::optional<DecodedPicture> picture = backgroundPicture(project, pictures);
+    const bool pictureHidesFill = pictureHidesEveryPixel(project, picture, options, image.size());
     QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(pixels, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!pictureHidesFill && !fillHidesEveryPixel(project, options, image.size())) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(pixels, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     // Drawn as the whole picture is, each pixel the same; the clip keeps the rest as it is.
     painter.setClipRect(pixels);
-    drawDesign(project, options, painter, pictures, scaledPictures, pixels);
+    drawDesign(project, options, painter, picture, pictureHidesFill, pictures, scaledPictures, pixels);
     return true;
 }
 
@@ -424,7 +469,9 @@ QImage scaledPicture(const QImage& picture, const PicturePlacement& placement) {
         platform::images::largeImage(placement.visible.size(), QImage::Format_ARGB32_Premultiplied);
     if (scaled.isNull())
         return {};
-    scaled.fill(Qt::transparent);
+    // An opaque picture over every pixel of the copy leaves nothing of it to clear.
+    if (picture.hasAlphaChannel() || !placement.target.contains(QRectF(placement.visible)))
+        scaled.fill(Qt::transparent);
     // Drawn over transparency and later copied onto the bitmap at the visible corner, the picture
     // is sampled at the same points as when it is drawn into the bitmap itself.
     QPainter painter(&scaled);

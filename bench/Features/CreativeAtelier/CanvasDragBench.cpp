@@ -4,7 +4,8 @@
 // at zoom 1, 2 and 4 (bitmaps at 2, 4 and 4 pixels per point), with no picture, a PNG and a
 // 2560 × 1600 JPEG as background; and the largest bitmap the canvas draws, warm and at a new
 // size. Run on one core: taskset -c N build/bin/canvas_drag_bench. Qt draws scaled pictures on a
-// pool of threads, whose work the CPU column (the benchmark's thread only) leaves out: read Time.
+// pool of threads: the CPU column counts the whole process, theirs included, so it is what one
+// quiet core takes; Time waits for the core, which other programs share on a busy machine.
 
 #include "Features/CreativeAtelier/Canvas/CanvasController.h"
 #include "Features/CreativeAtelier/Canvas/PictureCache.h"
@@ -160,6 +161,7 @@ void DragStep(benchmark::State& state) {
 BENCHMARK(DragStep)
     ->ArgsProduct({{none, png, jpeg}, {1, 2, 4}, {layer, finderItem, windowCorner}})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->MinTime(0.5);
 
 // The largest bitmap the canvas draws: a 1600 × 1000 window at 4 pixels per point (6400 × 4000),
@@ -201,7 +203,7 @@ void Render6400x4000Warm(benchmark::State& state) {
         canvas.render(kLargestScale);
     label(state, "warm");
 }
-BENCHMARK(Render6400x4000Warm)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(Render6400x4000Warm)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The first render after a zoom step: the bitmap is allocated anew and the background picture is
 // scaled while it is drawn (the render at the other zoom before it is not timed).
@@ -215,7 +217,11 @@ void Render6400x4000FirstAtNewSize(benchmark::State& state) {
     }
     label(state, "first render at a new size");
 }
-BENCHMARK(Render6400x4000FirstAtNewSize)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(Render6400x4000FirstAtNewSize)
+    ->DenseRange(none, jpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinTime(1);
 
 // The second render at a new size, which scales the background picture into the copy the picture
 // cache keeps for the renders after it (the renders before it are not timed).
@@ -230,6 +236,10 @@ void Render6400x4000SecondAtNewSize(benchmark::State& state) {
     }
     label(state, "second render at a new size");
 }
-BENCHMARK(Render6400x4000SecondAtNewSize)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(Render6400x4000SecondAtNewSize)
+    ->DenseRange(none, jpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinTime(1);
 
 } // namespace
