@@ -97,7 +97,8 @@ std::optional<PicturePlacement> placement(const QRectF& rect, const QPainter& pa
 }
 
 // Where the background picture goes, in window points.
-QRectF pictureRect(const BackgroundImage& picture, const DecodedPicture& decoded, const WindowSettings& window) {
+QRectF pictureRect(const BackgroundImage& picture, const DecodedPicture& decoded,
+                   const WindowSettings& window) {
     QSizeF size = decoded.pointSize;
     const double windowWidth = window.width, windowHeight = window.height;
     // Covering the window means its height without the strip added below it.
@@ -306,8 +307,9 @@ bool fillHidesEveryPixel(const DMGProject& project, const Options& options, cons
 // Every layer over the fill (unless the picture hides it) and the background picture; with an
 // area, only the layers that can reach its pixels (the painter is clipped to it).
 void drawDesign(const DMGProject& project, const Options& options, QPainter& painter,
-                const std::optional<DecodedPicture>& picture, bool pictureHidesFill, const PictureSource& pictures,
-                const ScaledPictureSource& scaledPictures, const std::optional<QRect>& area) {
+                const std::optional<DecodedPicture>& picture, bool pictureHidesFill,
+                const PictureSource& pictures, const ScaledPictureSource& scaledPictures,
+                const std::optional<QRect>& area) {
     painter.setRenderHints(kRenderHints);
     painter.scale(options.scale, options.scale);
 

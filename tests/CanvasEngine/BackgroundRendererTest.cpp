@@ -145,8 +145,10 @@ TEST(Fill, LeavesNothingOfTheBitmapDrawnInto) {
     cases.push_back({"translucent", filled(101, BackgroundFill::solid(seeThrough))});
     cases.push_back({"edge cutting a pixel", filled(101, BackgroundFill::solid(opaque)), 1.5});
     cases.push_back({"opaque linear", filled(101, BackgroundFill::linear(opaque, RGBAColor::white, 30))});
-    cases.push_back({"linear, one colour translucent", filled(101, BackgroundFill::linear(opaque, seeThrough, 30))});
-    cases.push_back({"linear at no angle", filled(101, BackgroundFill::linear(opaque, RGBAColor::white, std::nan("")))});
+    cases.push_back(
+        {"linear, one colour translucent", filled(101, BackgroundFill::linear(opaque, seeThrough, 30))});
+    cases.push_back(
+        {"linear at no angle", filled(101, BackgroundFill::linear(opaque, RGBAColor::white, std::nan("")))});
     cases.push_back({"radial, translucent centre", filled(101, BackgroundFill::radial(seeThrough, opaque))});
     cases.push_back({"radial, translucent edge", filled(101, BackgroundFill::radial(opaque, seeThrough))});
 
@@ -342,8 +344,9 @@ TEST_P(KeptScaledPicture, DrawsWhatScalingWhileDrawingDraws) {
     };
     Renderer::Options options;
     options.scale = c.scale;
-    ASSERT_EQ(Renderer::decodedPicture(project.assets.value(QStringLiteral("picture")))->image.hasAlphaChannel(),
-              c.translucent);
+    ASSERT_EQ(
+        Renderer::decodedPicture(project.assets.value(QStringLiteral("picture")))->image.hasAlphaChannel(),
+        c.translucent);
     QImage image;
     ASSERT_TRUE(Renderer::render(project, options, image, {}, scaled));
     EXPECT_EQ(asked, 1);

@@ -71,28 +71,33 @@ TEST_P(DrawnBounds, HoldEveryPixelTheLayerDraws) {
         ASSERT_FALSE(ink.isEmpty()) << "the layer draws something";
         const QRectF scaled(bounds->x() * scale, bounds->y() * scale, bounds->width() * scale,
                             bounds->height() * scale);
-        EXPECT_TRUE(scaled.toAlignedRect().contains(ink)) << scale << ": ink " << ink.x() << "," << ink.y()
-                                                          << " " << ink.width() << "×" << ink.height();
+        EXPECT_TRUE(scaled.toAlignedRect().contains(ink))
+            << scale << ": ink " << ink.x() << "," << ink.y() << " " << ink.width() << "×" << ink.height();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Renderer, DrawnBounds,
     ::testing::Values(
-        BoundsCase{"thick_stroked_rectangle", LayerContent::shape(shape(ShapeKind::rectangle, 12)),
+        BoundsCase{"thick_stroked_rectangle",
+                   LayerContent::shape(shape(ShapeKind::rectangle, 12)),
                    {60, 50, 120, 70}},
-        BoundsCase{"rounded_rectangle", LayerContent::shape(shape(ShapeKind::rectangle, 3, 20)), {60, 50, 120, 70}},
+        BoundsCase{
+            "rounded_rectangle", LayerContent::shape(shape(ShapeKind::rectangle, 3, 20)), {60, 50, 120, 70}},
         BoundsCase{"ellipse", LayerContent::shape(shape(ShapeKind::ellipse, 6)), {60, 50, 120, 70}},
         BoundsCase{"line", LayerContent::shape(shape(ShapeKind::line, 9)), {60, 50, 120, 0}},
-        BoundsCase{"turned_rectangle", LayerContent::shape(shape(ShapeKind::rectangle, 4)), {100, 100, 160, 40},
-                   35},
-        BoundsCase{"arrow_bent_down", LayerContent::arrow(arrow(0.6, ArrowHeadStyle::open, 5)), {60, 50, 200, 60}},
-        BoundsCase{"arrow_bent_up_filled_head", LayerContent::arrow(arrow(-0.8, ArrowHeadStyle::filled, 3)),
+        BoundsCase{
+            "turned_rectangle", LayerContent::shape(shape(ShapeKind::rectangle, 4)), {100, 100, 160, 40}, 35},
+        BoundsCase{
+            "arrow_bent_down", LayerContent::arrow(arrow(0.6, ArrowHeadStyle::open, 5)), {60, 50, 200, 60}},
+        BoundsCase{"arrow_bent_up_filled_head",
+                   LayerContent::arrow(arrow(-0.8, ArrowHeadStyle::filled, 3)),
                    {60, 120, 200, 40}},
-        BoundsCase{"short_dashed_chevron", LayerContent::arrow(arrow(0, ArrowHeadStyle::chevron, 8, true)),
+        BoundsCase{"short_dashed_chevron",
+                   LayerContent::arrow(arrow(0, ArrowHeadStyle::chevron, 8, true)),
                    {150, 150, 20, 4}},
-        BoundsCase{"centred_text", LayerContent::text(text("Drag to Applications", 24,
-                                                           HorizontalAlignmentOption::center)),
+        BoundsCase{"centred_text",
+                   LayerContent::text(text("Drag to Applications", 24, HorizontalAlignmentOption::center)),
                    {40, 40, 300, 60}},
         BoundsCase{"text_past_the_bottom",
                    LayerContent::text(text("Ågjpq Éxyz wide words overflowing a small frame", 22,
@@ -103,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                                            FontDesignOption::monospaced)),
                    {120, 100, 40, 30}},
         BoundsCase{"turned_text",
-                   LayerContent::text(text("Drag me", 28, HorizontalAlignmentOption::center)), {100, 100, 150, 50},
+                   LayerContent::text(text("Drag me", 28, HorizontalAlignmentOption::center)),
+                   {100, 100, 150, 50},
                    -60}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -119,7 +125,8 @@ TEST(DrawnBounds, AreUnknownForASizeThatIsNotFinite) {
 
 TEST(Renderer, ARedrawOfAnAreaGivesTheWholeRenderThere) {
     DMGProject before = plainProject(300, 200);
-    before.background.fill = BackgroundFill::linear(RGBAColor::fromBytes(10, 90, 200), RGBAColor::fromBytes(250, 200, 120), 30);
+    before.background.fill =
+        BackgroundFill::linear(RGBAColor::fromBytes(10, 90, 200), RGBAColor::fromBytes(250, 200, 120), 30);
     before.assets.insert(QStringLiteral("BG"), twoColourPNG(90, 60));
     BackgroundImage picture;
     picture.assetID = QStringLiteral("BG");
@@ -128,13 +135,15 @@ TEST(Renderer, ARedrawOfAnAreaGivesTheWholeRenderThere) {
     picture.offset = {3.3, -7.7};
     picture.opacity = 0.8;
     before.background.image = picture;
-    before.layers = {layer(LayerContent::shape(shape(ShapeKind::ellipse, 4)), {30, 30, 80, 50}),
-                     layer(LayerContent::text(text("Over the picture", 20, HorizontalAlignmentOption::center)),
-                           {40, 60, 200, 40})};
+    before.layers = {
+        layer(LayerContent::shape(shape(ShapeKind::ellipse, 4)), {30, 30, 80, 50}),
+        layer(LayerContent::text(text("Over the picture", 20, HorizontalAlignmentOption::center)),
+              {40, 60, 200, 40})};
     DMGProject after = before;
     after.layers[0].frame.x += 61.3;
     after.layers[0].rotation = 12;
-    const QRectF area = *Renderer::drawnBounds(before.layers[0], before) | *Renderer::drawnBounds(after.layers[0], after);
+    const QRectF area =
+        *Renderer::drawnBounds(before.layers[0], before) | *Renderer::drawnBounds(after.layers[0], after);
 
     for (const double scale : {1.0, 1.5, 4.0}) {
         QImage image = rendered(before, scale);
@@ -148,7 +157,8 @@ TEST(Renderer, ARedrawOfAnAreaGivesTheWholeRenderThere) {
     // A turned picture layer across those rows is left to a whole render.
     DMGProject turned = after;
     turned.assets.insert(QStringLiteral("LOGO"), twoColourPNG(64, 48));
-    DesignLayer logo = layer(LayerContent::image({QStringLiteral("LOGO"), ImageContentMode::fill}), {200, 40, 60, 40});
+    DesignLayer logo =
+        layer(LayerContent::image({QStringLiteral("LOGO"), ImageContentMode::fill}), {200, 40, 60, 40});
     logo.rotation = 10;
     turned.layers.prepend(logo);
     QImage image = rendered(turned, 2);

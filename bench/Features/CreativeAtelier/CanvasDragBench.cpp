@@ -176,7 +176,8 @@ struct LargestCanvas {
 
     // The canvas at `scale`, drawn whole again after a step of the fill's colour.
     void render(double scale) {
-        project.background.fill = BackgroundFill::solid(RGBAColor::fromBytes(245, 245, (step++ % 2) ? 246 : 247));
+        project.background.fill =
+            BackgroundFill::solid(RGBAColor::fromBytes(245, 245, (step++ % 2) ? 246 : 247));
         benchmark::DoNotOptimize(cache.image(project, scale));
     }
 
@@ -203,7 +204,10 @@ void Render6400x4000Warm(benchmark::State& state) {
         canvas.render(kLargestScale);
     label(state, "warm");
 }
-BENCHMARK(Render6400x4000Warm)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(Render6400x4000Warm)
+    ->DenseRange(none, jpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // The first render after a zoom step: the bitmap is allocated anew and the background picture is
 // scaled while it is drawn (the render at the other zoom before it is not timed).

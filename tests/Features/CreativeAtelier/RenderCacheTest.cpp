@@ -251,7 +251,8 @@ TEST(RenderCache, WholeRendersScaleTheBackgroundPictureOnceAndADragOrAResizeNeve
 // where it was, nothing cut off where it went.
 TEST(RenderCache, ALayerChangeIsDrawnOnlyWhereItsLayerDrawsAndMatchesAWholeRender) {
     DMGProject project = pictureProject();
-    project.background.fill = BackgroundFill::radial(RGBAColor::fromBytes(250, 240, 200), RGBAColor::fromBytes(20, 40, 90));
+    project.background.fill =
+        BackgroundFill::radial(RGBAColor::fromBytes(250, 240, 200), RGBAColor::fromBytes(20, 40, 90));
     TextStyle words;
     words.text = QStringLiteral("Drag the app onto the folder to install it");
     words.size = 21;
@@ -276,7 +277,10 @@ TEST(RenderCache, ALayerChangeIsDrawnOnlyWhereItsLayerDrawsAndMatchesAWholeRende
         {"hide the ellipse", [](DMGProject& p) { p.layers[1].isHidden = true; }},
         {"bring the arrow behind", [](DMGProject& p) { p.layers.move(3, 0); }},
         {"remove a layer", [](DMGProject& p) { p.layers.removeAt(2); }},
-        {"add a layer", [](DMGProject& p) { p.layers.append(DesignLayer::shape(ShapeKind::rectangle, {5, 5, 30, 30})); }},
+        {"add a layer",
+         [](DMGProject& p) {
+             p.layers.append(DesignLayer::shape(ShapeKind::rectangle, {5, 5, 30, 30}));
+         }},
     };
     for (const double scale : {1.5, 4.0}) {
         DMGProject edited = project;
@@ -292,7 +296,8 @@ TEST(RenderCache, ALayerChangeIsDrawnOnlyWhereItsLayerDrawsAndMatchesAWholeRende
             ASSERT_TRUE(area) << what;
             EXPECT_LT(area->width() * area->height(), edited.window.width * edited.window.height / 2) << what;
             ASSERT_TRUE(cache.image(edited, scale));
-            EXPECT_EQ(*cache.image(edited, scale), *BackgroundRenderer::render(edited, options)) << what << scale;
+            EXPECT_EQ(*cache.image(edited, scale), *BackgroundRenderer::render(edited, options))
+                << what << scale;
         }
     }
 

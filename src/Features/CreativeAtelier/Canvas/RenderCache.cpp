@@ -40,20 +40,22 @@ RenderCache::RenderCache(std::shared_ptr<PictureCache> pictures) {
                           const std::optional<QRectF>& changed) {
         BackgroundRenderer::Options options;
         options.scale = scale;
-        const auto decoded = [&](const QString& id, const QByteArray& bytes) { return pictures->picture(id, bytes); };
+        using BackgroundRenderer::PicturePlacement;
+        const auto decoded = [&](const QString& id, const QByteArray& bytes) {
+            return pictures->picture(id, bytes);
+        };
+        const auto scaled = [&](const QString& id, const QByteArray& bytes,
+                                const PicturePlacement& placement) {
+            return pictures->scaledPicture(id, bytes, placement);
+        };
         // A part drawn again takes the scaled background copy the whole render took, if any, so
         // its pixels match the rest; it never makes one.
+        const auto kept = [&](const QString& id, const QByteArray& bytes, const PicturePlacement& placement) {
+            return pictures->keptScaledPicture(id, bytes, placement);
+        };
         const bool drawn =
-            (changed && BackgroundRenderer::redraw(project, options, image, *changed, decoded,
-                                                   [&](const QString& id, const QByteArray& bytes,
-                                                       const BackgroundRenderer::PicturePlacement& placement) {
-                                                       return pictures->keptScaledPicture(id, bytes, placement);
-                                                   })) ||
-            BackgroundRenderer::render(project, options, image, decoded,
-                                       [&](const QString& id, const QByteArray& bytes,
-                                           const BackgroundRenderer::PicturePlacement& placement) {
-                                           return pictures->scaledPicture(id, bytes, placement);
-                                       });
+            (changed && BackgroundRenderer::redraw(project, options, image, *changed, decoded, kept)) ||
+            BackgroundRenderer::render(project, options, image, decoded, scaled);
         pictures->sweep();
         return drawn;
     };
