@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QTextLayout>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -34,6 +35,9 @@ QColor toQColor(const RGBAColor& color) {
     return QColor::fromRgbF(float(component(color.red)), float(component(color.green)),
                             float(component(color.blue)), float(component(color.alpha)));
 }
+
+// The Mac's default, where Qt's is 2.
+constexpr double kMiterLimit = 10;
 
 // A rectangle with negative width or height is the same area as its mirror, as on the Mac.
 QRectF toQRect(const CanvasRect& rect) {
@@ -92,34 +96,51 @@ std::optional<PicturePlacement> placement(const QRectF& rect, const QPainter& pa
     return PicturePlacement{target, visible};
 }
 
-void drawBackgroundPicture(const DMGProject& project, QPainter& painter, const PictureSource& pictures,
-                           const ScaledPictureSource& scaledPictures) {
-    const std::optional<BackgroundImage>& picture = project.background.image;
-    if (!picture)
-        return;
-    const std::optional<DecodedPicture> decoded = assetPicture(project, picture->assetID, pictures);
-    if (!decoded)
-        return;
-    const QImage* image = &decoded->image;
-
-    QSizeF size = decoded->pointSize;
-    const double windowWidth = project.window.width, windowHeight = project.window.height;
+// Where the background picture goes, in window points.
+QRectF pictureRect(const BackgroundImage& picture, const DecodedPicture& decoded,
+                   const WindowSettings& window) {
+    QSizeF size = decoded.pointSize;
+    const double windowWidth = window.width, windowHeight = window.height;
     // Covering the window means its height without the strip added below it.
-    if (picture->fillsWindow)
+    if (picture.fillsWindow)
         size *= std::max(windowWidth / size.width(), windowHeight / size.height());
-    size *= picture->scale;
-    const QPointF anchor = anchorFactors(picture->alignment);
-    const QPointF origin(picture->offset.x + (windowWidth - size.width()) * anchor.x(),
-                         picture->offset.y + (windowHeight - size.height()) * anchor.y());
+    size *= picture.scale;
+    const QPointF anchor = anchorFactors(picture.alignment);
+    const QPointF origin(picture.offset.x + (windowWidth - size.width()) * anchor.x(),
+                         picture.offset.y + (windowHeight - size.height()) * anchor.y());
+    return QRectF(origin, size);
+}
+
+// The background picture of the project, decoded, if it has one that decodes.
+std::optional<DecodedPicture> backgroundPicture(const DMGProject& project, const PictureSource& pictures) {
+    const std::optional<BackgroundImage>& picture = project.background.image;
+    return picture ? assetPicture(project, picture->assetID, pictures) : std::nullopt;
+}
+
+// Whether the background picture hides the whole bitmap under it: an opaque picture, drawn
+// whole, over every pixel. Nothing drawn below it then shows.
+bool pictureHidesEveryPixel(const DMGProject& project, const std::optional<DecodedPicture>& decoded,
+                            const Options& options, const QSize& bitmap) {
+    if (!decoded || decoded->image.hasAlphaChannel() || !(project.background.image->opacity >= 1))
+        return false;
+    const QRectF rect = pictureRect(*project.background.image, *decoded, project.window);
+    const QRectF pixels(rect.x() * options.scale, rect.y() * options.scale, rect.width() * options.scale,
+                        rect.height() * options.scale);
+    return pixels.contains(QRectF(QPointF(0, 0), QSizeF(bitmap)));
+}
+
+void drawBackgroundPicture(const DMGProject& project, const DecodedPicture& decoded, QPainter& painter,
+                           const ScaledPictureSource& scaledPictures) {
+    const BackgroundImage& picture = *project.background.image;
+    const QRectF rect = pictureRect(picture, decoded, project.window);
     painter.save();
-    painter.setOpacity(picture->opacity);
+    painter.setOpacity(picture.opacity);
     // Scaling the picture is most of a large render's work: a picture the caller keeps already
     // scaled to this placement is copied unscaled onto whole pixels instead.
-    const std::optional<PicturePlacement> placed =
-        scaledPictures ? placement(QRectF(origin, size), painter) : std::nullopt;
+    const std::optional<PicturePlacement> placed = scaledPictures ? placement(rect, painter) : std::nullopt;
     if (placed) {
         const std::optional<QImage> scaled =
-            scaledPictures(picture->assetID, project.assets.value(picture->assetID), *placed);
+            scaledPictures(picture.assetID, project.assets.value(picture.assetID), *placed);
         if (scaled && scaled->size() == placed->visible.size()) {
             painter.resetTransform();
             painter.drawImage(placed->visible.topLeft(), *scaled);
@@ -127,20 +148,15 @@ void drawBackgroundPicture(const DMGProject& project, QPainter& painter, const P
             return;
         }
     }
-    painter.drawImage(QRectF(origin, size), *image);
+    painter.drawImage(rect, decoded.image);
     painter.restore();
 }
 
-void drawText(const TextStyle& style, const DMGProject& project, const QRectF& frame, QPainter& painter) {
-    if (!DeviceFont::isDrawable(style.size))
-        return;
-    const AttributedText attributed = attributedString(style, project.app);
-    // Laid out without the device: glyph positions then do not depend on its resolution.
-    QTextLayout layout(attributed.layoutText(), DeviceFont::forLayout(attributed.font));
-    layout.setTextOption(attributed.textOption());
-
-    // Lines as tall as the font's ascent, descent and leading, stacked from the top; the text
-    // is as tall as they are together, rounded up to a whole point.
+// Lays out the text as it is drawn: lines as tall as the font's ascent, descent and leading,
+// stacked from the top; the text is as tall as they are together, rounded up to a whole point.
+// Centred in the frame when it fits; otherwise it starts at the top and runs past the bottom,
+// unclipped. Returns where the layout is drawn.
+QPointF layOutText(QTextLayout& layout, const QRectF& frame) {
     double height = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -151,11 +167,39 @@ void drawText(const TextStyle& style, const DMGProject& project, const QRectF& f
     }
     layout.endLayout();
     const double textHeight = std::ceil(height);
+    return {frame.left(), frame.top() + std::max(0.0, (frame.height() - textHeight) * 0.5)};
+}
 
-    // Centred when it fits; otherwise it starts at the top and runs past the bottom, unclipped.
-    const double top = frame.top() + std::max(0.0, (frame.height() - textHeight) * 0.5);
+void drawText(const TextStyle& style, const DMGProject& project, const QRectF& frame, QPainter& painter) {
+    if (!DeviceFont::isDrawable(style.size))
+        return;
+    const AttributedText attributed = attributedString(style, project.app);
+    // Laid out without the device: glyph positions then do not depend on its resolution.
+    QTextLayout layout(attributed.layoutText(), DeviceFont::forLayout(attributed.font));
+    layout.setTextOption(attributed.textOption());
+    const QPointF origin = layOutText(layout, frame);
     painter.setPen(attributed.color);
-    layout.draw(&painter, QPointF(frame.left(), top));
+    layout.draw(&painter, origin);
+}
+
+// Where the text's lines go, widened by its size on every side: glyphs reach past their
+// advances (italics, accents, wide fallback glyphs), never by a whole em.
+QRectF textBounds(const TextStyle& style, const DMGProject& project, const QRectF& frame) {
+    if (!DeviceFont::isDrawable(style.size))
+        return {};
+    const AttributedText attributed = attributedString(style, project.app);
+    QTextLayout layout(attributed.layoutText(), DeviceFont::forLayout(attributed.font));
+    layout.setTextOption(attributed.textOption());
+    const QPointF origin = layOutText(layout, frame);
+    QRectF lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines |= line.rect() | line.naturalTextRect();
+    }
+    if (lines.isNull())
+        return {};
+    const double em = style.size;
+    return lines.translated(origin).adjusted(-em, -em, em, em);
 }
 
 void drawImageLayer(const ImageLayerStyle& style, const DMGProject& project, const QRectF& frame,
@@ -176,8 +220,112 @@ void drawLayer(const DesignLayer& layer, const DMGProject& project, QPainter& pa
 
 QPen strokePen(const QColor& color, double width) {
     QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-    pen.setMiterLimit(10); // the Mac's default, where Qt's is 2
+    pen.setMiterLimit(kMiterLimit);
     return pen;
+}
+
+// The frame, widened where a stroke is drawn: a round cap reaches half the pen's width past the
+// path, a mitred corner at most the miter limit in pen widths.
+QRectF shapeBounds(const ShapeStyle& style, const QRectF& frame) {
+    const bool strokes = style.strokeWidth > 0 && std::isfinite(style.strokeWidth);
+    const double reach = strokes ? kMiterLimit * style.strokeWidth : 0;
+    return frame.adjusted(-reach, -reach, reach, reach);
+}
+
+// The arrow's ends and its bend's control point (the curve stays within them), the head within
+// its length of the tip, widened by the pen's half width for the round caps and joins.
+QRectF arrowBounds(const ArrowStyle& style, const QRectF& rect) {
+    const double t = style.thickness;
+    const QPointF tip(rect.right() - t / 2, rect.center().y());
+    const QPointF start(rect.left() + t / 2, rect.center().y());
+    const QPointF control(rect.center().x(), rect.center().y() + rect.height() * style.bend * 1.5);
+    const double head = std::max(style.headSize, 4.0);
+    double left = tip.x() - head, top = tip.y() - head, right = tip.x() + head, bottom = tip.y() + head;
+    for (const QPointF& point : {start, control, rect.topLeft(), rect.bottomRight()}) {
+        left = std::min(left, point.x());
+        top = std::min(top, point.y());
+        right = std::max(right, point.x());
+        bottom = std::max(bottom, point.y());
+    }
+    const double reach = std::max(0.0, t) / 2;
+    return QRectF(QPointF(left - reach, top - reach), QPointF(right + reach, bottom + reach));
+}
+
+// round(points × scale) pixels each way (halves away from zero, at least 1), or nothing when
+// that is not finite or beyond the system's picture limits: a size from a damaged or hostile
+// file must not become a multi-gigabyte allocation.
+std::optional<QSize> bitmapSize(const DMGProject& project, const Options& options) {
+    const std::optional<qint64> pixelWidth = pixelLength(project.window.width, options.scale);
+    const std::optional<qint64> pixelHeight =
+        pixelLength(project.window.height + options.extraBottom, options.scale);
+    if (!pixelWidth || !pixelHeight || !ImageLimits::allows(*pixelWidth, *pixelHeight))
+        return std::nullopt;
+    return QSize(static_cast<int>(*pixelWidth), static_cast<int>(*pixelHeight));
+}
+
+// The whole pixels of `bitmap` under `points`, and two more around them for antialiasing. The
+// rectangle is cut to near the bitmap before it is rounded, so a huge one fits integers.
+QRect pixelArea(const QRectF& points, double scale, const QRect& bitmap) {
+    const QRectF scaled(points.x() * scale, points.y() * scale, points.width() * scale,
+                        points.height() * scale);
+    const QRectF near = scaled & QRectF(bitmap.adjusted(-4, -4, 4, 4));
+    if (near.isEmpty())
+        return {};
+    return near.toAlignedRect().adjusted(-2, -2, 2, 2) & bitmap;
+}
+
+// Whether the layer is drawn with these options and can reach the pixels of `area` (of all of
+// them without one).
+bool drawsIn(const DesignLayer& layer, const DMGProject& project, const Options& options, const QRect& bitmap,
+             const std::optional<QRect>& area) {
+    if (layer.isHidden || (options.excludingLayer && layer.id == *options.excludingLayer))
+        return false;
+    if (!area)
+        return true;
+    const std::optional<QRectF> bounds = drawnBounds(layer, project);
+    return !bounds || pixelArea(*bounds, options.scale, bitmap).intersects(*area);
+}
+
+// Whether the fill leaves no pixel of the bitmap as it found it: opaque colours over a rectangle
+// ending on whole pixels. The bitmap then needs no clearing first, a whole pass over it.
+bool fillHidesEveryPixel(const DMGProject& project, const Options& options, const QSize& bitmap) {
+    const double width = project.window.width * options.scale;
+    const double height = (project.window.height + options.extraBottom) * options.scale;
+    if (width != bitmap.width() || height != bitmap.height())
+        return false;
+    const auto opaque = [](const RGBAColor& colour) { return toQColor(colour).alpha() == 255; };
+    const BackgroundFill& fill = project.background.fill;
+    if (const BackgroundFill::Solid* solid = fill.asSolid())
+        return opaque(solid->color);
+    if (const BackgroundFill::Linear* linear = fill.asLinear())
+        return std::isfinite(linear->angle) && opaque(linear->first) && opaque(linear->second);
+    if (const BackgroundFill::Radial* radial = fill.asRadial())
+        return opaque(radial->second); // the first colour is drawn over the second
+    return false;
+}
+
+// Every layer over the fill (unless the picture hides it) and the background picture; with an
+// area, only the layers that can reach its pixels (the painter is clipped to it).
+void drawDesign(const DMGProject& project, const Options& options, QPainter& painter,
+                const std::optional<DecodedPicture>& picture, bool pictureHidesFill,
+                const PictureSource& pictures, const ScaledPictureSource& scaledPictures,
+                const std::optional<QRect>& area) {
+    painter.setRenderHints(kRenderHints);
+    painter.scale(options.scale, options.scale);
+
+    // The strip below the window is filled too.
+    if (!pictureHidesFill)
+        drawFill(project.background.fill,
+                 QRectF(0, 0, project.window.width, project.window.height + options.extraBottom), painter);
+    if (picture)
+        drawBackgroundPicture(project, *picture, painter, scaledPictures);
+    if (!options.includeDecorations)
+        return;
+    const QRect bitmap(0, 0, painter.device()->width(), painter.device()->height());
+    for (const DesignLayer& layer : project.layers) {
+        if (drawsIn(layer, project, options, bitmap, area))
+            drawLayer(layer, project, painter, pictures);
+    }
 }
 
 } // namespace
@@ -191,41 +339,92 @@ std::optional<QImage> render(const DMGProject& project, const Options& options) 
 
 bool render(const DMGProject& project, const Options& options, QImage& image, const PictureSource& pictures,
             const ScaledPictureSource& scaledPictures) {
-    const std::optional<qint64> pixelWidth = pixelLength(project.window.width, options.scale);
-    const std::optional<qint64> pixelHeight =
-        pixelLength(project.window.height + options.extraBottom, options.scale);
-    // A size from a damaged or hostile file must not become a multi-gigabyte allocation.
-    if (!pixelWidth || !pixelHeight || !ImageLimits::allows(*pixelWidth, *pixelHeight))
+    const std::optional<QSize> size = bitmapSize(project, options);
+    if (!size)
         return false;
-
-    const QSize size(static_cast<int>(*pixelWidth), static_cast<int>(*pixelHeight));
-    if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied) {
-        QImage allocated = platform::images::largeImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.size() != *size || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        QImage allocated = platform::images::largeImage(*size, QImage::Format_ARGB32_Premultiplied);
         if (allocated.isNull())
             return false;
         image = std::move(allocated);
     }
-    image.fill(Qt::transparent);
+    // Each pass over a large bitmap counts: it is cleared only where the fill or the picture
+    // would not hide what it held, and the fill is left out where the picture hides it.
+    const std::optional<DecodedPicture> picture = backgroundPicture(project, pictures);
+    const bool pictureHidesFill = pictureHidesEveryPixel(project, picture, options, image.size());
+    if (!pictureHidesFill && !fillHidesEveryPixel(project, options, image.size()))
+        image.fill(Qt::transparent);
     image.setDotsPerMeterX(kDotsPerMetreAt72DPI);
     image.setDotsPerMeterY(kDotsPerMetreAt72DPI);
 
     QPainter painter(&image);
-    painter.setRenderHints(kRenderHints);
-    painter.scale(options.scale, options.scale);
+    drawDesign(project, options, painter, picture, pictureHidesFill, pictures, scaledPictures, std::nullopt);
+    return true;
+}
 
-    // The strip below the window is filled too.
-    drawFill(project.background.fill,
-             QRectF(0, 0, project.window.width, project.window.height + options.extraBottom), painter);
-    drawBackgroundPicture(project, painter, pictures, scaledPictures);
+bool redraw(const DMGProject& project, const Options& options, QImage& image, const QRectF& area,
+            const PictureSource& pictures, const ScaledPictureSource& scaledPictures) {
+    const std::optional<QSize> size = bitmapSize(project, options);
+    if (!size || image.size() != *size || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // Whole rows: Qt fills gradients and transformed pictures stepping along a row from where
+    // its span starts, so a span cut short at the left could round a pixel otherwise.
+    const QRect under = pixelArea(area, options.scale, image.rect());
+    if (under.isEmpty())
+        return true;
+    const QRect pixels(0, under.top(), image.width(), under.height());
+    // A turned picture layer clips to its turned frame, and Qt rounds the edge of that clip
+    // otherwise where it meets the clip of these rows.
     if (options.includeDecorations) {
         for (const DesignLayer& layer : project.layers) {
-            if (layer.isHidden || (options.excludingLayer && layer.id == *options.excludingLayer))
-                continue;
-            drawLayer(layer, project, painter, pictures);
+            if (layer.rotation != 0 && layer.content.kind() == LayerContent::Kind::image &&
+                drawsIn(layer, project, options, image.rect(), pixels))
+                return false;
         }
     }
-    painter.end();
+
+    const std::optional<DecodedPicture> picture = backgroundPicture(project, pictures);
+    const bool pictureHidesFill = pictureHidesEveryPixel(project, picture, options, image.size());
+    QPainter painter(&image);
+    if (!pictureHidesFill && !fillHidesEveryPixel(project, options, image.size())) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(pixels, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    // Drawn as the whole picture is, each pixel the same; the clip keeps the rest as it is.
+    painter.setClipRect(pixels);
+    drawDesign(project, options, painter, picture, pictureHidesFill, pictures, scaledPictures, pixels);
     return true;
+}
+
+std::optional<QRectF> drawnBounds(const DesignLayer& layer, const DMGProject& project) {
+    const QRectF frame = toQRect(layer.frame);
+    QRectF bounds;
+    switch (layer.content.kind()) {
+    case LayerContent::Kind::text:
+        bounds = textBounds(*layer.content.asText(), project, frame);
+        break;
+    case LayerContent::Kind::shape:
+        bounds = shapeBounds(*layer.content.asShape(), frame);
+        break;
+    case LayerContent::Kind::arrow:
+        bounds = arrowBounds(*layer.content.asArrow(), frame);
+        break;
+    case LayerContent::Kind::image:
+        bounds = frame; // clipped to it
+        break;
+    }
+    if (layer.rotation != 0) {
+        QTransform turn;
+        turn.translate(frame.center().x(), frame.center().y());
+        turn.rotate(layer.rotation);
+        turn.translate(-frame.center().x(), -frame.center().y());
+        bounds = turn.mapRect(bounds);
+    }
+    if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.right()) ||
+        !std::isfinite(bounds.bottom()))
+        return std::nullopt;
+    return bounds;
 }
 
 void writeFinderBackground(const DMGProject& project, const QString& path) {
@@ -272,7 +471,9 @@ QImage scaledPicture(const QImage& picture, const PicturePlacement& placement) {
         platform::images::largeImage(placement.visible.size(), QImage::Format_ARGB32_Premultiplied);
     if (scaled.isNull())
         return {};
-    scaled.fill(Qt::transparent);
+    // An opaque picture over every pixel of the copy leaves nothing of it to clear.
+    if (picture.hasAlphaChannel() || !placement.target.contains(QRectF(placement.visible)))
+        scaled.fill(Qt::transparent);
     // Drawn over transparency and later copied onto the bitmap at the visible corner, the picture
     // is sampled at the same points as when it is drawn into the bitmap itself.
     QPainter painter(&scaled);

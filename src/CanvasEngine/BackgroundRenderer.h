@@ -100,6 +100,20 @@ using ScaledPictureSource = std::function<std::optional<QImage>(
 bool render(const DMGProject& project, const Options& options, QImage& image, const PictureSource& pictures,
             const ScaledPictureSource& scaledPictures = {});
 
+// The rectangle in window points outside which drawing `layer` (with its opacity and rotation,
+// whatever its hidden flag says) changes no pixel at any scale, a pixel's antialiasing aside;
+// nothing when its size is not finite. Tells a caller drawing a design again after a layer
+// changed which pixels it must draw.
+std::optional<QRectF> drawnBounds(const DesignLayer& layer, const DMGProject& project);
+
+// Draws again only the rows of pixels under `area` (window points) of `image`, which holds
+// render()'s picture of the project at these options everywhere outside `area`: the image then
+// holds the picture render() gives. Pictures come from the sources as for render(). False, with
+// `image` left as it was, when it has not the size and format render() gives, or a turned
+// picture layer crosses those rows (only a whole render draws it the same).
+bool redraw(const DMGProject& project, const Options& options, QImage& image, const QRectF& area,
+            const PictureSource& pictures, const ScaledPictureSource& scaledPictures = {});
+
 // The window background file: one TIFF holding the design at 1 pixel per point (72 dpi) and at 2
 // (144 dpi), each 12 points taller than the window, LZW-compressed, replacing `path` in one step.
 // Throws RenderError (Kind::failed); a failure leaves any earlier file at `path` as it was.

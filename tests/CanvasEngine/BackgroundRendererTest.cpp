@@ -6,6 +6,7 @@
 #include "Platform/Images/ImageProperties.h"
 #include "Support/TiffInfo.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,6 +112,83 @@ TEST(RadialGradient, IsCentredAboveTheMiddleAndShowsTheSecondColourBeyondItsRadi
     EXPECT_TRUE(isNear(colourAt(image, 0, 399), blue, 0));                        // 113.6 out
     EXPECT_TRUE(isNear(colourAt(image, 799, 399), blue, 0));
     EXPECT_FALSE(isNear(colourAt(image, 0, 0), blue, 0)); // 109.7 out: just inside
+}
+
+// PNG bytes of a picture of one colour without an alpha channel, as a photograph decodes.
+QByteArray opaquePNG(int width, int height, const QColor& colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A render into a bitmap of the right size draws over whatever it held: where the fill and the
+// picture do not hide every pixel (a translucent colour, an edge that cuts a pixel, a picture
+// short of the window or seen through), it is cleared first.
+TEST(Fill, LeavesNothingOfTheBitmapDrawnInto) {
+    const RGBAColor opaque = RGBAColor::fromBytes(30, 120, 220), seeThrough{0.2, 0.6, 0.3, 0.5};
+    struct Case {
+        const char* name;
+        DMGProject project;
+        double scale = 2;
+    };
+    std::vector<Case> cases;
+    const auto filled = [](double width, const BackgroundFill& fill) {
+        DMGProject project = plainProject(width, 60);
+        project.background.fill = fill;
+        return project;
+    };
+    cases.push_back({"opaque", filled(101, BackgroundFill::solid(opaque))});
+    cases.push_back({"translucent", filled(101, BackgroundFill::solid(seeThrough))});
+    cases.push_back({"edge cutting a pixel", filled(101, BackgroundFill::solid(opaque)), 1.5});
+    cases.push_back({"opaque linear", filled(101, BackgroundFill::linear(opaque, RGBAColor::white, 30))});
+    cases.push_back(
+        {"linear, one colour translucent", filled(101, BackgroundFill::linear(opaque, seeThrough, 30))});
+    cases.push_back(
+        {"linear at no angle", filled(101, BackgroundFill::linear(opaque, RGBAColor::white, std::nan("")))});
+    cases.push_back({"radial, translucent centre", filled(101, BackgroundFill::radial(seeThrough, opaque))});
+    cases.push_back({"radial, translucent edge", filled(101, BackgroundFill::radial(opaque, seeThrough))});
+
+    // Pictures over a translucent fill.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        double opacity, scale;
+        bool fillsWindow;
+    } pictures[] = {
+        {"opaque picture over the window", opaquePNG(50, 30, Qt::darkGreen), 1, 1, true},
+        {"opaque picture seen through", opaquePNG(50, 30, Qt::darkGreen), 0.99, 1, true},
+        {"opaque picture short of an edge", opaquePNG(50, 30, Qt::darkGreen), 1, 0.999, true},
+        {"translucent picture", solidPNG(50, 30, QColor(0, 100, 0, 120)), 1, 1, true},
+        {"picture smaller than the window", twoColourPNG(80, 40), 1, 1, false},
+    };
+    for (const auto& p : pictures) {
+        DMGProject project = filled(101, BackgroundFill::solid(seeThrough));
+        project.assets.insert(QStringLiteral("BG"), p.bytes);
+        BackgroundImage picture;
+        picture.assetID = QStringLiteral("BG");
+        picture.opacity = p.opacity;
+        picture.scale = p.scale;
+        picture.fillsWindow = p.fillsWindow;
+        project.background.image = picture;
+        cases.push_back({p.name, project});
+    }
+
+    ASSERT_FALSE(Renderer::decodedPicture(opaquePNG(5, 5, Qt::red))->image.hasAlphaChannel());
+    for (const Case& c : cases) {
+        Renderer::Options options;
+        options.scale = c.scale;
+        QImage reused(rendered(c.project, c.scale).size(), QImage::Format_ARGB32_Premultiplied);
+        reused.fill(Qt::magenta);
+        ASSERT_TRUE(Renderer::render(c.project, options, reused, {}));
+        QImage cleared(reused.size(), QImage::Format_ARGB32_Premultiplied);
+        cleared.fill(Qt::transparent);
+        ASSERT_TRUE(Renderer::render(c.project, options, cleared, {}));
+        EXPECT_EQ(largestDifference(reused, cleared), 0) << c.name;
+    }
 }
 
 TEST(Fill, CoversTheStripBelowTheWindow) {
@@ -220,9 +298,10 @@ TEST(BackgroundPicture, MissingOrUndecodablePicturesDrawNothing) {
     }
 }
 
-// A picture whose neighbouring pixels all differ, so a sampling point moved by any amount shows.
+// A picture whose neighbouring pixels all differ, so a sampling point moved by any amount shows;
+// without an alpha channel unless translucent, as a photograph decodes.
 QByteArray detailedPNG(int width, int height, bool translucent) {
-    QImage image(width, height, QImage::Format_ARGB32);
+    QImage image(width, height, translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y,
@@ -265,6 +344,9 @@ TEST_P(KeptScaledPicture, DrawsWhatScalingWhileDrawingDraws) {
     };
     Renderer::Options options;
     options.scale = c.scale;
+    ASSERT_EQ(
+        Renderer::decodedPicture(project.assets.value(QStringLiteral("picture")))->image.hasAlphaChannel(),
+        c.translucent);
     QImage image;
     ASSERT_TRUE(Renderer::render(project, options, image, {}, scaled));
     EXPECT_EQ(asked, 1);

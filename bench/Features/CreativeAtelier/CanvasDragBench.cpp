@@ -4,7 +4,8 @@
 // at zoom 1, 2 and 4 (bitmaps at 2, 4 and 4 pixels per point), with no picture, a PNG and a
 // 2560 × 1600 JPEG as background; and the largest bitmap the canvas draws, warm and at a new
 // size. Run on one core: taskset -c N build/bin/canvas_drag_bench. Qt draws scaled pictures on a
-// pool of threads, whose work the CPU column (the benchmark's thread only) leaves out: read Time.
+// pool of threads: the CPU column counts the whole process, theirs included, so it is what one
+// quiet core takes; Time waits for the core, which other programs share on a busy machine.
 
 #include "Features/CreativeAtelier/Canvas/CanvasController.h"
 #include "Features/CreativeAtelier/Canvas/PictureCache.h"
@@ -97,6 +98,19 @@ DMGProject designOf(Background background) {
     return project;
 }
 
+// The goal of a step, printed beside its time (the window corner has none).
+std::string aim(Drag drag, Background background, double zoom) {
+    switch (drag) {
+    case layer:
+        return zoom > 1 ? " (aim: under 8 ms)" : background == jpeg ? " (aim: 4 ms)" : " (aim: 2 ms)";
+    case finderItem:
+        return " (aim: 1 ms)";
+    case windowCorner:
+        break;
+    }
+    return {};
+}
+
 void DragStep(benchmark::State& state) {
     const auto background = Background(state.range(0));
     const double zoom = double(state.range(1));
@@ -142,25 +156,28 @@ void DragStep(benchmark::State& state) {
     static const char* const backgrounds[] = {"no picture", "PNG 1280x800", "JPEG 2560x1600"};
     static const char* const drags[] = {"layer", "Finder item", "window corner"};
     state.SetLabel(std::string(drags[drag]) + ", " + backgrounds[background] + ", zoom " +
-                   std::to_string(int(zoom)));
+                   std::to_string(int(zoom)) + aim(drag, background, zoom));
 }
 BENCHMARK(DragStep)
     ->ArgsProduct({{none, png, jpeg}, {1, 2, 4}, {layer, finderItem, windowCorner}})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->MinTime(0.5);
 
 // The largest bitmap the canvas draws: a 1600 × 1000 window at 4 pixels per point (6400 × 4000),
-// through the canvas's render cache and picture cache, a layer moved a point before every render
-// so that it draws again, as during a drag.
+// through the canvas's render cache and picture cache, the fill's colour stepped before every
+// render so that it is drawn whole again, as after any edit but a layer's (a layer's change draws
+// only the rows it covers: see DragStep).
 struct LargestCanvas {
     explicit LargestCanvas(Background background) : project(designOf(background)) {
         project.window.width = 1600;
         project.window.height = 1000;
     }
 
-    // The canvas at `scale`, drawn again after a one-point step of the first layer.
+    // The canvas at `scale`, drawn whole again after a step of the fill's colour.
     void render(double scale) {
-        project.layers[0].frame.x += (step++ % 2) ? -1 : 1;
+        project.background.fill =
+            BackgroundFill::solid(RGBAColor::fromBytes(245, 245, (step++ % 2) ? 246 : 247));
         benchmark::DoNotOptimize(cache.image(project, scale));
     }
 
@@ -173,7 +190,7 @@ constexpr double kLargestScale = 4, kOtherScale = 0.5;
 
 void label(benchmark::State& state, const char* what) {
     static const char* const backgrounds[] = {"no picture", "PNG 1280x800", "JPEG 2560x1600"};
-    state.SetLabel(std::string(what) + ", " + backgrounds[state.range(0)]);
+    state.SetLabel(std::string(what) + ", " + backgrounds[state.range(0)] + " (aim: under 60 ms)");
 }
 
 // A render at the size of the renders before it, as during a drag or an edit at one zoom: the
@@ -187,7 +204,10 @@ void Render6400x4000Warm(benchmark::State& state) {
         canvas.render(kLargestScale);
     label(state, "warm");
 }
-BENCHMARK(Render6400x4000Warm)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(Render6400x4000Warm)
+    ->DenseRange(none, jpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // The first render after a zoom step: the bitmap is allocated anew and the background picture is
 // scaled while it is drawn (the render at the other zoom before it is not timed).
@@ -201,7 +221,11 @@ void Render6400x4000FirstAtNewSize(benchmark::State& state) {
     }
     label(state, "first render at a new size");
 }
-BENCHMARK(Render6400x4000FirstAtNewSize)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(Render6400x4000FirstAtNewSize)
+    ->DenseRange(none, jpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinTime(1);
 
 // The second render at a new size, which scales the background picture into the copy the picture
 // cache keeps for the renders after it (the renders before it are not timed).
@@ -216,6 +240,10 @@ void Render6400x4000SecondAtNewSize(benchmark::State& state) {
     }
     label(state, "second render at a new size");
 }
-BENCHMARK(Render6400x4000SecondAtNewSize)->DenseRange(none, jpeg)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(Render6400x4000SecondAtNewSize)
+    ->DenseRange(none, jpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinTime(1);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Platform/Images/PNGWriter.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace vantle {
 namespace {
@@ -43,7 +44,7 @@ TEST(RenderCache, KeyScaleIsTheNearestHalf) {
 
 TEST(RenderCache, DrawsAgainOnlyWhenTheKeyChanges) {
     int renders = 0;
-    RenderCache cache([&](const DMGProject&, double, QImage& image) {
+    RenderCache cache([&](const DMGProject&, double, QImage& image, const std::optional<QRectF>&) {
         ++renders;
         image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
         return true;
@@ -91,7 +92,8 @@ TEST(RenderCache, DrawsAgainOnlyWhenTheKeyChanges) {
 
 TEST(RenderCache, AFailedRenderIsTriedAgain) {
     int renders = 0;
-    RenderCache cache([&](const DMGProject&, double, QImage&) { return ++renders, false; });
+    RenderCache cache(
+        [&](const DMGProject&, double, QImage&, const std::optional<QRectF>&) { return ++renders, false; });
     const DMGProject project;
     EXPECT_EQ(cache.image(project, 1), nullptr);
     EXPECT_EQ(cache.image(project, 1), nullptr);
@@ -214,25 +216,100 @@ TEST(PictureCache, ScalesAPlacementAheadWhenAskedForItTwiceRunningAndKeepsOneCop
     EXPECT_EQ(cache.scaleCount(), 2);
 }
 
-TEST(RenderCache, ADragScalesTheBackgroundPictureOnceAndAResizeNever) {
+TEST(RenderCache, WholeRendersScaleTheBackgroundPictureOnceAndADragOrAResizeNever) {
     auto pictures = std::make_shared<PictureCache>();
     RenderCache cache(pictures);
     DMGProject project = pictureProject();
+    project.layers[0].rotation = 0; // a turned picture layer is drawn by whole renders only
     BackgroundRenderer::Options options;
     options.scale = 2;
-    for (int step = 0; step < 4; ++step) {
-        project.layers[1].frame.x += 5;
-        ASSERT_TRUE(cache.image(project, 2));
-        EXPECT_EQ(*cache.image(project, 2), *BackgroundRenderer::render(project, options)) << step;
-    }
+    const auto step = [&](const std::function<void(DMGProject&)>& change, const char* what) {
+        for (int i = 0; i < 4; ++i) {
+            change(project);
+            ASSERT_TRUE(cache.image(project, 2));
+            EXPECT_EQ(*cache.image(project, 2), *BackgroundRenderer::render(project, options)) << what << i;
+        }
+    };
+    // A drag draws only what its layer covers, the picture scaled there.
+    step([](DMGProject& p) { p.layers[1].frame.x += 5; }, "drag");
+    EXPECT_EQ(pictures->scaleCount(), 0);
+    // Edits of the fill draw the whole bitmap again: the picture is scaled ahead once.
+    step(
+        [shade = 0](DMGProject& p) mutable {
+            p.background.fill = BackgroundFill::solid(RGBAColor::fromBytes(200, 200, 200 + ++shade));
+        },
+        "fill");
     EXPECT_EQ(pictures->scaleCount(), 1);
+    // A drag after them takes the kept copy where it draws.
+    step([](DMGProject& p) { p.layers[0].frame.y += 3; }, "drag after edits");
+    EXPECT_EQ(pictures->scaleCount(), 1);
+    step([](DMGProject& p) { p.window.width += 3; }, "resize");
+    EXPECT_EQ(pictures->scaleCount(), 1);
+}
 
-    for (int step = 0; step < 4; ++step) {
-        project.window.width += 3;
-        ASSERT_TRUE(cache.image(project, 2));
-        EXPECT_EQ(*cache.image(project, 2), *BackgroundRenderer::render(project, options)) << step;
+// A drawing of what changed must give the bitmap a whole render gives: no trace of the layer
+// where it was, nothing cut off where it went.
+TEST(RenderCache, ALayerChangeIsDrawnOnlyWhereItsLayerDrawsAndMatchesAWholeRender) {
+    DMGProject project = pictureProject();
+    project.background.fill =
+        BackgroundFill::radial(RGBAColor::fromBytes(250, 240, 200), RGBAColor::fromBytes(20, 40, 90));
+    TextStyle words;
+    words.text = QStringLiteral("Drag the app onto the folder to install it");
+    words.size = 21;
+    DesignLayer text;
+    text.content = LayerContent::text(words);
+    text.frame = {60, 150, 140, 30};
+    ArrowStyle curve;
+    curve.bend = 0.5;
+    curve.thickness = 4;
+    DesignLayer arrow;
+    arrow.content = LayerContent::arrow(curve);
+    arrow.frame = {120, 60, 160, 50};
+    project.layers.append(text);
+    project.layers.append(arrow);
+
+    const std::vector<std::pair<const char*, std::function<void(DMGProject&)>>> changes = {
+        {"move the ellipse", [](DMGProject& p) { p.layers[1].frame.x += 23.5; }},
+        {"move the text down", [](DMGProject& p) { p.layers[2].frame.y += 17.25; }},
+        {"turn the picture layer", [](DMGProject& p) { p.layers[0].rotation = -25; }},
+        {"bend the arrow", [](DMGProject& p) { p.layers[3].content.asArrow()->bend = -0.7; }},
+        {"new words", [](DMGProject& p) { p.layers[2].content.asText()->text = QStringLiteral("Install"); }},
+        {"hide the ellipse", [](DMGProject& p) { p.layers[1].isHidden = true; }},
+        {"bring the arrow behind", [](DMGProject& p) { p.layers.move(3, 0); }},
+        {"remove a layer", [](DMGProject& p) { p.layers.removeAt(2); }},
+        {"add a layer",
+         [](DMGProject& p) {
+             p.layers.append(DesignLayer::shape(ShapeKind::rectangle, {5, 5, 30, 30}));
+         }},
+    };
+    for (const double scale : {1.5, 4.0}) {
+        DMGProject edited = project;
+        RenderCache cache;
+        ASSERT_TRUE(cache.image(edited, scale));
+        BackgroundRenderer::Options options;
+        options.scale = scale;
+        for (const auto& [what, change] : changes) {
+            const RenderCache::Key before = *cache.key();
+            change(edited);
+            const std::optional<QRectF> area =
+                RenderCache::changedArea(before, RenderCache::Key::of(edited, scale), edited);
+            ASSERT_TRUE(area) << what;
+            EXPECT_LT(area->width() * area->height(), edited.window.width * edited.window.height / 2) << what;
+            ASSERT_TRUE(cache.image(edited, scale));
+            EXPECT_EQ(*cache.image(edited, scale), *BackgroundRenderer::render(edited, options))
+                << what << scale;
+        }
     }
-    EXPECT_EQ(pictures->scaleCount(), 1);
+
+    // Anything besides the layers draws the whole bitmap again.
+    const RenderCache::Key key = RenderCache::Key::of(project, 2);
+    DMGProject other = project;
+    other.background.image->opacity = 0.5;
+    EXPECT_FALSE(RenderCache::changedArea(key, RenderCache::Key::of(other, 2), other));
+    EXPECT_FALSE(RenderCache::changedArea(key, RenderCache::Key::of(project, 3), project));
+    other = project;
+    other.layers[1].frame.width = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(RenderCache::changedArea(key, RenderCache::Key::of(other, 2), other));
 }
 
 TEST(AppIconCache, ASameLengthIconOfOtherBytesIsDecodedAgain) {

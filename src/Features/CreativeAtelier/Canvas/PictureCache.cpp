@@ -55,6 +55,15 @@ std::optional<QImage> PictureCache::scaledPicture(const QString& assetID, const 
     return image;
 }
 
+std::optional<QImage> PictureCache::keptScaledPicture(const QString& assetID, const QByteArray& bytes,
+                                                      const BackgroundRenderer::PicturePlacement& placement) {
+    Entry& found = entry(assetID, bytes);
+    if (!found.scaled || found.scaled->placement != placement)
+        return std::nullopt;
+    found.scaledUsed = true;
+    return found.scaled->image;
+}
+
 void PictureCache::sweep() {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (!it->used) {

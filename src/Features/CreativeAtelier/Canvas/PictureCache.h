@@ -30,6 +30,11 @@ public:
     std::optional<QImage> scaledPicture(const QString& assetID, const QByteArray& bytes,
                                         const BackgroundRenderer::PicturePlacement& placement);
 
+    // The copy scaledPicture() keeps for `placement`, without asking for the placement: nothing
+    // is scaled, and it counts as handed out.
+    std::optional<QImage> keptScaledPicture(const QString& assetID, const QByteArray& bytes,
+                                            const BackgroundRenderer::PicturePlacement& placement);
+
     // Forgets the entries that picture() was not asked for since the previous sweep, and the
     // scaled copies that scaledPicture() did not hand out since then.
     void sweep();

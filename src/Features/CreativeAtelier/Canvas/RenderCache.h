@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QRectF>
 #include <QString>
 #include <cstddef>
 #include <functional>
@@ -39,8 +40,10 @@ public:
     };
 
     // Draws the project at a scale into the given image, reusing its buffer where it can; false
-    // when no bitmap can be made.
-    using RenderFunction = std::function<bool(const DMGProject& project, double scale, QImage& image)>;
+    // when no bitmap can be made. With `changed` (window points), the image holds the last
+    // render, which differs from this one only there: drawing that part again is enough.
+    using RenderFunction = std::function<bool(const DMGProject& project, double scale, QImage& image,
+                                              const std::optional<QRectF>& changed)>;
 
     // The background renderer, its pictures decoded (and the background scaled) once and kept in
     // `pictures` between renders.
@@ -49,14 +52,20 @@ public:
     explicit RenderCache(RenderFunction render);
 
     // The bitmap of the project at the scale rounded to the nearest half (halves away from
-    // zero), drawn again only when the key changed or the last render gave none. Null when the
-    // render gives none.
+    // zero), drawn again only when the key changed or the last render gave none, and then only
+    // where the layers changed when nothing else did: a layer drag at a large zoom would
+    // otherwise draw tens of megabytes at every step. Null when the render gives none.
     const QImage* image(const DMGProject& project, double scale);
 
     const std::optional<Key>& key() const { return m_key; }
 
     // round(scale × 2) / 2.
     static double keyScale(double scale);
+
+    // The window points where the project of `next` can draw otherwise than that of `last`: the
+    // layers that differ, before and after. Nothing when more than layers differ, or a changed
+    // layer's extent cannot be told.
+    static std::optional<QRectF> changedArea(const Key& last, const Key& next, const DMGProject& project);
 
 private:
     RenderFunction m_render;
