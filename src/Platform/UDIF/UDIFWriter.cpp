@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <plist/plist.h>
 
 namespace vantle::platform::udif {
@@ -48,13 +49,39 @@ uint32_t crcOf(const QByteArray& bytes, uint32_t crc = 0) {
     return CRC32::update(crc, bytes.constData(), size_t(bytes.size()));
 }
 
+// Buffers of read chunks, handed back by the workers once compressed and read into again:
+// fresh memory for every chunk cost the reading thread a page fault per page.
+class SpareBuffers {
+public:
+    QByteArray take() {
+        const std::lock_guard lock(m_mutex);
+        if (m_spare.empty())
+            return {};
+        QByteArray bytes = std::move(m_spare.back());
+        m_spare.pop_back();
+        return bytes;
+    }
+    void give(QByteArray bytes) {
+        const std::lock_guard lock(m_mutex);
+        if (m_spare.size() < m_limit)
+            m_spare.push_back(std::move(bytes));
+    }
+    explicit SpareBuffers(size_t limit) : m_limit(limit) {}
+
+private:
+    std::mutex m_mutex;
+    std::vector<QByteArray> m_spare;
+    size_t m_limit;
+};
+
 // Runs on a worker: one chunk in, its stored form out. A chunk the codec cannot shrink is
 // kept raw, which every reader handles and which costs nothing to expand.
-PackedChunk pack(QByteArray expanded, const ChunkCodec* codec, int level) {
+PackedChunk pack(QByteArray expanded, const ChunkCodec* codec, int level, SpareBuffers& spare) {
     PackedChunk packed;
     packed.crc = crcOf(expanded);
     if (allZero(expanded)) {
         packed.type = ChunkType::ZeroFill;
+        spare.give(std::move(expanded));
         return packed;
     }
     if (codec) {
@@ -63,6 +90,7 @@ PackedChunk pack(QByteArray expanded, const ChunkCodec* codec, int level) {
             compressed.size() < expanded.size()) {
             packed.type = codec->type;
             packed.data = std::move(compressed);
+            spare.give(std::move(expanded));
             return packed;
         }
     }
@@ -195,9 +223,10 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
     };
     std::deque<InFlight> inFlight;
     const int threads = options.threads > 0 ? options.threads : std::max(1, QThread::idealThreadCount());
+    const size_t window = size_t(threads) * 4;
+    SpareBuffers spare(window + 1); // before the pool: its workers hand buffers back until it ends
     QThreadPool pool;
     pool.setMaxThreadCount(threads);
-    const size_t window = size_t(threads) * 4;
 
     const auto store = [&](InFlight& job) {
         PackedChunk packed = job.future.result();
@@ -272,11 +301,12 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
                     continue;
                 }
                 const int level = options.zlibLevel;
-                inFlight.push_back(
-                    {t, at - count, count, QtConcurrent::run(&pool, [data = expanded, codec, level]() mutable {
-                         return pack(std::move(data), codec, level);
-                     })});
-                expanded = QByteArray();
+                inFlight.push_back({t, at - count, count,
+                                    QtConcurrent::run(&pool, [data = std::move(expanded), codec, level,
+                                                              &spare]() mutable {
+                                        return pack(std::move(data), codec, level, spare);
+                                    })});
+                expanded = spare.take();
                 while (inFlight.size() >= window) {
                     store(inFlight.front());
                     inFlight.pop_front();
