@@ -125,12 +125,18 @@ int main(int argc, char** argv) {
                 result.mountTest && result.mountTest->passed() ? "passed" : "found problems");
     // The result's duration ends with the finishing step; removing the work folder comes after.
     const qint64 finished = std::min(end, qint64(exportSeconds * 1e9));
+    double compressing = 0;
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const qint64 stop = i + 1 < starts.size() ? starts[i + 1].second : finished;
-        std::printf("  %-24s %7.2f s\n", qPrintable(title(starts[i].first)),
-                    double(stop - starts[i].second) / 1e9);
+        const double seconds = double(stop - starts[i].second) / 1e9;
+        if (starts[i].first == BuildStep::convert)
+            compressing = seconds;
+        std::printf("  %-24s %7.2f s\n", qPrintable(title(starts[i].first)), seconds);
     }
     std::printf("  %-24s %7.2f s  (after the result, not in the end-to-end time)\n", "Removing the work folder",
                 double(end - finished) / 1e9);
+    if (compressing > 0)
+        std::printf("end to end against compressing alone: %.2fx (goal: at most 1.50x); the other steps %.2f s\n",
+                    exportSeconds / compressing, exportSeconds - compressing);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "TestDisk.h"
 
 #include "Platform/UDIF/CRC32.h"
+#include "Platform/UDIF/ImageTrailer.h"
 #include "Platform/UDIF/PartitionMap.h"
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/UDIFError.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace vantle::platform::udif {
 namespace {
@@ -168,6 +170,63 @@ TEST(UDIFWriter, ConvertingKeepsKnownZeroRunsAsSingleChunksOtherReadersExpand) {
 }
 
 // A few hundred bytes claiming 2^40 sectors of zero fill convert at once, not by producing 512 TiB.
+TEST(UDIFWriter, AReadWriteImageWrittenInPlaceIsTheOneWrittenFromItsDisk) {
+    QTemporaryDir folder;
+    const test::TestDisk disk = makeTestDisk(folder.path());
+    const QString fromDisk = folder.filePath(QStringLiteral("from-disk.dmg"));
+    const QString inPlace = folder.filePath(QStringLiteral("in-place.dmg"));
+    test::writeImage(disk, ImageFormat::UDRW, fromDisk);
+    const QByteArray raw = readFile(disk.rawPath);
+    UDIFWriter::writeReadWrite(uint64_t(raw.size()), disk.layout, inPlace, [&](const QString& diskFile) {
+        RawFile file(diskFile, RawFile::Mode::ReadWrite);
+        file.write(0, raw.constData(), size_t(raw.size()));
+    });
+
+    // Only the trailer's segment id, new for every image, may differ.
+    QByteArray expected = readFile(fromDisk);
+    QByteArray written = readFile(inPlace);
+    ASSERT_EQ(written.size(), expected.size());
+    const qsizetype segmentID = written.size() - ImageTrailer::kSize + 0x40;
+    expected.replace(segmentID, 16, QByteArray(16, '\0'));
+    written.replace(segmentID, 16, QByteArray(16, '\0'));
+    EXPECT_EQ(written, expected);
+    UDIFReader reader(inPlace);
+    EXPECT_EQ(reader.format(), ImageFormat::UDRW);
+    EXPECT_EQ(reader.partitions(), disk.layout);
+}
+
+TEST(UDIFWriter, AReadWriteImageWrittenInPlaceAppearsOnlyWhenItsDiskIsWritten) {
+    QTemporaryDir folder;
+    const test::TestDisk disk = makeTestDisk(folder.path());
+    const QString image = folder.filePath(QStringLiteral("image.dmg"));
+    test::writeFile(image, "previous");
+    const uint64_t diskBytes = uint64_t(readFile(disk.rawPath).size());
+    EXPECT_THROW(UDIFWriter::writeReadWrite(diskBytes, disk.layout, image,
+                                            [](const QString&) { throw UDIFError(QStringLiteral("full")); }),
+                 UDIFError);
+    // A disk written longer than its map would put the tables inside the disk.
+    EXPECT_THROW(UDIFWriter::writeReadWrite(diskBytes, disk.layout, image,
+                                            [&](const QString& diskFile) {
+                                                RawFile(diskFile, RawFile::Mode::ReadWrite).resize(diskBytes + 512);
+                                            }),
+                 UDIFError);
+    EXPECT_EQ(readFile(image), QByteArray("previous"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // disk.raw, image.dmg
+}
+
+TEST(CRC32, IsZlibsChecksumPieceByPiece) {
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes.append(char((i * 7919) >> 3));
+    for (const qsizetype split : {qsizetype(0), qsizetype(1), qsizetype(4095), qsizetype(65536), bytes.size()}) {
+        const uint32_t first = CRC32::update(0, bytes.constData(), size_t(split));
+        EXPECT_EQ(CRC32::update(first, bytes.constData() + split, size_t(bytes.size() - split)),
+                  uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()))))
+            << "split at " << split;
+    }
+    EXPECT_EQ(CRC32::update(0, "123456789", 9), 0xCBF43926u); // the standard check value
+}
+
 TEST(UDIFWriter, ConvertsAnImageOfTerabytesOfZeroFillWithoutReadingThem) {
     const uint64_t hugeSectors = uint64_t(1) << 40;
     test::HandMadeTable huge{QStringLiteral("huge (Apple_HFS : 1)"), {{ChunkType::ZeroFill, hugeSectors}}};
