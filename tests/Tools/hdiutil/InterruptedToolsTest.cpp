@@ -194,8 +194,17 @@ TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
     run({"convert", rw, "-format", "UDZO", "-o", compressed});
     EXPECT_EQ(workFiles(images), QStringList());
 
-    // Killed while it extracts (making the volume's symbolic link), after expanding the image.
-    const ProcessResult attach = hdiutilKilledAt(QStringLiteral("symlink,symlinkat"), 1, attachLine(compressed, mount, true));
+    // Without the checksum check, a compressed image is read as it is extracted: killed while it
+    // extracts (making the volume's symbolic link), it leaves no expanded disk.
+    const ProcessResult unchecked =
+        hdiutilKilledAt(QStringLiteral("symlink,symlinkat"), 1, attachLine(compressed, mount, true));
+    ASSERT_NE(unchecked.status, 0);
+    EXPECT_EQ(workFiles(temporary), QStringList());
+    run({"detach", mount, "-force"});
+    // With it, the image is expanded (and checked) first: killed while it then extracts.
+    QStringList checking = attachLine(compressed, mount, true);
+    checking.removeAll(QStringLiteral("-noverify"));
+    const ProcessResult attach = hdiutilKilledAt(QStringLiteral("symlink,symlinkat"), 1, checking);
     ASSERT_NE(attach.status, 0);
     ASSERT_EQ(workFiles(temporary).size(), 1) << attach.err.toStdString();
     // A work file of a tool still running stays; one whose pid now belongs to a later process goes.
