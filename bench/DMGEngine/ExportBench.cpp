@@ -142,10 +142,11 @@ int main(int argc, char** argv) {
             compressing = seconds;
         std::printf("  %-24s %7.2f s\n", qPrintable(title(starts[i].first)), seconds);
     }
-    std::printf("  %-24s %7.2f s  (after the result, not in the end-to-end time)\n", "Removing the work folder",
-                double(end - finished) / 1e9);
+    std::printf("  %-24s %7.2f s  (after the result, not in the end-to-end time)\n",
+                "Removing the work folder", double(end - finished) / 1e9);
     if (compressing > 0)
-        std::printf("end to end against compressing alone: %.2fx (goal: at most 1.50x); the other steps %.2f s\n",
-                    exportSeconds / compressing, exportSeconds - compressing);
+        std::printf(
+            "end to end against compressing alone: %.2fx (goal: at most 1.50x); the other steps %.2f s\n",
+            exportSeconds / compressing, exportSeconds - compressing);
     return 0;
 }

@@ -12,8 +12,6 @@
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/UDIFWriter.h"
 
-#include <libdeflate.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -23,9 +21,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <algorithm>
 #include <cstdio>
+#include <libdeflate.h>
 #include <optional>
 #include <sched.h>
 #include <sys/resource.h>
@@ -53,11 +51,13 @@ QByteArray volumeBytes(qint64 size) {
 double childCpuSeconds() {
     struct rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The wall-clock seconds of one run; `cores` receives the CPU time it used divided by them.
-double timed(const QString& program, const QStringList& arguments, const QString& stdoutFile = {}, double* cores = nullptr) {
+double timed(const QString& program, const QStringList& arguments, const QString& stdoutFile = {},
+             double* cores = nullptr) {
     const double cpuBefore = childCpuSeconds();
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
@@ -70,7 +70,8 @@ double timed(const QString& program, const QStringList& arguments, const QString
     if (cores)
         *cores = (childCpuSeconds() - cpuBefore) / seconds;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                     process.readAllStandardError().constData());
         std::exit(1);
     }
     return seconds;
@@ -80,7 +81,8 @@ double timed(const QString& program, const QStringList& arguments, const QString
 int usableCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof(set), &set) == 0 ? std::max(1, CPU_COUNT(&set)) : QThread::idealThreadCount();
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? std::max(1, CPU_COUNT(&set))
+                                                        : QThread::idealThreadCount();
 }
 
 double threadCpuSeconds() {
@@ -112,7 +114,8 @@ CompressionLimit deflateLimit(const QByteArray& disk, const std::vector<Partitio
             if (std::all_of(chunk, chunk + length, [](char c) { return c == 0; }))
                 continue;
             const double before = threadCpuSeconds();
-            limit.compressedBytes += qint64(libdeflate_zlib_compress(compressor, chunk, length, out.data(), size_t(out.size())));
+            limit.compressedBytes +=
+                qint64(libdeflate_zlib_compress(compressor, chunk, length, out.data(), size_t(out.size())));
             seconds += threadCpuSeconds() - before;
             ++limit.chunks;
         }
@@ -127,7 +130,8 @@ CompressionLimit deflateLimit(const QByteArray& disk, const std::vector<Partitio
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const qint64 mebibytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 500;
-    const QString hdiutil = QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/vantle/hdiutil");
+    const QString hdiutil =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/vantle/hdiutil");
     QTemporaryDir folder;
 
     const GUIDPartitionLayout layout(uint64_t(mebibytes) << 20);
@@ -153,7 +157,9 @@ int main(int argc, char** argv) {
     QStringList asked;
     for (int i = 2; i < argc; ++i)
         asked.append(QString::fromLocal8Bit(argv[i]).toUpper());
-    const auto wanted = [&](const char* name) { return asked.isEmpty() || asked.contains(QLatin1String(name)); };
+    const auto wanted = [&](const char* name) {
+        return asked.isEmpty() || asked.contains(QLatin1String(name));
+    };
 
     double gzip = 0;
     if (wanted("UDZO9") || wanted("UDZO")) {
@@ -169,8 +175,8 @@ int main(int argc, char** argv) {
         double bzip2Cores = 0;
         const double bzip2 = timed(QStringLiteral("bzip2"), {QStringLiteral("-9"), QStringLiteral("-c"), raw},
                                    folder.filePath(QStringLiteral("disk.bz2")), &bzip2Cores);
-        std::printf("bzip2 -9 (one core):          %7.2f s  %7.1f MiB/s  %6.1f MiB out  (%.1f s of CPU)\n", bzip2,
-                    mib / bzip2,
+        std::printf("bzip2 -9 (one core):          %7.2f s  %7.1f MiB/s  %6.1f MiB out  (%.1f s of CPU)\n",
+                    bzip2, mib / bzip2,
                     double(QFileInfo(folder.filePath(QStringLiteral("disk.bz2"))).size()) / double(1 << 20),
                     bzip2 * bzip2Cores);
     }
@@ -207,14 +213,16 @@ int main(int argc, char** argv) {
             continue;
         const QString out = folder.filePath(QStringLiteral("out.dmg"));
         QFile::remove(out);
-        QStringList arguments{QStringLiteral("convert"), rw, QStringLiteral("-format"), QLatin1String(run.format)};
+        QStringList arguments{QStringLiteral("convert"), rw, QStringLiteral("-format"),
+                              QLatin1String(run.format)};
         arguments += run.extra;
         arguments += {QStringLiteral("-o"), out};
         double cores = 0;
         const double seconds = timed(hdiutil, arguments, {}, &cores);
-        std::printf("hdiutil convert %s %-18s %7.2f s  %7.1f MiB/s  %6.1f MiB out  (%.1f cores busy, %.1f s of CPU",
-                    run.format, qPrintable(run.extra.join(QLatin1Char(' '))), seconds, mib / seconds,
-                    double(QFileInfo(out).size()) / double(1 << 20), cores, cores * seconds);
+        std::printf(
+            "hdiutil convert %s %-18s %7.2f s  %7.1f MiB/s  %6.1f MiB out  (%.1f cores busy, %.1f s of CPU",
+            run.format, qPrintable(run.extra.join(QLatin1Char(' '))), seconds, mib / seconds,
+            double(QFileInfo(out).size()) / double(1 << 20), cores, cores * seconds);
         if (gzip > 0 && QLatin1String(run.format) == QLatin1String("UDZO"))
             std::printf(", %.2fx the time of gzip -9", seconds / gzip);
         std::printf(")\n");
@@ -235,7 +243,8 @@ int main(int argc, char** argv) {
         options.threads = threads;
         QElapsedTimer timer;
         timer.start();
-        UDIFWriter::write(source, layout.entries(), folder.filePath(QStringLiteral("inprocess.dmg")), options);
+        UDIFWriter::write(source, layout.entries(), folder.filePath(QStringLiteral("inprocess.dmg")),
+                          options);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         std::printf("writer UDZO level 9, %s %7.2f s  %7.1f MiB/s\n",
                     threads == 1 ? "one worker:      " : "one per core:    ", seconds, mib / seconds);

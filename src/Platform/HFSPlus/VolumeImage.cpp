@@ -59,7 +59,8 @@ VolumeImage::VolumeImage(const QString& imageFile, uint64_t offset) : m_imagePat
     }
 }
 
-VolumeImage::VolumeImage(const QString& diskName, uint64_t diskSize, VolumeReader::DiskRead read, uint64_t offset)
+VolumeImage::VolumeImage(const QString& diskName, uint64_t diskSize, VolumeReader::DiskRead read,
+                         uint64_t offset)
     : m_diskRead(std::move(read)), m_diskSize(diskSize), m_imagePath(diskName) {
     try {
         open(offset);

@@ -101,8 +101,8 @@ private:
         }
     }
 
-    FileDescriptor m_image;             // a file read by itself,
-    VolumeReader::DiskRead m_diskRead;  // or a disk read through its owner
+    FileDescriptor m_image;            // a file read by itself,
+    VolumeReader::DiskRead m_diskRead; // or a disk read through its owner
     uint64_t m_diskSize = 0;
     mutable std::vector<char> m_diskBuffer; // forks of a disk read through its owner pass through it
     QString m_imagePath;

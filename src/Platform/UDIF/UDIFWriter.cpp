@@ -190,9 +190,9 @@ private:
 
 // Puts the property list of block tables, the code signature and the trailer behind the data
 // fork of `dataLength` bytes.
-void writeTables(RawFile& out, const std::vector<PartitionEntry>& layout, const std::vector<BlockTable>& tables,
-                 bool readWrite, uint64_t dataLength, uint32_t dataCrc, uint64_t sectors,
-                 const QByteArray& codeSignature) {
+void writeTables(RawFile& out, const std::vector<PartitionEntry>& layout,
+                 const std::vector<BlockTable>& tables, bool readWrite, uint64_t dataLength, uint32_t dataCrc,
+                 uint64_t sectors, const QByteArray& codeSignature) {
     ImageTrailer trailer;
     if (!readWrite) {
         QByteArray master;
@@ -338,17 +338,18 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
                     // can later be rewritten in place.
                     if (!allZero(expanded))
                         out.write(diskOffset, expanded.constData(), size_t(expanded.size()));
-                    table.chunks.push_back({ChunkType::Raw, at - count, count, diskOffset, count * kSectorSize});
+                    table.chunks.push_back(
+                        {ChunkType::Raw, at - count, count, diskOffset, count * kSectorSize});
                     sectorsDone += count;
                     progress.report(double(sectorsDone) / double(std::max<uint64_t>(sectors, 1)));
                     continue;
                 }
                 const int level = options.zlibLevel;
-                inFlight.push_back({t, at - count, count,
-                                    QtConcurrent::run(&pool, [data = std::move(expanded), codec, level,
-                                                              &spare]() mutable {
-                                        return pack(std::move(data), codec, level, spare);
-                                    })});
+                inFlight.push_back(
+                    {t, at - count, count,
+                     QtConcurrent::run(&pool, [data = std::move(expanded), codec, level, &spare]() mutable {
+                         return pack(std::move(data), codec, level, spare);
+                     })});
                 expanded = spare.take();
                 while (inFlight.size() >= window) {
                     store(inFlight.front());
@@ -400,7 +401,8 @@ void writeReadWrite(uint64_t diskBytes, const std::vector<PartitionEntry>& layou
     }
     RawFile& out = pending.file();
     if (out.size() != diskBytes)
-        throw UDIFError(localized("The disk written into \"%1\" is not as long as its partition map.").arg(outputPath));
+        throw UDIFError(
+            localized("The disk written into \"%1\" is not as long as its partition map.").arg(outputPath));
     writeTables(out, layout, tables, true, diskBytes, 0, sectors, {});
     pending.commit();
 }

@@ -110,7 +110,8 @@ int attach(const AttachArguments& arguments) {
             volumeBackend().extract({expanded.fileName(), volume->offset, volume->length}, mountPoint,
                                     progress.part(0.6, 1));
         } else {
-            volumeBackend().extract(reader, volume->offset, volume->length, mountPoint, progress.part(0.3, 1));
+            volumeBackend().extract(reader, volume->offset, volume->length, mountPoint,
+                                    progress.part(0.3, 1));
         }
         // A read-only volume takes no writes, as on a Mac; what is changed anyway is told at detach.
         registry.markAttached(mountPoint, readOnly ? SealedTree::seal(mountPoint) : QByteArray());

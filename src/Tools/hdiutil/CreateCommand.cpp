@@ -1,5 +1,3 @@
-#include "Tools/hdiutil/Commands.h"
-
 #include "Platform/Localization.h"
 #include "Platform/OwnedWorkFile.h"
 #include "Platform/UDIF/GUIDPartitionLayout.h"
@@ -7,6 +5,7 @@
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/UDIFWriter.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
+#include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/OutputPath.h"
 #include "Tools/hdiutil/ToolOutput.h"
 #include "Tools/hdiutil/VolumeBackend.h"
@@ -62,10 +61,11 @@ int create(const CreateArguments& arguments) {
     } else {
         // Other formats are made from the disk grown in a hidden sibling of the output, removed
         // whatever happens.
-        QTemporaryFile disk(platform::OwnedWorkFile::besideTemplate(output.absoluteFilePath(), QStringLiteral("disk")));
+        QTemporaryFile disk(
+            platform::OwnedWorkFile::besideTemplate(output.absoluteFilePath(), QStringLiteral("disk")));
         if (!disk.open())
-            throw CommandError(
-                localized("Cannot create a work file beside \"%1\": %2").arg(arguments.output, disk.errorString()));
+            throw CommandError(localized("Cannot create a work file beside \"%1\": %2")
+                                   .arg(arguments.output, disk.errorString()));
         writeDisk(disk.fileName(), progress.part(0, 0.6));
         RawFile raw(disk.fileName());
         WriteOptions options;

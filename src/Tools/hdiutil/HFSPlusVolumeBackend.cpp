@@ -90,10 +90,11 @@ void HFSPlusVolumeBackend::extract(platform::udif::UDIFReader& image, uint64_t o
     translated([&] {
         const hfsplus::VolumeReader reader(
             image.file().path(), image.size(),
-            [&](uint64_t position, char* buffer, size_t size) { image.read(position, buffer, size); }, offset);
+            [&](uint64_t position, char* buffer, size_t size) { image.read(position, buffer, size); },
+            offset);
         if (reader.volume().size > length)
-            throw CommandError(
-                localized("The volume in \"%1\" claims to be larger than its partition.").arg(image.file().path()));
+            throw CommandError(localized("The volume in \"%1\" claims to be larger than its partition.")
+                                   .arg(image.file().path()));
         reader.extract(folder, progress);
     });
 }

@@ -3,7 +3,6 @@
 #include "Platform/Progress.h"
 
 #include <QString>
-
 #include <cstdint>
 
 namespace vantle::platform::udif {
