@@ -1,7 +1,8 @@
 // Exports a synthesized app of real program bytes (200 MiB unless given) to UDZO end to end:
 // every build step through our hdiutil, ditto and codesign, with checksum verification and the
 // mount test. Times it beside single-core gzip -9 of the same bytes in the same run, and shows
-// where the time went step by step.
+// where the time went step by step, and the whole against its compression step alone.
+// Run: build/bin/export_bench [MiB] [--no-gzip]
 
 #include "DMGEngine/DMGBuilder.h"
 
@@ -82,13 +83,18 @@ int main(int argc, char** argv) {
             out.write(in.readAll());
         }
     }
-    QProcess gzip;
-    gzip.setStandardOutputFile(QProcess::nullDevice());
+    // "--no-gzip" after the size leaves the reference out, for repeated runs of the export alone.
+    const bool withGzip = !(argc > 2 && QByteArray(argv[2]) == "--no-gzip");
     QElapsedTimer timer;
-    timer.start();
-    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-9"), QStringLiteral("-c"), joined});
-    gzip.waitForFinished(-1);
-    const double gzipSeconds = double(timer.nsecsElapsed()) / 1e9;
+    double gzipSeconds = 0;
+    if (withGzip) {
+        QProcess gzip;
+        gzip.setStandardOutputFile(QProcess::nullDevice());
+        timer.start();
+        gzip.start(QStringLiteral("gzip"), {QStringLiteral("-9"), QStringLiteral("-c"), joined});
+        gzip.waitForFinished(-1);
+        gzipSeconds = double(timer.nsecsElapsed()) / 1e9;
+    }
     QFile::remove(joined);
 
     BuildRequest request;
@@ -119,18 +125,28 @@ int main(int argc, char** argv) {
     const double exportSeconds = result.duration;
     std::printf("app: %.0f MiB of /usr/lib bytes in %lld files; %d cores\n", mib, qlonglong(files.size()),
                 QThread::idealThreadCount());
-    std::printf("gzip -9 (one core), same bytes: %7.2f s\n", gzipSeconds);
-    std::printf("export to UDZO, end to end:     %7.2f s  (%.2fx gzip -9), %.1f MiB image, mount test %s\n",
-                exportSeconds, exportSeconds / gzipSeconds, double(result.byteSize) / double(1 << 20),
+    if (withGzip)
+        std::printf("gzip -9 (one core), same bytes: %7.2f s\n", gzipSeconds);
+    std::printf("export to UDZO, end to end:     %7.2f s", exportSeconds);
+    if (withGzip)
+        std::printf("  (%.2fx gzip -9)", exportSeconds / gzipSeconds);
+    std::printf(", %.1f MiB image, mount test %s\n", double(result.byteSize) / double(1 << 20),
                 result.mountTest && result.mountTest->passed() ? "passed" : "found problems");
     // The result's duration ends with the finishing step; removing the work folder comes after.
     const qint64 finished = std::min(end, qint64(exportSeconds * 1e9));
+    double compressing = 0;
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const qint64 stop = i + 1 < starts.size() ? starts[i + 1].second : finished;
-        std::printf("  %-24s %7.2f s\n", qPrintable(title(starts[i].first)),
-                    double(stop - starts[i].second) / 1e9);
+        const double seconds = double(stop - starts[i].second) / 1e9;
+        if (starts[i].first == BuildStep::convert)
+            compressing = seconds;
+        std::printf("  %-24s %7.2f s\n", qPrintable(title(starts[i].first)), seconds);
     }
-    std::printf("  %-24s %7.2f s  (after the result, not in the end-to-end time)\n", "Removing the work folder",
-                double(end - finished) / 1e9);
+    std::printf("  %-24s %7.2f s  (after the result, not in the end-to-end time)\n",
+                "Removing the work folder", double(end - finished) / 1e9);
+    if (compressing > 0)
+        std::printf(
+            "end to end against compressing alone: %.2fx (goal: at most 1.50x); the other steps %.2f s\n",
+            exportSeconds / compressing, exportSeconds - compressing);
     return 0;
 }

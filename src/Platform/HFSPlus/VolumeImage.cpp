@@ -60,7 +60,23 @@ VolumeImage::VolumeImage(const QString& imageFile, uint64_t offset) : m_imagePat
     }
 }
 
+VolumeImage::VolumeImage(const QString& diskName, uint64_t diskSize, VolumeReader::DiskRead read,
+                         uint64_t offset)
+    : m_diskRead(std::move(read)), m_diskSize(diskSize), m_imagePath(diskName) {
+    try {
+        open(offset);
+    } catch (const binary::BinaryReadError& e) {
+        damaged(e.message());
+    }
+}
+
 void VolumeImage::readAt(uint64_t position, void* buffer, size_t size) const {
+    if (m_diskRead) {
+        if (position > m_diskSize || size > m_diskSize - position)
+            damaged(localized("it ends before its last block"));
+        m_diskRead(position, static_cast<char*>(buffer), size);
+        return;
+    }
     char* p = static_cast<char*>(buffer);
     while (size) {
         const ssize_t n = ::pread(m_image.get(), p, size, off_t(position));
@@ -149,7 +165,14 @@ QByteArray VolumeImage::readRange(const ForkData& fork, uint32_t fileID, uint8_t
 void VolumeImage::copyFork(const ForkData& fork, uint32_t fileID, uint8_t forkType, int out,
                            const QString& outName, const std::function<void(uint64_t)>& copied) const {
     uint64_t written = 0;
-    std::vector<char> buffer; // in use once the kernel cannot copy between the two files
+    // In use once the kernel cannot copy between the two files, or when there is no file: then
+    // one buffer serves every fork, since a fresh one for each file cost more than its copy. Its
+    // writes stay small: a write of megabytes at once has the kernel look for as large a run of
+    // free memory for the file's cache, and on a busy machine it moved memory about to find one.
+    std::vector<char> ownBuffer;
+    std::vector<char>& buffer = m_image.isOpen() ? ownBuffer : m_diskBuffer;
+    if (!m_image.isOpen() && buffer.empty())
+        buffer.resize(kDiskPiece);
     forEachPiece(fork, fileID, forkType, [&](uint64_t position, size_t size) {
         loff_t from = loff_t(position);
         while (size) {
@@ -158,10 +181,11 @@ void VolumeImage::copyFork(const ForkData& fork, uint32_t fileID, uint8_t forkTy
             if (n < 0 && buffer.empty() && errno != EINTR)
                 buffer.resize(kCopyChunk);
             if (!buffer.empty()) {
-                readAt(uint64_t(from), buffer.data(), size);
-                writeFully(out, buffer.data(), size, written, outName);
-                from += loff_t(size);
-                n = ssize_t(size);
+                const size_t part = std::min(size, buffer.size());
+                readAt(uint64_t(from), buffer.data(), part);
+                writeFully(out, buffer.data(), part, written, outName);
+                from += loff_t(part);
+                n = ssize_t(part);
             }
             if (n < 0 && errno == EINTR)
                 continue;
@@ -254,13 +278,16 @@ void VolumeImage::forEachLeafRecord(const ForkData& fork, uint32_t fileID, const
 }
 
 void VolumeImage::open(uint64_t offset) {
-    m_image.reset(::open(QFile::encodeName(m_imagePath).constData(), O_RDONLY | O_CLOEXEC));
-    if (!m_image.isOpen())
-        throw HFSPlusError::system(localized("Could not open"), m_imagePath);
-    struct stat st {};
-    if (::fstat(m_image.get(), &st) != 0)
-        throw HFSPlusError::system(localized("Could not read"), m_imagePath);
-    const uint64_t fileSize = uint64_t(st.st_size);
+    uint64_t fileSize = m_diskSize;
+    if (!m_diskRead) {
+        m_image.reset(::open(QFile::encodeName(m_imagePath).constData(), O_RDONLY | O_CLOEXEC));
+        if (!m_image.isOpen())
+            throw HFSPlusError::system(localized("Could not open"), m_imagePath);
+        struct stat st {};
+        if (::fstat(m_image.get(), &st) != 0)
+            throw HFSPlusError::system(localized("Could not read"), m_imagePath);
+        fileSize = uint64_t(st.st_size);
+    }
     if (offset > fileSize || fileSize - offset < kHeaderOffset + kHeaderSize)
         throw HFSPlusError(localized("“%1” is too short to hold a volume.").arg(m_imagePath));
     m_base = offset;

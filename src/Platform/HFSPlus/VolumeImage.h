@@ -23,9 +23,14 @@ namespace vantle::platform::hfsplus {
 class VolumeImage {
 public:
     VolumeImage(const QString& imageFile, uint64_t offset);
+    // The volume at `offset` of a disk of `diskSize` bytes that `read` hands out (an image's
+    // chunks expanded as they are asked for, say); `diskName` names it in messages.
+    VolumeImage(const QString& diskName, uint64_t diskSize, VolumeReader::DiskRead read, uint64_t offset);
 
     // The most a fork is read or copied in one piece.
     static constexpr size_t kCopyChunk = size_t(8) << 20;
+    // The most a fork of a disk read through its owner is written in one piece.
+    static constexpr size_t kDiskPiece = size_t(256) << 10;
 
     const VolumeInfo& info() const { return m_info; }
     const std::vector<VolumeItem>& items() const { return m_items; }
@@ -96,7 +101,10 @@ private:
         }
     }
 
-    FileDescriptor m_image;
+    FileDescriptor m_image;            // a file read by itself,
+    VolumeReader::DiskRead m_diskRead; // or a disk read through its owner
+    uint64_t m_diskSize = 0;
+    mutable std::vector<char> m_diskBuffer; // forks of a disk read through its owner pass through it
     QString m_imagePath;
     uint64_t m_base = 0; // byte offset of the volume in the file
     uint64_t m_totalBlocks = 0;

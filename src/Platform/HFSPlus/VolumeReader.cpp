@@ -27,6 +27,9 @@ std::optional<QByteArray> VolumeReader::compressionOf(const VolumeItem& item) co
 VolumeReader::VolumeReader(const QString& imageFile, uint64_t offset)
     : m_image(std::make_unique<VolumeImage>(imageFile, offset)) {}
 
+VolumeReader::VolumeReader(const QString& diskName, uint64_t diskSize, DiskRead read, uint64_t offset)
+    : m_image(std::make_unique<VolumeImage>(diskName, diskSize, std::move(read), offset)) {}
+
 VolumeReader::~VolumeReader() = default;
 
 const VolumeInfo& VolumeReader::volume() const {

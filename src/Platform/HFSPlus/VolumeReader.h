@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,7 +52,13 @@ struct VolumeItem : format::CatalogItem {
 // damaged volume ends in an HFSPlusError, never a crash or an endless loop.
 class VolumeReader {
 public:
+    // Fills `buffer` with `size` bytes of a disk from `position`, or throws.
+    using DiskRead = std::function<void(uint64_t position, char* buffer, size_t size)>;
+
     VolumeReader(const QString& imageFile, uint64_t offset);
+    // The volume at `offset` of a disk of `diskSize` bytes read through `read`, one piece after
+    // another in the order the volume is walked, from a single thread.
+    VolumeReader(const QString& diskName, uint64_t diskSize, DiskRead read, uint64_t offset);
     ~VolumeReader();
     VolumeReader(const VolumeReader&) = delete;
     VolumeReader& operator=(const VolumeReader&) = delete;

@@ -45,6 +45,7 @@ constexpr BTreeBuilder::Shape kAttributesShape{8192, 266, kBigKeys | kVariableIn
 constexpr uint32_t kMaxInlineAttribute = 3802;
 constexpr int kMaxDepth = 256;
 constexpr size_t kCopyChunk = size_t(8) << 20;
+constexpr uint64_t kWriteBackStep = uint64_t(16) << 20;
 
 QString fileText(const QByteArray& path) {
     return QFile::decodeName(path);
@@ -132,6 +133,7 @@ private:
     void writeVolume(const QString& imageFile, uint64_t offset);
     void copyValue(int out, uint64_t base, const Value& value, uint64_t startBlock);
     void advance(uint64_t bytes);
+    void startWriteBack(int out);
     void checkCancelled() const {
         if (m_task.shouldStop())
             throw CancellationError();
@@ -157,6 +159,7 @@ private:
     uint32_t m_extentsStart = 0, m_catalogStart = 0, m_attributesStart = 0;
     uint32_t m_nextCatalogID = kFirstUserID;
     uint64_t m_bytesToWrite = 0, m_bytesWritten = 0;
+    uint64_t m_bytesSinceWriteBack = 0;
     QString m_imagePath;
 };
 
@@ -564,6 +567,16 @@ void Writer::advance(uint64_t bytes) {
     checkCancelled();
 }
 
+// Every image written here is forced to the disk by its caller before it replaces anything.
+// Handing the written pages to the disk while the copy goes on lets that wait overlap the copy
+// instead of following it: for a volume of hundreds of megabytes the wait was as long as the copy.
+void Writer::startWriteBack(int out) {
+    if (m_bytesSinceWriteBack < kWriteBackStep)
+        return;
+    m_bytesSinceWriteBack = 0;
+    ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE); // only a head start: failures show at the sync
+}
+
 void writeAll(int fd, const void* data, size_t size, uint64_t position, const QString& image) {
     const char* p = static_cast<const char*>(data);
     while (size) {
@@ -620,6 +633,8 @@ void Writer::copyValue(int out, uint64_t base, const Value& value, uint64_t star
             fail(localized("“%1” changed while it was written to the volume.").arg(fileText(value.file)));
         done += uint64_t(n);
         advance(uint64_t(n));
+        m_bytesSinceWriteBack += uint64_t(n);
+        startWriteBack(out);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace vantle::platform::udif::CRC32 {
@@ -27,15 +28,11 @@ const std::array<uint32_t, kLargestPower + 1>& zeroRunChecksums() {
 
 } // namespace
 
+// libdeflate's CRC32 is zlib's, computed with carry-less multiplication: every chunk is
+// checksummed once as written and once or twice as read, and zlib's table-driven loop showed
+// beside the compression itself.
 uint32_t update(uint32_t crc, const void* data, size_t length) {
-    const auto* bytes = static_cast<const Bytef*>(data);
-    while (length > 0) {
-        const uInt step = uInt(std::min<size_t>(length, size_t(1) << 30));
-        crc = uint32_t(crc32(crc, bytes, step));
-        bytes += step;
-        length -= step;
-    }
-    return crc;
+    return libdeflate_crc32(crc, data, length);
 }
 
 uint32_t combine(uint32_t first, uint32_t second, uint64_t secondLength) {

@@ -73,4 +73,8 @@ void RawFile::flush() {
         throw UDIFError(localized("Cannot write \"%1\": %2").arg(m_path, systemError()));
 }
 
+void RawFile::startWriteBack() {
+    ::sync_file_range(m_fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 } // namespace vantle::platform::udif

@@ -18,6 +18,9 @@ public:
     void write(uint64_t offset, const char* buffer, size_t length);
     void resize(uint64_t size);
     void flush();
+    // Starts writing the pages written so far to the disk and returns at once, so that a later
+    // flush() waits only for what followed. A failure shows at flush().
+    void startWriteBack();
     const QString& path() const { return m_path; }
     int descriptor() const { return m_fd.get(); }
 

@@ -39,6 +39,7 @@ public:
     // A raw disk: no trailer, no tables, no checksums.
     bool isRaw() const { return m_format == ImageFormat::RAW; }
 
+    const RawFile& file() const { return m_file; }
     uint64_t size() const override { return m_sectorCount * BlockTable::kSectorSize; }
     void read(uint64_t offset, char* buffer, size_t length) override;
     uint64_t knownZeroBytes(uint64_t offset, uint64_t limit) const override;

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <plist/plist.h>
 
 namespace vantle::platform::udif {
@@ -33,6 +34,7 @@ namespace {
 constexpr uint64_t kSectorSize = BlockTable::kSectorSize;
 // hdiutil's tables ask for one chunk of buffer and eight sectors of slack (0x208).
 constexpr uint32_t kBuffersNeeded = uint32_t(UDIFWriter::kChunkSectors + 8);
+constexpr uint64_t kWriteBackStep = uint64_t(16) << 20;
 
 struct PackedChunk {
     ChunkType type = ChunkType::Raw;
@@ -48,13 +50,39 @@ uint32_t crcOf(const QByteArray& bytes, uint32_t crc = 0) {
     return CRC32::update(crc, bytes.constData(), size_t(bytes.size()));
 }
 
+// Buffers of read chunks, handed back by the workers once compressed and read into again:
+// fresh memory for every chunk cost the reading thread a page fault per page.
+class SpareBuffers {
+public:
+    QByteArray take() {
+        const std::lock_guard lock(m_mutex);
+        if (m_spare.empty())
+            return {};
+        QByteArray bytes = std::move(m_spare.back());
+        m_spare.pop_back();
+        return bytes;
+    }
+    void give(QByteArray bytes) {
+        const std::lock_guard lock(m_mutex);
+        if (m_spare.size() < m_limit)
+            m_spare.push_back(std::move(bytes));
+    }
+    explicit SpareBuffers(size_t limit) : m_limit(limit) {}
+
+private:
+    std::mutex m_mutex;
+    std::vector<QByteArray> m_spare;
+    size_t m_limit;
+};
+
 // Runs on a worker: one chunk in, its stored form out. A chunk the codec cannot shrink is
 // kept raw, which every reader handles and which costs nothing to expand.
-PackedChunk pack(QByteArray expanded, const ChunkCodec* codec, int level) {
+PackedChunk pack(QByteArray expanded, const ChunkCodec* codec, int level, SpareBuffers& spare) {
     PackedChunk packed;
     packed.crc = crcOf(expanded);
     if (allZero(expanded)) {
         packed.type = ChunkType::ZeroFill;
+        spare.give(std::move(expanded));
         return packed;
     }
     if (codec) {
@@ -63,6 +91,7 @@ PackedChunk pack(QByteArray expanded, const ChunkCodec* codec, int level) {
             compressed.size() < expanded.size()) {
             packed.type = codec->type;
             packed.data = std::move(compressed);
+            spare.give(std::move(expanded));
             return packed;
         }
     }
@@ -143,6 +172,7 @@ public:
         m_file = std::make_unique<RawFile>(m_temporary.fileName(), RawFile::Mode::ReadWrite);
     }
     RawFile& file() { return *m_file; }
+    QString path() const { return m_temporary.fileName(); }
     void commit() {
         m_file->flush();
         m_file.reset();
@@ -157,6 +187,39 @@ private:
     QTemporaryFile m_temporary;
     std::unique_ptr<RawFile> m_file;
 };
+
+// Puts the property list of block tables, the code signature and the trailer behind the data
+// fork of `dataLength` bytes.
+void writeTables(RawFile& out, const std::vector<PartitionEntry>& layout,
+                 const std::vector<BlockTable>& tables, bool readWrite, uint64_t dataLength, uint32_t dataCrc,
+                 uint64_t sectors, const QByteArray& codeSignature) {
+    ImageTrailer trailer;
+    if (!readWrite) {
+        QByteArray master;
+        for (const BlockTable& table : tables)
+            binary::appendBE32(master, table.checksum);
+        trailer.dataChecksumType = ImageTrailer::kChecksumCRC32;
+        trailer.dataChecksum = dataCrc;
+        trailer.masterChecksumType = ImageTrailer::kChecksumCRC32;
+        trailer.masterChecksum = crcOf(master);
+    }
+    const QByteArray xml = propertyList(layout, tables);
+    trailer.dataForkLength = dataLength;
+    trailer.propertyListOffset = dataLength;
+    trailer.propertyListLength = uint64_t(xml.size());
+    trailer.segmentID = QUuid::createUuid();
+    trailer.sectorCount = sectors;
+    out.write(dataLength, xml.constData(), size_t(xml.size()));
+    uint64_t end = dataLength + uint64_t(xml.size());
+    if (!codeSignature.isEmpty()) {
+        trailer.codeSignatureOffset = end;
+        trailer.codeSignatureLength = uint64_t(codeSignature.size());
+        out.write(end, codeSignature.constData(), size_t(codeSignature.size()));
+        end += trailer.codeSignatureLength;
+    }
+    const QByteArray koly = trailer.encode();
+    out.write(end, koly.constData(), size_t(koly.size()));
+}
 
 } // namespace
 
@@ -195,10 +258,14 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
     };
     std::deque<InFlight> inFlight;
     const int threads = options.threads > 0 ? options.threads : std::max(1, QThread::idealThreadCount());
+    const size_t window = size_t(threads) * 4;
+    SpareBuffers spare(window + 1); // before the pool: its workers hand buffers back until it ends
     QThreadPool pool;
     pool.setMaxThreadCount(threads);
-    const size_t window = size_t(threads) * 4;
 
+    // The image is forced to the disk before it is put in place; writing it out as it grows
+    // lets that wait overlap the compression instead of following it.
+    uint64_t writtenSinceWriteBack = 0;
     const auto store = [&](InFlight& job) {
         PackedChunk packed = job.future.result();
         BlockTable& table = tables[job.table];
@@ -207,6 +274,11 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
             out.write(dataLength, packed.data.constData(), size_t(packed.data.size()));
             dataCrc = crcOf(packed.data, dataCrc);
             dataLength += uint64_t(packed.data.size());
+            writtenSinceWriteBack += uint64_t(packed.data.size());
+            if (writtenSinceWriteBack >= kWriteBackStep) {
+                out.startWriteBack();
+                writtenSinceWriteBack = 0;
+            }
         } else {
             chunk.dataLength = 0;
         }
@@ -266,17 +338,19 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
                     // can later be rewritten in place.
                     if (!allZero(expanded))
                         out.write(diskOffset, expanded.constData(), size_t(expanded.size()));
-                    table.chunks.push_back({ChunkType::Raw, at - count, count, diskOffset, count * kSectorSize});
+                    table.chunks.push_back(
+                        {ChunkType::Raw, at - count, count, diskOffset, count * kSectorSize});
                     sectorsDone += count;
                     progress.report(double(sectorsDone) / double(std::max<uint64_t>(sectors, 1)));
                     continue;
                 }
                 const int level = options.zlibLevel;
                 inFlight.push_back(
-                    {t, at - count, count, QtConcurrent::run(&pool, [data = expanded, codec, level]() mutable {
-                         return pack(std::move(data), codec, level);
+                    {t, at - count, count,
+                     QtConcurrent::run(&pool, [data = std::move(expanded), codec, level, &spare]() mutable {
+                         return pack(std::move(data), codec, level, spare);
                      })});
-                expanded = QByteArray();
+                expanded = spare.take();
                 while (inFlight.size() >= window) {
                     store(inFlight.front());
                     inFlight.pop_front();
@@ -292,37 +366,45 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
         throw;
     }
 
-    ImageTrailer trailer;
     if (readWrite) {
         dataLength = diskBytes;
         out.resize(diskBytes);
-    } else {
-        QByteArray master;
-        for (const BlockTable& table : tables)
-            binary::appendBE32(master, table.checksum);
-        trailer.dataChecksumType = ImageTrailer::kChecksumCRC32;
-        trailer.dataChecksum = dataCrc;
-        trailer.masterChecksumType = ImageTrailer::kChecksumCRC32;
-        trailer.masterChecksum = crcOf(master);
     }
-    const QByteArray xml = propertyList(layout, tables);
-    trailer.dataForkLength = dataLength;
-    trailer.propertyListOffset = dataLength;
-    trailer.propertyListLength = uint64_t(xml.size());
-    trailer.segmentID = QUuid::createUuid();
-    trailer.sectorCount = sectors;
-    out.write(dataLength, xml.constData(), size_t(xml.size()));
-    uint64_t end = dataLength + uint64_t(xml.size());
-    if (!options.codeSignature.isEmpty()) {
-        trailer.codeSignatureOffset = end;
-        trailer.codeSignatureLength = uint64_t(options.codeSignature.size());
-        out.write(end, options.codeSignature.constData(), size_t(options.codeSignature.size()));
-        end += trailer.codeSignatureLength;
-    }
-    const QByteArray koly = trailer.encode();
-    out.write(end, koly.constData(), size_t(koly.size()));
+    writeTables(out, layout, tables, readWrite, dataLength, dataCrc, sectors, options.codeSignature);
     pending.commit();
     progress.report(1.0);
+}
+
+void writeReadWrite(uint64_t diskBytes, const std::vector<PartitionEntry>& layout, const QString& outputPath,
+                    const std::function<void(const QString& diskFile)>& writeDisk) {
+    if (diskBytes % kSectorSize != 0)
+        throw UDIFError(localized("The disk is not a whole number of 512-byte sectors."));
+    const uint64_t sectors = diskBytes / kSectorSize;
+    checkLayout(layout, sectors);
+    PendingFile pending(outputPath);
+    pending.file().resize(diskBytes);
+    writeDisk(pending.path());
+    // The tables `write` makes of a raw disk: the disk verbatim, a raw chunk every kChunkSectors.
+    std::vector<BlockTable> tables(layout.size());
+    for (size_t t = 0; t < layout.size(); ++t) {
+        BlockTable& table = tables[t];
+        table.firstSector = layout[t].firstSector;
+        table.sectorCount = layout[t].sectorCount;
+        table.buffersNeeded = kBuffersNeeded;
+        table.blockDescriptor = uint32_t(layout[t].id);
+        table.checksumType = ImageTrailer::kChecksumNone;
+        for (uint64_t at = 0; at < table.sectorCount; at += kChunkSectors) {
+            const uint64_t count = std::min(kChunkSectors, table.sectorCount - at);
+            table.chunks.push_back(
+                {ChunkType::Raw, at, count, (table.firstSector + at) * kSectorSize, count * kSectorSize});
+        }
+    }
+    RawFile& out = pending.file();
+    if (out.size() != diskBytes)
+        throw UDIFError(
+            localized("The disk written into \"%1\" is not as long as its partition map.").arg(outputPath));
+    writeTables(out, layout, tables, true, diskBytes, 0, sectors, {});
+    pending.commit();
 }
 
 } // namespace UDIFWriter

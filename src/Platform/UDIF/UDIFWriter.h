@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace vantle::platform::udif {
@@ -38,6 +39,14 @@ inline constexpr uint64_t kChunkSectors = 0x200;
 // only when complete: a failure or cancellation leaves whatever was there before.
 void write(SectorSource& source, const std::vector<PartitionEntry>& layout, const QString& outputPath,
            const WriteOptions& options, const Progress& progress = {});
+
+// Writes a read/write image (UDRW) whose disk `writeDisk` puts straight into the image file, as
+// `write` would store it from a raw disk of `diskBytes`: `writeDisk` is handed the path of the
+// image being made, already that long and all zeros, and writes the disk's bytes at their own
+// offsets (zeros best left as holes). The disk is never copied through a second file. The image
+// appears at `outputPath` only when complete.
+void writeReadWrite(uint64_t diskBytes, const std::vector<PartitionEntry>& layout, const QString& outputPath,
+                    const std::function<void(const QString& diskFile)>& writeDisk);
 
 } // namespace UDIFWriter
 

@@ -116,16 +116,20 @@ int attach(const AttachArguments& arguments) {
             volumeBackend().extract(
                 {QFileInfo(arguments.image).absoluteFilePath(), *verbatim + volume->offset, volume->length},
                 mountPoint, progress.part(0.3, 1));
-        } else {
-            // A compressed image is expanded once into a temporary disk the volume reader can seek in.
+        } else if (verifyWhileExpanding) {
+            // Expanded once into a temporary disk the volume reader can seek in, its checksums
+            // checked in the same pass, so each chunk is expanded only once.
             QTemporaryFile expanded(platform::OwnedWorkFile::expandedDiskTemplate());
             if (!expanded.open())
                 throw CommandError(
                     localized("Cannot create a temporary file in \"%1\".").arg(QDir::tempPath()));
             expanded.close();
-            reader.expandTo(expanded.fileName(), progress.part(0.3, 0.6), verifyWhileExpanding);
+            reader.expandTo(expanded.fileName(), progress.part(0.3, 0.6), true);
             volumeBackend().extract({expanded.fileName(), volume->offset, volume->length}, mountPoint,
                                     progress.part(0.6, 1));
+        } else {
+            volumeBackend().extract(reader, volume->offset, volume->length, mountPoint,
+                                    progress.part(0.3, 1));
         }
         // A read-only volume takes no writes, as on a Mac; what is changed anyway is told at detach.
         registry.markAttached(mountPoint, readOnly ? SealedTree::seal(mountPoint) : QByteArray());

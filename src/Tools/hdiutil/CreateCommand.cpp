@@ -1,5 +1,3 @@
-#include "Tools/hdiutil/Commands.h"
-
 #include "Platform/Localization.h"
 #include "Platform/OwnedWorkFile.h"
 #include "Platform/UDIF/GUIDPartitionLayout.h"
@@ -7,6 +5,7 @@
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/UDIFWriter.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
+#include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/OutputPath.h"
 #include "Tools/hdiutil/ToolOutput.h"
 #include "Tools/hdiutil/VolumeBackend.h"
@@ -42,25 +41,37 @@ int create(const CreateArguments& arguments) {
     ToolOutput out(arguments.puppetStrings);
     const auto progress = out.progress();
     out.percent(0);
-    // The disk grows in a hidden sibling of the output, removed whatever happens: a partition
-    // map, the volume, and the map's backup at the end.
+    // The disk: a partition map, the volume, and the map's backup at the end.
     const GUIDPartitionLayout layout(arguments.sizeBytes);
-    QTemporaryFile disk(platform::OwnedWorkFile::besideTemplate(output.absoluteFilePath(), QStringLiteral("disk")));
-    if (!disk.open())
-        throw CommandError(localized("Cannot create a work file beside \"%1\": %2").arg(arguments.output, disk.errorString()));
-    {
-        RawFile raw(disk.fileName(), RawFile::Mode::ReadWrite);
-        const QByteArray head = layout.head();
-        const QByteArray tail = layout.tail();
-        raw.write(0, head.constData(), size_t(head.size()));
-        raw.write(layout.tailOffset(), tail.constData(), size_t(tail.size()));
+    const auto writeDisk = [&](const QString& diskFile, const Progress& volumeProgress) {
+        {
+            RawFile raw(diskFile, RawFile::Mode::ReadWrite);
+            const QByteArray head = layout.head();
+            const QByteArray tail = layout.tail();
+            raw.write(0, head.constData(), size_t(head.size()));
+            raw.write(layout.tailOffset(), tail.constData(), size_t(tail.size()));
+        }
+        volumeBackend().create(source.absoluteFilePath(), arguments.volumeName,
+                               {diskFile, layout.volumeOffset(), layout.volumeBytes()}, volumeProgress);
+    };
+    if (*format == ImageFormat::UDRW) {
+        // A read/write image stores its disk verbatim: the volume is written into the image itself.
+        UDIFWriter::writeReadWrite(layout.diskBytes(), layout.entries(), arguments.output,
+                                   [&](const QString& diskFile) { writeDisk(diskFile, progress); });
+    } else {
+        // Other formats are made from the disk grown in a hidden sibling of the output, removed
+        // whatever happens.
+        QTemporaryFile disk(
+            platform::OwnedWorkFile::besideTemplate(output.absoluteFilePath(), QStringLiteral("disk")));
+        if (!disk.open())
+            throw CommandError(localized("Cannot create a work file beside \"%1\": %2")
+                                   .arg(arguments.output, disk.errorString()));
+        writeDisk(disk.fileName(), progress.part(0, 0.6));
+        RawFile raw(disk.fileName());
+        WriteOptions options;
+        options.format = *format;
+        UDIFWriter::write(raw, layout.entries(), arguments.output, options, progress.part(0.6, 1));
     }
-    volumeBackend().create(source.absoluteFilePath(), arguments.volumeName,
-                           {disk.fileName(), layout.volumeOffset(), layout.volumeBytes()}, progress.part(0, 0.6));
-    RawFile raw(disk.fileName());
-    WriteOptions options;
-    options.format = *format;
-    UDIFWriter::write(raw, layout.entries(), arguments.output, options, progress.part(0.6, 1));
     out.percent(1);
     out.line(QStringLiteral("created: ") + output.absoluteFilePath());
     return 0;

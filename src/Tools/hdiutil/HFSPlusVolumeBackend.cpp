@@ -9,6 +9,7 @@
 #include "Platform/OwnedWorkFile.h"
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/UDIFError.h"
+#include "Platform/UDIF/UDIFReader.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
 #include <QFile>
@@ -80,6 +81,20 @@ void HFSPlusVolumeBackend::extract(const VolumeRegion& region, const QString& fo
         if (reader.volume().size > region.length)
             throw CommandError(
                 localized("The volume in \"%1\" claims to be larger than its partition.").arg(region.file));
+        reader.extract(folder, progress);
+    });
+}
+
+void HFSPlusVolumeBackend::extract(platform::udif::UDIFReader& image, uint64_t offset, uint64_t length,
+                                   const QString& folder, const Progress& progress) {
+    translated([&] {
+        const hfsplus::VolumeReader reader(
+            image.file().path(), image.size(),
+            [&](uint64_t position, char* buffer, size_t size) { image.read(position, buffer, size); },
+            offset);
+        if (reader.volume().size > length)
+            throw CommandError(localized("The volume in \"%1\" claims to be larger than its partition.")
+                                   .arg(image.file().path()));
         reader.extract(folder, progress);
     });
 }

@@ -3,8 +3,11 @@
 #include "Platform/Progress.h"
 
 #include <QString>
-
 #include <cstdint>
+
+namespace vantle::platform::udif {
+class UDIFReader;
+}
 
 namespace vantle::hdiutil {
 
@@ -27,6 +30,11 @@ public:
                         const Progress& progress) = 0;
     // Recreates the volume's tree inside the existing empty folder.
     virtual void extract(const VolumeRegion& region, const QString& folder, const Progress& progress) = 0;
+    // The same from an image that does not store its disk verbatim (a compressed one), the volume
+    // at `offset` of its disk for `length` bytes. Unless a backend reads the image itself, the
+    // disk is expanded once into a temporary file first.
+    virtual void extract(platform::udif::UDIFReader& image, uint64_t offset, uint64_t length,
+                         const QString& folder, const Progress& progress);
     // Writes the folder's tree back as the region's volume, keeping its name, size, creation
     // date and the catalog ids of items that still exist; the file changes only once the whole
     // new volume is written.

@@ -107,6 +107,36 @@ TEST_F(VolumeRoundTrip, ExtractsWhatWasWritten) {
               ExtendedAttributes::get(m_source, QStringLiteral("com.apple.FinderInfo")));
 }
 
+TEST_F(VolumeRoundTrip, ExtractsTheSameFromADiskReadThroughItsOwner) {
+    const QByteArray before = noise(4096, 10);
+    QFile file(m_image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(before);
+    file.close();
+    writeVolume(before.size());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray disk = file.readAll();
+    file.close();
+    const VolumeReader::DiskRead read = [&](uint64_t position, char* buffer, size_t size) {
+        ASSERT_LE(position + size, uint64_t(disk.size())); // never asked past the disk's end
+        std::copy_n(disk.constData() + position, size, buffer);
+    };
+    VolumeReader reader(QStringLiteral("disk"), uint64_t(disk.size()), read, uint64_t(before.size()));
+    const QString extracted = m_folder.filePath(QStringLiteral("extracted"));
+    QDir().mkpath(extracted);
+    reader.extract(extracted);
+    const TreeState expected = readTree(m_source, true);
+    const TreeState actual = readTree(extracted);
+    EXPECT_EQ(actual, expected) << "expected:\n" << describe(expected) << "actual:\n" << describe(actual);
+
+    // A disk shorter than its volume claims is damaged, as a short file is.
+    QDir().mkpath(m_folder.filePath(QStringLiteral("short")));
+    EXPECT_THROW(VolumeReader(QStringLiteral("disk"), uint64_t(before.size()) + (1u << 20), read,
+                              uint64_t(before.size()))
+                     .extract(m_folder.filePath(QStringLiteral("short"))),
+                 HFSPlusError);
+}
+
 TEST_F(VolumeRoundTrip, WritesTheVolumeAtAnOffsetAndOnlyThere) {
     const QByteArray before = noise(64 * 1024, 9);
     QFile file(m_image);

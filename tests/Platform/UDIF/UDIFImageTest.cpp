@@ -1,20 +1,20 @@
 // Images written by our writer, read back by our reader and by independent readers.
 
 #include "HandMadeImage.h"
-#include "TestDisk.h"
-
 #include "Platform/UDIF/CRC32.h"
+#include "Platform/UDIF/ImageTrailer.h"
 #include "Platform/UDIF/PartitionMap.h"
 #include "Platform/UDIF/RawFile.h"
 #include "Platform/UDIF/UDIFError.h"
 #include "Platform/UDIF/UDIFReader.h"
 #include "Platform/UDIF/UDIFWriter.h"
+#include "TestDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace vantle::platform::udif {
 namespace {
@@ -72,8 +72,8 @@ TEST_P(UDIFFormats, LeavesNoFileBehindWhenTheSourceFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllWritableFormats, UDIFFormats,
-                         ::testing::Values(ImageFormat::UDRW, ImageFormat::UDRO, ImageFormat::UDZO, ImageFormat::UDBZ,
-                                           ImageFormat::ULMO, ImageFormat::ULFO),
+                         ::testing::Values(ImageFormat::UDRW, ImageFormat::UDRO, ImageFormat::UDZO,
+                                           ImageFormat::UDBZ, ImageFormat::ULMO, ImageFormat::ULFO),
                          [](const auto& info) { return formatCode(info.param).toStdString(); });
 
 class SevenZip : public ::testing::TestWithParam<ImageFormat> {
@@ -91,25 +91,28 @@ TEST_P(SevenZip, TestsAndExtractsTheVolumeUnchanged) {
     EXPECT_EQ(tested.status, 0) << tested.out.toStdString() << tested.err.toStdString();
 
     const QString partitions = folder.filePath(QStringLiteral("partitions"));
-    const auto split = run(QStringLiteral("7zz"), {QStringLiteral("x"), QStringLiteral("-tdmg"), QStringLiteral("-o") + partitions, image});
+    const auto split = run(QStringLiteral("7zz"), {QStringLiteral("x"), QStringLiteral("-tdmg"),
+                                                   QStringLiteral("-o") + partitions, image});
     ASSERT_EQ(split.status, 0) << split.out.toStdString() << split.err.toStdString();
     const QStringList hfs = QDir(partitions).entryList({QStringLiteral("*.hfs")}, QDir::Files);
     ASSERT_EQ(hfs.size(), 1) << QDir(partitions).entryList().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(readFile(partitions + QLatin1Char('/') + hfs.first()), disk.volume);
 
     const QString files = folder.filePath(QStringLiteral("files"));
-    const auto extracted = run(QStringLiteral("7zz"), {QStringLiteral("x"), QStringLiteral("-o") + files, image});
+    const auto extracted =
+        run(QStringLiteral("7zz"), {QStringLiteral("x"), QStringLiteral("-o") + files, image});
     ASSERT_EQ(extracted.status, 0) << extracted.out.toStdString() << extracted.err.toStdString();
     for (const QString& name : {QStringLiteral("ReadMe.txt"), QStringLiteral("Sub Folder/noise.bin")}) {
         QDirIterator it(files, {QFileInfo(name).fileName()}, QDir::Files, QDirIterator::Subdirectories);
         ASSERT_TRUE(it.hasNext()) << name.toStdString();
-        EXPECT_EQ(readFile(it.next()), readFile(disk.sourceTree + QLatin1Char('/') + name)) << name.toStdString();
+        EXPECT_EQ(readFile(it.next()), readFile(disk.sourceTree + QLatin1Char('/') + name))
+            << name.toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadOnlyFormats, SevenZip,
-                         ::testing::Values(ImageFormat::UDRO, ImageFormat::UDZO, ImageFormat::UDBZ, ImageFormat::ULMO,
-                                           ImageFormat::ULFO),
+                         ::testing::Values(ImageFormat::UDRO, ImageFormat::UDZO, ImageFormat::UDBZ,
+                                           ImageFormat::ULMO, ImageFormat::ULFO),
                          [](const auto& info) { return formatCode(info.param).toStdString(); });
 
 class Dmg2Img : public UDIFFormats {};
@@ -117,7 +120,8 @@ class Dmg2Img : public UDIFFormats {};
 TEST_P(Dmg2Img, ExpandsToTheSameRawDisk) {
     test::writeImage(disk, GetParam(), image);
     const QString raw = folder.filePath(QStringLiteral("dmg2img.raw"));
-    const auto result = run(QStringLiteral("dmg2img"), {QStringLiteral("-i"), image, QStringLiteral("-o"), raw});
+    const auto result =
+        run(QStringLiteral("dmg2img"), {QStringLiteral("-i"), image, QStringLiteral("-o"), raw});
     ASSERT_EQ(result.status, 0) << result.out.toStdString() << result.err.toStdString();
     EXPECT_EQ(readFile(raw), readFile(disk.rawPath));
 }
@@ -168,6 +172,65 @@ TEST(UDIFWriter, ConvertingKeepsKnownZeroRunsAsSingleChunksOtherReadersExpand) {
 }
 
 // A few hundred bytes claiming 2^40 sectors of zero fill convert at once, not by producing 512 TiB.
+TEST(UDIFWriter, AReadWriteImageWrittenInPlaceIsTheOneWrittenFromItsDisk) {
+    QTemporaryDir folder;
+    const test::TestDisk disk = makeTestDisk(folder.path());
+    const QString fromDisk = folder.filePath(QStringLiteral("from-disk.dmg"));
+    const QString inPlace = folder.filePath(QStringLiteral("in-place.dmg"));
+    test::writeImage(disk, ImageFormat::UDRW, fromDisk);
+    const QByteArray raw = readFile(disk.rawPath);
+    UDIFWriter::writeReadWrite(uint64_t(raw.size()), disk.layout, inPlace, [&](const QString& diskFile) {
+        RawFile file(diskFile, RawFile::Mode::ReadWrite);
+        file.write(0, raw.constData(), size_t(raw.size()));
+    });
+
+    // Only the trailer's segment id, new for every image, may differ.
+    QByteArray expected = readFile(fromDisk);
+    QByteArray written = readFile(inPlace);
+    ASSERT_EQ(written.size(), expected.size());
+    const qsizetype segmentID = written.size() - ImageTrailer::kSize + 0x40;
+    expected.replace(segmentID, 16, QByteArray(16, '\0'));
+    written.replace(segmentID, 16, QByteArray(16, '\0'));
+    EXPECT_EQ(written, expected);
+    UDIFReader reader(inPlace);
+    EXPECT_EQ(reader.format(), ImageFormat::UDRW);
+    EXPECT_EQ(reader.partitions(), disk.layout);
+}
+
+TEST(UDIFWriter, AReadWriteImageWrittenInPlaceAppearsOnlyWhenItsDiskIsWritten) {
+    QTemporaryDir folder;
+    const test::TestDisk disk = makeTestDisk(folder.path());
+    const QString image = folder.filePath(QStringLiteral("image.dmg"));
+    test::writeFile(image, "previous");
+    const uint64_t diskBytes = uint64_t(readFile(disk.rawPath).size());
+    EXPECT_THROW(UDIFWriter::writeReadWrite(diskBytes, disk.layout, image,
+                                            [](const QString&) { throw UDIFError(QStringLiteral("full")); }),
+                 UDIFError);
+    // A disk written longer than its map would put the tables inside the disk.
+    EXPECT_THROW(
+        UDIFWriter::writeReadWrite(diskBytes, disk.layout, image,
+                                   [&](const QString& diskFile) {
+                                       RawFile(diskFile, RawFile::Mode::ReadWrite).resize(diskBytes + 512);
+                                   }),
+        UDIFError);
+    EXPECT_EQ(readFile(image), QByteArray("previous"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // disk.raw, image.dmg
+}
+
+TEST(CRC32, IsZlibsChecksumPieceByPiece) {
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes.append(char((i * 7919) >> 3));
+    for (const qsizetype split :
+         {qsizetype(0), qsizetype(1), qsizetype(4095), qsizetype(65536), bytes.size()}) {
+        const uint32_t first = CRC32::update(0, bytes.constData(), size_t(split));
+        EXPECT_EQ(CRC32::update(first, bytes.constData() + split, size_t(bytes.size() - split)),
+                  uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()))))
+            << "split at " << split;
+    }
+    EXPECT_EQ(CRC32::update(0, "123456789", 9), 0xCBF43926u); // the standard check value
+}
+
 TEST(UDIFWriter, ConvertsAnImageOfTerabytesOfZeroFillWithoutReadingThem) {
     const uint64_t hugeSectors = uint64_t(1) << 40;
     test::HandMadeTable huge{QStringLiteral("huge (Apple_HFS : 1)"), {{ChunkType::ZeroFill, hugeSectors}}};
@@ -228,7 +291,8 @@ TEST(PartitionMap, FindsTheHFSVolumeWithGUIDOrAppleMapOrNone) {
         const QString image = folder.filePath(QStringLiteral("whole.dmg"));
         WriteOptions options;
         options.format = ImageFormat::UDZO;
-        UDIFWriter::write(raw, {{QStringLiteral("whole disk (Apple_HFS : 0)"), 0, 0x50, 0, raw.size() / 512}}, image, options);
+        UDIFWriter::write(raw, {{QStringLiteral("whole disk (Apple_HFS : 0)"), 0, 0x50, 0, raw.size() / 512}},
+                          image, options);
         UDIFReader reader(image);
         const auto volume = PartitionMap::hfsVolume(reader);
         ASSERT_TRUE(volume.has_value());

@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -71,8 +70,9 @@ ProcessResult hdiutil(const QStringList& arguments) {
 ProcessResult hdiutilKilledAt(const QString& calls, int when, const QStringList& arguments) {
     return platform::udif::test::run(
         QStringLiteral("strace"),
-        QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                    QStringLiteral("-e"), QStringLiteral("trace=") + calls, QStringLiteral("-e"),
+        QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                    QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + calls,
+                    QStringLiteral("-e"),
                     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(calls).arg(when), hdiutilPath()} +
             arguments);
 }
@@ -92,7 +92,8 @@ protected:
         staging = folder.filePath(QStringLiteral("staging"));
         QDir().mkpath(staging + QStringLiteral("/Demo.app/Contents/MacOS"));
         QDir().mkpath(staging + QStringLiteral("/.background"));
-        writeFile(staging + QStringLiteral("/Demo.app/Contents/Info.plist"), "<plist version=\"1.0\"><dict/></plist>\n");
+        writeFile(staging + QStringLiteral("/Demo.app/Contents/Info.plist"),
+                  "<plist version=\"1.0\"><dict/></plist>\n");
         writeFile(staging + QStringLiteral("/Demo.app/Contents/MacOS/Demo"), QByteArray(300000, 'x'));
         writeFile(staging + QStringLiteral("/.background/background.png"), QByteArray(40000, 'b'));
         QFile::link(QStringLiteral("/Applications"), staging + QStringLiteral("/Applications"));
@@ -102,23 +103,25 @@ protected:
         QDir().mkpath(QFileInfo(rw).path());
         mount = folder.filePath(QStringLiteral("mount"));
         QDir().mkpath(mount);
-        const ProcessResult created = hdiutil({"create", "-srcfolder", staging, "-volname", "Demo", "-fs", "HFS+",
-                                               "-format", "UDRW", "-size", "4m", "-ov", rw});
+        const ProcessResult created = hdiutil({"create", "-srcfolder", staging, "-volname", "Demo", "-fs",
+                                               "HFS+", "-format", "UDRW", "-size", "4m", "-ov", rw});
         ASSERT_EQ(created.status, 0) << created.err.toStdString();
     }
 
     static QStringList attachLine(const QString& image, const QString& at, bool readOnly) {
-        return {"attach", image, "-mountpoint", at, "-nobrowse", "-noautoopen", "-noverify", "-owners", "on",
-                readOnly ? "-readonly" : "-readwrite"};
+        return {"attach",      image,       "-mountpoint", at,   "-nobrowse",
+                "-noautoopen", "-noverify", "-owners",     "on", readOnly ? "-readonly" : "-readwrite"};
     }
     void run(const QStringList& line) {
         const ProcessResult result = hdiutil(line);
-        ASSERT_EQ(result.status, 0) << line.join(QLatin1Char(' ')).toStdString() << "\n" << result.err.toStdString();
+        ASSERT_EQ(result.status, 0) << line.join(QLatin1Char(' ')).toStdString() << "\n"
+                                    << result.err.toStdString();
     }
     // The image as independent readers and our own read-only attach see it.
     void expectWhole(const QString& image, const Contents& expected) {
         run({"verify", image});
-        const ProcessResult tested = platform::udif::test::run(QStringLiteral("7zz"), {QStringLiteral("t"), image});
+        const ProcessResult tested =
+            platform::udif::test::run(QStringLiteral("7zz"), {QStringLiteral("t"), image});
         EXPECT_EQ(tested.status, 0) << tested.out.toStdString();
         const QString check = folder.filePath(QStringLiteral("check"));
         QDir().mkpath(check);
@@ -147,7 +150,8 @@ TEST_F(InterruptedTools, ADetachKilledAnywhereIsFinishedByTheNextWithTheImageWho
         QFile::setPermissions(rw, QFile::ReadOwner | QFile::WriteOwner);
         run(attachLine(rw, mount, false));
         writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
-        writeFile(mount + QStringLiteral("/Demo.app/Contents/Info.plist"), "<plist version=\"1.0\"><dict>changed</dict></plist>\n");
+        writeFile(mount + QStringLiteral("/Demo.app/Contents/Info.plist"),
+                  "<plist version=\"1.0\"><dict>changed</dict></plist>\n");
         const Contents expected = contentsOf(mount);
 
         const ProcessResult killed = hdiutilKilledAt(calls, when, {"detach", mount});
@@ -180,7 +184,8 @@ TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
     const QByteArray before = readFile(rw);
     run(attachLine(rw, mount, false));
     writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
-    const ProcessResult detach = hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1, {"detach", mount});
+    const ProcessResult detach =
+        hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1, {"detach", mount});
     ASSERT_NE(detach.status, 0);
     ASSERT_EQ(workFiles(images).size(), 1);
     EXPECT_TRUE(workFiles(images).first().contains(QLatin1String(".detach.")));
@@ -189,8 +194,8 @@ TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
     EXPECT_EQ(readFile(rw), before);
     run({"detach", mount});
     // Killed at its last step, the rename of the finished output into place.
-    const ProcessResult convert =
-        hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1, {"convert", rw, "-format", "UDZO", "-o", compressed});
+    const ProcessResult convert = hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1,
+                                                  {"convert", rw, "-format", "UDZO", "-o", compressed});
     ASSERT_NE(convert.status, 0);
     EXPECT_FALSE(QFile::exists(compressed));
     ASSERT_EQ(workFiles(images).size(), 1) << workFiles(images).join(QLatin1Char(' ')).toStdString();
@@ -199,14 +204,25 @@ TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
     run({"convert", rw, "-format", "UDZO", "-o", compressed});
     EXPECT_EQ(workFiles(images), QStringList());
 
-    // Killed while it extracts (making the volume's symbolic link), after expanding the image.
-    const ProcessResult attach = hdiutilKilledAt(QStringLiteral("symlink,symlinkat"), 1, attachLine(compressed, mount, true));
+    // Without the checksum check, a compressed image is read as it is extracted: killed while it
+    // extracts (making the volume's symbolic link), it leaves no expanded disk.
+    const ProcessResult unchecked =
+        hdiutilKilledAt(QStringLiteral("symlink,symlinkat"), 1, attachLine(compressed, mount, true));
+    ASSERT_NE(unchecked.status, 0);
+    EXPECT_EQ(workFiles(temporary), QStringList());
+    run({"detach", mount, "-force"});
+    // With it, the image is expanded (and checked) first: killed while it then extracts.
+    QStringList checking = attachLine(compressed, mount, true);
+    checking.removeAll(QStringLiteral("-noverify"));
+    const ProcessResult attach = hdiutilKilledAt(QStringLiteral("symlink,symlinkat"), 1, checking);
     ASSERT_NE(attach.status, 0);
     ASSERT_EQ(workFiles(temporary).size(), 1) << attach.err.toStdString();
     // A work file of a tool still running stays; one whose pid now belongs to a later process goes.
     platform::ProcessOwner earlier = platform::ProcessOwner::current();
     earlier.startTime -= 1;
-    const QString live = temporary + QStringLiteral("/vantle-attach-%1-abcdef.raw").arg(platform::ProcessOwner::current().stamp());
+    const QString live =
+        temporary +
+        QStringLiteral("/vantle-attach-%1-abcdef.raw").arg(platform::ProcessOwner::current().stamp());
     const QString reused = temporary + QStringLiteral("/vantle-attach-%1-abcdef.raw").arg(earlier.stamp());
     const QString foreign = temporary + QStringLiteral("/vantle-attach-abcdef.raw");
     for (const QString& path : {live, reused, foreign})
