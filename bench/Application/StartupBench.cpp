@@ -136,7 +136,7 @@ struct Home {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('='));
             if (name == "PATH" || name == "LANG" || name == "LC_ALL" || name == "LD_LIBRARY_PATH" ||
-                name.rfind("QT_", 0) == 0 || name.rfind("VANTLE_", 0) == 0 || name == "LD_DEBUG")
+                name.rfind("QT_", 0) == 0 || name.rfind("VANTLE_", 0) == 0 || name == "LD_DEBUG" || name == "DBUS_SESSION_BUS_ADDRESS")
                 entries.push_back(text);
         }
         const auto set = [&entries](const char* name, const QString& value) {
