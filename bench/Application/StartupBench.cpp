@@ -9,8 +9,6 @@
 // gets a new home, and the setup sheet comes up over the start window. The first window mapped
 // is what counts either way: the start window is shown before the sheet.
 
-#include <xcb/xcb.h>
-
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,15 +16,14 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
@@ -34,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -87,8 +85,8 @@ struct XServer {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1600x1000x24",
-                     "-nolisten", "tcp"},
+        pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+                     "1600x1000x24", "-nolisten", "tcp"},
                     {}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
@@ -136,7 +134,8 @@ struct Home {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('='));
             if (name == "PATH" || name == "LANG" || name == "LC_ALL" || name == "LD_LIBRARY_PATH" ||
-                name.rfind("QT_", 0) == 0 || name.rfind("VANTLE_", 0) == 0 || name == "LD_DEBUG" || name == "DBUS_SESSION_BUS_ADDRESS")
+                name.rfind("QT_", 0) == 0 || name.rfind("VANTLE_", 0) == 0 || name == "LD_DEBUG" ||
+                name == "DBUS_SESSION_BUS_ADDRESS")
                 entries.push_back(text);
         }
         const auto set = [&entries](const char* name, const QString& value) {
@@ -176,7 +175,8 @@ std::optional<double> timeOneStart(xcb_connection_t* connection, const std::stri
     std::optional<double> seconds;
     const int fd = xcb_get_file_descriptor(connection);
     while (!seconds) {
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         if (waited > kTimeoutMilliseconds) {
             std::fprintf(stderr, "no window within %d s\n", kTimeoutMilliseconds / 1000);
             break;
@@ -222,7 +222,8 @@ int main(int argc, char** argv) {
     int runs = 9;
     bool firstLaunch = false;
     bool keepOutput = false;
-    std::string vantle = QString(QCoreApplication::applicationDirPath() + QStringLiteral("/vantle")).toStdString();
+    std::string vantle =
+        QString(QCoreApplication::applicationDirPath() + QStringLiteral("/vantle")).toStdString();
     std::vector<std::string> extra;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -238,12 +239,14 @@ int main(int argc, char** argv) {
         } else if (std::atoi(argument.c_str()) > 0)
             runs = std::atoi(argument.c_str());
         else {
-            std::fprintf(stderr, "usage: %s [runs] [--first-launch] [--output] [--vantle PATH] [-- arguments]\n",
+            std::fprintf(stderr,
+                         "usage: %s [runs] [--first-launch] [--output] [--vantle PATH] [-- arguments]\n",
                          argv[0]);
             return 2;
         }
     }
-    const QString sharedData = QFileInfo(QString::fromStdString(vantle)).absolutePath() + QStringLiteral("/../share");
+    const QString sharedData =
+        QFileInfo(QString::fromStdString(vantle)).absolutePath() + QStringLiteral("/../share");
 
     const XServer server;
     xcb_connection_t* connection = xcb_connect(server.display.c_str(), nullptr);
@@ -282,10 +285,11 @@ int main(int argc, char** argv) {
     double load[3] = {};
     if (getloadavg(load, 3) < 0)
         load[0] = -1;
-    std::printf("%s start to the first window mapped: median %.3f s of %d (min %.3f, max %.3f); goal under %.1f s "
-                "(%s); load average %.2f\n",
-                firstLaunch ? "first launch," : "later launch,", median(times), runs,
-                *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
-                kGoalSeconds, median(times) < kGoalSeconds ? "met" : "not met", load[0]);
+    std::printf(
+        "%s start to the first window mapped: median %.3f s of %d (min %.3f, max %.3f); goal under %.1f s "
+        "(%s); load average %.2f\n",
+        firstLaunch ? "first launch," : "later launch,", median(times), runs,
+        *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
+        kGoalSeconds, median(times) < kGoalSeconds ? "met" : "not met", load[0]);
     return 0;
 }
