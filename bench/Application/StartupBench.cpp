@@ -2,7 +2,10 @@
 // moment its first window is mapped on an X server (Xvfb, started here), each run with throwaway
 // HOME, XDG folders and TMPDIR. Prints the median of the runs beside the goal.
 //
-//   build/bin/startup_bench [runs] [--first-launch] [--vantle PATH] [-- extra vantle arguments]
+//   build/bin/startup_bench [runs] [--first-launch] [--output] [--vantle PATH] [-- vantle arguments]
+//
+// --output keeps vantle's own output; --vantle starts another program in its place (a wrapper that
+// runs vantle under perf or with timestamps, or another build to compare with).
 //
 // Without --first-launch the home has seen a launch before (the setup is done and one start has
 // already made the folders a start makes), as for every start but the first. With it each run
