@@ -110,7 +110,7 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Where the time of one preview goes: the same pieces timed on their own, the engine's steps as it
+// Where the time of one preview goes: the same work timed on its own, the engine's steps as it
 // reports them, then attaching the image and reading its volume.
 void printSteps(const DMGProject& project, const QString& appPath) {
     const std::optional<BuildRequest> request = ExportPlanner::previewRequest(project, appPath);
