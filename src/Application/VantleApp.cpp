@@ -1,6 +1,7 @@
 #include "Application/VantleApp.h"
 
 #include "Application/UpdatePrompts.h"
+#include "Application/WindowIconAfterFirstFrame.h"
 #include "DesignSystem/AppIcon.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/ReducedMotion.h"
@@ -68,8 +69,9 @@ VantleApp::VantleApp(Environment environment)
                      });
     // Asked now, so the desktop's answer is in before the first sidebar slides.
     ReducedMotion::instance();
-    // Every window (start, documents, Settings, dialogs) carries Vantle's own icon.
-    QApplication::setWindowIcon(AppIcon::icon());
+    // Every window (start, documents, Settings, dialogs) carries Vantle's own icon, from the
+    // start window's first frame on.
+    new WindowIconAfterFirstFrame(&AppIcon::icon, m_services.get());
     // Text fields keep their editing keys from the windows' shortcuts, and hand Undo on.
     TextInputKeys::install(*QCoreApplication::instance());
     AppActions actions;

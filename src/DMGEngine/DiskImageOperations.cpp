@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 namespace vantle::DMGBuilder {
@@ -154,13 +155,20 @@ void setCustomIconFlag(const QString& folder) {
 void writeVolumeIcon(const QString& appPath, const QString& iconFile) {
     namespace images = platform::images;
     const QImage ownIcon = AppInspector::isAppBundle(appPath) ? AppInspector::bundleIcon(appPath) : QImage();
+    // Finder picks the rendition that fits; the 1024-pixel one is the 512-point icon at 2×. Each is
+    // drawn on a thread of its own: the largest alone takes most of the time.
+    const std::pair<int, int> renditions[] = {{16, 72},  {32, 72},  {128, 72},
+                                              {256, 72}, {512, 72}, {1024, 144}};
+    std::vector<std::future<QImage>> drawn;
+    for (const auto& [pixels, dpi] : renditions)
+        drawn.push_back(std::async(std::launch::async, [&ownIcon, pixels = pixels] {
+            return AppInspector::finderIcon(ownIcon, pixels);
+        }));
     QList<images::ICNSWriter::Image> entries;
-    // Finder picks the rendition that fits; the 1024-pixel one is the 512-point icon at 2×.
-    for (const auto& [pixels, dpi] :
-         {std::pair{16, 72}, {32, 72}, {128, 72}, {256, 72}, {512, 72}, {1024, 144}}) {
-        QImage image = AppInspector::finderIcon(ownIcon, pixels);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        QImage image = drawn[i].get();
         if (!image.isNull())
-            entries.append({std::move(image), dpi});
+            entries.append({std::move(image), renditions[i].second});
     }
     if (!images::ICNSWriter::writeFile(iconFile, entries).isEmpty())
         throw RenderError(RenderError::Kind::failed);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,19 +109,26 @@ void background(const BuildContext& context) {
     const DMGProject& project = context.request.project;
     const QString folder = context.staging + u'/' + FinderLayout::kBackgroundFolder;
     createFolder(folder);
+    // The volume icon is drawn on a worker meanwhile: the two do not depend on each other, and
+    // each takes a good part of the step. A failed background waits for it (the future's end).
+    std::future<bool> volumeIcon;
+    if (project.export_.useAppIconForVolume)
+        volumeIcon = std::async(std::launch::async, [&context] {
+            try {
+                context.operations.writeVolumeIcon(context.request.appURL,
+                                                   context.staging + u'/' + kVolumeIconName);
+                return true;
+            } catch (...) {
+                // The volume then keeps the standard disk icon; that is no reason to fail the build.
+                return false;
+            }
+        });
     context.operations.writeFinderBackground(project, FinderLayout::backgroundPicture(context.staging));
     context.logLine(localized("Background %1×%2 pt (1× and 2×)")
                         .arg(whole(project.window.width), whole(project.window.height)));
 
-    if (!project.export_.useAppIconForVolume)
-        return;
-    try {
-        context.operations.writeVolumeIcon(context.request.appURL, context.staging + u'/' + kVolumeIconName);
-    } catch (...) {
-        // The volume then keeps the standard disk icon; that is no reason to fail the build.
-        return;
-    }
-    context.logLine(localized("Volume icon taken from the app"));
+    if (volumeIcon.valid() && volumeIcon.get())
+        context.logLine(localized("Volume icon taken from the app"));
 }
 
 void createImage(const BuildContext& context) {

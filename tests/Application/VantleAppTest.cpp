@@ -66,9 +66,11 @@ TEST_F(VantleAppTest, TheFirstLaunchWizardLeadsToQuickCreate) {
     QTRY_VERIFY(!sheet);
 }
 
+// The icon comes with the start window's first frame, not before: see WindowIconAfterFirstFrame.
 TEST_F(VantleAppTest, EveryWindowCarriesVantlesOwnIcon) {
     const QImage expected = AppIcon::icon().pixmap(32).toImage();
-    EXPECT_EQ(app.startWindow().windowIcon().pixmap(32).toImage(), expected);
+    app.showStartWindow();
+    QTRY_COMPARE(app.startWindow().windowIcon().pixmap(32).toImage(), expected);
     EXPECT_EQ(documentWindow().windowIcon().pixmap(32).toImage(), expected);
     EXPECT_EQ(app.settingsWindow().windowIcon().pixmap(32).toImage(), expected);
 }

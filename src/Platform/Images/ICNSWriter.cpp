@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 #include <array>
+#include <future>
+#include <vector>
 
 namespace vantle::platform::images {
 
@@ -50,7 +52,6 @@ QByteArray ICNSWriter::entryType(int pixels, int dpi) {
 
 EncodedData ICNSWriter::encode(const QList<Image>& images) {
     const QString failed = localized("The icon file could not be made.");
-    QByteArray entries;
     QList<QByteArray> typesUsed;
     for (const Image& image : images) {
         const QByteArray type = image.image.width() == image.image.height()
@@ -59,13 +60,24 @@ EncodedData ICNSWriter::encode(const QList<Image>& images) {
         if (type.isEmpty() || typesUsed.contains(type))
             return {{}, failed};
         typesUsed.append(type);
-        const EncodedData png = PNGWriter::encode(image.image, image.dpi);
-        if (!png.succeeded())
-            return {{}, failed};
-        entries.append(type);
+    }
+    // Each rendition is compressed on a thread of its own: the largest alone takes most of the
+    // time, and the file's bytes are the same in any order of work.
+    std::vector<std::future<EncodedData>> pngs;
+    for (const Image& image : images)
+        pngs.push_back(
+            std::async(std::launch::async, [&image] { return PNGWriter::encode(image.image, image.dpi); }));
+    QByteArray entries;
+    bool succeeded = true;
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const EncodedData png = pngs[size_t(i)].get();
+        succeeded = succeeded && png.succeeded();
+        entries.append(typesUsed[i]);
         appendBigEndian(entries, quint32(8 + png.bytes.size()));
         entries.append(png.bytes);
     }
+    if (!succeeded)
+        return {{}, failed};
     // Lengths are 32-bit; icons are far smaller, but a wrapped length would damage the file.
     if (qint64(entries.size()) + 8 > qint64(std::numeric_limits<quint32>::max()))
         return {{}, failed};
