@@ -9,6 +9,7 @@
 // The runs are made with throwaway HOME, XDG folders and TMPDIR, on Qt's offscreen platform.
 
 #include "Application/VantleApp.h"
+#include "BenchApp.h"
 #include "DMGEngine/DMGBuilder.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Export/ExportSession.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -42,42 +42,6 @@ using namespace vantle;
 namespace {
 
 constexpr double kGoalSeconds = 1.5;
-
-// A bundle with an Info.plist and an executable; with `size` bytes of this system's shared
-// libraries in its frameworks folder (as export_bench makes it) when size is not zero.
-void makeApp(const QString& app, qint64 size) {
-    QDir().mkpath(app + QStringLiteral("/Contents/MacOS"));
-    QDir().mkpath(app + QStringLiteral("/Contents/Frameworks"));
-    QFile plist(app + QStringLiteral("/Contents/Info.plist"));
-    plist.open(QIODevice::WriteOnly);
-    plist.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                "<key>CFBundleIdentifier</key><string>com.example.bench</string>"
-                "<key>CFBundleExecutable</key><string>Bench</string>"
-                "<key>CFBundleName</key><string>Bench</string></dict></plist>\n");
-    plist.close();
-    QFile executable(app + QStringLiteral("/Contents/MacOS/Bench"));
-    executable.open(QIODevice::WriteOnly);
-    executable.write(QByteArray(16 * 1024, '\x7f'));
-    executable.close();
-    qint64 total = 0;
-    int index = 0;
-    while (total < size) {
-        QDirIterator it(QStringLiteral("/usr/lib/x86_64-linux-gnu"), QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (total < size && it.hasNext()) {
-            QFile source(it.next());
-            if (!source.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray bytes = source.read(size - total);
-            if (bytes.isEmpty())
-                continue;
-            QFile out(app + QStringLiteral("/Contents/Frameworks/lib%1.dylib").arg(index++));
-            out.open(QIODevice::WriteOnly);
-            out.write(bytes);
-            total += bytes.size();
-        }
-    }
-}
 
 // Notes when a Finder preview window is shown.
 struct PreviewWindowWatch : QObject {
@@ -170,7 +134,7 @@ int main(int argc, char** argv) {
     const qint64 mebibytes = arguments.size() > 1 ? arguments[1].toLongLong() : 0;
 
     const QString appPath = home.filePath(QStringLiteral("Bench.app"));
-    makeApp(appPath, mebibytes << 20);
+    bench::makeBenchApp(appPath, mebibytes << 20);
 
     VantleApp app;
     DMGProject project = AppServices::newProjectTemplate();

@@ -4,10 +4,10 @@
 // where the time went step by step, and the whole against its compression step alone.
 // Run: build/bin/export_bench [MiB] [--no-gzip]
 
+#include "BenchApp.h"
 #include "DMGEngine/DMGBuilder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,47 +21,6 @@
 
 using namespace vantle;
 
-namespace {
-
-// Files like an app bundle's: shared libraries and other files of this system, copied into the
-// bundle's frameworks folder until it holds `size` bytes. Returns the files written.
-QStringList fillBundle(const QString& app, qint64 size) {
-    const QString frameworks = app + QStringLiteral("/Contents/Frameworks");
-    QDir().mkpath(frameworks);
-    QDir().mkpath(app + QStringLiteral("/Contents/MacOS"));
-    QFile plist(app + QStringLiteral("/Contents/Info.plist"));
-    plist.open(QIODevice::WriteOnly);
-    plist.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                "<key>CFBundleIdentifier</key><string>com.example.bench</string>"
-                "<key>CFBundleName</key><string>Bench</string></dict></plist>\n");
-    plist.close();
-
-    QStringList written;
-    qint64 total = 0;
-    int index = 0;
-    while (total < size) {
-        QDirIterator it(QStringLiteral("/usr/lib/x86_64-linux-gnu"), QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (total < size && it.hasNext()) {
-            QFile source(it.next());
-            if (!source.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray bytes = source.read(size - total);
-            if (bytes.isEmpty())
-                continue;
-            const QString target = frameworks + QStringLiteral("/lib%1.dylib").arg(index++);
-            QFile out(target);
-            out.open(QIODevice::WriteOnly);
-            out.write(bytes);
-            total += bytes.size();
-            written.append(target);
-        }
-    }
-    return written;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
@@ -70,7 +29,7 @@ int main(int argc, char** argv) {
     // The build log goes with the rest, not into the user's log folder.
     qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("state"))));
     const QString app = folder.filePath(QStringLiteral("Bench.app"));
-    const QStringList files = fillBundle(app, mebibytes << 20);
+    const QStringList files = bench::makeBenchApp(app, mebibytes << 20);
 
     // gzip -9 on one core, over exactly the bytes of the bundle's files.
     const QString joined = folder.filePath(QStringLiteral("joined.bin"));
