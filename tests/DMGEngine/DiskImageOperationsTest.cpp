@@ -9,6 +9,7 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileSystemError.h"
 #include "Services/AppBundleFixture.h"
+#include "Support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,15 +149,9 @@ TEST(DiskImageOperations, CancellingDuringAPauseEndsTheDetachAtOnce) {
 TEST(DiskImageOperations, ADetachOntoAFullDiskSaysWhyTheChangesWereDiscarded) {
     QTemporaryDir work;
     const QString disk = work.filePath(QStringLiteral("small"));
-    QDir().mkpath(disk);
-    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                      QStringLiteral("-o"), QStringLiteral("size=6m"),
-                                                                      QStringLiteral("tmpfs"), disk}) != 0)
+    const test::SmallDisk small(disk, QStringLiteral("6m"));
+    if (!small.mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here";
-    struct Unmount {
-        QString path;
-        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
-    } unmount{disk};
     const QString source = work.filePath(QStringLiteral("source"));
     ASSERT_TRUE(test::writeFile(source + QStringLiteral("/Demo.app/Contents/MacOS/Demo"), QByteArray(200000, 'x')));
     const QString image = disk + QStringLiteral("/rw.dmg");

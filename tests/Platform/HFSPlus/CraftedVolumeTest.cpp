@@ -7,6 +7,7 @@
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
 #include "VolumeFixture.h"
+#include "Support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -354,15 +355,9 @@ TEST_F(CraftedVolume, FilesAMacStoresCompressedReadAsTheirContents) {
 TEST(FullDisk, AnExtractionSaysTheDiskIsFull) {
     QTemporaryDir scratch;
     const QString disk = scratch.filePath(QStringLiteral("small"));
-    QDir().mkpath(disk);
-    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                      QStringLiteral("-o"), QStringLiteral("size=1m"),
-                                                                      QStringLiteral("tmpfs"), disk}) != 0)
+    const test::SmallDisk small(disk, QStringLiteral("1m"));
+    if (!small.mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here";
-    struct Unmount {
-        QString path;
-        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
-    } unmount{disk};
     const QByteArray contents = QByteArray("Contents a Mac compressed. ").repeated(40000);
     const QByteArray decmpfs = QByteArray("fpmc") + little(3, 4) + little(uint64_t(contents.size()), 8) +
                                zlibCompressed(contents);

@@ -5,6 +5,7 @@
 #include "Platform/ProcessOwner.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
 #include "Tools/hdiutil/ToolOutput.h"
+#include "Support/SmallDisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -177,13 +178,9 @@ TEST_F(Registry, RecordsWhoseRequesterIsGoneAreStaleWhateverTheirState) {
 // not after waiting for a lock nobody holds.
 TEST_F(Registry, AFullDiskIsSaidAtOnce) {
     const QString disk = folder.filePath(QStringLiteral("small"));
-    QDir().mkpath(disk);
-    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=1m"), QStringLiteral("tmpfs"), disk}) != 0)
+    const test::SmallDisk small(disk, QStringLiteral("1m"));
+    if (!small.mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here";
-    struct Unmount {
-        QString path;
-        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
-    } unmount{disk};
     AttachmentRegistry full(disk + QStringLiteral("/registry"));
     QDir().mkpath(full.folder());
     QFile filler(disk + QStringLiteral("/filler"));

@@ -7,6 +7,7 @@
 #include "Platform/ProcessOwner.h"
 #include "Support/ScopedEnvironment.h"
 #include "TestDisk.h"
+#include "Support/SmallDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -275,15 +276,9 @@ TEST_F(InterruptedTools, AReadOnlyAttachmentTakesNoWritesAndDetachSaysWhatItDisc
 // reason left over from an earlier call was said), and nothing stays attached or extracted.
 TEST_F(InterruptedTools, AnAttachOntoAFullDiskSaysSoAndLeavesNothing) {
     const QString disk = folder.filePath(QStringLiteral("small"));
-    QDir().mkpath(disk);
-    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                      QStringLiteral("-o"), QStringLiteral("size=1m"),
-                                                                      QStringLiteral("tmpfs"), disk}) != 0)
+    const test::SmallDisk small(disk, QStringLiteral("1m"));
+    if (!small.mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here";
-    struct Unmount {
-        QString path;
-        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
-    } unmount{disk};
     const QString compressed = folder.filePath(QStringLiteral("images/final.dmg"));
     run({"convert", rw, "-format", "UDZO", "-o", compressed});
     writeFile(disk + QStringLiteral("/filler"), QByteArray(800 * 1024 + 4096 * 3, 'f'));
