@@ -11,13 +11,13 @@
 #include "Features/Library/LibraryImportQueue.h"
 #include "Features/Library/LibraryPictureTile.h"
 #include "Features/Library/LibraryWarningLine.h"
+#include "Features/Shell/Editing/ChangeAfterClick.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -152,15 +152,9 @@ void BackgroundsView::importPictures() {
 void BackgroundsView::usePreset(const BackgroundPreset& preset) {
     if (!m_editor)
         return;
-    // Showing the design page deletes this page: not from inside its own tile's click. The
-    // window's state outlives the page and holds the call.
-    QMetaObject::invokeMethod(
-        &m_workspace,
-        [editor = QPointer<ProjectEditor>(m_editor), workspace = &m_workspace, preset] {
-            if (editor)
-                BackgroundChoice::usePreset(preset, *editor, *workspace);
-        },
-        Qt::QueuedConnection);
+    changeAfterClick(m_workspace, m_editor, [preset](ProjectEditor& editor, WorkspaceState& workspace) {
+        BackgroundChoice::usePreset(preset, editor, workspace);
+    });
 }
 
 void BackgroundsView::usePicture(const LibraryAsset& asset) {

@@ -8,6 +8,7 @@
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlainText.h"
+#include "Features/Shell/Editing/ChangeAfterClick.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Templates/TemplateGallery.h"
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -199,15 +199,10 @@ void TemplatesView::activate(const DesignTemplate& designTemplate) {
 void TemplatesView::applyToProject(const DesignTemplate& designTemplate) {
     if (!m_editor)
         return;
-    // Showing the design page deletes this page: not from inside its own card's click. The
-    // window's state outlives the page and holds the call.
-    QMetaObject::invokeMethod(
-        &m_workspace,
-        [editor = QPointer<ProjectEditor>(m_editor), workspace = &m_workspace, designTemplate] {
-            if (editor)
-                TemplateGallery::apply(designTemplate, *editor, *workspace);
-        },
-        Qt::QueuedConnection);
+    changeAfterClick(m_workspace, m_editor,
+                     [designTemplate](ProjectEditor& editor, WorkspaceState& workspace) {
+                         TemplateGallery::apply(designTemplate, editor, workspace);
+                     });
 }
 
 void TemplatesView::createProject(const DesignTemplate& designTemplate) {

@@ -1,0 +1,22 @@
+#include "Features/Shell/Editing/ChangeAfterClick.h"
+
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+namespace vantle {
+
+void changeAfterClick(WorkspaceState& workspace, ProjectEditor* editor,
+                      std::function<void(ProjectEditor&, WorkspaceState&)> change) {
+    QMetaObject::invokeMethod(
+        &workspace,
+        [editor = QPointer<ProjectEditor>(editor), workspace = &workspace, change = std::move(change)] {
+            if (editor)
+                change(*editor, *workspace);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace vantle
