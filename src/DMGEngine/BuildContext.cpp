@@ -48,8 +48,13 @@ void BuildContext::onToolLine(const QString& line) const {
 }
 
 void BuildContext::attachTracked(const QString& image, const QString& mountPoint, bool readOnly) const {
+    attachTracked(image, mountPoint, readOnly, toolLines());
+}
+
+void BuildContext::attachTracked(const QString& image, const QString& mountPoint, bool readOnly,
+                                 const ProcessRunner::LineHandler& onLine) const {
     try {
-        DMGBuilder::attach(image, mountPoint, readOnly, mounts, toolLines(), cancellation);
+        DMGBuilder::attach(image, mountPoint, readOnly, mounts, onLine, cancellation);
     } catch (const ProcessError&) {
         mounts.remove(mountPoint);
         throw;

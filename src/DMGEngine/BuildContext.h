@@ -54,6 +54,9 @@ struct BuildContext {
     // answers that it did not attach, or never ran, the mount point is forgotten again, since a
     // force-eject of a folder that is not attached fails and the clean-up would then keep it.
     void attachTracked(const QString& image, const QString& mountPoint, bool readOnly) const;
+    // The same with the tool's lines handed to `onLine`.
+    void attachTracked(const QString& image, const QString& mountPoint, bool readOnly,
+                       const ProcessRunner::LineHandler& onLine) const;
 
     ProcessRunner::LineHandler toolLines() const {
         return [this](const QString& line) { onToolLine(line); };

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
 
 namespace vantle::DMGBuilder {
 
@@ -86,8 +87,12 @@ BuildResult runSequence(BuildContext& context) {
     using namespace PreparationSteps;
     const BuildContext& c = context;
     runStep(context, BuildStep::prepare, [&] { prepare(c); });
-    runStep(context, BuildStep::copyApp, [&] { copyApp(c); });
-    runStep(context, BuildStep::background, [&] { background(c); });
+    std::optional<BackgroundAhead> background;
+    runStep(context, BuildStep::copyApp, [&] {
+        background.emplace(c);
+        copyApp(c);
+    });
+    runStep(context, BuildStep::background, [&] { background->finish(); });
     runStep(context, BuildStep::createImage, [&] { createImage(c); });
     runStep(context, BuildStep::mount, [&] { mount(c); });
     runStep(context, BuildStep::finderLayout, [&] { finderLayout(c); });
@@ -96,16 +101,24 @@ BuildResult runSequence(BuildContext& context) {
 
     // Decided only now, once the final image exists.
     const ExportSettings& settings = context.request.project.export_;
+    const bool verifying = settings.verifyChecksum && settings.imageFormat != ImageFormatOption::readWrite;
     context.checksumVerified.reset();
-    if (settings.verifyChecksum && settings.imageFormat != ImageFormatOption::readWrite)
-        runStep(context, BuildStep::verify, [&] { FinishingSteps::verify(context); });
-    else
+    std::optional<FinishingSteps::AttachAhead> testAttach;
+    if (verifying) {
+        runStep(context, BuildStep::verify, [&] {
+            if (settings.mountTest)
+                testAttach.emplace(context);
+            FinishingSteps::verify(context);
+        });
+    } else {
         context.events.send(BuildEvent::skipped(BuildStep::verify));
+    }
 
     context.mountTestReport.reset();
     if (settings.mountTest)
-        context.mountTestReport =
-            runStep(context, BuildStep::mountTest, [&] { return FinishingSteps::mountTest(context); });
+        context.mountTestReport = runStep(context, BuildStep::mountTest, [&] {
+            return FinishingSteps::mountTest(context, testAttach ? &*testAttach : nullptr);
+        });
     else
         context.events.send(BuildEvent::skipped(BuildStep::mountTest));
 

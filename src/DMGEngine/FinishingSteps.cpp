@@ -6,6 +6,7 @@
 #include "DMGEngine/MoveIntoPlace.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/FileSystemError.h"
 #include "Platform/Localization.h"
 
@@ -14,8 +15,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 
 namespace vantle::DMGBuilder::FinishingSteps {
+
+namespace {
+
+// The finished image is forced to the disk before it takes its name; handing its pages to the
+// disk now lets that happen while it is verified and tested. Only a head start: failures show
+// when it is moved into place.
+void startWriteBack(const QString& image) {
+    const FileDescriptor file(::open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.isOpen())
+        ::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+} // namespace
 
 void detach(BuildContext& context) {
     DMGBuilder::detach(context.mnt, context.toolLines(), context.cancellation);
@@ -45,6 +60,7 @@ void convert(BuildContext& context) {
     }
     arguments.append({QStringLiteral("-puppetstrings"), QStringLiteral("-o"), context.final});
     ProcessRunner::runChecked(ToolPaths::kHdiutil, arguments, context.toolLines(), context.cancellation);
+    startWriteBack(context.final);
 }
 
 void verify(BuildContext& context) {
@@ -54,8 +70,37 @@ void verify(BuildContext& context) {
     context.checksumVerified = true;
 }
 
-MountTestReport mountTest(BuildContext& context) {
-    context.attachTracked(context.final, context.test, true);
+AttachAhead::AttachAhead(const BuildContext& context) : m_context(context) {
+    m_attach = std::async(std::launch::async, [this] {
+        m_context.attachTracked(m_context.final, m_context.test, true, [this](const QString& line) {
+            const std::lock_guard lock(m_mutex);
+            m_lines.append(line);
+        });
+    });
+}
+
+AttachAhead::~AttachAhead() {
+    if (m_attach.valid())
+        m_attach.wait();
+}
+
+void AttachAhead::finish() {
+    m_attach.wait();
+    QStringList lines;
+    {
+        const std::lock_guard lock(m_mutex);
+        lines.swap(m_lines);
+    }
+    for (const QString& line : lines)
+        m_context.onToolLine(line);
+    m_attach.get();
+}
+
+MountTestReport mountTest(BuildContext& context, AttachAhead* ahead) {
+    if (ahead)
+        ahead->finish();
+    else
+        context.attachTracked(context.final, context.test, true);
     const DMGProject& project = context.request.project;
     const std::optional<QString> bundleID = project.app ? project.app->bundleIdentifier : std::nullopt;
     const MountTestReport report = context.operations.inspectMountedVolume(

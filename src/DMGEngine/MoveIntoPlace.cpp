@@ -87,6 +87,16 @@ int copyFile(const QByteArray& from, const QByteArray& to) {
     return error;
 }
 
+// Forces a file's bytes to the disk; returns 0 or the error number. The tools leave a new image
+// to the system's write-back, and the build's result must be on the disk before it takes its
+// name (and maybe the place of the user's earlier image).
+int flushToDisk(const QByteArray& path) {
+    const FileDescriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen())
+        return errno;
+    return ::fsync(file.get()) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 void moveIntoPlace(const QString& source, const QString& destination, bool replace) {
@@ -94,6 +104,8 @@ void moveIntoPlace(const QString& source, const QString& destination, bool repla
     const QByteArray to = QFile::encodeName(destination);
     const QString destinationName = QFileInfo(destination).fileName();
 
+    if (const int error = flushToDisk(from); error != 0)
+        failMoving(source, destination, error);
     int error = renameItem(from, to, replace);
     if (error == EXDEV) {
         const QString sibling =

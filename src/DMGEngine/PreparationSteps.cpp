@@ -105,15 +105,10 @@ void copyApp(const BuildContext& context) {
                         .arg(lastPathComponent(request.appURL), names.appFileName, names.linkName));
 }
 
-void background(const BuildContext& context) {
+BackgroundAhead::BackgroundAhead(const BuildContext& context) : m_context(context) {
     const DMGProject& project = context.request.project;
-    const QString folder = context.staging + u'/' + FinderLayout::kBackgroundFolder;
-    createFolder(folder);
-    // The volume icon is drawn on a worker meanwhile: the two do not depend on each other, and
-    // each takes a good part of the step. A failed background waits for it (the future's end).
-    std::future<bool> volumeIcon;
     if (project.export_.useAppIconForVolume)
-        volumeIcon = std::async(std::launch::async, [&context] {
+        m_volumeIcon = std::async(std::launch::async, [&context] {
             try {
                 context.operations.writeVolumeIcon(context.request.appURL,
                                                    context.staging + u'/' + kVolumeIconName);
@@ -123,12 +118,28 @@ void background(const BuildContext& context) {
                 return false;
             }
         });
-    context.operations.writeFinderBackground(project, FinderLayout::backgroundPicture(context.staging));
-    context.logLine(localized("Background %1×%2 pt (1× and 2×)")
-                        .arg(whole(project.window.width), whole(project.window.height)));
+    m_background = std::async(std::launch::async, [&context, &project] {
+        const QString folder = context.staging + u'/' + FinderLayout::kBackgroundFolder;
+        createFolder(folder);
+        context.operations.writeFinderBackground(project, FinderLayout::backgroundPicture(context.staging));
+    });
+}
 
-    if (volumeIcon.valid() && volumeIcon.get())
-        context.logLine(localized("Volume icon taken from the app"));
+BackgroundAhead::~BackgroundAhead() {
+    if (m_background.valid())
+        m_background.wait();
+    if (m_volumeIcon.valid())
+        m_volumeIcon.wait();
+}
+
+void BackgroundAhead::finish() {
+    const DMGProject& project = m_context.request.project;
+    // A failed background still waits for the icon (the destructor), before the clean-up.
+    m_background.get();
+    m_context.logLine(localized("Background %1×%2 pt (1× and 2×)")
+                          .arg(whole(project.window.width), whole(project.window.height)));
+    if (m_volumeIcon.valid() && m_volumeIcon.get())
+        m_context.logLine(localized("Volume icon taken from the app"));
 }
 
 void createImage(const BuildContext& context) {

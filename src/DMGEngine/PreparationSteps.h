@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <future>
 
 namespace vantle {
 struct BuildContext;
@@ -13,7 +14,25 @@ namespace vantle::DMGBuilder::PreparationSteps {
 
 void prepare(const BuildContext& context);
 void copyApp(const BuildContext& context);
-void background(const BuildContext& context);
+
+// The background picture and the volume icon, drawn into the staging folder while the app is
+// copied into it: neither depends on the app's copy, which mostly waits for the disk.
+class BackgroundAhead {
+public:
+    explicit BackgroundAhead(const BuildContext& context);
+    ~BackgroundAhead(); // waits for the drawing: the clean-up removes the folder it writes into
+    BackgroundAhead(const BackgroundAhead&) = delete;
+    BackgroundAhead& operator=(const BackgroundAhead&) = delete;
+
+    // The background step: waits for both, logs them and throws what made the background fail.
+    void finish();
+
+private:
+    const BuildContext& m_context;
+    std::future<void> m_background;
+    std::future<bool> m_volumeIcon;
+};
+
 void createImage(const BuildContext& context);
 void mount(const BuildContext& context);
 void finderLayout(const BuildContext& context);

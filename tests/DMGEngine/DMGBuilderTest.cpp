@@ -10,6 +10,7 @@
 #include "Platform/FileSystemError.h"
 #include "Platform/UserTemporaryFolder.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -363,6 +364,12 @@ TEST_F(DMGBuilderTest, BuildsEveryFormatWithItsCommandLinesEventsAndResult) {
             expected += QList<QStringList>{{"attach", final, "-mountpoint", "<work>/test", "-nobrowse",
                                             "-noautoopen", "-noverify", "-owners", "on", "-readonly"},
                                            {"detach", "<work>/test"}};
+        // The mount test's attach runs beside the verification: either may start first.
+        const auto verifyRun = std::find_if(runs.begin(), runs.end(),
+                                            [](const QStringList& run) { return run.first() == "verify"; });
+        if (verifyRun != runs.end() && verifyRun != runs.begin() && (verifyRun - 1)->first() == "attach" &&
+            (verifyRun - 1)->contains(final))
+            std::iter_swap(verifyRun, verifyRun - 1);
         EXPECT_EQ(runs, expected);
         EXPECT_EQ(ditto.runs(), (QList<QStringList>{{m_app, work + QStringLiteral("/staging/Foo.app")}}));
         expectCleanEnd(outcome, hdiutil, false, QStringLiteral("== Finishing"));

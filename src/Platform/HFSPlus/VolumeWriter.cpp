@@ -110,6 +110,7 @@ struct Settings {
     QByteArray finderInfo;
     uint32_t nextCatalogID = kFirstUserID;
     uint32_t writeCount = 1;
+    bool startWriteBackEarly = false;
 };
 
 class Writer {
@@ -567,11 +568,12 @@ void Writer::advance(uint64_t bytes) {
     checkCancelled();
 }
 
-// Every image written here is forced to the disk by its caller before it replaces anything.
-// Handing the written pages to the disk while the copy goes on lets that wait overlap the copy
-// instead of following it: for a volume of hundreds of megabytes the wait was as long as the copy.
+// An image its caller forces to the disk before it replaces anything: handing the written pages
+// to the disk while the copy goes on lets that wait overlap the copy instead of following it (for
+// a volume of hundreds of megabytes the wait was as long as the copy). A scratch image is left to
+// the system's own write-back.
 void Writer::startWriteBack(int out) {
-    if (m_bytesSinceWriteBack < kWriteBackStep)
+    if (!m_settings.startWriteBackEarly || m_bytesSinceWriteBack < kWriteBackStep)
         return;
     m_bytesSinceWriteBack = 0;
     ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE); // only a head start: failures show at the sync
@@ -771,6 +773,7 @@ void VolumeWriter::write(const QString& sourceFolder, const QString& imageFile, 
     settings.createdGMT = ExtractedVolume::toGMT(created);
     settings.caseSensitive = options.caseSensitive;
     settings.finderInfo = randomFinderInfo();
+    settings.startWriteBackEarly = options.startWriteBackEarly;
     Writer(QFile::encodeName(sourceFolder), settings, std::nullopt, task).run(imageFile, offset);
 }
 
@@ -788,6 +791,7 @@ void VolumeWriter::writeBack(const QString& extractedFolder, const QString& imag
         manifest->volume.finderInfo.size() == 32 ? manifest->volume.finderInfo : randomFinderInfo();
     settings.nextCatalogID = manifest->volume.nextCatalogID;
     settings.writeCount = manifest->volume.writeCount + 1;
+    settings.startWriteBackEarly = true; // a write-back always replaces the image it came from
     Writer(QFile::encodeName(extractedFolder), settings, std::move(manifest), task).run(imageFile, offset);
 }
 

@@ -14,6 +14,9 @@ struct VolumeOptions {
     uint64_t size = 0;          // bytes; whole 4 KiB allocation blocks are used
     QDateTime created;          // invalid: now
     bool caseSensitive = false; // HFSX instead of HFS+
+    // The caller forces the image to the disk afterwards: pages are handed to the disk while the
+    // volume is written, so that wait overlaps the writing instead of following it.
+    bool startWriteBackEarly = false;
 };
 
 // Writes an HFS+ volume, formatted as a Mac formats "Mac OS Extended", into an existing or new

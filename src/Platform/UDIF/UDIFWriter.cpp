@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 namespace vantle::platform::udif {
 
@@ -158,12 +159,17 @@ QByteArray propertyList(const std::vector<PartitionEntry>& layout, const std::ve
     return PropertyListData::xml(root.get());
 }
 
+bool pathExists(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 // The output grows in a hidden sibling and replaces `outputPath` only when complete; the
 // sibling carries its owner, so a later tool removes it when a kill left it behind.
 class PendingFile {
 public:
     explicit PendingFile(const QString& outputPath)
-        : m_outputPath(QFileInfo(outputPath).absoluteFilePath()),
+        : m_outputPath(QFileInfo(outputPath).absoluteFilePath()), m_replaces(pathExists(m_outputPath)),
           m_temporary(OwnedWorkFile::besideTemplate(m_outputPath, QStringLiteral("partial"))) {
         if (!m_temporary.open())
             throw UDIFError(localized("Cannot create \"%1\": %2").arg(outputPath, m_temporary.errorString()));
@@ -173,8 +179,15 @@ public:
     }
     RawFile& file() { return *m_file; }
     QString path() const { return m_temporary.fileName(); }
+    // Whether the output takes the place of a file that was there when it was started.
+    bool replaces() const { return m_replaces; }
     void commit() {
-        m_file->flush();
+        // An image that takes the place of another is on the disk before the rename, so a crash
+        // cannot leave a short image where a good one was. A new name replaces nothing: its pages
+        // reach the disk as any new file's do, and a scratch image removed soon after never
+        // makes the disk wait.
+        if (m_replaces || pathExists(m_outputPath))
+            m_file->flush();
         m_file.reset();
         if (::rename(QFile::encodeName(m_temporary.fileName()).constData(),
                      QFile::encodeName(m_outputPath).constData()) != 0)
@@ -184,6 +197,7 @@ public:
 
 private:
     QString m_outputPath;
+    bool m_replaces = false;
     QTemporaryFile m_temporary;
     std::unique_ptr<RawFile> m_file;
 };
@@ -263,8 +277,9 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
     QThreadPool pool;
     pool.setMaxThreadCount(threads);
 
-    // The image is forced to the disk before it is put in place; writing it out as it grows
-    // lets that wait overlap the compression instead of following it.
+    // An image that replaces another is forced to the disk before it is put in place; writing it
+    // out as it grows lets that wait overlap the compression instead of following it.
+    const bool startWriteBackEarly = pending.replaces();
     uint64_t writtenSinceWriteBack = 0;
     const auto store = [&](InFlight& job) {
         PackedChunk packed = job.future.result();
@@ -275,7 +290,7 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
             dataCrc = crcOf(packed.data, dataCrc);
             dataLength += uint64_t(packed.data.size());
             writtenSinceWriteBack += uint64_t(packed.data.size());
-            if (writtenSinceWriteBack >= kWriteBackStep) {
+            if (startWriteBackEarly && writtenSinceWriteBack >= kWriteBackStep) {
                 out.startWriteBack();
                 writtenSinceWriteBack = 0;
             }

@@ -153,6 +153,32 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination)
     }
 }
 
+namespace {
+
+// Copies what is left of `in` into `out` through a buffer, for when the kernel cannot copy.
+void copyThroughBuffer(int in, int out, const QByteArray& source, const QByteArray& destination) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(source, errno);
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                fail(destination, errno);
+            done += put;
+        }
+    }
+}
+
+} // namespace
+
 void TreeCopy::copyFile(const QByteArray& source, const QByteArray& destination, mode_t mode) {
     FileDescriptor in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
     if (in.get() < 0)
@@ -161,28 +187,24 @@ void TreeCopy::copyFile(const QByteArray& source, const QByteArray& destination,
         ::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode & 0777) | S_IWUSR)};
     if (out.get() < 0)
         fail(destination, errno);
-    std::vector<char> buffer(1 << 20);
+    // Within one file system the kernel copies the bytes itself; elsewhere through a buffer.
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
+        const ssize_t copied = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, size_t(1) << 30, 0);
+        if (copied < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (copied > 0)
+            continue;
+        if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
             fail(source, errno);
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out.get(), buffer.data() + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                fail(destination, errno);
-            done += put;
-        }
+        // Also at a 0: a file system whose files show no size to the kernel's copy gives 0 at once.
+        copyThroughBuffer(in.get(), out.get(), source, destination);
+        break;
     }
     if (::close(out.release()) != 0) {
         fail(destination, errno);
     }
 }
+
 
 void TreeCopy::copyAttributes(const QByteArray& source, const QByteArray& destination, bool isLink) {
     const ssize_t size = ::llistxattr(source.constData(), nullptr, 0);

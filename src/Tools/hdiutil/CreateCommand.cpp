@@ -11,8 +11,10 @@
 #include "Tools/hdiutil/VolumeBackend.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <sys/stat.h>
 
 namespace vantle::hdiutil::Commands {
 
@@ -43,6 +45,11 @@ int create(const CreateArguments& arguments) {
     out.percent(0);
     // The disk: a partition map, the volume, and the map's backup at the end.
     const GUIDPartitionLayout layout(arguments.sizeBytes);
+    // Only a read/write image that replaces one is forced to the disk when done; the disk of other
+    // formats is a scratch file.
+    struct stat existing {};
+    const bool flushedAfter =
+        *format == ImageFormat::UDRW && ::lstat(QFile::encodeName(output.absoluteFilePath()).constData(), &existing) == 0;
     const auto writeDisk = [&](const QString& diskFile, const Progress& volumeProgress) {
         {
             RawFile raw(diskFile, RawFile::Mode::ReadWrite);
@@ -52,7 +59,8 @@ int create(const CreateArguments& arguments) {
             raw.write(layout.tailOffset(), tail.constData(), size_t(tail.size()));
         }
         volumeBackend().create(source.absoluteFilePath(), arguments.volumeName,
-                               {diskFile, layout.volumeOffset(), layout.volumeBytes()}, volumeProgress);
+                               {diskFile, layout.volumeOffset(), layout.volumeBytes(), flushedAfter},
+                               volumeProgress);
     };
     if (*format == ImageFormat::UDRW) {
         // A read/write image stores its disk verbatim: the volume is written into the image itself.

@@ -70,6 +70,7 @@ void HFSPlusVolumeBackend::create(const QString& folder, const QString& volumeNa
     options.name = volumeName;
     options.size = region.length;
     options.created = QDateTime::currentDateTimeUtc();
+    options.startWriteBackEarly = region.flushedAfter;
     translated([&] { hfsplus::VolumeWriter::write(folder, region.file, region.offset, options, progress); });
 }
 

@@ -16,6 +16,9 @@ struct VolumeRegion {
     QString file;
     uint64_t offset = 0;
     uint64_t length = 0;
+    // The file is forced to the disk once written (it takes the place of another): its pages
+    // may be handed to the disk while the volume is still being written.
+    bool flushedAfter = false;
 };
 
 // The file-system work behind create, attach and detach: an HFS+ volume written from a folder,
