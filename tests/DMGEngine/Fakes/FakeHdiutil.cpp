@@ -162,14 +162,16 @@ int play(const std::vector<std::string>& arguments, const std::string& verb) {
         const std::string volume = volumeOf(image);
         if (volume.empty() || !fs::exists(volume))
             return fail("attach failed - No such file or directory");
+        // Recorded before the volume shows, as the real tool claims its mount point first: an
+        // attach stopped halfway is still ended by a detach.
+        std::ofstream(registry, std::ios::app)
+            << mountPoint.string() << '\t' << volume << '\t' << (readWrite ? "rw" : "ro") << '\n';
         copyInto(volume, mountPoint);
         copyFinderInfo(volume, mountPoint);
         if (readWrite) {
             fs::create_directories(mountPoint / ".fseventsd");
             fs::create_directories(mountPoint / ".Trashes");
         }
-        std::ofstream(registry, std::ios::app)
-            << mountPoint.string() << '\t' << volume << '\t' << (readWrite ? "rw" : "ro") << '\n';
         std::printf("/dev/disk4s1\tApple_HFS\t%s\n", mountPoint.c_str());
         return 0;
     }
