@@ -142,9 +142,12 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination)
         copyAttributes(source, destination, true);
         copyTimesAndMode(destination, info, true);
     } else if (S_ISREG(info.st_mode)) {
-        copyFile(source, destination, info.st_mode);
+        FileDescriptor copy = copyFile(source, destination, info);
         copyAttributes(source, destination, false);
-        copyTimesAndMode(destination, info, false);
+        copyTimesAndMode(copy.get(), destination, info);
+        // The copy's own close reports write-back failures.
+        if (::close(copy.release()) != 0)
+            fail(destination, errno);
         if (m_fileCopied)
             m_fileCopied(decoded(source));
     } else {
@@ -179,32 +182,34 @@ void copyThroughBuffer(int in, int out, const QByteArray& source, const QByteArr
 
 } // namespace
 
-void TreeCopy::copyFile(const QByteArray& source, const QByteArray& destination, mode_t mode) {
+FileDescriptor TreeCopy::copyFile(const QByteArray& source, const QByteArray& destination,
+                                  const struct stat& info) {
     FileDescriptor in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
     if (in.get() < 0)
         fail(source, errno);
-    FileDescriptor out{
-        ::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode & 0777) | S_IWUSR)};
+    FileDescriptor out{::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              (info.st_mode & 0777) | S_IWUSR)};
     if (out.get() < 0)
         fail(destination, errno);
-    // Within one file system the kernel copies the bytes itself; elsewhere through a buffer.
-    for (;;) {
-        const ssize_t copied = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, size_t(1) << 30, 0);
+    // Within one file system the kernel copies the bytes itself, up to the size the file had when
+    // it was looked at (a file that grew meanwhile fails the check at the end); elsewhere, or when
+    // the kernel's copy gives up early, through a buffer to the end.
+    off_t remaining = info.st_size;
+    while (remaining > 0) {
+        const ssize_t copied = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, size_t(remaining), 0);
         if (copied < 0 && errno == EINTR)
             continue;
-        if (copied > 0)
+        if (copied > 0) {
+            remaining -= copied;
             continue;
+        }
         if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
             fail(source, errno);
-        // Also at a 0: a file system whose files show no size to the kernel's copy gives 0 at once.
         copyThroughBuffer(in.get(), out.get(), source, destination);
         break;
     }
-    if (::close(out.release()) != 0) {
-        fail(destination, errno);
-    }
+    return out;
 }
-
 
 void TreeCopy::copyAttributes(const QByteArray& source, const QByteArray& destination, bool isLink) {
     const ssize_t size = ::llistxattr(source.constData(), nullptr, 0);
@@ -213,6 +218,8 @@ void TreeCopy::copyAttributes(const QByteArray& source, const QByteArray& destin
             return;
         fail(source, errno);
     }
+    if (size == 0)
+        return;
     QByteArray names(qsizetype(size), '\0');
     const ssize_t got = ::llistxattr(source.constData(), names.data(), size_t(names.size()));
     if (got < 0)
@@ -246,10 +253,21 @@ void TreeCopy::copyAttributes(const QByteArray& source, const QByteArray& destin
     }
 }
 
+void TreeCopy::copyTimesAndMode(int file, const QByteArray& destination, const struct stat& info) {
+    // Through the open copy: no path to look up three times per file.
+    if (m_superuser && ::fchown(file, info.st_uid, info.st_gid) != 0)
+        fail(destination, errno);
+    if (::fchmod(file, info.st_mode & 07777) != 0)
+        fail(destination, errno);
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    if (::futimens(file, times) != 0)
+        fail(destination, errno);
+}
+
 void TreeCopy::copyTimesAndMode(const QByteArray& destination, const struct stat& info, bool isLink) {
     // Like ditto, only the superuser hands items to their owners; it must come before the
     // mode, since a change of owner clears the set-id bits.
-    if (::geteuid() == 0 && ::lchown(destination.constData(), info.st_uid, info.st_gid) != 0)
+    if (m_superuser && ::lchown(destination.constData(), info.st_uid, info.st_gid) != 0)
         fail(destination, errno);
     if (!isLink && ::chmod(destination.constData(), info.st_mode & 07777) != 0)
         fail(destination, errno);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Platform/Error.h"
+#include "Platform/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vantle::ditto {
@@ -52,11 +54,14 @@ private:
 
     void checkSourceUnchanged() const;
     void copyItem(const QByteArray& source, const QByteArray& destination);
-    void copyFile(const QByteArray& source, const QByteArray& destination, mode_t mode);
+    // The copy, still open for its owner, mode and times.
+    FileDescriptor copyFile(const QByteArray& source, const QByteArray& destination, const struct stat& info);
     void copyAttributes(const QByteArray& source, const QByteArray& destination, bool isLink);
     void copyTimesAndMode(const QByteArray& destination, const struct stat& info, bool isLink);
+    void copyTimesAndMode(int file, const QByteArray& destination, const struct stat& info);
 
     FileCopied m_fileCopied;
+    bool m_superuser = ::geteuid() == 0;
     std::vector<SourceItem> m_copied;
 };
 
