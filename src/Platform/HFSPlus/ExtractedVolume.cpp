@@ -45,12 +45,19 @@ QString manifestPath(const QString& root) {
     return root + QLatin1Char('/') + ExtractedVolume::folderName() + QStringLiteral("/manifest.json");
 }
 
-uint32_t number(const QJsonObject& object, const char* name) {
-    const double value = object.value(QLatin1String(name)).toDouble(-1);
+[[noreturn]] void damagedField(const char* name) {
+    throw HFSPlusError(
+        localized("The extracted volume's record is damaged (field “%1”).").arg(QLatin1String(name)));
+}
+
+uint32_t number(const QJsonValue& field, const char* name) {
+    const double value = field.toDouble(-1);
     if (!(value >= 0 && value <= 4294967295.0) || value != double(uint64_t(value)))
-        throw HFSPlusError(
-            localized("The extracted volume's record is damaged (field “%1”).").arg(QLatin1String(name)));
+        damagedField(name);
     return uint32_t(value);
+}
+uint32_t number(const QJsonObject& object, const char* name) {
+    return number(object.value(QLatin1String(name)), name);
 }
 
 QByteArray bytes(const QJsonValue& value) {
@@ -61,7 +68,71 @@ QByteArray bytes(const QJsonValue& value) {
     return *decoded;
 }
 
+// 64-bit values are written as decimal text: a JSON number keeps only 53 bits.
+uint64_t unsigned64(const QJsonObject& object, const char* name) {
+    bool ok = false;
+    const uint64_t value = object.value(QLatin1String(name)).toString().toULongLong(&ok);
+    if (!ok)
+        damagedField(name);
+    return value;
+}
+int64_t signed64(const QJsonObject& object, const char* name) {
+    bool ok = false;
+    const int64_t value = object.value(QLatin1String(name)).toString().toLongLong(&ok);
+    if (!ok)
+        damagedField(name);
+    return value;
+}
+
+QJsonObject forkObject(const format::ForkData& fork) {
+    QJsonObject object;
+    object[QLatin1String("logicalSize")] = QString::number(fork.logicalSize);
+    object[QLatin1String("clumpSize")] = double(fork.clumpSize);
+    object[QLatin1String("totalBlocks")] = double(fork.totalBlocks);
+    QJsonArray extents;
+    for (const format::Extent& extent : fork.extents)
+        extents.append(QJsonArray{double(extent.startBlock), double(extent.blockCount)});
+    object[QLatin1String("extents")] = extents;
+    return object;
+}
+format::ForkData forkFrom(const QJsonValue& value) {
+    const QJsonObject object = value.toObject();
+    format::ForkData fork;
+    fork.logicalSize = unsigned64(object, "logicalSize");
+    fork.clumpSize = number(object, "clumpSize");
+    fork.totalBlocks = number(object, "totalBlocks");
+    const QJsonArray extents = object.value(QLatin1String("extents")).toArray();
+    if (extents.size() != qsizetype(fork.extents.size()))
+        damagedField("extents");
+    for (size_t i = 0; i < fork.extents.size(); ++i) {
+        const QJsonArray pair = extents[qsizetype(i)].toArray();
+        fork.extents[i] = {number(pair.at(0), "extents"), number(pair.at(1), "extents")};
+    }
+    return fork;
+}
+
+QJsonObject identityObject(const ExtractedVolume::LinuxIdentity& identity) {
+    QJsonObject object;
+    object[QLatin1String("device")] = QString::number(identity.device);
+    object[QLatin1String("inode")] = QString::number(identity.inode);
+    object[QLatin1String("size")] = QString::number(identity.size);
+    object[QLatin1String("modified")] = QString::number(identity.modified);
+    object[QLatin1String("changed")] = QString::number(identity.changed);
+    return object;
+}
+ExtractedVolume::LinuxIdentity identityFrom(const QJsonValue& value) {
+    const QJsonObject object = value.toObject();
+    return {unsigned64(object, "device"), unsigned64(object, "inode"), unsigned64(object, "size"),
+            signed64(object, "modified"), signed64(object, "changed")};
+}
+
 } // namespace
+
+ExtractedVolume::LinuxIdentity ExtractedVolume::LinuxIdentity::of(const struct stat& status) {
+    auto nanoseconds = [](const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {uint64_t(status.st_dev), uint64_t(status.st_ino), uint64_t(status.st_size),
+            nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
 
 void ExtractedVolume::clear(const QString& root) {
     const FileDescriptor folder(
@@ -102,6 +173,8 @@ std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
     result.volume.nextCatalogID = number(volume, "nextCatalogID");
     result.volume.writeCount = number(volume, "writeCount");
     result.volume.finderInfo = bytes(volume.value(QLatin1String("finderInfo")));
+    if (volume.contains(QLatin1String("allocationFile")))
+        result.volume.allocationFile = forkFrom(volume.value(QLatin1String("allocationFile")));
     for (const QJsonValue& value : top.value(QLatin1String("items")).toArray()) {
         const QJsonObject object = value.toObject();
         Item item;
@@ -128,6 +201,12 @@ std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
                     localized("The extracted volume's record is damaged (a value file name)."));
             item.storedValues[it.key()] = name;
         }
+        if (object.contains(QLatin1String("placed"))) {
+            const QJsonObject placed = object.value(QLatin1String("placed")).toObject();
+            item.placed = PlacedFile{forkFrom(placed.value(QLatin1String("dataFork"))),
+                                     forkFrom(placed.value(QLatin1String("resourceFork"))),
+                                     identityFrom(placed.value(QLatin1String("identity")))};
+        }
         result.items[key(object.value(QLatin1String("path")).toString())] = std::move(item);
     }
     return result;
@@ -144,6 +223,8 @@ void ExtractedVolume::save(const QString& root) const {
     v[QLatin1String("nextCatalogID")] = double(volume.nextCatalogID);
     v[QLatin1String("writeCount")] = double(volume.writeCount);
     v[QLatin1String("finderInfo")] = QString::fromLatin1(volume.finderInfo.toBase64());
+    if (volume.allocationFile)
+        v[QLatin1String("allocationFile")] = forkObject(*volume.allocationFile);
     top[QLatin1String("volume")] = v;
     QJsonArray array;
     for (const auto& [path, item] : items) {
@@ -171,6 +252,13 @@ void ExtractedVolume::save(const QString& root) const {
             for (const auto& [name, file] : item.storedValues)
                 stored[name] = file;
             object[QLatin1String("storedValues")] = stored;
+        }
+        if (item.placed) {
+            QJsonObject placed;
+            placed[QLatin1String("dataFork")] = forkObject(item.placed->dataFork);
+            placed[QLatin1String("resourceFork")] = forkObject(item.placed->resourceFork);
+            placed[QLatin1String("identity")] = identityObject(item.placed->identity);
+            object[QLatin1String("placed")] = placed;
         }
         array.append(object);
     }

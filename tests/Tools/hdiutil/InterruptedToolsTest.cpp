@@ -4,6 +4,7 @@
 // Also what a read-only attachment does with changes made in it, and how long an attachment
 // lasts when the program that asked for it is gone.
 
+#include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/ProcessOwner.h"
 #include "Support/ScopedEnvironment.h"
 #include "TestDisk.h"
@@ -76,6 +77,17 @@ ProcessResult hdiutilKilledAt(const QString& calls, int when, const QStringList&
                     QStringLiteral("-e"),
                     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(calls).arg(when), hdiutilPath()} +
             arguments);
+}
+
+// Makes an attachment look recorded before write-backs could happen in place: its detach then
+// rewrites the whole volume through a work file beside the image.
+void forgetPlacements(const QString& mount) {
+    auto manifest = platform::hfsplus::ExtractedVolume::load(mount);
+    ASSERT_TRUE(manifest);
+    manifest->volume.allocationFile.reset();
+    for (auto& [path, item] : manifest->items)
+        item.placed.reset();
+    manifest->save(mount);
 }
 
 // The hidden and temporary work files hdiutil makes.
@@ -185,6 +197,7 @@ TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
     const QByteArray before = readFile(rw);
     run(attachLine(rw, mount, false));
     writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
+    forgetPlacements(mount);
     const ProcessResult detach =
         hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1, {"detach", mount});
     ASSERT_NE(detach.status, 0);
