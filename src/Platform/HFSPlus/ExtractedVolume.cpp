@@ -68,62 +68,56 @@ QByteArray bytes(const QJsonValue& value) {
     return *decoded;
 }
 
-// 64-bit values are written as decimal text: a JSON number keeps only 53 bits.
-uint64_t unsigned64(const QJsonObject& object, const char* name) {
-    bool ok = false;
-    const uint64_t value = object.value(QLatin1String(name)).toString().toULongLong(&ok);
-    if (!ok)
-        damagedField(name);
-    return value;
-}
-int64_t signed64(const QJsonObject& object, const char* name) {
-    bool ok = false;
-    const int64_t value = object.value(QLatin1String(name)).toString().toLongLong(&ok);
-    if (!ok)
-        damagedField(name);
-    return value;
-}
-
-QJsonObject forkObject(const format::ForkData& fork) {
-    QJsonObject object;
-    object[QLatin1String("logicalSize")] = QString::number(fork.logicalSize);
-    object[QLatin1String("clumpSize")] = double(fork.clumpSize);
-    object[QLatin1String("totalBlocks")] = double(fork.totalBlocks);
-    QJsonArray extents;
-    for (const format::Extent& extent : fork.extents)
-        extents.append(QJsonArray{double(extent.startBlock), double(extent.blockCount)});
-    object[QLatin1String("extents")] = extents;
-    return object;
+// A fork as one array, so that records of thousands of files stay quick to read: logical size,
+// clump size, total blocks, then start and count of each extent up to the last one used.
+QJsonArray forkArray(const format::ForkData& fork) {
+    QJsonArray array{double(fork.logicalSize), double(fork.clumpSize), double(fork.totalBlocks)};
+    size_t used = fork.extents.size();
+    while (used > 0 && fork.extents[used - 1] == format::Extent{})
+        --used;
+    for (size_t i = 0; i < used; ++i) {
+        array.append(double(fork.extents[i].startBlock));
+        array.append(double(fork.extents[i].blockCount));
+    }
+    return array;
 }
 format::ForkData forkFrom(const QJsonValue& value) {
-    const QJsonObject object = value.toObject();
+    const QJsonArray array = value.toArray();
+    if (array.size() < 3 || array.size() % 2 == 0 || array.size() > 3 + 2 * 8)
+        damagedField("fork");
     format::ForkData fork;
-    fork.logicalSize = unsigned64(object, "logicalSize");
-    fork.clumpSize = number(object, "clumpSize");
-    fork.totalBlocks = number(object, "totalBlocks");
-    const QJsonArray extents = object.value(QLatin1String("extents")).toArray();
-    if (extents.size() != qsizetype(fork.extents.size()))
-        damagedField("extents");
-    for (size_t i = 0; i < fork.extents.size(); ++i) {
-        const QJsonArray pair = extents[qsizetype(i)].toArray();
-        fork.extents[i] = {number(pair.at(0), "extents"), number(pair.at(1), "extents")};
-    }
+    const double size = array.at(0).toDouble(-1);
+    if (!(size >= 0 && size < 9.0e15) || size != double(uint64_t(size)))
+        damagedField("fork");
+    fork.logicalSize = uint64_t(size);
+    fork.clumpSize = number(array.at(1), "fork");
+    fork.totalBlocks = number(array.at(2), "fork");
+    for (qsizetype i = 3; i < array.size(); i += 2)
+        fork.extents[size_t(i - 3) / 2] = {number(array.at(i), "fork"), number(array.at(i + 1), "fork")};
     return fork;
 }
 
-QJsonObject identityObject(const ExtractedVolume::LinuxIdentity& identity) {
-    QJsonObject object;
-    object[QLatin1String("device")] = QString::number(identity.device);
-    object[QLatin1String("inode")] = QString::number(identity.inode);
-    object[QLatin1String("size")] = QString::number(identity.size);
-    object[QLatin1String("modified")] = QString::number(identity.modified);
-    object[QLatin1String("changed")] = QString::number(identity.changed);
-    return object;
+// The identity as decimal text: device and inode numbers and nanosecond times need 64 bits,
+// which a JSON number does not keep.
+QString identityText(const ExtractedVolume::LinuxIdentity& identity) {
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(identity.device)
+        .arg(identity.inode)
+        .arg(identity.size)
+        .arg(identity.modified)
+        .arg(identity.changed);
 }
 ExtractedVolume::LinuxIdentity identityFrom(const QJsonValue& value) {
-    const QJsonObject object = value.toObject();
-    return {unsigned64(object, "device"), unsigned64(object, "inode"), unsigned64(object, "size"),
-            signed64(object, "modified"), signed64(object, "changed")};
+    const QStringList fields = value.toString().split(QLatin1Char(' '));
+    bool ok[5] = {};
+    if (fields.size() != 5)
+        damagedField("identity");
+    const ExtractedVolume::LinuxIdentity identity{
+        fields[0].toULongLong(&ok[0]), fields[1].toULongLong(&ok[1]), fields[2].toULongLong(&ok[2]),
+        fields[3].toLongLong(&ok[3]), fields[4].toLongLong(&ok[4])};
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+        damagedField("identity");
+    return identity;
 }
 
 } // namespace
@@ -204,7 +198,9 @@ std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
         if (object.contains(QLatin1String("placed"))) {
             const QJsonObject placed = object.value(QLatin1String("placed")).toObject();
             item.placed = PlacedFile{forkFrom(placed.value(QLatin1String("dataFork"))),
-                                     forkFrom(placed.value(QLatin1String("resourceFork"))),
+                                     placed.contains(QLatin1String("resourceFork"))
+                                         ? forkFrom(placed.value(QLatin1String("resourceFork")))
+                                         : format::ForkData{},
                                      identityFrom(placed.value(QLatin1String("identity")))};
         }
         result.items[key(object.value(QLatin1String("path")).toString())] = std::move(item);
@@ -224,7 +220,7 @@ void ExtractedVolume::save(const QString& root) const {
     v[QLatin1String("writeCount")] = double(volume.writeCount);
     v[QLatin1String("finderInfo")] = QString::fromLatin1(volume.finderInfo.toBase64());
     if (volume.allocationFile)
-        v[QLatin1String("allocationFile")] = forkObject(*volume.allocationFile);
+        v[QLatin1String("allocationFile")] = forkArray(*volume.allocationFile);
     top[QLatin1String("volume")] = v;
     QJsonArray array;
     for (const auto& [path, item] : items) {
@@ -255,9 +251,10 @@ void ExtractedVolume::save(const QString& root) const {
         }
         if (item.placed) {
             QJsonObject placed;
-            placed[QLatin1String("dataFork")] = forkObject(item.placed->dataFork);
-            placed[QLatin1String("resourceFork")] = forkObject(item.placed->resourceFork);
-            placed[QLatin1String("identity")] = identityObject(item.placed->identity);
+            placed[QLatin1String("dataFork")] = forkArray(item.placed->dataFork);
+            if (item.placed->resourceFork != format::ForkData{})
+                placed[QLatin1String("resourceFork")] = forkArray(item.placed->resourceFork);
+            placed[QLatin1String("identity")] = identityText(item.placed->identity);
             object[QLatin1String("placed")] = placed;
         }
         array.append(object);
