@@ -213,9 +213,16 @@ TEST_F(InterruptedTools, AnInPlaceWriteBackKilledAtAnyStepLeavesTheOldOrTheNewVo
             ASSERT_TRUE(QDir(mount + QStringLiteral("/.background")).removeRecursively());
             const Contents expected = contentsOf(mount);
 
+            struct stat image {};
+            ASSERT_EQ(::stat(QFile::encodeName(rw).constData(), &image), 0);
             const ProcessResult killed = hdiutilKilledAt(call, when, {"detach", mount});
             finishedUnkilled = killed.status == 0;
-            if (!finishedUnkilled) {
+            if (finishedUnkilled) {
+                // Written in place: the image is still the same file.
+                struct stat after {};
+                ASSERT_EQ(::stat(QFile::encodeName(rw).constData(), &after), 0);
+                EXPECT_EQ(after.st_ino, image.st_ino);
+            } else {
                 QFile::remove(snapshot);
                 ASSERT_TRUE(QFile::copy(rw, snapshot));
                 const ProcessResult tested =
