@@ -565,9 +565,9 @@ template <typename Entries, typename Visit> void forEachFork(Entries& entries, V
 }
 
 void Writer::keepOnlyUnsharedForks() {
-    // Forks are left in place only where no other fork and none of the volume's own blocks
-    // claims any of their blocks (hard links share one fork; a damaged record may claim anything),
-    // and where the bitmap on disk has all of them in use, so new blocks never land on them.
+    // Forks are left in place only where no other fork and none of the volume's own blocks (its
+    // headers, bitmap and trees) claims any of their blocks (hard links share one fork; a damaged record may
+    // claim anything), and where the bitmap on disk has all of them in use, so new blocks never land on them.
     struct Claim {
         uint64_t start, end;
         Value* owner; // null for the volume's own blocks
@@ -575,9 +575,13 @@ void Writer::keepOnlyUnsharedForks() {
     std::vector<Claim> claims;
     const uint64_t alternate = alternateHeaderBlock(m_settings.size);
     claims.push_back({0, 1, nullptr});
-    for (const Extent& extent : m_onDisk->header.allocationFile.extents)
-        if (extent.blockCount)
-            claims.push_back({extent.startBlock, uint64_t(extent.startBlock) + extent.blockCount, nullptr});
+    const VolumeHeader& old = m_onDisk->header;
+    for (const ForkData* fork :
+         {&old.allocationFile, &old.extentsFile, &old.catalogFile, &old.attributesFile, &old.startupFile})
+        for (const Extent& extent : fork->extents)
+            if (extent.blockCount)
+                claims.push_back(
+                    {extent.startBlock, uint64_t(extent.startBlock) + extent.blockCount, nullptr});
     claims.push_back({alternate, std::max(alternate + 1, m_settings.size / kBlockSize), nullptr});
     forEachFork(m_entries, [&](Value& value) {
         if (!value.staysInPlace)
