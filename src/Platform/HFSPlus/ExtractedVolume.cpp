@@ -45,12 +45,19 @@ QString manifestPath(const QString& root) {
     return root + QLatin1Char('/') + ExtractedVolume::folderName() + QStringLiteral("/manifest.json");
 }
 
-uint32_t number(const QJsonObject& object, const char* name) {
-    const double value = object.value(QLatin1String(name)).toDouble(-1);
+[[noreturn]] void damagedField(const char* name) {
+    throw HFSPlusError(
+        localized("The extracted volume's record is damaged (field “%1”).").arg(QLatin1String(name)));
+}
+
+uint32_t number(const QJsonValue& field, const char* name) {
+    const double value = field.toDouble(-1);
     if (!(value >= 0 && value <= 4294967295.0) || value != double(uint64_t(value)))
-        throw HFSPlusError(
-            localized("The extracted volume's record is damaged (field “%1”).").arg(QLatin1String(name)));
+        damagedField(name);
     return uint32_t(value);
+}
+uint32_t number(const QJsonObject& object, const char* name) {
+    return number(object.value(QLatin1String(name)), name);
 }
 
 QByteArray bytes(const QJsonValue& value) {
@@ -61,7 +68,65 @@ QByteArray bytes(const QJsonValue& value) {
     return *decoded;
 }
 
+// A fork as one array, so that records of thousands of files stay quick to read: logical size,
+// clump size, total blocks, then start and count of each extent up to the last one used.
+QJsonArray forkArray(const format::ForkData& fork) {
+    QJsonArray array{double(fork.logicalSize), double(fork.clumpSize), double(fork.totalBlocks)};
+    size_t used = fork.extents.size();
+    while (used > 0 && fork.extents[used - 1] == format::Extent{})
+        --used;
+    for (size_t i = 0; i < used; ++i) {
+        array.append(double(fork.extents[i].startBlock));
+        array.append(double(fork.extents[i].blockCount));
+    }
+    return array;
+}
+format::ForkData forkFrom(const QJsonValue& value) {
+    const QJsonArray array = value.toArray();
+    if (array.size() < 3 || array.size() % 2 == 0 || array.size() > 3 + 2 * 8)
+        damagedField("fork");
+    format::ForkData fork;
+    const double size = array.at(0).toDouble(-1);
+    if (!(size >= 0 && size < 9.0e15) || size != double(uint64_t(size)))
+        damagedField("fork");
+    fork.logicalSize = uint64_t(size);
+    fork.clumpSize = number(array.at(1), "fork");
+    fork.totalBlocks = number(array.at(2), "fork");
+    for (qsizetype i = 3; i < array.size(); i += 2)
+        fork.extents[size_t(i - 3) / 2] = {number(array.at(i), "fork"), number(array.at(i + 1), "fork")};
+    return fork;
+}
+
+// The identity as decimal text: device and inode numbers and nanosecond times need 64 bits,
+// which a JSON number does not keep.
+QString identityText(const ExtractedVolume::LinuxIdentity& identity) {
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(identity.device)
+        .arg(identity.inode)
+        .arg(identity.size)
+        .arg(identity.modified)
+        .arg(identity.changed);
+}
+ExtractedVolume::LinuxIdentity identityFrom(const QJsonValue& value) {
+    const QStringList fields = value.toString().split(QLatin1Char(' '));
+    bool ok[5] = {};
+    if (fields.size() != 5)
+        damagedField("identity");
+    const ExtractedVolume::LinuxIdentity identity{
+        fields[0].toULongLong(&ok[0]), fields[1].toULongLong(&ok[1]), fields[2].toULongLong(&ok[2]),
+        fields[3].toLongLong(&ok[3]), fields[4].toLongLong(&ok[4])};
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+        damagedField("identity");
+    return identity;
+}
+
 } // namespace
+
+ExtractedVolume::LinuxIdentity ExtractedVolume::LinuxIdentity::of(const struct stat& status) {
+    auto nanoseconds = [](const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {uint64_t(status.st_dev), uint64_t(status.st_ino), uint64_t(status.st_size),
+            nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
 
 void ExtractedVolume::clear(const QString& root) {
     const FileDescriptor folder(
@@ -102,6 +167,8 @@ std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
     result.volume.nextCatalogID = number(volume, "nextCatalogID");
     result.volume.writeCount = number(volume, "writeCount");
     result.volume.finderInfo = bytes(volume.value(QLatin1String("finderInfo")));
+    if (volume.contains(QLatin1String("allocationFile")))
+        result.volume.allocationFile = forkFrom(volume.value(QLatin1String("allocationFile")));
     for (const QJsonValue& value : top.value(QLatin1String("items")).toArray()) {
         const QJsonObject object = value.toObject();
         Item item;
@@ -128,6 +195,14 @@ std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
                     localized("The extracted volume's record is damaged (a value file name)."));
             item.storedValues[it.key()] = name;
         }
+        if (object.contains(QLatin1String("placed"))) {
+            const QJsonObject placed = object.value(QLatin1String("placed")).toObject();
+            item.placed = PlacedFile{forkFrom(placed.value(QLatin1String("dataFork"))),
+                                     placed.contains(QLatin1String("resourceFork"))
+                                         ? forkFrom(placed.value(QLatin1String("resourceFork")))
+                                         : format::ForkData{},
+                                     identityFrom(placed.value(QLatin1String("identity")))};
+        }
         result.items[key(object.value(QLatin1String("path")).toString())] = std::move(item);
     }
     return result;
@@ -144,6 +219,8 @@ void ExtractedVolume::save(const QString& root) const {
     v[QLatin1String("nextCatalogID")] = double(volume.nextCatalogID);
     v[QLatin1String("writeCount")] = double(volume.writeCount);
     v[QLatin1String("finderInfo")] = QString::fromLatin1(volume.finderInfo.toBase64());
+    if (volume.allocationFile)
+        v[QLatin1String("allocationFile")] = forkArray(*volume.allocationFile);
     top[QLatin1String("volume")] = v;
     QJsonArray array;
     for (const auto& [path, item] : items) {
@@ -171,6 +248,14 @@ void ExtractedVolume::save(const QString& root) const {
             for (const auto& [name, file] : item.storedValues)
                 stored[name] = file;
             object[QLatin1String("storedValues")] = stored;
+        }
+        if (item.placed) {
+            QJsonObject placed;
+            placed[QLatin1String("dataFork")] = forkArray(item.placed->dataFork);
+            if (item.placed->resourceFork != format::ForkData{})
+                placed[QLatin1String("resourceFork")] = forkArray(item.placed->resourceFork);
+            placed[QLatin1String("identity")] = identityText(item.placed->identity);
+            object[QLatin1String("placed")] = placed;
         }
         array.append(object);
     }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Platform/HFSPlus/ForkData.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <map>
 #include <optional>
+
+struct stat;
 
 namespace vantle::platform::hfsplus {
 
@@ -37,6 +41,31 @@ public:
         uint32_t nextCatalogID = 16;
         uint32_t writeCount = 0;
         QByteArray finderInfo; // the volume header's 32 bytes (blessed folders, volume UUID)
+        // Where the allocation bitmap lies; absent in records made before write-backs could
+        // happen in place, which then rewrite the whole volume.
+        std::optional<format::ForkData> allocationFile;
+    };
+
+    // A Linux file as lstat saw it. Writing, truncating, renaming over, changing its mode, times or
+    // attributes all change it.
+    struct LinuxIdentity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        uint64_t size = 0;
+        int64_t modified = 0; // nanoseconds since 1970
+        int64_t changed = 0;
+        static LinuxIdentity of(const struct stat& status);
+        bool operator==(const LinuxIdentity&) const = default;
+    };
+
+    // A file extracted byte for byte: its forks as the volume stores them (all their blocks in
+    // the eight extents) and the Linux file as the extraction left it. While the identity holds,
+    // a write-back can leave those forks where they lie.
+    struct PlacedFile {
+        format::ForkData dataFork;
+        format::ForkData resourceFork;
+        LinuxIdentity identity;
+        bool operator==(const PlacedFile&) const = default;
     };
 
     struct Item {
@@ -56,6 +85,7 @@ public:
         std::map<QString, QByteArray> attributes;
         // Values too large for the Linux item: Mac name → file name under values/.
         std::map<QString, QString> storedValues;
+        std::optional<PlacedFile> placed;
     };
 
     Volume volume;

@@ -179,6 +179,25 @@ private:
                 setAttribute(fd, name, value, record);
     }
 
+    // Where the forks of a file extracted byte for byte lie, with the Linux file as it is now
+    // that everything is set; absent when a fork goes on in the extents overflow file.
+    static std::optional<ExtractedVolume::PlacedFile> placedFile(int fd, const VolumeItem& item,
+                                                                 const QString& shown) {
+        auto wholeInItsRecord = [](const ForkData& fork) {
+            uint64_t blocks = 0;
+            for (const Extent& extent : fork.extents)
+                blocks += extent.blockCount;
+            return blocks == fork.totalBlocks;
+        };
+        if (!wholeInItsRecord(item.dataFork) || !wholeInItsRecord(item.resourceFork))
+            return std::nullopt;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            failErrno(localized("Could not read"), shown);
+        return ExtractedVolume::PlacedFile{item.dataFork, item.resourceFork,
+                                           ExtractedVolume::LinuxIdentity::of(st)};
+    }
+
     void extractAll() {
         const auto& items = m_image.items();
         const VolumeInfo& info = m_image.info();
@@ -215,6 +234,7 @@ private:
         m_manifest.volume.nextCatalogID = info.nextCatalogID;
         m_manifest.volume.writeCount = info.writeCount;
         m_manifest.volume.finderInfo = info.finderInfo;
+        m_manifest.volume.allocationFile = info.allocationFile;
 
         QByteArray openPath;
         FileDescriptor parent;
@@ -287,6 +307,8 @@ private:
                 // Set-id bits stay in the manifest: an extracted file never gains them on Linux.
                 ::fchmod(fd.get(), item.mode & 01777);
                 ::futimens(fd.get(), times);
+                if (!compression)
+                    entry.placed = placedFile(fd.get(), item, shown);
             }
             m_manifest.items[ExtractedVolume::key(shown)] = std::move(entry);
         }

@@ -333,6 +333,7 @@ void VolumeImage::open(uint64_t offset) {
         .folderCount = header.folderCount,
         .finderInfo = QByteArray(reinterpret_cast<const char*>(header.finderInfo.data()),
                                  qsizetype(header.finderInfo.size())),
+        .allocationFile = header.allocationFile,
     };
     if (header.attributes & kVolumeJournaled)
         checkJournal(header);

@@ -30,6 +30,7 @@ struct VolumeInfo {
     uint32_t fileCount = 0;
     uint32_t folderCount = 0;
     QByteArray finderInfo; // the header's 32 bytes
+    format::ForkData allocationFile;
 };
 
 // One file, folder or symbolic link of the catalog: the fields of its catalog record (dates,

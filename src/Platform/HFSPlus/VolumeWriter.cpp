@@ -4,6 +4,7 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/FolderListing.h"
+#include "Platform/HFSPlus/AllocationBitmap.h"
 #include "Platform/HFSPlus/AttributeKey.h"
 #include "Platform/HFSPlus/AttributeRecord.h"
 #include "Platform/HFSPlus/BTreeBuilder.h"
@@ -65,6 +66,8 @@ struct Value {
     QByteArray file; // when not empty, the value is this file's contents
     uint64_t size = 0;
     ForkData fork;
+    // The fork stays where the volume on disk holds it: nothing is copied (in-place write-backs).
+    bool staysInPlace = false;
     bool isInline() const { return file.isEmpty(); }
 };
 
@@ -101,6 +104,14 @@ uint32_t hfsDate(const struct timespec& t) {
     return uint32_t(std::clamp<int64_t>(int64_t(t.tv_sec) + kSecondsFrom1904To1970, 0, 4294967295LL));
 }
 
+// The volume an in-place write-back changes, as the image holds it now: its primary header, its
+// allocation bitmap, and the first block above everything it uses, where new blocks may go.
+struct OnDiskVolume {
+    VolumeHeader header;
+    AllocationBitmap used;
+    uint32_t firstFree = 0;
+};
+
 struct Settings {
     std::u16string name;
     uint64_t size = 0;
@@ -115,12 +126,16 @@ struct Settings {
 
 class Writer {
 public:
+    // With `onDisk`, the writer works in place: files whose Linux identity still matches the
+    // record keep their forks where they lie, and everything else goes above `onDisk->firstFree`.
     Writer(QByteArray source, Settings settings, std::optional<ExtractedVolume> manifest,
-           const Progress& task)
+           const Progress& task, const OnDiskVolume* onDisk = nullptr)
         : m_source(std::move(source)), m_settings(std::move(settings)), m_manifest(std::move(manifest)),
-          m_task(task) {}
+          m_task(task), m_onDisk(onDisk) {}
 
     void run(const QString& imageFile, uint64_t offset);
+    // False, with nothing written, when what changed does not fit above the blocks in use.
+    bool runInPlace(const QString& imageFile, uint64_t offset);
 
 private:
     void scan();
@@ -130,8 +145,17 @@ private:
     void checkNames();
     std::vector<BTreeRecord> catalogRecords() const;
     std::vector<BTreeRecord> attributeRecords() const;
-    void allocate();
+    void keepOnlyUnsharedForks();
+    bool allocate();
+    struct Trees {
+        std::vector<uint8_t> catalog, extents, attributes;
+    };
+    Trees trees() const;
+    AllocationBitmap bitmap() const;
+    VolumeHeader header(const AllocationBitmap& used) const;
+    void writeTreesAndForks(int out, uint64_t offset, const Trees& trees);
     void writeVolume(const QString& imageFile, uint64_t offset);
+    void writeInPlace(const QString& imageFile, uint64_t offset);
     void copyValue(int out, uint64_t base, const Value& value, uint64_t startBlock);
     void advance(uint64_t bytes);
     void startWriteBack(int out);
@@ -153,11 +177,14 @@ private:
     Settings m_settings;
     std::optional<ExtractedVolume> m_manifest;
     const Progress& m_task;
+    const OnDiskVolume* m_onDisk = nullptr;
     std::vector<Entry> m_entries; // m_entries[0] is the root folder
     uint64_t m_totalBlocks = 0;
     uint32_t m_nextBlock = 0;
     uint32_t m_allocationBlocks = 0, m_extentsBlocks = 0, m_catalogBlocks = 0, m_attributesBlocks = 0;
     uint32_t m_extentsStart = 0, m_catalogStart = 0, m_attributesStart = 0;
+    uint32_t m_firstNewBlock = 0; // where what this write places begins
+    ForkData m_allocationFile;
     uint32_t m_nextCatalogID = kFirstUserID;
     uint64_t m_bytesToWrite = 0, m_bytesWritten = 0;
     uint64_t m_bytesSinceWriteBack = 0;
@@ -377,6 +404,19 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
     if (entry.kind == Entry::Kind::File) {
         entry.data.file = entry.path;
         entry.data.size = uint64_t(st.st_size);
+        // A file nobody touched since it was extracted still has its bytes on the volume.
+        if (m_onDisk && kept && kept->placed &&
+            ExtractedVolume::LinuxIdentity::of(st) == kept->placed->identity) {
+            auto keep = [](Value& value, const ForkData& fork) {
+                if (value.size == fork.logicalSize && value.size) {
+                    value.fork = fork;
+                    value.staysInPlace = true;
+                }
+            };
+            keep(entry.data, kept->placed->dataFork);
+            if (entry.resourceFork)
+                keep(*entry.resourceFork, kept->placed->resourceFork);
+        }
     } else if (entry.kind == Entry::Kind::Symlink) {
         const std::optional<QByteArray> target = SymbolicLinkTarget::read(entry.path);
         if (!target)
@@ -507,11 +547,89 @@ uint32_t blocksFor(uint64_t bytes) {
     return uint32_t((bytes + kBlockSize - 1) / kBlockSize);
 }
 
-void Writer::allocate() {
+// The block that holds the alternate volume header.
+uint64_t alternateHeaderBlock(uint64_t volumeSize) {
+    return (volumeSize - 1024) / kBlockSize;
+}
+
+// Calls `visit(fork)` for every fork of the tree that has blocks of its own.
+template <typename Entries, typename Visit> void forEachFork(Entries& entries, Visit&& visit) {
+    for (auto& entry : entries) {
+        if (entry.kind != Entry::Kind::Folder)
+            visit(entry.data);
+        if (entry.resourceFork)
+            visit(*entry.resourceFork);
+        for (auto& [name, value] : entry.attributes)
+            if (!isInlineAttribute(value))
+                visit(value);
+    }
+}
+
+void Writer::keepOnlyUnsharedForks() {
+    // Forks are left in place only where no other fork and none of the volume's own blocks (its
+    // headers, bitmap and trees) claims any of their blocks (hard links share one fork; a damaged record may
+    // claim anything), and where the bitmap on disk has all of them in use, so new blocks never land on them.
+    struct Claim {
+        uint64_t start, end;
+        Value* owner; // null for the volume's own blocks
+    };
+    std::vector<Claim> claims;
+    const uint64_t alternate = alternateHeaderBlock(m_settings.size);
+    claims.push_back({0, 1, nullptr});
+    const VolumeHeader& old = m_onDisk->header;
+    for (const ForkData* fork :
+         {&old.allocationFile, &old.extentsFile, &old.catalogFile, &old.attributesFile, &old.startupFile})
+        for (const Extent& extent : fork->extents)
+            if (extent.blockCount)
+                claims.push_back(
+                    {extent.startBlock, uint64_t(extent.startBlock) + extent.blockCount, nullptr});
+    claims.push_back({alternate, std::max(alternate + 1, m_settings.size / kBlockSize), nullptr});
+    forEachFork(m_entries, [&](Value& value) {
+        if (!value.staysInPlace)
+            return;
+        uint64_t blocks = 0;
+        bool inUse = true;
+        for (const Extent& extent : value.fork.extents) {
+            if (!extent.blockCount)
+                continue;
+            blocks += extent.blockCount;
+            inUse = inUse && m_onDisk->used.allUsed(extent.startBlock, extent.blockCount);
+            claims.push_back({extent.startBlock, uint64_t(extent.startBlock) + extent.blockCount, &value});
+        }
+        if (!inUse || blocks != value.fork.totalBlocks || blocks * kBlockSize < value.size)
+            value.staysInPlace = false;
+    });
+    std::sort(claims.begin(), claims.end(), [](const Claim& a, const Claim& b) { return a.start < b.start; });
+    uint64_t endSoFar = 0;
+    for (size_t i = 0; i < claims.size(); ++i) {
+        const bool sharedWithEarlier = i > 0 && claims[i].start < endSoFar;
+        const bool sharedWithLater = i + 1 < claims.size() && claims[i + 1].start < claims[i].end;
+        if (claims[i].owner && (sharedWithEarlier || sharedWithLater))
+            claims[i].owner->staysInPlace = false;
+        endSoFar = std::max(endSoFar, claims[i].end);
+    }
+}
+
+bool Writer::allocate() {
     m_totalBlocks = m_settings.size / kBlockSize;
     if (m_totalBlocks < 8 || m_totalBlocks > 0xFFFFFFFFull)
         fail(localized("A volume of %1 bytes is not possible.").arg(m_settings.size));
-    m_allocationBlocks = blocksFor((m_totalBlocks + 7) / 8);
+    uint64_t block = 0;
+    if (m_onDisk) {
+        // The bitmap stays where it is; everything new goes above what the volume uses now.
+        m_allocationFile = m_onDisk->header.allocationFile;
+        m_allocationBlocks = m_allocationFile.extents[0].blockCount;
+        block = m_onDisk->firstFree;
+    } else {
+        m_allocationBlocks = blocksFor((m_totalBlocks + 7) / 8);
+        m_allocationFile = ForkData{};
+        m_allocationFile.logicalSize = uint64_t(m_allocationBlocks) * kBlockSize;
+        m_allocationFile.clumpSize = kBlockSize;
+        m_allocationFile.totalBlocks = m_allocationBlocks;
+        m_allocationFile.extents[0] = {1, m_allocationBlocks};
+        block = 1 + m_allocationBlocks;
+    }
+    m_firstNewBlock = uint32_t(block);
 
     // The trees' sizes, with room to grow for a Mac that later mounts the volume read/write. The
     // records are made again once the forks are placed: only then do they hold their extents.
@@ -523,7 +641,6 @@ void Writer::allocate() {
     m_catalogBlocks = blocksOf(catalogShape(), catalogRecords());
     m_attributesBlocks = blocksOf(kAttributesShape, attributeRecords());
 
-    uint64_t block = 1 + m_allocationBlocks;
     m_extentsStart = uint32_t(block);
     block += m_extentsBlocks;
     m_catalogStart = uint32_t(block);
@@ -532,7 +649,9 @@ void Writer::allocate() {
     block += m_attributesBlocks;
 
     // One contiguous extent per fork: nothing ever needs the extents overflow file.
-    auto place = [&](Value& value) {
+    forEachFork(m_entries, [&](Value& value) {
+        if (value.staysInPlace)
+            return;
         value.fork = ForkData{};
         value.fork.logicalSize = value.size;
         const uint32_t count = blocksFor(value.size);
@@ -542,23 +661,16 @@ void Writer::allocate() {
         }
         block += count;
         m_bytesToWrite += value.size;
-    };
-    for (Entry& entry : m_entries) {
-        if (entry.kind != Entry::Kind::Folder)
-            place(entry.data);
-        if (entry.resourceFork)
-            place(*entry.resourceFork);
-        for (auto& [name, value] : entry.attributes)
-            if (!isInlineAttribute(value))
-                place(value);
-    }
+    });
     m_nextBlock = uint32_t(std::min<uint64_t>(block, 0xFFFFFFFFu));
     // The last block holds the alternate volume header.
-    const uint64_t needed = block + 1;
-    if (needed > m_totalBlocks)
-        fail(localized("The folder needs %1 MB but the volume holds only %2 MB.")
-                 .arg((needed * kBlockSize + (1 << 20) - 1) >> 20)
-                 .arg(m_settings.size >> 20));
+    if (block + 1 <= m_totalBlocks)
+        return true;
+    if (m_onDisk)
+        return false;
+    fail(localized("The folder needs %1 MB but the volume holds only %2 MB.")
+             .arg(((block + 1) * kBlockSize + (1 << 20) - 1) >> 20)
+             .arg(m_settings.size >> 20));
 }
 
 void Writer::advance(uint64_t bytes) {
@@ -640,65 +752,50 @@ void Writer::copyValue(int out, uint64_t base, const Value& value, uint64_t star
     }
 }
 
-void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
+// Makes `length` bytes at `position` read as zeros: a hole where the file system punches one.
+void clearRange(int fd, uint64_t position, uint64_t length, const QString& image) {
+    if (!length ||
+        ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(position), off_t(length)) == 0)
+        return;
+    std::vector<char> zeros(size_t(std::min<uint64_t>(kCopyChunk, length)), 0);
+    for (uint64_t done = 0; done < length;) {
+        const size_t n = size_t(std::min<uint64_t>(zeros.size(), length - done));
+        writeAll(fd, zeros.data(), n, position + done, image);
+        done += n;
+    }
+}
+
+void syncData(int fd, const QString& image) {
+    if (::fdatasync(fd) != 0)
+        failErrno(localized("Could not write"), QFile::encodeName(image));
+}
+
+Writer::Trees Writer::trees() const {
     auto treeOf = [](const BTreeBuilder::Shape& shape, const std::vector<BTreeRecord>& records,
                      uint32_t blocks) {
         return BTreeBuilder(shape, records).build(blocks * kBlockSize / shape.nodeSize);
     };
-    const std::vector<uint8_t> catalog = treeOf(catalogShape(), catalogRecords(), m_catalogBlocks);
-    const std::vector<uint8_t> extents = treeOf(kExtentsShape, {}, m_extentsBlocks);
-    const std::vector<uint8_t> attributes = treeOf(kAttributesShape, attributeRecords(), m_attributesBlocks);
+    return {treeOf(catalogShape(), catalogRecords(), m_catalogBlocks),
+            treeOf(kExtentsShape, {}, m_extentsBlocks),
+            treeOf(kAttributesShape, attributeRecords(), m_attributesBlocks)};
+}
 
-    // Allocation bitmap: one bit per block, most significant bit first.
-    std::vector<uint8_t> bitmap(size_t(m_allocationBlocks) * kBlockSize, 0);
-    auto mark = [&](uint64_t first, uint64_t count) {
-        for (uint64_t b = first; b < first + count && b < m_totalBlocks; ++b)
-            bitmap[size_t(b / 8)] |= uint8_t(0x80 >> (b % 8));
-    };
-    mark(0, m_nextBlock);
-    const uint64_t alternateBlock = (m_settings.size - 1024) / kBlockSize;
-    mark(alternateBlock, m_totalBlocks - alternateBlock);
-    uint64_t usedBlocks = 0;
-    for (uint64_t b = 0; b < m_totalBlocks; ++b)
-        usedBlocks += (bitmap[size_t(b / 8)] >> (7 - b % 8)) & 1;
+AllocationBitmap Writer::bitmap() const {
+    AllocationBitmap used(m_totalBlocks, std::vector<uint8_t>(size_t(m_allocationBlocks) * kBlockSize, 0));
+    used.mark(0, 1); // boot blocks and the volume header
+    for (const Extent& extent : m_allocationFile.extents)
+        used.mark(extent.startBlock, extent.blockCount);
+    used.mark(m_firstNewBlock, m_nextBlock - m_firstNewBlock); // the trees and the forks placed now
+    forEachFork(m_entries, [&](const Value& value) {
+        for (const Extent& extent : value.fork.extents)
+            used.mark(extent.startBlock, extent.blockCount);
+    });
+    const uint64_t alternate = alternateHeaderBlock(m_settings.size);
+    used.mark(alternate, m_totalBlocks - std::min(alternate, m_totalBlocks));
+    return used;
+}
 
-    const FileDescriptor out = openImageOutput(imageFile);
-    struct stat st {};
-    if (::fstat(out.get(), &st) != 0)
-        failErrno(localized("Could not read"), QFile::encodeName(imageFile));
-    if (uint64_t(st.st_size) < offset + m_settings.size &&
-        ::ftruncate(out.get(), off_t(offset + m_settings.size)) != 0)
-        failErrno(localized("Could not enlarge"), QFile::encodeName(imageFile));
-    // Free space reads as zeros (it compresses to nothing): drop whatever the range held before.
-    if (::fallocate(out.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(offset),
-                    off_t(m_settings.size)) != 0) {
-        std::vector<char> zeros(kCopyChunk, 0);
-        for (uint64_t done = 0; done < m_settings.size;) {
-            const size_t n = size_t(std::min<uint64_t>(zeros.size(), m_settings.size - done));
-            writeAll(out.get(), zeros.data(), n, offset + done, imageFile);
-            done += n;
-        }
-    }
-    checkCancelled();
-    writeAll(out.get(), bitmap.data(), bitmap.size(), offset + uint64_t(kBlockSize), imageFile);
-    writeAll(out.get(), extents.data(), extents.size(), offset + uint64_t(m_extentsStart) * kBlockSize,
-             imageFile);
-    writeAll(out.get(), catalog.data(), catalog.size(), offset + uint64_t(m_catalogStart) * kBlockSize,
-             imageFile);
-    writeAll(out.get(), attributes.data(), attributes.size(),
-             offset + uint64_t(m_attributesStart) * kBlockSize, imageFile);
-
-    for (const Entry& entry : m_entries) {
-        if (entry.kind != Entry::Kind::Folder && entry.data.size)
-            copyValue(out.get(), offset, entry.data, entry.data.fork.extents[0].startBlock);
-        if (entry.resourceFork && entry.resourceFork->size)
-            copyValue(out.get(), offset, *entry.resourceFork, entry.resourceFork->fork.extents[0].startBlock);
-        for (const auto& [name, value] : entry.attributes)
-            if (!isInlineAttribute(value) && value.size)
-                copyValue(out.get(), offset, value, value.fork.extents[0].startBlock);
-    }
-
-    // The volume header goes last, so an interrupted write never looks like a finished volume.
+VolumeHeader Writer::header(const AllocationBitmap& used) const {
     VolumeHeader volume;
     volume.signature = m_settings.caseSensitive ? kSignatureHFSX : kSignatureHFSPlus;
     volume.version = m_settings.caseSensitive ? 5 : 4;
@@ -710,7 +807,7 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
         (m_entries[i].kind == Entry::Kind::Folder ? volume.folderCount : volume.fileCount)++;
     volume.blockSize = kBlockSize;
     volume.totalBlocks = uint32_t(m_totalBlocks);
-    volume.freeBlocks = uint32_t(m_totalBlocks - usedBlocks);
+    volume.freeBlocks = uint32_t(m_totalBlocks - used.usedCount());
     volume.nextAllocation = m_nextBlock;
     volume.rsrcClumpSize = volume.dataClumpSize = 65536;
     volume.nextCatalogID = m_nextCatalogID;
@@ -725,14 +822,107 @@ void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
         f.extents[0] = {start, blocks};
         return f;
     };
-    volume.allocationFile = fork(1, m_allocationBlocks, kBlockSize);
+    volume.allocationFile = m_allocationFile;
     volume.extentsFile = fork(m_extentsStart, m_extentsBlocks, kExtentsShape.clumpSize);
     volume.catalogFile = fork(m_catalogStart, m_catalogBlocks, kCatalogShape.clumpSize);
     volume.attributesFile = fork(m_attributesStart, m_attributesBlocks, kAttributesShape.clumpSize);
-    uint8_t header[kHeaderSize];
-    volume.store(header);
-    writeAll(out.get(), header, kHeaderSize, offset + m_settings.size - 1024, imageFile);
-    writeAll(out.get(), header, kHeaderSize, offset + kHeaderOffset, imageFile);
+    return volume;
+}
+
+void Writer::writeTreesAndForks(int out, uint64_t offset, const Trees& trees) {
+    writeAll(out, trees.extents.data(), trees.extents.size(), offset + uint64_t(m_extentsStart) * kBlockSize,
+             m_imagePath);
+    writeAll(out, trees.catalog.data(), trees.catalog.size(), offset + uint64_t(m_catalogStart) * kBlockSize,
+             m_imagePath);
+    writeAll(out, trees.attributes.data(), trees.attributes.size(),
+             offset + uint64_t(m_attributesStart) * kBlockSize, m_imagePath);
+    forEachFork(m_entries, [&](const Value& value) {
+        if (!value.staysInPlace && value.size)
+            copyValue(out, offset, value, value.fork.extents[0].startBlock);
+    });
+}
+
+void writeHeaders(int out, uint64_t offset, uint64_t volumeSize, const VolumeHeader& volume,
+                  const QString& image) {
+    uint8_t bytes[kHeaderSize];
+    volume.store(bytes);
+    writeAll(out, bytes, kHeaderSize, offset + volumeSize - 1024, image);
+    writeAll(out, bytes, kHeaderSize, offset + kHeaderOffset, image);
+}
+
+void Writer::writeVolume(const QString& imageFile, uint64_t offset) {
+    const Trees built = trees();
+    const AllocationBitmap used = bitmap();
+
+    const FileDescriptor out = openImageOutput(imageFile);
+    struct stat st {};
+    if (::fstat(out.get(), &st) != 0)
+        failErrno(localized("Could not read"), QFile::encodeName(imageFile));
+    if (uint64_t(st.st_size) < offset + m_settings.size &&
+        ::ftruncate(out.get(), off_t(offset + m_settings.size)) != 0)
+        failErrno(localized("Could not enlarge"), QFile::encodeName(imageFile));
+    // Free space reads as zeros (it compresses to nothing): drop whatever the range held before.
+    clearRange(out.get(), offset, m_settings.size, imageFile);
+    checkCancelled();
+    writeAll(out.get(), used.bytes().data(), used.bytes().size(), offset + uint64_t(kBlockSize), imageFile);
+    writeTreesAndForks(out.get(), offset, built);
+    // The volume header goes last, so an interrupted write never looks like a finished volume.
+    writeHeaders(out.get(), offset, m_settings.size, header(used), imageFile);
+    m_task.report(1.0);
+}
+
+// Copy-on-write: until the new header is on the disk, the image holds the old volume whole (its
+// bitmap only gains blocks, which leak), and from then on the new one, so a kill or a power loss
+// at any moment leaves one of the two.
+void Writer::writeInPlace(const QString& imageFile, uint64_t offset) {
+    const Trees built = trees();
+    const AllocationBitmap used = bitmap();
+    AllocationBitmap both = m_onDisk->used;
+    both.add(used);
+    const uint64_t bitmapAt = offset + uint64_t(m_allocationFile.extents[0].startBlock) * kBlockSize;
+    const uint64_t newAt = offset + uint64_t(m_firstNewBlock) * kBlockSize;
+    const uint64_t newLength = uint64_t(m_nextBlock - m_firstNewBlock) * kBlockSize;
+
+    const FileDescriptor out(::open(QFile::encodeName(imageFile).constData(), O_RDWR | O_CLOEXEC));
+    if (!out.isOpen())
+        failErrno(localized("Could not open"), QFile::encodeName(imageFile));
+    // 1. The new trees and forks into blocks the old volume leaves free, which its bitmap then
+    //    marks too. Stopped or failed here, the old bitmap goes back and the new blocks are
+    //    emptied again: the image is as it was.
+    try {
+        clearRange(out.get(), newAt, newLength, imageFile); // the ends of the last blocks read as zeros
+        writeTreesAndForks(out.get(), offset, built);
+        writeAll(out.get(), both.bytes().data(), both.bytes().size(), bitmapAt, imageFile);
+        syncData(out.get(), imageFile);
+    } catch (...) {
+        try {
+            writeAll(out.get(), m_onDisk->used.bytes().data(), m_onDisk->used.bytes().size(), bitmapAt,
+                     imageFile);
+            clearRange(out.get(), newAt, newLength, imageFile);
+            ::fdatasync(out.get());
+        } catch (const HFSPlusError&) {
+            // The first failure is the one to report; the old volume is whole regardless.
+        }
+        throw;
+    }
+    // 2. The commit: the alternate header, then the primary one.
+    writeHeaders(out.get(), offset, m_settings.size, header(used), imageFile);
+    syncData(out.get(), imageFile);
+    // 3. The exact bitmap, and what only the old volume used (its trees, changed files' old
+    //    bytes) emptied, so that free space reads as zeros as after a full rewrite.
+    writeAll(out.get(), used.bytes().data(), used.bytes().size(), bitmapAt, imageFile);
+    for (uint64_t block = 0; block < m_totalBlocks;) {
+        if (!m_onDisk->used.isUsed(block) || used.isUsed(block)) {
+            ++block;
+            continue;
+        }
+        uint64_t end = block + 1;
+        while (end < m_totalBlocks && m_onDisk->used.isUsed(end) && !used.isUsed(end))
+            ++end;
+        clearRange(out.get(), offset + block * kBlockSize, (end - block) * kBlockSize, imageFile);
+        block = end;
+    }
+    syncData(out.get(), imageFile);
     m_task.report(1.0);
 }
 
@@ -744,6 +934,19 @@ void Writer::run(const QString& imageFile, uint64_t offset) {
     allocate();
     checkCancelled();
     writeVolume(imageFile, offset);
+}
+
+bool Writer::runInPlace(const QString& imageFile, uint64_t offset) {
+    m_imagePath = imageFile;
+    scan();
+    assignIDs();
+    checkNames();
+    keepOnlyUnsharedForks();
+    if (!allocate())
+        return false;
+    checkCancelled();
+    writeInPlace(imageFile, offset);
+    return true;
 }
 
 QByteArray randomFinderInfo() {
@@ -777,22 +980,111 @@ void VolumeWriter::write(const QString& sourceFolder, const QString& imageFile, 
     Writer(QFile::encodeName(sourceFolder), settings, std::nullopt, task).run(imageFile, offset);
 }
 
-void VolumeWriter::writeBack(const QString& extractedFolder, const QString& imageFile, uint64_t offset,
-                             const Progress& task) {
+namespace {
+
+std::optional<ExtractedVolume> loadManifest(const QString& extractedFolder) {
     std::optional<ExtractedVolume> manifest = ExtractedVolume::load(extractedFolder);
     if (!manifest)
         fail(localized("“%1” holds no extracted volume.").arg(extractedFolder));
+    return manifest;
+}
+
+// What a write-back keeps of the volume: its name, size, creation date and identity; its write
+// count goes up by one.
+Settings writeBackSettings(const ExtractedVolume& manifest) {
     Settings settings;
-    settings.name = volumeName(manifest->volume.name);
-    settings.size = manifest->volume.size;
-    settings.createdLocal = manifest->volume.created;
-    settings.caseSensitive = manifest->volume.caseSensitive;
+    settings.name = volumeName(manifest.volume.name);
+    settings.size = manifest.volume.size;
+    settings.createdLocal = manifest.volume.created;
+    settings.caseSensitive = manifest.volume.caseSensitive;
     settings.finderInfo =
-        manifest->volume.finderInfo.size() == 32 ? manifest->volume.finderInfo : randomFinderInfo();
-    settings.nextCatalogID = manifest->volume.nextCatalogID;
-    settings.writeCount = manifest->volume.writeCount + 1;
+        manifest.volume.finderInfo.size() == 32 ? manifest.volume.finderInfo : randomFinderInfo();
+    settings.nextCatalogID = manifest.volume.nextCatalogID;
+    settings.writeCount = manifest.volume.writeCount + 1;
     settings.startWriteBackEarly = true; // a write-back always replaces the image it came from
+    return settings;
+}
+
+bool readFully(int fd, void* buffer, size_t size, uint64_t position) {
+    char* p = static_cast<char*>(buffer);
+    while (size) {
+        const ssize_t n = ::pread(fd, p, size, off_t(position));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+        position += uint64_t(n);
+    }
+    return true;
+}
+
+// The volume the image holds now, when it is still the one that was extracted (same write count,
+// creation date, identity and bitmap location) and one this writer can change in place: not
+// journaled, 4 KiB blocks, its bitmap in one extent. Absent otherwise.
+std::optional<OnDiskVolume> volumeOnDisk(const QString& imageFile, uint64_t offset,
+                                         const ExtractedVolume::Volume& recorded) {
+    if (!recorded.allocationFile || recorded.blockSize != kBlockSize || recorded.size % kBlockSize)
+        return std::nullopt;
+    const FileDescriptor in(::open(QFile::encodeName(imageFile).constData(), O_RDONLY | O_CLOEXEC));
+    uint8_t bytes[kHeaderSize];
+    if (!in.isOpen() || !readFully(in.get(), bytes, kHeaderSize, offset + kHeaderOffset))
+        return std::nullopt;
+    OnDiskVolume volume;
+    volume.header = VolumeHeader::parse(bytes);
+    const VolumeHeader& header = volume.header;
+    const ForkData& bitmapFork = header.allocationFile;
+    const uint64_t totalBlocks = recorded.size / kBlockSize;
+    const uint64_t alternate = alternateHeaderBlock(recorded.size);
+    const bool sameVolume =
+        header.signature == (recorded.caseSensitive ? kSignatureHFSX : kSignatureHFSPlus) &&
+        header.blockSize == kBlockSize && header.totalBlocks == totalBlocks &&
+        header.writeCount == recorded.writeCount && header.createDate == recorded.created &&
+        QByteArray(reinterpret_cast<const char*>(header.finderInfo.data()), 32) == recorded.finderInfo &&
+        bitmapFork == *recorded.allocationFile && !(header.attributes & kVolumeJournaled);
+    const Extent bitmapExtent = bitmapFork.extents[0];
+    if (!sameVolume || bitmapExtent.startBlock == 0 || bitmapExtent.blockCount != bitmapFork.totalBlocks ||
+        uint64_t(bitmapExtent.startBlock) + bitmapExtent.blockCount > alternate ||
+        uint64_t(bitmapExtent.blockCount) * kBlockSize * 8 < totalBlocks)
+        return std::nullopt;
+    std::vector<uint8_t> bits(size_t(bitmapExtent.blockCount) * kBlockSize);
+    if (!readFully(in.get(), bits.data(), bits.size(),
+                   offset + uint64_t(bitmapExtent.startBlock) * kBlockSize))
+        return std::nullopt;
+    volume.used = AllocationBitmap(totalBlocks, std::move(bits));
+    // New blocks go above everything in use, and above the old volume's own files should its
+    // bitmap have left any of them out: the old volume must stay whole until the commit.
+    uint64_t firstFree = std::max<uint64_t>(volume.used.endOfUse(alternate), 1);
+    for (const ForkData* fork : {&header.allocationFile, &header.extentsFile, &header.catalogFile,
+                                 &header.attributesFile, &header.startupFile})
+        for (const Extent& extent : fork->extents)
+            if (extent.blockCount)
+                firstFree = std::max(firstFree, uint64_t(extent.startBlock) + extent.blockCount);
+    if (firstFree > alternate)
+        return std::nullopt;
+    volume.firstFree = uint32_t(firstFree);
+    return volume;
+}
+
+} // namespace
+
+void VolumeWriter::writeBack(const QString& extractedFolder, const QString& imageFile, uint64_t offset,
+                             const Progress& task) {
+    std::optional<ExtractedVolume> manifest = loadManifest(extractedFolder);
+    const Settings settings = writeBackSettings(*manifest);
     Writer(QFile::encodeName(extractedFolder), settings, std::move(manifest), task).run(imageFile, offset);
+}
+
+bool VolumeWriter::writeBackInPlace(const QString& extractedFolder, const QString& imageFile, uint64_t offset,
+                                    const Progress& task) {
+    std::optional<ExtractedVolume> manifest = loadManifest(extractedFolder);
+    const std::optional<OnDiskVolume> onDisk = volumeOnDisk(imageFile, offset, manifest->volume);
+    if (!onDisk)
+        return false;
+    const Settings settings = writeBackSettings(*manifest);
+    return Writer(QFile::encodeName(extractedFolder), settings, std::move(manifest), task, &*onDisk)
+        .runInPlace(imageFile, offset);
 }
 
 } // namespace vantle::platform::hfsplus

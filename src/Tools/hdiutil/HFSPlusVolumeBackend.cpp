@@ -120,6 +120,17 @@ void HFSPlusVolumeBackend::update(const QString& folder, const VolumeRegion& reg
     struct stat imageStatus {};
     if (::stat(QFile::encodeName(region.file).constData(), &imageStatus) != 0)
         throw CommandError(localized("Cannot read \"%1\": %2").arg(region.file, systemError()));
+    // Most write-backs change a few small files of a large volume: those go into its free blocks
+    // and the rest stays where it lies. When that cannot be, the whole volume is rewritten.
+    bool writtenInPlace = false;
+    translated([&] {
+        writtenInPlace =
+            hfsplus::VolumeWriter::writeBackInPlace(folder, region.file, region.offset, progress);
+    });
+    if (writtenInPlace) {
+        progress.report(1);
+        return;
+    }
     QTemporaryFile sibling(OwnedWorkFile::besideTemplate(image.absoluteFilePath(), QStringLiteral("detach")));
     if (!sibling.open())
         throw CommandError(

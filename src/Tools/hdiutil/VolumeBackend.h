@@ -16,8 +16,8 @@ struct VolumeRegion {
     QString file;
     uint64_t offset = 0;
     uint64_t length = 0;
-    // The file is forced to the disk once written (it takes the place of another): its pages
-    // may be handed to the disk while the volume is still being written.
+    // The file is forced to the disk later: its pages are handed to the disk while the volume is
+    // still being written, so that wait is short.
     bool flushedAfter = false;
 };
 

@@ -4,6 +4,7 @@
 // Also what a read-only attachment does with changes made in it, and how long an attachment
 // lasts when the program that asked for it is gone.
 
+#include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/ProcessOwner.h"
 #include "Support/ScopedEnvironment.h"
 #include "TestDisk.h"
@@ -76,6 +77,17 @@ ProcessResult hdiutilKilledAt(const QString& calls, int when, const QStringList&
                     QStringLiteral("-e"),
                     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(calls).arg(when), hdiutilPath()} +
             arguments);
+}
+
+// Makes an attachment look recorded before write-backs could happen in place: its detach then
+// rewrites the whole volume through a work file beside the image.
+void forgetPlacements(const QString& mount) {
+    auto manifest = platform::hfsplus::ExtractedVolume::load(mount);
+    ASSERT_TRUE(manifest);
+    manifest->volume.allocationFile.reset();
+    for (auto& [path, item] : manifest->items)
+        item.placed.reset();
+    manifest->save(mount);
 }
 
 // The hidden and temporary work files hdiutil makes.
@@ -174,6 +186,68 @@ TEST_F(InterruptedTools, ADetachKilledAnywhereIsFinishedByTheNextWithTheImageWho
     EXPECT_TRUE(finishedUnkilled);
 }
 
+// The write-back in place, killed at each of its syncs (after its new blocks, after its new
+// headers, after freeing the old blocks) and hole punches: the image holds the old volume or
+// the new one, whole, and the next detach ends with the folder's tree in it.
+TEST_F(InterruptedTools, AnInPlaceWriteBackKilledAtAnyStepLeavesTheOldOrTheNewVolume) {
+    test::ScopedEnvironment tmp("TMPDIR", temporary);
+    const QString pristine = folder.filePath(QStringLiteral("pristine.dmg"));
+    ASSERT_TRUE(QFile::copy(rw, pristine));
+    const QString snapshot = folder.filePath(QStringLiteral("images/snapshot.dmg"));
+    const QString check = folder.filePath(QStringLiteral("check"));
+    QDir().mkpath(check);
+    bool heldOld = false, heldNew = false;
+    // strace counts the calls of each system call apart, so each is stopped at in turn.
+    for (const QString& call : {QStringLiteral("fdatasync"), QStringLiteral("fallocate")}) {
+        bool finishedUnkilled = false;
+        for (int when = 1; when < 100 && !finishedUnkilled; ++when) {
+            SCOPED_TRACE(call.toStdString() + " " + std::to_string(when));
+            QFile::remove(rw);
+            ASSERT_TRUE(QFile::copy(pristine, rw));
+            QFile::setPermissions(rw, QFile::ReadOwner | QFile::WriteOwner);
+            run(attachLine(rw, mount, false));
+            const Contents before = contentsOf(mount);
+            writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
+            writeFile(mount + QStringLiteral("/Demo.app/Contents/Info.plist"),
+                      "<plist version=\"1.0\"><dict>changed</dict></plist>\n");
+            ASSERT_TRUE(QDir(mount + QStringLiteral("/.background")).removeRecursively());
+            const Contents expected = contentsOf(mount);
+
+            struct stat image {};
+            ASSERT_EQ(::stat(QFile::encodeName(rw).constData(), &image), 0);
+            const ProcessResult killed = hdiutilKilledAt(call, when, {"detach", mount});
+            finishedUnkilled = killed.status == 0;
+            if (finishedUnkilled) {
+                // Written in place: the image is still the same file.
+                struct stat after {};
+                ASSERT_EQ(::stat(QFile::encodeName(rw).constData(), &after), 0);
+                EXPECT_EQ(after.st_ino, image.st_ino);
+            } else {
+                QFile::remove(snapshot);
+                ASSERT_TRUE(QFile::copy(rw, snapshot));
+                const ProcessResult tested =
+                    platform::udif::test::run(QStringLiteral("7zz"), {QStringLiteral("t"), snapshot});
+                EXPECT_EQ(tested.status, 0) << tested.out.toStdString();
+                run(attachLine(snapshot, check, true));
+                const Contents held = contentsOf(check);
+                run({"detach", check});
+                EXPECT_TRUE(held == before || held == expected);
+                heldOld = heldOld || held == before;
+                heldNew = heldNew || held == expected;
+                // Killed once its record was gone, the first had ended the attachment.
+                const ProcessResult again = hdiutil({"detach", mount});
+                if (again.status != 0)
+                    EXPECT_TRUE(again.err.contains("is not attached")) << again.err.toStdString();
+            }
+            EXPECT_TRUE(entirelyEmpty(mount));
+            EXPECT_EQ(workFiles(QFileInfo(rw).path()), QStringList());
+            expectWhole(rw, expected);
+        }
+        EXPECT_TRUE(finishedUnkilled);
+    }
+    EXPECT_TRUE(heldOld && heldNew);
+}
+
 // A killed convert leaves its partial output, a killed attach of a compressed image its expanded
 // disk; the next run of the tool removes both, and only those of tools that are gone.
 TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
@@ -185,6 +259,7 @@ TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
     const QByteArray before = readFile(rw);
     run(attachLine(rw, mount, false));
     writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
+    forgetPlacements(mount);
     const ProcessResult detach =
         hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1, {"detach", mount});
     ASSERT_NE(detach.status, 0);
