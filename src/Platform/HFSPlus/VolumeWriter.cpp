@@ -765,11 +765,6 @@ void clearRange(int fd, uint64_t position, uint64_t length, const QString& image
     }
 }
 
-void syncData(int fd, const QString& image) {
-    if (::fdatasync(fd) != 0)
-        failErrno(localized("Could not write"), QFile::encodeName(image));
-}
-
 Writer::Trees Writer::trees() const {
     auto treeOf = [](const BTreeBuilder::Shape& shape, const std::vector<BTreeRecord>& records,
                      uint32_t blocks) {
@@ -883,7 +878,11 @@ void Writer::writeInPlace(const QString& imageFile, uint64_t offset) {
     const uint64_t newAt = offset + uint64_t(m_firstNewBlock) * kBlockSize;
     const uint64_t newLength = uint64_t(m_nextBlock - m_firstNewBlock) * kBlockSize;
 
-    const FileDescriptor out(::open(QFile::encodeName(imageFile).constData(), O_RDWR | O_CLOEXEC));
+    // Each write is on the disk when it returns, in the order of the steps below, and nothing
+    // else: a sync of the whole file would also wait for bytes this write-back keeps as they lie
+    // (a volume just created is still on its way to the disk), which are no more at risk now
+    // than before it.
+    const FileDescriptor out(::open(QFile::encodeName(imageFile).constData(), O_RDWR | O_DSYNC | O_CLOEXEC));
     if (!out.isOpen())
         failErrno(localized("Could not open"), QFile::encodeName(imageFile));
     // 1. The new trees and forks into blocks the old volume leaves free, which its bitmap then
@@ -893,7 +892,6 @@ void Writer::writeInPlace(const QString& imageFile, uint64_t offset) {
         clearRange(out.get(), newAt, newLength, imageFile); // the ends of the last blocks read as zeros
         writeTreesAndForks(out.get(), offset, built);
         writeAll(out.get(), both.bytes().data(), both.bytes().size(), bitmapAt, imageFile);
-        syncData(out.get(), imageFile);
     } catch (...) {
         try {
             writeAll(out.get(), m_onDisk->used.bytes().data(), m_onDisk->used.bytes().size(), bitmapAt,
@@ -907,7 +905,6 @@ void Writer::writeInPlace(const QString& imageFile, uint64_t offset) {
     }
     // 2. The commit: the alternate header, then the primary one.
     writeHeaders(out.get(), offset, m_settings.size, header(used), imageFile);
-    syncData(out.get(), imageFile);
     // 3. The exact bitmap, and what only the old volume used (its trees, changed files' old
     //    bytes) emptied, so that free space reads as zeros as after a full rewrite.
     writeAll(out.get(), used.bytes().data(), used.bytes().size(), bitmapAt, imageFile);
@@ -922,7 +919,6 @@ void Writer::writeInPlace(const QString& imageFile, uint64_t offset) {
         clearRange(out.get(), offset + block * kBlockSize, (end - block) * kBlockSize, imageFile);
         block = end;
     }
-    syncData(out.get(), imageFile);
     m_task.report(1.0);
 }
 

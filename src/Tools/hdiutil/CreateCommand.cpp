@@ -11,8 +11,10 @@
 #include "Tools/hdiutil/VolumeBackend.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <sys/stat.h>
 
 namespace vantle::hdiutil::Commands {
 
@@ -43,10 +45,13 @@ int create(const CreateArguments& arguments) {
     out.percent(0);
     // The disk: a partition map, the volume, and the map's backup at the end.
     const GUIDPartitionLayout layout(arguments.sizeBytes);
-    // A read/write image goes to the disk as it is written: one that replaces another is synced
-    // before its rename, a new one by the detach that writes its volume back, and either then
-    // waits for little. The disk of other formats is a scratch file.
-    const bool flushedAfter = *format == ImageFormat::UDRW;
+    // Only a read/write image that takes the place of another is synced before its rename: its
+    // pages go to the disk while it is written, so that wait is short. A new image is left to the
+    // system's write-back, like any new file; the disk of other formats is a scratch file.
+    struct stat existing {};
+    const bool flushedAfter =
+        *format == ImageFormat::UDRW &&
+        ::lstat(QFile::encodeName(output.absoluteFilePath()).constData(), &existing) == 0;
     const auto writeDisk = [&](const QString& diskFile, const Progress& volumeProgress) {
         {
             RawFile raw(diskFile, RawFile::Mode::ReadWrite);

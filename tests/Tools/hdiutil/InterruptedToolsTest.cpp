@@ -186,9 +186,9 @@ TEST_F(InterruptedTools, ADetachKilledAnywhereIsFinishedByTheNextWithTheImageWho
     EXPECT_TRUE(finishedUnkilled);
 }
 
-// The write-back in place, killed at each of its syncs (after its new blocks, after its new
-// headers, after freeing the old blocks) and hole punches: the image holds the old volume or
-// the new one, whole, and the next detach ends with the folder's tree in it.
+// The write-back in place, killed before each of its writes (new blocks, bitmap, headers,
+// the final bitmap) and hole punches: the image holds the old volume or the new one, whole,
+// and the next detach ends with the folder's tree in it.
 TEST_F(InterruptedTools, AnInPlaceWriteBackKilledAtAnyStepLeavesTheOldOrTheNewVolume) {
     test::ScopedEnvironment tmp("TMPDIR", temporary);
     const QString pristine = folder.filePath(QStringLiteral("pristine.dmg"));
@@ -198,7 +198,7 @@ TEST_F(InterruptedTools, AnInPlaceWriteBackKilledAtAnyStepLeavesTheOldOrTheNewVo
     QDir().mkpath(check);
     bool heldOld = false, heldNew = false;
     // strace counts the calls of each system call apart, so each is stopped at in turn.
-    for (const QString& call : {QStringLiteral("fdatasync"), QStringLiteral("fallocate")}) {
+    for (const QString& call : {QStringLiteral("pwrite64"), QStringLiteral("fallocate")}) {
         bool finishedUnkilled = false;
         for (int when = 1; when < 100 && !finishedUnkilled; ++when) {
             SCOPED_TRACE(call.toStdString() + " " + std::to_string(when));
@@ -236,8 +236,9 @@ TEST_F(InterruptedTools, AnInPlaceWriteBackKilledAtAnyStepLeavesTheOldOrTheNewVo
                 heldNew = heldNew || held == expected;
                 // Killed once its record was gone, the first had ended the attachment.
                 const ProcessResult again = hdiutil({"detach", mount});
-                if (again.status != 0)
+                if (again.status != 0) {
                     EXPECT_TRUE(again.err.contains("is not attached")) << again.err.toStdString();
+                }
             }
             EXPECT_TRUE(entirelyEmpty(mount));
             EXPECT_EQ(workFiles(QFileInfo(rw).path()), QStringList());
