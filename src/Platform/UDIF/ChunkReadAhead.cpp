@@ -2,6 +2,7 @@
 
 #include "Platform/Localization.h"
 #include "Platform/UDIF/BlockTable.h"
+#include "Platform/UDIF/CRC32.h"
 #include "Platform/UDIF/ChunkCodec.h"
 #include "Platform/UDIF/UDIFError.h"
 
@@ -92,6 +93,7 @@ const QByteArray& ChunkReadAhead::expanded(size_t index) {
             std::rethrow_exception(job->failure);
         recycle(std::move(m_current));
         m_current = std::move(job->bytes);
+        m_currentCrc = job->crc;
         m_lastServed = index;
         refill();
         return m_current;
@@ -102,12 +104,20 @@ const QByteArray& ChunkReadAhead::expanded(size_t index) {
     discardAhead();
     m_lastServed.reset();
     expand(m_file, m_chunks[index], m_current);
+    m_currentCrc.reset();
     m_lastServed = index;
     if (inOrder) {
         m_nextToQueue = index + 1;
         refill();
     }
     return m_current;
+}
+
+uint32_t ChunkReadAhead::expandedChecksum(size_t index) {
+    const QByteArray& bytes = expanded(index);
+    if (!m_currentCrc)
+        m_currentCrc = CRC32::update(0, bytes.constData(), size_t(bytes.size()));
+    return *m_currentCrc;
 }
 
 void ChunkReadAhead::refill() {
@@ -126,10 +136,12 @@ void ChunkReadAhead::refill() {
         m_aheadBytes += expandedSize(m_chunks[*next]);
         m_ahead.push_back(job);
         // The job's fields are the worker's alone until it says it is done.
-        m_pool.start([this, job, chunk = m_chunks[*next]] {
+        m_pool.start([this, job, chunk = m_chunks[*next], checksum = m_checksums] {
             std::exception_ptr failure;
             try {
                 expand(m_file, chunk, job->bytes);
+                if (checksum)
+                    job->crc = CRC32::update(0, job->bytes.constData(), size_t(job->bytes.size()));
             } catch (...) {
                 failure = std::current_exception();
             }

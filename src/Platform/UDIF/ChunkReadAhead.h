@@ -31,11 +31,16 @@ public:
     // The expanded sectors of compressed chunk `index`, valid until the next call. Throws
     // UDIFError when the chunk cannot be read or expanded.
     const QByteArray& expanded(size_t index);
+    // The CRC-32 of what `expanded(index)` gives. With checksums on, the thread that expanded the
+    // chunk worked it out, so a walk that checks every chunk keeps every core busy.
+    uint32_t expandedChecksum(size_t index);
+    void setChecksums(bool on) { m_checksums = on; }
 
 private:
     struct Job {
         size_t index = 0;
         QByteArray bytes;
+        std::optional<uint32_t> crc;
         std::exception_ptr failure;
         bool done = false;
     };
@@ -53,6 +58,8 @@ private:
     size_t m_nextToQueue = 0;
     std::optional<size_t> m_lastServed;
     QByteArray m_current;
+    std::optional<uint32_t> m_currentCrc;
+    bool m_checksums = false;
     std::vector<QByteArray> m_spare;
     std::mutex m_mutex;
     std::condition_variable m_finished;

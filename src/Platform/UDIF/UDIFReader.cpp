@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 namespace vantle::platform::udif {
 
@@ -394,6 +395,18 @@ uint32_t UDIFReader::tableChecksum(const BlockTable& table, const Progress& prog
         }
         // Expanding every stored sector also proves every compressed chunk is readable.
         const uint64_t begin = (table.firstSector + chunk.firstSector) * kSectorSize;
+        if (!copy && chunk.type != ChunkType::Raw) {
+            // A compressed chunk's sum comes from the thread that expanded it.
+            const auto located = chunkEndingAfter(table.firstSector + chunk.firstSector);
+            if (located != m_chunks.end() && located->firstSector == table.firstSector + chunk.firstSector &&
+                located->sectorCount == chunk.sectorCount && located->type == chunk.type) {
+                crc = CRC32::combine(crc, m_readAhead.expandedChecksum(size_t(located - m_chunks.begin())),
+                                     length);
+                done += double(length);
+                progress.report(done / total);
+                continue;
+            }
+        }
         block.resize(qsizetype(std::min<uint64_t>(kStreamBlock, length)));
         for (uint64_t at = 0; at < length;) {
             if (progress.shouldStop())
@@ -423,26 +436,50 @@ void UDIFReader::check(const Progress& progress, RawFile* copy) {
     if (!knownChecksum(m_trailer.dataChecksumType) || !knownChecksum(m_trailer.masterChecksumType))
         throw UDIFError(localized("The disk image uses a checksum kind this tool cannot check."));
     const double total = double(m_trailer.dataForkLength) + double(size()) + 1;
-    double done = 0;
+    double done = double(m_trailer.dataForkLength);
 
-    if (m_trailer.dataChecksumType == ImageTrailer::kChecksumCRC32) {
-        QByteArray block(qsizetype(std::min<uint64_t>(kStreamBlock, m_trailer.dataForkLength)), '\0');
-        uint32_t crc = 0;
-        for (uint64_t at = 0; at < m_trailer.dataForkLength;) {
-            if (progress.shouldStop())
-                throw CancellationError();
-            const size_t step = size_t(std::min<uint64_t>(kStreamBlock, m_trailer.dataForkLength - at));
-            m_file.read(m_trailer.dataForkOffset + at, block.data(), step);
-            crc = CRC32::update(crc, block.constData(), step);
-            at += step;
-            progress.report((done + double(at)) / total);
-        }
-        if (crc != m_trailer.dataChecksum)
+    // The stored bytes' sum is worked out beside the expanded sectors' sums, and a mismatch of it
+    // is still the first thing reported.
+    std::future<std::optional<uint32_t>> dataChecksum;
+    if (m_trailer.dataChecksumType == ImageTrailer::kChecksumCRC32)
+        dataChecksum = std::async(std::launch::async, [this, &progress]() -> std::optional<uint32_t> {
+            QByteArray block(qsizetype(std::min<uint64_t>(kStreamBlock, m_trailer.dataForkLength)), '\0');
+            uint32_t crc = 0;
+            for (uint64_t at = 0; at < m_trailer.dataForkLength;) {
+                if (progress.shouldStop())
+                    return std::nullopt;
+                const size_t step = size_t(std::min<uint64_t>(kStreamBlock, m_trailer.dataForkLength - at));
+                m_file.read(m_trailer.dataForkOffset + at, block.data(), step);
+                crc = CRC32::update(crc, block.constData(), step);
+                at += step;
+            }
+            return crc;
+        });
+    const auto checkDataChecksum = [&] {
+        if (!dataChecksum.valid())
+            return;
+        const std::optional<uint32_t> crc = dataChecksum.get();
+        if (!crc)
+            throw CancellationError();
+        if (*crc != m_trailer.dataChecksum)
             throw UDIFError(
                 localized("The disk image's data checksum does not match: the image is damaged."));
+    };
+    try {
+        checkTables(progress, copy, done, total);
+    } catch (...) {
+        checkDataChecksum();
+        throw;
     }
-    done += double(m_trailer.dataForkLength);
+    checkDataChecksum();
+    progress.report(1.0);
+}
 
+void UDIFReader::checkTables(const Progress& progress, RawFile* copy, double done, double total) {
+    const auto knownChecksum = [](uint32_t type) {
+        return type == ImageTrailer::kChecksumNone || type == ImageTrailer::kChecksumCRC32;
+    };
+    m_readAhead.setChecksums(!copy);
     QByteArray masterInput;
     for (size_t i = 0; i < m_tables.size(); ++i) {
         const BlockTable& table = m_tables[i];
@@ -456,10 +493,10 @@ void UDIFReader::check(const Progress& progress, RawFile* copy) {
             binary::appendBE32(masterInput, table.checksum);
         }
     }
+    m_readAhead.setChecksums(false);
     if (m_trailer.masterChecksumType == ImageTrailer::kChecksumCRC32 &&
         CRC32::update(0, masterInput.constData(), size_t(masterInput.size())) != m_trailer.masterChecksum)
         throw UDIFError(localized("The disk image's master checksum does not match: the image is damaged."));
-    progress.report(1.0);
 }
 
 } // namespace vantle::platform::udif

@@ -70,6 +70,8 @@ private:
     void index(uint64_t fileSize);
     ImageFormat detectFormat() const;
     void check(const Progress& progress, RawFile* copy);
+    // The sums of the block tables and the master sum over them; `done` of `total` is reported.
+    void checkTables(const Progress& progress, RawFile* copy, double done, double total);
     uint32_t tableChecksum(const BlockTable& table, const Progress& progress, double& done, double total,
                            RawFile* copy);
 
