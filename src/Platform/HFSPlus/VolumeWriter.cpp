@@ -138,6 +138,8 @@ public:
     bool runInPlace(const QString& imageFile, uint64_t offset);
 
 private:
+    // Everything that can fail on the source, before the image is touched.
+    void readSource(const QString& imageFile);
     void scan();
     void scanFolder(size_t folderIndex);
     void readMetadata(Entry& entry, const struct stat& st, bool isRoot);
@@ -922,21 +924,22 @@ void Writer::writeInPlace(const QString& imageFile, uint64_t offset) {
     m_task.report(1.0);
 }
 
-void Writer::run(const QString& imageFile, uint64_t offset) {
+void Writer::readSource(const QString& imageFile) {
     m_imagePath = imageFile;
     scan();
     assignIDs();
     checkNames();
+}
+
+void Writer::run(const QString& imageFile, uint64_t offset) {
+    readSource(imageFile);
     allocate();
     checkCancelled();
     writeVolume(imageFile, offset);
 }
 
 bool Writer::runInPlace(const QString& imageFile, uint64_t offset) {
-    m_imagePath = imageFile;
-    scan();
-    assignIDs();
-    checkNames();
+    readSource(imageFile);
     keepOnlyUnsharedForks();
     if (!allocate())
         return false;
