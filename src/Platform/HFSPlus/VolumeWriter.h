@@ -40,9 +40,10 @@ void writeBack(const QString& extractedFolder, const QString& imageFile, uint64_
 
 // The same volume written into the image it was extracted from, in place: files whose Linux file
 // is as the extraction left it keep their bytes where they lie, and only the rest, new trees and
-// bitmap are written, into blocks the volume leaves free, before the header switches to them. A
-// kill or power loss at any moment leaves the old volume or the new one; a failure or
-// cancellation before the switch leaves the image as it was. False, with nothing written, when
+// bitmap are written, into blocks the volume leaves free, before the header switches to them,
+// each on the disk when its write returns. A kill or power loss at any moment leaves the old
+// volume or the new one (the bytes it keeps are as safe as before); a failure or cancellation
+// before the switch leaves the image as it was. False, with nothing written, when
 // the image no longer holds the extracted volume as it was, its record predates in-place
 // write-backs, or what changed does not fit above the blocks in use: writeBack then rewrites it.
 bool writeBackInPlace(const QString& extractedFolder, const QString& imageFile, uint64_t offset,
