@@ -167,9 +167,11 @@ TEST_F(InPlaceWriteBack, GivesTheVolumeOfTheFullRewriteLeavingUntouchedDataWhere
     // Free space reads as zeros, and what only the old volume used is a hole again.
     const QByteArray bytes = readAll(inPlace);
     const std::vector<bool> used = usedBlocks(inPlace);
-    for (size_t b = 0; b < used.size(); ++b)
-        if (!used[b])
+    for (size_t b = 0; b < used.size(); ++b) {
+        if (!used[b]) {
             ASSERT_EQ(bytes.mid(qsizetype(b) * kBlock, kBlock).count('\0'), kBlock) << "free block " << b;
+        }
+    }
     const int fd = ::open(QFile::encodeName(inPlace).constData(), O_RDONLY);
     const off_t start = off_t(removed.startBlock) * kBlock;
     EXPECT_EQ(::lseek(fd, start, SEEK_HOLE), start);
