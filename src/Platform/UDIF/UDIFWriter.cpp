@@ -134,6 +134,17 @@ void checkLayout(const std::vector<PartitionEntry>& layout, uint64_t sectors) {
         throw UDIFError(localized("The partition entries do not cover the disk in order."));
 }
 
+// The block table of one partition entry, before its chunks are added.
+BlockTable emptyTable(const PartitionEntry& entry, uint32_t checksumType) {
+    BlockTable table;
+    table.firstSector = entry.firstSector;
+    table.sectorCount = entry.sectorCount;
+    table.buffersNeeded = kBuffersNeeded;
+    table.blockDescriptor = uint32_t(entry.id);
+    table.checksumType = checksumType;
+    return table;
+}
+
 QByteArray propertyList(const std::vector<PartitionEntry>& layout, const std::vector<BlockTable>& tables) {
     const PropertyListTree root(plist_new_dict());
     plist_t fork = plist_new_dict();
@@ -313,11 +324,7 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
         QByteArray expanded;
         for (size_t t = 0; t < layout.size(); ++t) {
             BlockTable& table = tables[t];
-            table.firstSector = layout[t].firstSector;
-            table.sectorCount = layout[t].sectorCount;
-            table.buffersNeeded = kBuffersNeeded;
-            table.blockDescriptor = uint32_t(layout[t].id);
-            table.checksumType = checksummed ? ImageTrailer::kChecksumCRC32 : ImageTrailer::kChecksumNone;
+            table = emptyTable(layout[t], checksummed ? ImageTrailer::kChecksumCRC32 : ImageTrailer::kChecksumNone);
             for (uint64_t at = 0; at < table.sectorCount;) {
                 if (progress.shouldStop())
                     throw CancellationError();
@@ -403,11 +410,7 @@ void writeReadWrite(uint64_t diskBytes, const std::vector<PartitionEntry>& layou
     std::vector<BlockTable> tables(layout.size());
     for (size_t t = 0; t < layout.size(); ++t) {
         BlockTable& table = tables[t];
-        table.firstSector = layout[t].firstSector;
-        table.sectorCount = layout[t].sectorCount;
-        table.buffersNeeded = kBuffersNeeded;
-        table.blockDescriptor = uint32_t(layout[t].id);
-        table.checksumType = ImageTrailer::kChecksumNone;
+        table = emptyTable(layout[t], ImageTrailer::kChecksumNone);
         for (uint64_t at = 0; at < table.sectorCount; at += kChunkSectors) {
             const uint64_t count = std::min(kChunkSectors, table.sectorCount - at);
             table.chunks.push_back(
