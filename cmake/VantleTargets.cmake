@@ -22,15 +22,20 @@ endfunction()
 
 # vantle_test(NAME <binary> SOURCES ... LINK ...)
 # A GoogleTest binary with the shared test main; every test case becomes one ctest test.
+# Builds our tool programs before `target`, which runs them.
+function(vantle_needs_tools target)
+    get_property(tools GLOBAL PROPERTY VANTLE_TOOL_TARGETS)
+    if(tools)
+        add_dependencies(${target} ${tools})
+    endif()
+endfunction()
+
 function(vantle_test)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINK" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE vantle_test_support ${ARG_LINK})
     # Tests that run our tool programs need them built first.
-    get_property(tools GLOBAL PROPERTY VANTLE_TOOL_TARGETS)
-    if(tools)
-        add_dependencies(${ARG_NAME} ${tools})
-    endif()
+    vantle_needs_tools(${ARG_NAME})
     gtest_discover_tests(${ARG_NAME}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
