@@ -69,6 +69,17 @@ struct Image {
     }
 };
 
+// Flags the file `name` of the volume in `path` as compressed, as a Mac does for a file whose
+// contents live in its com.apple.decmpfs attribute (and resource fork).
+void markCompressed(const QString& path, const std::u16string& name) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    Image image{file.readAll()};
+    image.recordOf(name)[41] = CompressedFile::kCompressedFlag;
+    file.seek(0);
+    file.write(image.bytes);
+}
+
 class CraftedVolume : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -324,13 +335,7 @@ TEST_F(CraftedVolume, FilesAMacStoresCompressedReadAsTheirContents) {
                          c.resourceFork);
         const QString volume = scratch.filePath(QStringLiteral("v.img"));
         VolumeWriter::write(source, volume, 0, {QStringLiteral("Packed"), 4u << 20, {}, false});
-        QFile file(volume);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        Image image{file.readAll()};
-        image.recordOf(u"packed")[41] = CompressedFile::kCompressedFlag;
-        file.seek(0);
-        file.write(image.bytes);
-        file.close();
+        markCompressed(volume, u"packed");
 
         VolumeReader reader(volume, 0);
         EXPECT_EQ(reader.read(reader.items().back(), false), c.contents) << c.what;
@@ -369,14 +374,8 @@ TEST(FullDisk, AnExtractionSaysTheDiskIsFull) {
             setAttribute(source + QStringLiteral("/big"), CompressedFile::attributeName(), decmpfs);
         const QString volume = scratch.filePath(QStringLiteral("v%1.img").arg(compressed));
         VolumeWriter::write(source, volume, 0, {QStringLiteral("Full"), 4u << 20, {}, false});
-        if (compressed) {
-            QFile file(volume);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            Image image{file.readAll()};
-            image.recordOf(u"big")[41] = CompressedFile::kCompressedFlag;
-            file.seek(0);
-            file.write(image.bytes);
-        }
+        if (compressed)
+            markCompressed(volume, u"big");
         // A few pages stay free: the file's first write takes them and stops short.
         QFile filler(disk + QStringLiteral("/filler"));
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));

@@ -84,6 +84,25 @@ protected:
         VolumeWriter::write(m_source, m_image, offset, options);
     }
 
+    // The volume written behind `before`, which the image file holds first.
+    void writeVolumeAfter(const QByteArray& before) {
+        QFile file(m_image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+        file.close();
+        writeVolume(uint64_t(before.size()));
+    }
+
+    // Extracts the reader's volume and compares it with the source tree.
+    void expectExtractsTheSource(const VolumeReader& reader) {
+        const QString extracted = m_folder.filePath(QStringLiteral("extracted"));
+        QDir().mkpath(extracted);
+        reader.extract(extracted);
+        const TreeState expected = readTree(m_source, true);
+        const TreeState actual = readTree(extracted);
+        EXPECT_EQ(actual, expected) << "expected:\n" << describe(expected) << "actual:\n" << describe(actual);
+    }
+
     QTemporaryDir m_folder;
     QString m_source, m_image;
     QDateTime m_created = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
@@ -97,23 +116,16 @@ TEST_F(VolumeRoundTrip, ExtractsWhatWasWritten) {
     EXPECT_EQ(reader.volume().size, 8u << 20);
     EXPECT_EQ(ExtractedVolume::fromLocal(reader.volume().created), m_created);
 
+    expectExtractsTheSource(reader);
     const QString extracted = m_folder.filePath(QStringLiteral("extracted"));
-    QDir().mkpath(extracted);
-    reader.extract(extracted);
-    const TreeState expected = readTree(m_source, true);
-    const TreeState actual = readTree(extracted);
-    EXPECT_EQ(actual, expected) << "expected:\n" << describe(expected) << "actual:\n" << describe(actual);
     EXPECT_EQ(ExtendedAttributes::get(extracted, QStringLiteral("com.apple.FinderInfo")),
               ExtendedAttributes::get(m_source, QStringLiteral("com.apple.FinderInfo")));
 }
 
 TEST_F(VolumeRoundTrip, ExtractsTheSameFromADiskReadThroughItsOwner) {
     const QByteArray before = noise(4096, 10);
+    writeVolumeAfter(before);
     QFile file(m_image);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(before);
-    file.close();
-    writeVolume(before.size());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray disk = file.readAll();
     file.close();
@@ -121,13 +133,8 @@ TEST_F(VolumeRoundTrip, ExtractsTheSameFromADiskReadThroughItsOwner) {
         ASSERT_LE(position + size, uint64_t(disk.size())); // never asked past the disk's end
         std::copy_n(disk.constData() + position, size, buffer);
     };
-    VolumeReader reader(QStringLiteral("disk"), uint64_t(disk.size()), read, uint64_t(before.size()));
-    const QString extracted = m_folder.filePath(QStringLiteral("extracted"));
-    QDir().mkpath(extracted);
-    reader.extract(extracted);
-    const TreeState expected = readTree(m_source, true);
-    const TreeState actual = readTree(extracted);
-    EXPECT_EQ(actual, expected) << "expected:\n" << describe(expected) << "actual:\n" << describe(actual);
+    expectExtractsTheSource(
+        VolumeReader(QStringLiteral("disk"), uint64_t(disk.size()), read, uint64_t(before.size())));
 
     // A disk shorter than its volume claims is damaged, as a short file is.
     QDir().mkpath(m_folder.filePath(QStringLiteral("short")));
@@ -139,11 +146,8 @@ TEST_F(VolumeRoundTrip, ExtractsTheSameFromADiskReadThroughItsOwner) {
 
 TEST_F(VolumeRoundTrip, WritesTheVolumeAtAnOffsetAndOnlyThere) {
     const QByteArray before = noise(64 * 1024, 9);
+    writeVolumeAfter(before);
     QFile file(m_image);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(before);
-    file.close();
-    writeVolume(before.size());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(before.size()), before);
     EXPECT_EQ(file.size(), before.size() + (8 << 20));
