@@ -80,8 +80,23 @@ void TreeCopy::copy(const QString& source, const QString& destination) {
     if (!QDir().mkpath(parent))
         throw CopyError(localized("%1: cannot create the folder.").arg(parent));
     m_copied.clear();
-    copyItem(from, to);
+    m_folders.clear();
+    {
+        TaskCrew crew(TaskCrew::threadsForFiles());
+        copyItem(from, to, crew);
+        crew.finish();
+    }
+    finishFolders();
     checkSourceUnchanged();
+}
+
+void TreeCopy::finishFolders() {
+    // Once every file is in place, and deepest first: a folder's mode may shut the way to what is
+    // inside it, and an item added or removed in it afterwards would move its times.
+    for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it) {
+        copyAttributes(it->source, it->destination, false);
+        copyTimesAndMode(it->destination, it->info, false);
+    }
 }
 
 void TreeCopy::checkSourceUnchanged() const {
@@ -105,7 +120,7 @@ void TreeCopy::checkSourceUnchanged() const {
     }
 }
 
-void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination) {
+void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination, TaskCrew& crew) {
     struct stat info {};
     if (!lstatOf(source, info))
         fail(source, errno);
@@ -122,10 +137,9 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination)
         // Open the folder up while it is filled; its own mode comes last.
         if (exists && S_ISDIR(existing.st_mode))
             ::chmod(destination.constData(), (existing.st_mode & 07777) | S_IRWXU);
+        m_folders.push_back({source, destination, info});
         for (const QByteArray& name : entries(source))
-            copyItem(child(source, name.constData()), child(destination, name.constData()));
-        copyAttributes(source, destination, false);
-        copyTimesAndMode(destination, info, false);
+            copyItem(child(source, name.constData()), child(destination, name.constData()), crew);
         return;
     }
     if (exists && S_ISDIR(existing.st_mode))
@@ -142,14 +156,7 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination)
         copyAttributes(source, destination, true);
         copyTimesAndMode(destination, info, true);
     } else if (S_ISREG(info.st_mode)) {
-        FileDescriptor copy = copyFile(source, destination, info);
-        copyAttributes(source, destination, false);
-        copyTimesAndMode(copy.get(), destination, info);
-        // The copy's own close reports write-back failures.
-        if (::close(copy.release()) != 0)
-            fail(destination, errno);
-        if (m_fileCopied)
-            m_fileCopied(decoded(source));
+        crew.add([this, file = createFile(source, destination, info)] { fillFile(*file); });
     } else {
         throw CopyError(
             localized("%1: not a file, folder or symbolic link; it cannot be copied.").arg(decoded(source)));
@@ -182,8 +189,29 @@ void copyThroughBuffer(int in, int out, const QByteArray& source, const QByteArr
 
 } // namespace
 
-FileDescriptor TreeCopy::copyFile(const QByteArray& source, const QByteArray& destination,
-                                  const struct stat& info) {
+// A file the walk has created and opened, for the crew to fill in.
+struct TreeCopy::CreatedFile {
+    QByteArray source;
+    QByteArray destination;
+    struct stat info;
+    FileDescriptor in;
+    FileDescriptor out;
+    bool started = false;
+
+    CreatedFile(const QByteArray& source, const QByteArray& destination, const struct stat& info)
+        : source(source), destination(destination), info(info) {}
+    CreatedFile(const CreatedFile&) = delete;
+    CreatedFile& operator=(const CreatedFile&) = delete;
+    // A copy that stopped before this file's turn leaves no empty file posing as a copy: the walk
+    // alone would not have created it yet.
+    ~CreatedFile() {
+        if (!started)
+            ::unlink(destination.constData());
+    }
+};
+
+std::shared_ptr<TreeCopy::CreatedFile> TreeCopy::createFile(const QByteArray& source, const QByteArray& destination,
+                                                            const struct stat& info) {
     FileDescriptor in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
     if (in.get() < 0)
         fail(source, errno);
@@ -191,12 +219,21 @@ FileDescriptor TreeCopy::copyFile(const QByteArray& source, const QByteArray& de
                               (info.st_mode & 0777) | S_IWUSR)};
     if (out.get() < 0)
         fail(destination, errno);
+    auto file = std::make_shared<CreatedFile>(source, destination, info);
+    file->in = std::move(in);
+    file->out = std::move(out);
+    return file;
+}
+
+void TreeCopy::fillFile(CreatedFile& file) {
+    file.started = true;
     // Within one file system the kernel copies the bytes itself, up to the size the file had when
     // it was looked at (a file that grew meanwhile fails the check at the end); elsewhere, or when
     // the kernel's copy gives up early, through a buffer to the end.
-    off_t remaining = info.st_size;
+    off_t remaining = file.info.st_size;
     while (remaining > 0) {
-        const ssize_t copied = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, size_t(remaining), 0);
+        const ssize_t copied =
+            ::copy_file_range(file.in.get(), nullptr, file.out.get(), nullptr, size_t(remaining), 0);
         if (copied < 0 && errno == EINTR)
             continue;
         if (copied > 0) {
@@ -204,11 +241,20 @@ FileDescriptor TreeCopy::copyFile(const QByteArray& source, const QByteArray& de
             continue;
         }
         if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
-            fail(source, errno);
-        copyThroughBuffer(in.get(), out.get(), source, destination);
+            fail(file.source, errno);
+        copyThroughBuffer(file.in.get(), file.out.get(), file.source, file.destination);
         break;
     }
-    return out;
+    file.in.reset();
+    copyAttributes(file.source, file.destination, false);
+    copyTimesAndMode(file.out.get(), file.destination, file.info);
+    // The copy's own close reports write-back failures.
+    if (!file.out.close())
+        fail(file.destination, errno);
+    if (m_fileCopied) {
+        const std::lock_guard lock(m_fileCopiedMutex);
+        m_fileCopied(decoded(file.source));
+    }
 }
 
 void TreeCopy::copyAttributes(const QByteArray& source, const QByteArray& destination, bool isLink) {

@@ -2,10 +2,13 @@
 
 #include "Platform/Error.h"
 #include "Platform/FileDescriptor.h"
+#include "Platform/TaskCrew.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -30,9 +33,14 @@ public:
 // time are taken when it is copied and compared again once the whole tree is copied: any change
 // fails the copy, naming the item. The last two catch what keeps size and modification time: a
 // file rewritten with its time put back (cp -p) or replaced by a rename (rsync -a).
+//
+// The tree is walked on the calling thread, in order, and each file is created there; a few
+// threads then fill the files in (bytes, attributes, owner, mode, times) while the walk goes on.
+// Folders get their own attributes, mode and times once every file is written.
 class TreeCopy {
 public:
     // Called with the source path of each file once it is copied; tests change the source there.
+    // It runs on the copy's threads, one call at a time.
     using FileCopied = std::function<void(const QString& source)>;
 
     TreeCopy() = default;
@@ -52,17 +60,29 @@ private:
         struct timespec changed; // set by the kernel on every change; no one can put it back
     };
 
+    // A folder of the copy, waiting for its attributes, mode and times.
+    struct CopiedFolder {
+        QByteArray source;
+        QByteArray destination;
+        struct stat info;
+    };
+    struct CreatedFile;
+
     void checkSourceUnchanged() const;
-    void copyItem(const QByteArray& source, const QByteArray& destination);
-    // The copy, still open for its owner, mode and times.
-    FileDescriptor copyFile(const QByteArray& source, const QByteArray& destination, const struct stat& info);
+    void copyItem(const QByteArray& source, const QByteArray& destination, TaskCrew& crew);
+    std::shared_ptr<CreatedFile> createFile(const QByteArray& source, const QByteArray& destination,
+                                            const struct stat& info);
+    void fillFile(CreatedFile& file);
+    void finishFolders();
     void copyAttributes(const QByteArray& source, const QByteArray& destination, bool isLink);
     void copyTimesAndMode(const QByteArray& destination, const struct stat& info, bool isLink);
     void copyTimesAndMode(int file, const QByteArray& destination, const struct stat& info);
 
     FileCopied m_fileCopied;
+    std::mutex m_fileCopiedMutex;
     bool m_superuser = ::geteuid() == 0;
     std::vector<SourceItem> m_copied;
+    std::vector<CopiedFolder> m_folders; // in the order they were created
 };
 
 } // namespace vantle::ditto
