@@ -86,6 +86,9 @@ QString makeBundle(const QString& folder) {
     QFile::setPermissions(app + QStringLiteral("/Contents/MacOS/Demo"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
     writeFile(app + QStringLiteral("/Contents/Frameworks/Kit.framework/Versions/A/Kit"), "kit");
+    // Files in a folder that ends read-only with an old time: still written when the folder is done.
+    for (int i = 0; i < 24; ++i)
+        writeFile(app + QStringLiteral("/Contents/Resources/Page%1.strings").arg(i), QByteArray(i, 'p'));
     // Relative links, one with odd bytes, one pointing nowhere.
     QFile::link(QStringLiteral("A"), app + QStringLiteral("/Contents/Frameworks/Kit.framework/Versions/Current"));
     ::symlink("Versions/Current/Kit", QFile::encodeName(app + QStringLiteral("/Contents/Frameworks/Kit.framework/Kit")).constData());
@@ -112,7 +115,7 @@ TEST(Ditto, CopiesABundleWithLinksModesTimesAndAttributes) {
 
     const auto copied = snapshot(destination);
     EXPECT_EQ(copied, snapshot(app));
-    EXPECT_EQ(copied.size(), 14u);
+    EXPECT_EQ(copied.size(), 14u + 24u);
     // The folder itself keeps its attributes and times too.
     EXPECT_EQ(xattr::get(destination, QStringLiteral("com.apple.quarantine")), QByteArray("0081;5f;Safari;"));
     struct stat info {};

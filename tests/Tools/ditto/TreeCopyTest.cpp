@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,7 +16,19 @@
 namespace vantle::ditto {
 namespace {
 
+using platform::udif::test::readFile;
 using platform::udif::test::writeFile;
+
+// Many more files than the copy keeps in flight, so the walk runs ahead of the threads that fill
+// the files in.
+QStringList writeManyFiles(const QString& root, int count = 200) {
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        files << root + QStringLiteral("/Contents/Resources/%1/File%2").arg(i % 4).arg(i);
+        writeFile(files.last(), QByteArray(1000 + i, char('a' + i % 26)));
+    }
+    return files;
+}
 
 void setOldTime(const QString& path) {
     // Long ago, so a rewrite of the same size still shows in the modification time.
@@ -133,6 +146,74 @@ TEST(TreeCopy, ASourceChangedDuringTheCopyFailsNamingTheItem) {
     }
 }
 
+TEST(TreeCopy, AFileChangedOnceTheLastOfManyIsCopiedFailsTheCopy) {
+    QTemporaryDir folder;
+    const QString root = folder.filePath(QStringLiteral("Demo.app"));
+    const QStringList files = writeManyFiles(root);
+    QStringList copied;
+    TreeCopy copy([&](const QString& source) {
+        copied << source;
+        // By now the walk is long over: only a check made after every file is done sees this.
+        if (copied.size() == files.size())
+            writeFile(source, "changed");
+    });
+    try {
+        copy.copy(root, folder.filePath(QStringLiteral("Copy/Demo.app")));
+        ADD_FAILURE() << "the copy succeeded";
+    } catch (const CopyError& error) {
+        ASSERT_EQ(copied.size(), files.size());
+        EXPECT_TRUE(error.message().startsWith(copied.last() + QLatin1String(" changed while it was being copied")))
+            << error.message().toStdString();
+    }
+}
+
+TEST(TreeCopy, TheHookIsCalledForEveryFileOneCallAtATime) {
+    QTemporaryDir folder;
+    const QString root = folder.filePath(QStringLiteral("Demo.app"));
+    const QStringList files = writeManyFiles(root, 64);
+    std::atomic<int> inside{0}, calls{0};
+    std::atomic<bool> overlapped{false};
+    TreeCopy copy([&](const QString&) {
+        if (++inside > 1)
+            overlapped = true;
+        ++calls;
+        ::usleep(1000); // a hook that takes a while, as one that rewrites the source does
+        --inside;
+    });
+    copy.copy(root, folder.filePath(QStringLiteral("Copy/Demo.app")));
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(calls, files.size());
+}
+
+// The files are created in order and filled in on other threads: a copy stopped by a failure
+// must not leave created files that were never filled, which would pass for copies.
+TEST(TreeCopy, ACopyThatFailsLeavesOnlyWholeFilesBehind) {
+    QTemporaryDir folder;
+    const QString root = folder.filePath(QStringLiteral("Demo.app"));
+    const QStringList files = writeManyFiles(root);
+    const QString destination = folder.filePath(QStringLiteral("Copy/Demo.app"));
+    int calls = 0;
+    TreeCopy copy([&](const QString&) {
+        if (++calls == 2)
+            throw CopyError(QStringLiteral("the second file failed"));
+    });
+    try {
+        copy.copy(root, destination);
+        ADD_FAILURE() << "the copy succeeded";
+    } catch (const CopyError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("the second file failed"));
+    }
+    qsizetype left = 0;
+    for (const QString& file : files) {
+        const QString copied = destination + file.mid(root.size());
+        if (!QFile::exists(copied))
+            continue;
+        ++left;
+        EXPECT_EQ(readFile(copied), readFile(file)) << copied.toStdString();
+    }
+    EXPECT_LT(left, files.size()); // the failure stopped the copy early
+}
+
 TEST(TreeCopy, AnUnchangedSourceCopiesAgainAndAgain) {
     QTemporaryDir folder;
     const QString root = folder.filePath(QStringLiteral("Demo.app"));
@@ -142,7 +223,7 @@ TEST(TreeCopy, AnUnchangedSourceCopiesAgainAndAgain) {
     for (int round = 0; round < 2; ++round)
         EXPECT_NO_THROW(TreeCopy().copy(root, folder.filePath(QStringLiteral("Copy%1/Demo.app").arg(round))));
     EXPECT_EQ(
-        platform::udif::test::readFile(folder.filePath(QStringLiteral("Copy1/Demo.app/Contents/MacOS/Demo"))),
+        readFile(folder.filePath(QStringLiteral("Copy1/Demo.app/Contents/MacOS/Demo"))),
         QByteArray(1 << 20, 'x'));
 }
 
