@@ -202,16 +202,16 @@ struct TreeCopy::CreatedFile {
         : source(source), destination(destination), info(info) {}
     CreatedFile(const CreatedFile&) = delete;
     CreatedFile& operator=(const CreatedFile&) = delete;
-    // A copy that stopped before this file's turn leaves no empty file posing as a copy: the walk
-    // alone would not have created it yet.
+    // A copy stopped by a failure before this file's turn came takes it away again: an empty file
+    // would pass for a copy.
     ~CreatedFile() {
         if (!started)
             ::unlink(destination.constData());
     }
 };
 
-std::shared_ptr<TreeCopy::CreatedFile> TreeCopy::createFile(const QByteArray& source, const QByteArray& destination,
-                                                            const struct stat& info) {
+std::shared_ptr<TreeCopy::CreatedFile>
+TreeCopy::createFile(const QByteArray& source, const QByteArray& destination, const struct stat& info) {
     FileDescriptor in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
     if (in.get() < 0)
         fail(source, errno);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/Error.h"
-#include "Platform/FileDescriptor.h"
 #include "Platform/TaskCrew.h"
 
 #include <QByteArray>

@@ -162,7 +162,8 @@ TEST(TreeCopy, AFileChangedOnceTheLastOfManyIsCopiedFailsTheCopy) {
         ADD_FAILURE() << "the copy succeeded";
     } catch (const CopyError& error) {
         ASSERT_EQ(copied.size(), files.size());
-        EXPECT_TRUE(error.message().startsWith(copied.last() + QLatin1String(" changed while it was being copied")))
+        EXPECT_TRUE(
+            error.message().startsWith(copied.last() + QLatin1String(" changed while it was being copied")))
             << error.message().toStdString();
     }
 }
@@ -222,9 +223,8 @@ TEST(TreeCopy, AnUnchangedSourceCopiesAgainAndAgain) {
     // Reading the source must not count as a change, nor must the times the copy sets on its own items.
     for (int round = 0; round < 2; ++round)
         EXPECT_NO_THROW(TreeCopy().copy(root, folder.filePath(QStringLiteral("Copy%1/Demo.app").arg(round))));
-    EXPECT_EQ(
-        readFile(folder.filePath(QStringLiteral("Copy1/Demo.app/Contents/MacOS/Demo"))),
-        QByteArray(1 << 20, 'x'));
+    EXPECT_EQ(readFile(folder.filePath(QStringLiteral("Copy1/Demo.app/Contents/MacOS/Demo"))),
+              QByteArray(1 << 20, 'x'));
 }
 
 } // namespace
