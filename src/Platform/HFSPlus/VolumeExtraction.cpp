@@ -10,9 +10,13 @@
 #include "Platform/HFSPlus/VolumeImage.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/Localization.h"
+#include "Platform/TaskCrew.h"
 
 #include <QFile>
+#include <atomic>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -64,6 +68,7 @@ public:
         try {
             extractAll();
         } catch (...) {
+            m_crew.reset(); // no file is still being written while the folder is emptied
             ExtractedVolume::clear(m_destination);
             throw;
         }
@@ -83,7 +88,9 @@ private:
             throw CancellationError();
     }
 
+    // Called from the crew's threads too.
     void advance(uint64_t bytes) {
+        const std::lock_guard lock(m_progressMutex);
         m_done += bytes;
         if (m_total)
             m_task.report(std::min(1.0, double(m_done) / double(m_total)));
@@ -198,6 +205,51 @@ private:
                                            ExtractedVolume::LinuxIdentity::of(st)};
     }
 
+    // A file whose bytes are still being written: set up once they are all in.
+    struct PendingFile {
+        FileDescriptor fd;
+        const VolumeItem* item = nullptr;
+        ExtractedVolume::Item entry;
+        bool decompressed = false;
+    };
+
+    void finishFile(PendingFile& file) {
+        const VolumeItem& item = *file.item;
+        const QString shown = QString::fromUtf8(item.path);
+        // Set-id bits stay in the manifest: an extracted file never gains them on Linux.
+        ::fchmod(file.fd.get(), item.mode & 01777);
+        struct timespec times[2];
+        itemTimes(item, times);
+        ::futimens(file.fd.get(), times);
+        if (!file.decompressed)
+            file.entry.placed = placedFile(file.fd.get(), item, shown);
+        file.fd = FileDescriptor();
+        const std::lock_guard lock(m_manifestMutex);
+        m_manifest.items[ExtractedVolume::key(shown)] = std::move(file.entry);
+    }
+
+    // An image file is read by each of a crew's threads, a whole file at a time: writing many
+    // files from one thread leaves the kernel filling one file's cache at a time. A disk read
+    // through its owner expands its chunks in order on every core already, so its files are
+    // written here, one after another.
+    void extractFile(FileDescriptor fd, const VolumeItem& item, ExtractedVolume::Item entry) {
+        auto file = std::make_shared<PendingFile>();
+        file->fd = std::move(fd);
+        file->item = &item;
+        file->entry = std::move(entry);
+        const std::optional<QByteArray> compression = m_reader.compressionOf(item);
+        file->decompressed = compression.has_value();
+        auto work = [this, file, compression] {
+            writeData(file->fd.get(), *file->item, compression);
+            applyMetadata(file->fd.get(), *file->item, file->entry, file->decompressed);
+            finishFile(*file);
+        };
+        if (m_crew)
+            m_crew->add(std::move(work));
+        else
+            work();
+    }
+
     void extractAll() {
         const auto& items = m_image.items();
         const VolumeInfo& info = m_image.info();
@@ -236,6 +288,9 @@ private:
         m_manifest.volume.finderInfo = info.finderInfo;
         m_manifest.volume.allocationFile = info.allocationFile;
 
+        // Folders and names are made here, in catalog order; the files' bytes go in beside.
+        if (m_image.readsInParallel())
+            m_crew = std::make_unique<TaskCrew>(TaskCrew::threadsForFiles());
         QByteArray openPath;
         FileDescriptor parent;
         for (const VolumeItem& item : items) {
@@ -301,18 +356,15 @@ private:
                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
                 if (!fd.isOpen())
                     failErrno(localized("Could not create"), shown);
-                const std::optional<QByteArray> compression = m_reader.compressionOf(item);
-                writeData(fd.get(), item, compression);
-                applyMetadata(fd.get(), item, entry, compression.has_value());
-                // Set-id bits stay in the manifest: an extracted file never gains them on Linux.
-                ::fchmod(fd.get(), item.mode & 01777);
-                ::futimens(fd.get(), times);
-                if (!compression)
-                    entry.placed = placedFile(fd.get(), item, shown);
+                extractFile(std::move(fd), item, std::move(entry));
+                continue;
             }
+            const std::lock_guard lock(m_manifestMutex);
             m_manifest.items[ExtractedVolume::key(shown)] = std::move(entry);
         }
         parent = FileDescriptor();
+        if (m_crew)
+            m_crew->finish();
 
         // Folder modes and dates last, deepest first, so that filling them changed neither.
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -335,8 +387,10 @@ private:
     const Progress& m_task;
     FileDescriptor m_root, m_values;
     ExtractedVolume m_manifest;
+    std::mutex m_manifestMutex, m_progressMutex;
     uint64_t m_total = 0, m_done = 0;
-    int m_valueCount = 0;
+    std::atomic<int> m_valueCount{0};
+    std::unique_ptr<TaskCrew> m_crew; // last: its threads stop before the rest goes
 };
 
 } // namespace

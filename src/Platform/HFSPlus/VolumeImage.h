@@ -55,6 +55,9 @@ public:
     // (copy_file_range), else through a buffer; `copied(bytes)` follows each piece.
     void copyFork(const format::ForkData& fork, uint32_t fileID, uint8_t forkType, int out,
                   const QString& outName, const std::function<void(uint64_t)>& copied) const;
+    // Whether forks may be read from several threads at once: an image file can, a disk read
+    // through its owner (expanding chunks in order) cannot.
+    bool readsInParallel() const { return m_image.isOpen(); }
     // The extended attributes of a catalog id by Mac name, in key order.
     std::vector<std::pair<QString, QByteArray>> attributes(uint32_t fileID) const;
 

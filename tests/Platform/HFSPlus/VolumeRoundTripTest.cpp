@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -348,6 +351,23 @@ TEST_F(VolumeRoundTrip, ReportsProgressAndStopsWhenCancelled) {
     calls = 0;
     EXPECT_THROW(VolumeReader(m_image, 0).extract(extracted, task), CancellationError);
     EXPECT_TRUE(QDir(extracted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// Files are written several at a time: a stop in the middle of many still leaves nothing behind,
+// not even a file one of the writers was filling in when the stop came.
+TEST_F(VolumeRoundTrip, AStopAmongManyFilesLeavesTheFolderEmpty) {
+    for (int i = 0; i < 150; ++i)
+        makeFile(m_source + QStringLiteral("/many/file %1").arg(i), noise(20000 + i, uint32_t(i)));
+    writeVolume();
+    for (const int stopAfter : {1, 40, 120}) {
+        Progress task;
+        std::atomic<int> calls = 0;
+        task.cancelled = [&] { return ++calls > stopAfter; };
+        const QString extracted = m_folder.filePath(QStringLiteral("stopped %1").arg(stopAfter));
+        QDir().mkpath(extracted);
+        EXPECT_THROW(VolumeReader(m_image, 0).extract(extracted, task), CancellationError) << stopAfter;
+        EXPECT_TRUE(QDir(extracted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << stopAfter;
+    }
 }
 
 // Many small files and one large one: the catalog spans several index levels and file data
