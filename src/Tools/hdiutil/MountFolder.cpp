@@ -3,12 +3,14 @@
 #include "Platform/FileDescriptor.h"
 #include "Platform/FolderListing.h"
 #include "Platform/Localization.h"
+#include "Platform/TaskCrew.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -58,26 +60,48 @@ bool isEmpty(const QString& path) {
 
 namespace {
 
-// Removes everything inside `folder` (whose own names are `names`), opening each folder up first
-// and never following a link. False when anything stays, a folder that cannot be listed too.
-bool removeContents(const QByteArray& folder, const std::optional<std::vector<QByteArray>>& names) {
-    if (!names)
-        return false;
-    bool ok = true;
+// Removes the files and links below `folder` (whose own names are `names`) on the crew's threads,
+// opening each folder up first and never following a link, and lists the folders below it, each
+// before its own. Unlinking is mostly the kernel dropping the files' cached pages, which a few
+// threads do side by side. Clears `ok` when anything stays, a folder that cannot be listed too.
+void removeFiles(const QByteArray& folder, const std::optional<std::vector<QByteArray>>& names,
+                 TaskCrew& crew, std::vector<QByteArray>& folders, std::atomic<bool>& ok) {
+    if (!names) {
+        ok = false;
+        return;
+    }
     for (const QByteArray& name : *names) {
-        const QByteArray path = folder + '/' + name;
+        QByteArray path = folder + '/' + name;
         struct stat info {};
         if (::lstat(path.constData(), &info) != 0) {
-            ok = errno == ENOENT && ok;
+            if (errno != ENOENT)
+                ok = false;
         } else if (S_ISDIR(info.st_mode)) {
             if ((info.st_mode & S_IRWXU) != S_IRWXU)
                 ::chmod(path.constData(), (info.st_mode & 07777) | S_IRWXU);
-            ok = removeContents(path, platform::FolderListing::names(path)) &&
-                 ::rmdir(path.constData()) == 0 && ok;
+            folders.push_back(path);
+            removeFiles(path, platform::FolderListing::names(path), crew, folders, ok);
         } else {
-            ok = ::unlink(path.constData()) == 0 && ok;
+            crew.add([path = std::move(path), &ok] {
+                if (::unlink(path.constData()) != 0)
+                    ok = false;
+            });
         }
     }
+}
+
+bool removeContents(const QByteArray& folder, const std::optional<std::vector<QByteArray>>& names) {
+    std::atomic<bool> ok = true;
+    std::vector<QByteArray> folders;
+    {
+        TaskCrew crew(TaskCrew::threadsForFiles());
+        removeFiles(folder, names, crew, folders, ok);
+        crew.finish();
+    }
+    // Deepest first, now that their files are gone.
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        if (::rmdir(it->constData()) != 0)
+            ok = false;
     return ok;
 }
 
