@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <unistd.h>
 
 using namespace vantle;
 
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
         gzipSeconds = double(timer.nsecsElapsed()) / 1e9;
     }
     QFile::remove(joined);
+
+    // The app just written goes to the disk first, so the kernel's write-back of this setup does
+    // not land in the middle of the export it measures.
+    ::sync();
 
     BuildRequest request;
     request.project.export_.fileName = QStringLiteral("Bench");

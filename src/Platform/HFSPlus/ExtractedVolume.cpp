@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -143,7 +144,52 @@ QString ExtractedVolume::valuesFolder(const QString& root) {
     return root + QLatin1Char('/') + folderName() + QStringLiteral("/values");
 }
 
+namespace {
+
+// The last manifest read, while its file stays as it was: a layout asks about the same volume
+// item after item, and a record of thousands of files takes longer to read than to copy.
+struct LastManifest {
+    std::mutex mutex;
+    QString path;
+    std::optional<ExtractedVolume::LinuxIdentity> file;
+    std::optional<ExtractedVolume> manifest;
+};
+
+LastManifest& lastManifest() {
+    static LastManifest last;
+    return last;
+}
+
+std::optional<ExtractedVolume::LinuxIdentity> fileIdentity(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return ExtractedVolume::LinuxIdentity::of(status);
+}
+
+} // namespace
+
 std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
+    const QString path = manifestPath(root);
+    const std::optional<LinuxIdentity> before = fileIdentity(path);
+    LastManifest& last = lastManifest();
+    if (before) {
+        const std::lock_guard lock(last.mutex);
+        if (last.path == path && last.file == before)
+            return last.manifest;
+    }
+    std::optional<ExtractedVolume> manifest = read(root);
+    // Kept only when the file did not change while it was read.
+    if (manifest && before && fileIdentity(path) == before) {
+        const std::lock_guard lock(last.mutex);
+        last.path = path;
+        last.file = before;
+        last.manifest = manifest;
+    }
+    return manifest;
+}
+
+std::optional<ExtractedVolume> ExtractedVolume::read(const QString& root) {
     QFile file(manifestPath(root));
     if (!file.exists())
         return std::nullopt;

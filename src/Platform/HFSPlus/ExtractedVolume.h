@@ -121,6 +121,9 @@ public:
     static QDateTime fromLocal(uint32_t seconds);
     static uint32_t toGMT(const QDateTime& instant);
     static uint32_t toLocal(const QDateTime& instant);
+
+private:
+    static std::optional<ExtractedVolume> read(const QString& root);
 };
 
 } // namespace vantle::platform::hfsplus
