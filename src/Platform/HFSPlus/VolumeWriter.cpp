@@ -13,6 +13,7 @@
 #include "Platform/HFSPlus/CatalogKey.h"
 #include "Platform/HFSPlus/CatalogThread.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
+#include "Platform/HFSPlus/FullWrite.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
@@ -693,19 +694,9 @@ void Writer::startWriteBack(int out) {
     ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE); // only a head start: failures show at the sync
 }
 
+// A write that takes nothing counts as a full disk there, instead of being tried forever.
 void writeAll(int fd, const void* data, size_t size, uint64_t position, const QString& image) {
-    const char* p = static_cast<const char*>(data);
-    while (size) {
-        const ssize_t n = ::pwrite(fd, p, size, off_t(position));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failErrno(localized("Could not write"), QFile::encodeName(image));
-        }
-        p += n;
-        size -= size_t(n);
-        position += uint64_t(n);
-    }
+    writeFully(fd, static_cast<const char*>(data), size, position, image);
 }
 
 FileDescriptor openImageOutput(const QString& image) {
