@@ -244,10 +244,7 @@ private:
             applyMetadata(file->fd.get(), *file->item, file->entry, file->decompressed);
             finishFile(*file);
         };
-        if (m_crew)
-            m_crew->add(std::move(work));
-        else
-            work();
+        m_crew->add(std::move(work));
     }
 
     void extractAll() {
@@ -288,9 +285,9 @@ private:
         m_manifest.volume.finderInfo = info.finderInfo;
         m_manifest.volume.allocationFile = info.allocationFile;
 
-        // Folders and names are made here, in catalog order; the files' bytes go in beside.
-        if (m_image.readsInParallel())
-            m_crew = std::make_unique<TaskCrew>(TaskCrew::threadsForFiles());
+        // Folders and names are made here, in catalog order; the files' bytes go in beside (or
+        // here too, with no threads, for a disk read through its owner).
+        m_crew = std::make_unique<TaskCrew>(m_image.readsInParallel() ? TaskCrew::threadsForFiles() : 0);
         QByteArray openPath;
         FileDescriptor parent;
         for (const VolumeItem& item : items) {
@@ -363,8 +360,7 @@ private:
             m_manifest.items[ExtractedVolume::key(shown)] = std::move(entry);
         }
         parent = FileDescriptor();
-        if (m_crew)
-            m_crew->finish();
+        m_crew->finish();
 
         // Folder modes and dates last, deepest first, so that filling them changed neither.
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
