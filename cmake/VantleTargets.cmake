@@ -20,8 +20,7 @@ function(vantle_tool)
     set_property(GLOBAL APPEND PROPERTY VANTLE_TOOL_TARGETS ${ARG_NAME})
 endfunction()
 
-# vantle_test(NAME <binary> SOURCES ... LINK ...)
-# A GoogleTest binary with the shared test main; every test case becomes one ctest test.
+# vantle_needs_tools(<target>)
 # Builds our tool programs before `target`, which runs them.
 function(vantle_needs_tools target)
     get_property(tools GLOBAL PROPERTY VANTLE_TOOL_TARGETS)
@@ -30,6 +29,8 @@ function(vantle_needs_tools target)
     endif()
 endfunction()
 
+# vantle_test(NAME <binary> SOURCES ... LINK ...)
+# A GoogleTest binary with the shared test main; every test case becomes one ctest test.
 function(vantle_test)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LINK" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})

@@ -1,9 +1,8 @@
 #include "Platform/TaskCrew.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace vantle;

@@ -570,8 +570,9 @@ template <typename Entries, typename Visit> void forEachFork(Entries& entries, V
 
 void Writer::keepOnlyUnsharedForks() {
     // Forks are left in place only where no other fork and none of the volume's own blocks (its
-    // headers, bitmap and trees) claims any of their blocks (hard links share one fork; a damaged record may
-    // claim anything), and where the bitmap on disk has all of them in use, so new blocks never land on them.
+    // headers, bitmap and trees) claims any of their blocks (hard links share one fork; a damaged
+    // record may claim anything), and where the bitmap on disk has all of them in use, so new
+    // blocks never land on them.
     struct Claim {
         uint64_t start, end;
         Value* owner; // null for the volume's own blocks

@@ -162,7 +162,7 @@ void UDIFReader::index(uint64_t fileSize) {
         end = std::max(end, table.firstSector + table.sectorCount);
         for (const Chunk& chunk : table.chunks) {
             ChunkLocation located{chunk.type, table.firstSector + chunk.firstSector, chunk.sectorCount, 0,
-                            chunk.dataLength};
+                                  chunk.dataLength};
             if (!isZeroKind(chunk.type)) {
                 const uint64_t offset = m_trailer.dataForkOffset + table.dataOffset + chunk.dataOffset;
                 if (offset < m_trailer.dataForkOffset || offset > dataEnd ||
@@ -308,7 +308,8 @@ void UDIFReader::read(uint64_t offset, char* buffer, size_t length) {
             else if (it->type == ChunkType::Raw)
                 m_file.read(it->fileOffset + within, buffer, step);
             else
-                memcpy(buffer, m_readAhead.expanded(size_t(it - m_chunks.begin())).constData() + within, step);
+                memcpy(buffer, m_readAhead.expanded(size_t(it - m_chunks.begin())).constData() + within,
+                       step);
         }
         buffer += step;
         offset += step;
@@ -414,7 +415,8 @@ uint32_t UDIFReader::tableChecksum(const BlockTable& table, const Progress& prog
             const size_t step = size_t(std::min<uint64_t>(kStreamBlock, length - at));
             read(begin + at, block.data(), step);
             crc = CRC32::update(crc, block.constData(), step);
-            if (copy && !std::all_of(block.constData(), block.constData() + step, [](char c) { return c == 0; }))
+            if (copy &&
+                !std::all_of(block.constData(), block.constData() + step, [](char c) { return c == 0; }))
                 copy->write(begin + at, block.constData(), step);
             at += step;
             progress.report((done + double(at)) / total);

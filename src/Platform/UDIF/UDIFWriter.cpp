@@ -324,7 +324,8 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
         QByteArray expanded;
         for (size_t t = 0; t < layout.size(); ++t) {
             BlockTable& table = tables[t];
-            table = emptyTable(layout[t], checksummed ? ImageTrailer::kChecksumCRC32 : ImageTrailer::kChecksumNone);
+            table = emptyTable(layout[t],
+                               checksummed ? ImageTrailer::kChecksumCRC32 : ImageTrailer::kChecksumNone);
             for (uint64_t at = 0; at < table.sectorCount;) {
                 if (progress.shouldStop())
                     throw CancellationError();

@@ -24,7 +24,9 @@ namespace {
 
 QString base() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir(runtime).exists() ? runtime : QDir::tempPath()) +
+    return (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir(runtime).exists()
+                ? runtime
+                : QDir::tempPath()) +
            QStringLiteral("/vantle-volumes");
 }
 

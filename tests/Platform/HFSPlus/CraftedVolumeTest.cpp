@@ -6,8 +6,8 @@
 #include "Platform/HFSPlus/VolumeHeader.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
-#include "VolumeFixture.h"
 #include "Support/SmallDisk.h"
+#include "VolumeFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -364,8 +364,8 @@ TEST(FullDisk, AnExtractionSaysTheDiskIsFull) {
     if (!small.mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here";
     const QByteArray contents = QByteArray("Contents a Mac compressed. ").repeated(40000);
-    const QByteArray decmpfs = QByteArray("fpmc") + little(3, 4) + little(uint64_t(contents.size()), 8) +
-                               zlibCompressed(contents);
+    const QByteArray decmpfs =
+        QByteArray("fpmc") + little(3, 4) + little(uint64_t(contents.size()), 8) + zlibCompressed(contents);
     for (const bool compressed : {false, true}) {
         SCOPED_TRACE(compressed ? "decompressed" : "copied");
         const QString source = scratch.filePath(QStringLiteral("source%1").arg(compressed));

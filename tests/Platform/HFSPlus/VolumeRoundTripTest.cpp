@@ -12,8 +12,6 @@
 #include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -366,7 +364,8 @@ TEST_F(VolumeRoundTrip, AStopAmongManyFilesLeavesTheFolderEmpty) {
         const QString extracted = m_folder.filePath(QStringLiteral("stopped %1").arg(stopAfter));
         QDir().mkpath(extracted);
         EXPECT_THROW(VolumeReader(m_image, 0).extract(extracted, task), CancellationError) << stopAfter;
-        EXPECT_TRUE(QDir(extracted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << stopAfter;
+        EXPECT_TRUE(QDir(extracted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            << stopAfter;
     }
 }
 

@@ -7,8 +7,8 @@
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/ProcessOwner.h"
 #include "Support/ScopedEnvironment.h"
-#include "TestDisk.h"
 #include "Support/SmallDisk.h"
+#include "TestDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,10 +17,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -378,13 +377,16 @@ TEST_F(InterruptedTools, AnAttachmentStartedFromAShellLastsUntilItIsDetached) {
     const auto fromAShell = [&](const QStringList& line) {
         // Not the shell's last command, so the shell cannot become the tool by exec.
         const ProcessResult result = platform::udif::test::run(
-            QStringLiteral("sh"), QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\"; exit $?"), hdiutilPath()} + line);
+            QStringLiteral("sh"),
+            QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\"; exit $?"), hdiutilPath()} +
+                line);
         ASSERT_EQ(result.status, 0) << result.err.toStdString();
     };
     fromAShell(attachLine(rw, mount, false));
     fromAShell(attachLine(ro, roMount, true));
     writeFile(mount + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd'));
-    writeFile(mount + QStringLiteral("/Demo.app/Contents/Info.plist"), "<plist version=\"1.0\"><dict>changed</dict></plist>\n");
+    writeFile(mount + QStringLiteral("/Demo.app/Contents/Info.plist"),
+              "<plist version=\"1.0\"><dict>changed</dict></plist>\n");
     const Contents changed = contentsOf(mount);
     const Contents readOnly = contentsOf(roMount);
     ASSERT_FALSE(readOnly.empty());
