@@ -426,15 +426,20 @@ uint32_t UDIFReader::tableChecksum(const BlockTable& table, const Progress& prog
     return CRC32::appendZeros(crc, (table.sectorCount - next) * kSectorSize);
 }
 
+namespace {
+
+bool knownChecksum(uint32_t type) {
+    return type == ImageTrailer::kChecksumNone || type == ImageTrailer::kChecksumCRC32;
+}
+
+} // namespace
+
 void UDIFReader::verify(const Progress& progress) {
     check(progress, nullptr);
 }
 
 // Verifies, and with `copy` also writes every stored sector that is not all zeros to it.
 void UDIFReader::check(const Progress& progress, RawFile* copy) {
-    const auto knownChecksum = [](uint32_t type) {
-        return type == ImageTrailer::kChecksumNone || type == ImageTrailer::kChecksumCRC32;
-    };
     if (!knownChecksum(m_trailer.dataChecksumType) || !knownChecksum(m_trailer.masterChecksumType))
         throw UDIFError(localized("The disk image uses a checksum kind this tool cannot check."));
     const double total = double(m_trailer.dataForkLength) + double(size()) + 1;
@@ -478,9 +483,6 @@ void UDIFReader::check(const Progress& progress, RawFile* copy) {
 }
 
 void UDIFReader::checkTables(const Progress& progress, RawFile* copy, double done, double total) {
-    const auto knownChecksum = [](uint32_t type) {
-        return type == ImageTrailer::kChecksumNone || type == ImageTrailer::kChecksumCRC32;
-    };
     m_readAhead.setChecksums(!copy);
     QByteArray masterInput;
     for (size_t i = 0; i < m_tables.size(); ++i) {
