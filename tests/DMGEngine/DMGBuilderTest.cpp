@@ -10,12 +10,12 @@
 #include "Platform/FileSystemError.h"
 #include "Platform/UserTemporaryFolder.h"
 
-#include <algorithm>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
