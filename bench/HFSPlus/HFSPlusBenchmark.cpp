@@ -1,5 +1,6 @@
 // Writing and extracting an HFS+ volume of a 500 MiB tree, beside a plain copy of the same tree
 // (the physical limit of this machine). Run through bench/HFSPlus/run.sh.
+#include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
 
@@ -92,6 +93,53 @@ void ExtractVolume(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * t.bytes);
 }
 
+// The record an attach writes and a detach reads, for a volume of five thousand files: both sit
+// between the tool starting and the work it was asked for.
+ExtractedVolume manifestOfManyFiles() {
+    ExtractedVolume manifest;
+    manifest.volume.name = QStringLiteral("Bench");
+    manifest.volume.size = kVolumeSize;
+    manifest.volume.finderInfo = QByteArray(32, '\1');
+    manifest.volume.allocationFile = vantle::platform::hfsplus::format::ForkData{};
+    for (uint32_t i = 0; i < 5000; ++i) {
+        ExtractedVolume::Item item;
+        item.id = 100 + i;
+        item.created = item.attributesModified = 3'800'000'000u + i;
+        item.mode = 0100644;
+        item.owner = item.group = 99;
+        ExtractedVolume::PlacedFile placed;
+        placed.dataFork.logicalSize = 4096 + i;
+        placed.dataFork.totalBlocks = 2;
+        placed.dataFork.extents[0] = {5000 + 2 * i, 2};
+        placed.identity = {2049, 7'000'000 + i, 4096 + i, 1'765'000'000'000'000'000 + i, 1'765'000'000'000'000'000 + i};
+        item.placed = placed;
+        manifest.items[ExtractedVolume::key(
+            QStringLiteral("Large.app/Contents/Resources/small/%1/s%2").arg(i / 100).arg(i))] = item;
+    }
+    return manifest;
+}
+
+void ManifestSave(benchmark::State& state) {
+    QTemporaryDir folder;
+    const ExtractedVolume manifest = manifestOfManyFiles();
+    for (auto _ : state)
+        manifest.save(folder.path());
+}
+
+void ManifestLoad(benchmark::State& state) {
+    QTemporaryDir folder;
+    const ExtractedVolume manifest = manifestOfManyFiles();
+    for (auto _ : state) {
+        // Saved again each time: a record whose file is unchanged is not read a second time.
+        state.PauseTiming();
+        manifest.save(folder.path());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ExtractedVolume::load(folder.path()));
+    }
+}
+
+BENCHMARK(ManifestSave)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(ManifestLoad)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(WriteVolume)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(ExtractVolume)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

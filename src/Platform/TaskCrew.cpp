@@ -4,7 +4,17 @@
 
 namespace vantle {
 
-TaskCrew::TaskCrew(unsigned threads) : m_queueLimit(size_t(threads) * 4) {
+namespace {
+
+// A batch is handed out once it holds this many bytes' worth of work or this many pieces.
+constexpr uint64_t kBatchBytes = uint64_t(1) << 20;
+constexpr size_t kBatchPieces = 8;
+
+} // namespace
+
+// Two batches a thread wait their turn: enough that no thread runs dry, and few enough that the
+// open files of what waits stay a small number.
+TaskCrew::TaskCrew(unsigned threads) : m_queueLimit(size_t(threads) * 2) {
     m_threads.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { work(); });
@@ -14,6 +24,7 @@ TaskCrew::~TaskCrew() {
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
+        m_halted = true;
         m_queue.clear();
     }
     m_taskReady.notify_all();
@@ -30,21 +41,42 @@ void TaskCrew::throwFailure() {
         std::rethrow_exception(m_failure);
 }
 
-void TaskCrew::add(Task task) {
+void TaskCrew::add(Task task, uint64_t bytes) {
     if (m_threads.empty()) {
         task();
         return;
     }
+    if (m_halted) {
+        m_gathered.clear();
+        const std::lock_guard lock(m_mutex);
+        throwFailure();
+    }
+    m_gathered.push_back(std::move(task));
+    m_gatheredBytes += bytes;
+    if (m_gatheredBytes >= kBatchBytes || m_gathered.size() >= kBatchPieces)
+        handOut();
+}
+
+void TaskCrew::handOut() {
+    if (m_gathered.empty())
+        return;
     {
         std::unique_lock lock(m_mutex);
         m_roomFree.wait(lock, [this] { return m_failure || m_queue.size() < m_queueLimit; });
-        throwFailure();
-        m_queue.push_back(std::move(task));
+        if (m_failure) {
+            m_gathered.clear();
+            m_gatheredBytes = 0;
+            throwFailure();
+        }
+        m_queue.push_back(std::move(m_gathered));
     }
+    m_gathered.clear();
+    m_gatheredBytes = 0;
     m_taskReady.notify_one();
 }
 
 void TaskCrew::finish() {
+    handOut();
     std::unique_lock lock(m_mutex);
     m_allDone.wait(lock, [this] { return m_queue.empty() && m_running == 0; });
     throwFailure();
@@ -56,22 +88,28 @@ void TaskCrew::work() {
         m_taskReady.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
         if (m_queue.empty())
             return;
-        Task task = std::move(m_queue.front());
+        std::vector<Task> batch = std::move(m_queue.front());
         m_queue.pop_front();
         ++m_running;
         lock.unlock();
         m_roomFree.notify_one();
         std::exception_ptr failure;
-        try {
-            task();
-        } catch (...) {
-            failure = std::current_exception();
+        for (Task& task : batch) {
+            try {
+                task();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            task = nullptr; // what the piece held goes before the caller hears it is done
+            if (failure || m_halted)
+                break;
         }
-        task = nullptr; // what the piece held goes before the caller hears it is done
+        batch.clear(); // pieces the failure stopped go too
         lock.lock();
         --m_running;
         if (failure && !m_failure) {
             m_failure = failure;
+            m_halted = true;
             m_queue.clear();
             m_roomFree.notify_all();
         }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -20,6 +22,9 @@ namespace vantle {
 // bounded. The first failure stops the crew: queued pieces are dropped, `add` throws it at once
 // and `finish` throws it once the running pieces are done. With no threads every piece runs in
 // `add`, as plain serial code.
+//
+// Small pieces are handed out several at a time: waking a thread for each one cost more than
+// the piece itself when most files are small.
 class TaskCrew {
 public:
     using Task = std::function<void()>;
@@ -31,7 +36,9 @@ public:
     TaskCrew(const TaskCrew&) = delete;
     TaskCrew& operator=(const TaskCrew&) = delete;
 
-    void add(Task task);
+    // `bytes` is how much the piece moves, 0 when unknown: what falls short of a batch's worth
+    // waits for a few more pieces to go with it.
+    void add(Task task, uint64_t bytes = 0);
     // Waits for every piece handed out; throws the first failure.
     void finish();
 
@@ -40,16 +47,21 @@ public:
     static unsigned threadsForFiles();
 
 private:
+    void handOut();      // the gathered pieces, as one
     void work();
     void throwFailure(); // with m_mutex held
 
+    std::vector<Task> m_gathered; // the caller's own, until handed out
+    uint64_t m_gatheredBytes = 0;
+
     std::mutex m_mutex;
     std::condition_variable m_taskReady, m_roomFree, m_allDone;
-    std::deque<Task> m_queue;
+    std::deque<std::vector<Task>> m_queue;
     size_t m_running = 0;
     size_t m_queueLimit = 0;
     std::exception_ptr m_failure;
     bool m_stopping = false;
+    std::atomic<bool> m_halted = false; // a failure or the end: what is left of a batch is dropped
     std::vector<std::thread> m_threads;
 };
 

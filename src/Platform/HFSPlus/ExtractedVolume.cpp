@@ -1,5 +1,6 @@
 #include "Platform/HFSPlus/ExtractedVolume.h"
 
+#include "Platform/CompactJsonWriter.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/FolderListing.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
+#include <charconv>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -71,16 +73,19 @@ QByteArray bytes(const QJsonValue& value) {
 
 // A fork as one array, so that records of thousands of files stay quick to read: logical size,
 // clump size, total blocks, then start and count of each extent up to the last one used.
-QJsonArray forkArray(const format::ForkData& fork) {
-    QJsonArray array{double(fork.logicalSize), double(fork.clumpSize), double(fork.totalBlocks)};
+void writeFork(CompactJsonWriter& json, const format::ForkData& fork) {
+    json.beginArray();
+    json.value(fork.logicalSize);
+    json.value(fork.clumpSize);
+    json.value(fork.totalBlocks);
     size_t used = fork.extents.size();
     while (used > 0 && fork.extents[used - 1] == format::Extent{})
         --used;
     for (size_t i = 0; i < used; ++i) {
-        array.append(double(fork.extents[i].startBlock));
-        array.append(double(fork.extents[i].blockCount));
+        json.value(fork.extents[i].startBlock);
+        json.value(fork.extents[i].blockCount);
     }
-    return array;
+    json.endArray();
 }
 format::ForkData forkFrom(const QJsonValue& value) {
     const QJsonArray array = value.toArray();
@@ -100,13 +105,21 @@ format::ForkData forkFrom(const QJsonValue& value) {
 
 // The identity as decimal text: device and inode numbers and nanosecond times need 64 bits,
 // which a JSON number does not keep.
-QString identityText(const ExtractedVolume::LinuxIdentity& identity) {
-    return QStringLiteral("%1 %2 %3 %4 %5")
-        .arg(identity.device)
-        .arg(identity.inode)
-        .arg(identity.size)
-        .arg(identity.modified)
-        .arg(identity.changed);
+// Five numbers in one text, as "device inode size modified changed".
+QByteArray identityText(const ExtractedVolume::LinuxIdentity& identity) {
+    char text[5 * 21];
+    char* end = text;
+    const auto put = [&](auto number) {
+        if (end != text)
+            *end++ = ' ';
+        end = std::to_chars(end, std::end(text), number).ptr;
+    };
+    put(identity.device);
+    put(identity.inode);
+    put(identity.size);
+    put(identity.modified);
+    put(identity.changed);
+    return QByteArray(text, end - text);
 }
 ExtractedVolume::LinuxIdentity identityFrom(const QJsonValue& value) {
     const QStringList fields = value.toString().split(QLatin1Char(' '));
@@ -255,61 +268,91 @@ std::optional<ExtractedVolume> ExtractedVolume::read(const QString& root) {
 }
 
 void ExtractedVolume::save(const QString& root) const {
-    QJsonObject top;
-    QJsonObject v;
-    v[QLatin1String("name")] = volume.name;
-    v[QLatin1String("size")] = double(volume.size);
-    v[QLatin1String("blockSize")] = double(volume.blockSize);
-    v[QLatin1String("created")] = double(volume.created);
-    v[QLatin1String("caseSensitive")] = volume.caseSensitive;
-    v[QLatin1String("nextCatalogID")] = double(volume.nextCatalogID);
-    v[QLatin1String("writeCount")] = double(volume.writeCount);
-    v[QLatin1String("finderInfo")] = QString::fromLatin1(volume.finderInfo.toBase64());
-    if (volume.allocationFile)
-        v[QLatin1String("allocationFile")] = forkArray(*volume.allocationFile);
-    top[QLatin1String("volume")] = v;
-    QJsonArray array;
+    CompactJsonWriter json;
+    json.beginObject();
+    json.key(QLatin1String("volume"));
+    json.beginObject();
+    json.key(QLatin1String("name"));
+    json.value(volume.name);
+    json.key(QLatin1String("size"));
+    json.value(volume.size);
+    json.key(QLatin1String("blockSize"));
+    json.value(volume.blockSize);
+    json.key(QLatin1String("created"));
+    json.value(volume.created);
+    json.key(QLatin1String("caseSensitive"));
+    json.value(volume.caseSensitive);
+    json.key(QLatin1String("nextCatalogID"));
+    json.value(volume.nextCatalogID);
+    json.key(QLatin1String("writeCount"));
+    json.value(volume.writeCount);
+    json.key(QLatin1String("finderInfo"));
+    json.value(QLatin1String(volume.finderInfo.toBase64()));
+    if (volume.allocationFile) {
+        json.key(QLatin1String("allocationFile"));
+        writeFork(json, *volume.allocationFile);
+    }
+    json.endObject();
+    json.key(QLatin1String("items"));
+    json.beginArray();
     for (const auto& [path, item] : items) {
-        QJsonObject object;
-        object[QLatin1String("path")] = path;
-        object[QLatin1String("id")] = double(item.id);
-        object[QLatin1String("created")] = double(item.created);
-        object[QLatin1String("attributesModified")] = double(item.attributesModified);
-        object[QLatin1String("backedUp")] = double(item.backedUp);
-        object[QLatin1String("dateAdded")] = double(item.dateAdded);
-        object[QLatin1String("owner")] = double(item.owner);
-        object[QLatin1String("group")] = double(item.group);
-        object[QLatin1String("mode")] = double(item.mode);
-        object[QLatin1String("adminFlags")] = double(item.adminFlags);
-        object[QLatin1String("ownerFlags")] = double(item.ownerFlags);
-        object[QLatin1String("textEncoding")] = double(item.textEncoding);
+        json.beginObject();
+        json.key(QLatin1String("path"));
+        json.value(path);
+        const std::pair<const char*, uint32_t> numbers[] = {
+            {"id", item.id},
+            {"created", item.created},
+            {"attributesModified", item.attributesModified},
+            {"backedUp", item.backedUp},
+            {"dateAdded", item.dateAdded},
+            {"owner", item.owner},
+            {"group", item.group},
+            {"mode", item.mode},
+            {"adminFlags", item.adminFlags},
+            {"ownerFlags", item.ownerFlags},
+            {"textEncoding", item.textEncoding}};
+        for (const auto& [name, number] : numbers) {
+            json.key(QLatin1String(name));
+            json.value(number);
+        }
         if (!item.attributes.empty()) {
-            QJsonObject attributes;
-            for (const auto& [name, value] : item.attributes)
-                attributes[name] = QString::fromLatin1(value.toBase64());
-            object[QLatin1String("attributes")] = attributes;
+            json.key(QLatin1String("attributes"));
+            json.beginObject();
+            for (const auto& [name, value] : item.attributes) {
+                json.key(name);
+                json.value(QLatin1String(value.toBase64()));
+            }
+            json.endObject();
         }
         if (!item.storedValues.empty()) {
-            QJsonObject stored;
-            for (const auto& [name, file] : item.storedValues)
-                stored[name] = file;
-            object[QLatin1String("storedValues")] = stored;
+            json.key(QLatin1String("storedValues"));
+            json.beginObject();
+            for (const auto& [name, file] : item.storedValues) {
+                json.key(name);
+                json.value(file);
+            }
+            json.endObject();
         }
         if (item.placed) {
-            QJsonObject placed;
-            placed[QLatin1String("dataFork")] = forkArray(item.placed->dataFork);
-            if (item.placed->resourceFork != format::ForkData{})
-                placed[QLatin1String("resourceFork")] = forkArray(item.placed->resourceFork);
-            placed[QLatin1String("identity")] = identityText(item.placed->identity);
-            object[QLatin1String("placed")] = placed;
+            json.key(QLatin1String("placed"));
+            json.beginObject();
+            json.key(QLatin1String("dataFork"));
+            writeFork(json, item.placed->dataFork);
+            if (item.placed->resourceFork != format::ForkData{}) {
+                json.key(QLatin1String("resourceFork"));
+                writeFork(json, item.placed->resourceFork);
+            }
+            json.key(QLatin1String("identity"));
+            json.value(QLatin1StringView(identityText(item.placed->identity)));
+            json.endObject();
         }
-        array.append(object);
+        json.endObject();
     }
-    top[QLatin1String("items")] = array;
+    json.endArray();
+    json.endObject();
     QDir().mkpath(root + QLatin1Char('/') + folderName());
     QSaveFile file(manifestPath(root));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(top).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(json.text()) < 0 || !file.commit())
         throw HFSPlusError(localized("Could not write “%1”: %2").arg(file.fileName(), file.errorString()));
 }
 

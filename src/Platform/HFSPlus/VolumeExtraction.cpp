@@ -244,7 +244,7 @@ private:
             applyMetadata(file->fd.get(), *file->item, file->entry, file->decompressed);
             finishFile(*file);
         };
-        m_crew->add(std::move(work));
+        m_crew->add(std::move(work), item.dataFork.logicalSize + item.resourceFork.logicalSize);
     }
 
     void extractAll() {

@@ -156,7 +156,8 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination,
         copyAttributes(source, destination, true);
         copyTimesAndMode(destination, info, true);
     } else if (S_ISREG(info.st_mode)) {
-        crew.add([this, file = createFile(source, destination, info)] { fillFile(*file); });
+        crew.add([this, file = createFile(source, destination, info)] { fillFile(*file); },
+                 uint64_t(info.st_size));
     } else {
         throw CopyError(
             localized("%1: not a file, folder or symbolic link; it cannot be copied.").arg(decoded(source)));

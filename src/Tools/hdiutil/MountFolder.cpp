@@ -84,10 +84,12 @@ void removeFiles(const QByteArray& folder, const std::optional<std::vector<QByte
             folders.push_back(path);
             removeFiles(path, platform::FolderListing::names(path), crew, folders, ok);
         } else {
-            crew.add([path = std::move(path), &ok] {
-                if (::unlink(path.constData()) != 0)
-                    ok = false;
-            });
+            crew.add(
+                [path = std::move(path), &ok] {
+                    if (::unlink(path.constData()) != 0)
+                        ok = false;
+                },
+                uint64_t(info.st_size));
         }
     }
 }

@@ -1,0 +1,160 @@
+#include "Platform/CompactJsonWriter.h"
+
+#include <charconv>
+
+namespace vantle::platform {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendEscape(QByteArray& out, char16_t unit) {
+    const char escape[] = {'\\',
+                           'u',
+                           kHexDigits[(unit >> 12) & 0xf],
+                           kHexDigits[(unit >> 8) & 0xf],
+                           kHexDigits[(unit >> 4) & 0xf],
+                           kHexDigits[unit & 0xf]};
+    out.append(escape, sizeof escape);
+}
+
+void appendUtf8(QByteArray& out, char32_t code) {
+    if (code < 0x80) {
+        out.append(char(code));
+    } else if (code < 0x800) {
+        out.append(char(0xc0 | (code >> 6)));
+        out.append(char(0x80 | (code & 0x3f)));
+    } else if (code < 0x10000) {
+        out.append(char(0xe0 | (code >> 12)));
+        out.append(char(0x80 | ((code >> 6) & 0x3f)));
+        out.append(char(0x80 | (code & 0x3f)));
+    } else {
+        out.append(char(0xf0 | (code >> 18)));
+        out.append(char(0x80 | ((code >> 12) & 0x3f)));
+        out.append(char(0x80 | ((code >> 6) & 0x3f)));
+        out.append(char(0x80 | (code & 0x3f)));
+    }
+}
+
+} // namespace
+
+void CompactJsonWriter::beforeValue() {
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (!m_firstInLevel.empty()) {
+        if (!m_firstInLevel.back())
+            m_text.append(',');
+        m_firstInLevel.back() = false;
+    }
+}
+
+void CompactJsonWriter::beginObject() {
+    beforeValue();
+    m_text.append('{');
+    m_firstInLevel.push_back(true);
+}
+
+void CompactJsonWriter::endObject() {
+    m_firstInLevel.pop_back();
+    m_text.append('}');
+}
+
+void CompactJsonWriter::beginArray() {
+    beforeValue();
+    m_text.append('[');
+    m_firstInLevel.push_back(true);
+}
+
+void CompactJsonWriter::endArray() {
+    m_firstInLevel.pop_back();
+    m_text.append(']');
+}
+
+void CompactJsonWriter::key(QLatin1StringView name) {
+    beforeValue();
+    appendString(name);
+    m_text.append(':');
+    m_afterKey = true;
+}
+
+void CompactJsonWriter::key(const QString& name) {
+    beforeValue();
+    appendString(name);
+    m_text.append(':');
+    m_afterKey = true;
+}
+
+void CompactJsonWriter::value(const QString& text) {
+    beforeValue();
+    appendString(text);
+}
+
+void CompactJsonWriter::value(QLatin1StringView text) {
+    beforeValue();
+    appendString(text);
+}
+
+void CompactJsonWriter::value(uint64_t number) {
+    beforeValue();
+    appendNumber(number);
+}
+
+void CompactJsonWriter::value(int64_t number) {
+    beforeValue();
+    appendNumber(number);
+}
+
+template <typename Integer>
+void CompactJsonWriter::appendNumber(Integer number) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), number);
+    m_text.append(digits, end.ptr - digits);
+}
+
+void CompactJsonWriter::value(bool truth) {
+    beforeValue();
+    m_text.append(truth ? "true" : "false");
+}
+
+void CompactJsonWriter::appendString(QLatin1StringView text) {
+    m_text.append('"');
+    for (const char c : text) {
+        const auto unit = char16_t(uchar(c));
+        if (unit == u'"' || unit == u'\\') {
+            m_text.append('\\');
+            m_text.append(c);
+        } else if (unit < 0x20) {
+            appendEscape(m_text, unit);
+        } else {
+            appendUtf8(m_text, unit);
+        }
+    }
+    m_text.append('"');
+}
+
+void CompactJsonWriter::appendString(const QString& text) {
+    m_text.append('"');
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit == u'"' || unit == u'\\') {
+            m_text.append('\\');
+            m_text.append(char(unit));
+        } else if (unit < 0x20) {
+            appendEscape(m_text, unit);
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            appendUtf8(m_text, QChar::surrogateToUcs4(unit, units[i + 1]));
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            appendEscape(m_text, unit); // alone, it has no UTF-8 form
+        } else {
+            appendUtf8(m_text, unit);
+        }
+    }
+    m_text.append('"');
+}
+
+} // namespace vantle::platform

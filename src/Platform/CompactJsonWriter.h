@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace vantle::platform {
+
+// Writes compact JSON text straight into one buffer, for records of thousands of entries that a
+// tool writes on its way to work it was asked for: built as QJsonObjects first, such a record
+// took longer to write than the files it describes. The text reads back with QJsonDocument as
+// the same values, lone UTF-16 surrogates in strings included (written as \u escapes).
+//
+// The caller nests the calls as the document nests; inside an object every value follows its key.
+class CompactJsonWriter {
+public:
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+
+    void key(QLatin1StringView name);
+    void key(const QString& name);
+
+    void value(const QString& text);
+    void value(QLatin1StringView text);
+    void value(uint64_t number);
+    void value(int64_t number);
+    void value(uint32_t number) { value(uint64_t(number)); }
+    void value(bool truth);
+
+    const QByteArray& text() const { return m_text; }
+
+private:
+    void beforeValue();
+    void appendString(const QString& text);
+    void appendString(QLatin1StringView text);
+    template <typename Integer>
+    void appendNumber(Integer number);
+
+    QByteArray m_text;
+    std::vector<bool> m_firstInLevel; // whether the open object or array has no entry yet
+    bool m_afterKey = false;
+};
+
+} // namespace vantle::platform
