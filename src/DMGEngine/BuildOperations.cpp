@@ -14,6 +14,7 @@ BuildOperations BuildOperations::standard() {
     operations.directorySize = [](const QString& folder, const CancellationToken& cancellation) {
         return AppInspector::directorySize(folder, [cancellation] { return cancellation.isCancelled(); });
     };
+    operations.originalAppVerifies = DMGBuilder::originalAppVerifies;
     operations.inspectMountedVolume = DMGBuilder::inspectMountedVolume;
     operations.volumeFacts = DMGBuilder::attachedVolumeFacts();
     return operations;

@@ -25,9 +25,15 @@ struct BuildOperations {
     // The allocated size in bytes of the regular files below the folder; may stop early with a
     // partial sum once the token is cancelled.
     std::function<qint64(const QString& folder, const CancellationToken& cancellation)> directorySize;
-    // Looks at the finished volume mounted read-only; never fails.
+    // Whether the app the image is made from passes a strict signature check; absent when that
+    // could not be told. Never fails.
+    std::function<std::optional<bool>(const QString& originalApp, const CancellationToken& cancellation)>
+        originalAppVerifies;
+    // Looks at the finished volume mounted read-only, the copy's signature only when the
+    // original's verifies; never fails.
     std::function<MountTestReport(const QString& mountPoint, const QString& appName, const QString& linkName,
-                                  const std::optional<QString>& bundleID, const QString& originalApp,
+                                  const std::optional<QString>& bundleID,
+                                  std::optional<bool> originalVerifies,
                                   const CancellationToken& cancellation)>
         inspectMountedVolume;
     // The catalog numbers and dates of items on the attached read/write volume, as the finished
@@ -35,7 +41,8 @@ struct BuildOperations {
     finder::AliasRecord::FactsSource volumeFacts;
 
     // The real ones: the background renderer, the volume icon writer, the app inspector's
-    // measure, the mount test's inspection and the facts of a volume our disk-image tool attached.
+    // measure, the mount test's signature check and inspection, and the facts of a volume our
+    // disk-image tool attached.
     static BuildOperations standard();
 };
 

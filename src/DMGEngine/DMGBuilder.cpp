@@ -103,11 +103,11 @@ BuildResult runSequence(BuildContext& context) {
     const ExportSettings& settings = context.request.project.export_;
     const bool verifying = settings.verifyChecksum && settings.imageFormat != ImageFormatOption::readWrite;
     context.checksumVerified.reset();
-    std::optional<FinishingSteps::AttachAhead> testAttach;
+    std::optional<FinishingSteps::MountTestAhead> testAhead;
     if (verifying) {
         runStep(context, BuildStep::verify, [&] {
             if (settings.mountTest)
-                testAttach.emplace(context);
+                testAhead.emplace(context);
             FinishingSteps::verify(context);
         });
     } else {
@@ -117,7 +117,7 @@ BuildResult runSequence(BuildContext& context) {
     context.mountTestReport.reset();
     if (settings.mountTest)
         context.mountTestReport = runStep(context, BuildStep::mountTest, [&] {
-            return FinishingSteps::mountTest(context, testAttach ? &*testAttach : nullptr);
+            return FinishingSteps::mountTest(context, testAhead ? &*testAhead : nullptr);
         });
     else
         context.events.send(BuildEvent::skipped(BuildStep::mountTest));

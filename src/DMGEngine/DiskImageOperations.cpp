@@ -174,9 +174,15 @@ void writeVolumeIcon(const QString& appPath, const QString& iconFile) {
         throw RenderError(RenderError::Kind::failed);
 }
 
+std::optional<bool> originalAppVerifies(const QString& originalApp, const CancellationToken& cancellation) {
+    return codesignVerifies({QStringLiteral("--verify"), QStringLiteral("--strict"), originalApp},
+                            cancellation);
+}
+
 MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& appName,
                                      const QString& linkName, const std::optional<QString>& bundleID,
-                                     const QString& originalApp, const CancellationToken& cancellation) {
+                                     std::optional<bool> originalVerifies,
+                                     const CancellationToken& cancellation) {
     const QDir volume(mountPoint);
     MountTestReport report;
 
@@ -208,13 +214,13 @@ MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& a
     }
 
     // A copy can only be as valid as its source: when the source does not verify, its copy is
-    // not examined at all.
-    if (codesignVerifies({QStringLiteral("--verify"), QStringLiteral("--strict"), originalApp},
-                         cancellation) == true) {
-        report.appSignatureValid = codesignVerifies({QStringLiteral("--verify"), QStringLiteral("--deep"),
-                                                     QStringLiteral("--strict"), appCopy},
-                                                    cancellation)
-                                       .value_or(false);
+    // not examined at all. A copy with a name that leads elsewhere is absent, and nothing is checked.
+    if (originalVerifies == true) {
+        report.appSignatureValid =
+            appNamed && codesignVerifies({QStringLiteral("--verify"), QStringLiteral("--deep"),
+                                          QStringLiteral("--strict"), appCopy},
+                                         cancellation)
+                            .value_or(false);
     }
     return report;
 }

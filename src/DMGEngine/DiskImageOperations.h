@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/CancellationToken.h"
 #include "DMGEngine/ProcessRunner.h"
+#include "Platform/CancellationToken.h"
 
 #include <QString>
 #include <chrono>
@@ -50,14 +50,20 @@ void setCustomIconFlag(const QString& folder);
 // be written.
 void writeVolumeIcon(const QString& appPath, const QString& iconFile);
 
+// Whether the app an image is made from passes a strict signature check; absent when the check
+// could not run or was cancelled. Needs no volume: a build asks while it verifies the image.
+std::optional<bool> originalAppVerifies(const QString& originalApp, const CancellationToken& cancellation);
+
 // Looks at a mounted finished volume the way a user's Mac would: the app copy `appName` and its
 // bundle identifier (any identifier passes when `bundleID` is none), the link `linkName` to
 // "/Applications", the background picture, the ".DS_Store" with icon positions for both items,
-// and the copy's code signature, examined only when the app it was copied from verifies. Never
-// fails: every problem, cancellation of a signature check included, becomes a false or absent
-// field. Names that are not one plain file name count as absent items.
+// and the copy's code signature, examined only when the app it was copied from verifies
+// (`originalVerifies`, from originalAppVerifies). Never fails: every problem, cancellation of a
+// signature check included, becomes a false or absent field. Names that are not one plain file
+// name count as absent items.
 MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& appName,
                                      const QString& linkName, const std::optional<QString>& bundleID,
-                                     const QString& originalApp, const CancellationToken& cancellation);
+                                     std::optional<bool> originalVerifies,
+                                     const CancellationToken& cancellation);
 
 } // namespace vantle::DMGBuilder

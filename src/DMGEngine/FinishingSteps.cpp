@@ -30,6 +30,11 @@ void startWriteBack(const QString& image) {
         ::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
+std::optional<bool> checkOriginalApp(const BuildContext& context) {
+    const auto& check = context.operations.originalAppVerifies;
+    return check ? check(context.request.appURL, context.cancellation) : std::nullopt;
+}
+
 } // namespace
 
 void detach(BuildContext& context) {
@@ -70,21 +75,28 @@ void verify(BuildContext& context) {
     context.checksumVerified = true;
 }
 
-AttachAhead::AttachAhead(const BuildContext& context) : m_context(context) {
+MountTestAhead::MountTestAhead(const BuildContext& context) : m_context(context) {
     m_attach = std::async(std::launch::async, [this] {
         m_context.attachTracked(m_context.final, m_context.test, true, [this](const QString& line) {
             const std::lock_guard lock(m_mutex);
             m_lines.append(line);
         });
     });
+    m_originalVerifies = std::async(std::launch::async, [this] { return checkOriginalApp(m_context); });
 }
 
-AttachAhead::~AttachAhead() {
+MountTestAhead::~MountTestAhead() {
     if (m_attach.valid())
         m_attach.wait();
+    if (m_originalVerifies.valid())
+        m_originalVerifies.wait();
 }
 
-void AttachAhead::finish() {
+std::optional<bool> MountTestAhead::originalVerifies() {
+    return m_originalVerifies.get();
+}
+
+void MountTestAhead::finish() {
     m_attach.wait();
     QStringList lines;
     {
@@ -96,15 +108,19 @@ void AttachAhead::finish() {
     m_attach.get();
 }
 
-MountTestReport mountTest(BuildContext& context, AttachAhead* ahead) {
-    if (ahead)
+MountTestReport mountTest(BuildContext& context, MountTestAhead* ahead) {
+    std::optional<bool> originalVerifies;
+    if (ahead) {
         ahead->finish();
-    else
+        originalVerifies = ahead->originalVerifies();
+    } else {
         context.attachTracked(context.final, context.test, true);
+        originalVerifies = checkOriginalApp(context);
+    }
     const DMGProject& project = context.request.project;
     const std::optional<QString> bundleID = project.app ? project.app->bundleIdentifier : std::nullopt;
     const MountTestReport report = context.operations.inspectMountedVolume(
-        context.test, context.names.appFileName, context.names.linkName, bundleID, context.request.appURL,
+        context.test, context.names.appFileName, context.names.linkName, bundleID, originalVerifies,
         context.cancellation);
     DMGBuilder::detach(context.test, context.toolLines(), context.cancellation);
     context.mounts.remove(context.test);

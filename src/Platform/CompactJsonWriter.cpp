@@ -106,8 +106,7 @@ void CompactJsonWriter::value(int64_t number) {
     appendNumber(number);
 }
 
-template <typename Integer>
-void CompactJsonWriter::appendNumber(Integer number) {
+template <typename Integer> void CompactJsonWriter::appendNumber(Integer number) {
     char digits[24];
     const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), number);
     m_text.append(digits, end.ptr - digits);

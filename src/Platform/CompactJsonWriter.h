@@ -36,8 +36,7 @@ private:
     void beforeValue();
     void appendString(const QString& text);
     void appendString(QLatin1StringView text);
-    template <typename Integer>
-    void appendNumber(Integer number);
+    template <typename Integer> void appendNumber(Integer number);
 
     QByteArray m_text;
     std::vector<bool> m_firstInLevel; // whether the open object or array has no entry yet

@@ -47,7 +47,7 @@ public:
     static unsigned threadsForFiles();
 
 private:
-    void handOut();      // the gathered pieces, as one
+    void handOut(); // the gathered pieces, as one
     void work();
     void throwFailure(); // with m_mutex held
 

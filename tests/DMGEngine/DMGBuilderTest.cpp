@@ -143,7 +143,7 @@ protected:
         };
         m_operations.inspectMountedVolume = [this](const QString& mountPoint, const QString& appName,
                                                    const QString& linkName, const std::optional<QString>&,
-                                                   const QString&, const CancellationToken&) {
+                                                   std::optional<bool>, const CancellationToken&) {
             m_seen = look(mountPoint);
             MountTestReport report;
             report.appPresent = QFileInfo(mountPoint + u'/' + appName).isDir();

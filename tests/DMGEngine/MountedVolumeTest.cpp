@@ -126,8 +126,9 @@ TEST(MountedVolume, ReportsWhatTheVolumeHoldsAndNeverFails) {
             cancellation.cancel();
         const QString original = QStringLiteral("/Users/dev/Build/Example.app");
 
-        const MountTestReport report = DMGBuilder::inspectMountedVolume(volume.path(), kAppName, kLinkName,
-                                                                        c.expectedID, original, cancellation);
+        const MountTestReport report = DMGBuilder::inspectMountedVolume(
+            volume.path(), kAppName, kLinkName, c.expectedID,
+            DMGBuilder::originalAppVerifies(original, cancellation), cancellation);
 
         EXPECT_EQ(report, c.expected);
         const QList<QStringList> expectedRuns{{"--verify", "--strict", original},
@@ -142,16 +143,18 @@ TEST(MountedVolume, NamesThatLeaveTheVolumeFindNothing) {
     const QString volume = folder.filePath(QStringLiteral("volume"));
     makeVolume(volume);
     makeVolume(folder.path());
-    test::FakeCodesign codesign(QStringLiteral("1"));
+    // Every signature would verify, the one outside the volume too: it must not be looked at.
+    test::FakeCodesign codesign(QStringLiteral("0"));
 
-    const MountTestReport report =
-        DMGBuilder::inspectMountedVolume(volume, "../" + kAppName, "../" + kLinkName, kBundleID,
-                                         QStringLiteral("/Example.app"), CancellationToken());
+    const MountTestReport report = DMGBuilder::inspectMountedVolume(
+        volume, "../" + kAppName, "../" + kLinkName, kBundleID, true, CancellationToken());
 
     EXPECT_FALSE(report.appPresent);
     EXPECT_FALSE(report.bundleIdentifierMatches);
     EXPECT_FALSE(report.applicationsLinkValid);
     EXPECT_FALSE(report.iconPositionsStored);
+    EXPECT_EQ(report.appSignatureValid, false);
+    EXPECT_TRUE(codesign.runs().isEmpty());
 }
 
 } // namespace

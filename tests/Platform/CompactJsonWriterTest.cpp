@@ -24,11 +24,11 @@ TEST(CompactJsonWriterTest, StringsReadBackUnchanged) {
         QStringLiteral("quote \" backslash \\ slash /"),
         fromUnits({u'a', 0x01, 0x1f, u'\n', u'\t', u'b'}),
         QStringLiteral("Größe Ω 名前"),
-        fromUnits({0xD83D, 0xDE00}),               // a pair: one character beyond the BMP
-        fromUnits({u'x', 0xD800, u'y'}),           // a high surrogate alone
-        fromUnits({0xDC00}),                       // a low surrogate alone
-        fromUnits({0xDBFF}),                       // a high surrogate at the very end
-        fromUnits({0xDC00, 0xD800}),               // both halves, in the wrong order
+        fromUnits({0xD83D, 0xDE00}),     // a pair: one character beyond the BMP
+        fromUnits({u'x', 0xD800, u'y'}), // a high surrogate alone
+        fromUnits({0xDC00}),             // a low surrogate alone
+        fromUnits({0xDBFF}),             // a high surrogate at the very end
+        fromUnits({0xDC00, 0xD800}),     // both halves, in the wrong order
     };
     for (const QString& text : cases) {
         CompactJsonWriter json;

@@ -299,18 +299,17 @@ void ExtractedVolume::save(const QString& root) const {
         json.beginObject();
         json.key(QLatin1String("path"));
         json.value(path);
-        const std::pair<const char*, uint32_t> numbers[] = {
-            {"id", item.id},
-            {"created", item.created},
-            {"attributesModified", item.attributesModified},
-            {"backedUp", item.backedUp},
-            {"dateAdded", item.dateAdded},
-            {"owner", item.owner},
-            {"group", item.group},
-            {"mode", item.mode},
-            {"adminFlags", item.adminFlags},
-            {"ownerFlags", item.ownerFlags},
-            {"textEncoding", item.textEncoding}};
+        const std::pair<const char*, uint32_t> numbers[] = {{"id", item.id},
+                                                            {"created", item.created},
+                                                            {"attributesModified", item.attributesModified},
+                                                            {"backedUp", item.backedUp},
+                                                            {"dateAdded", item.dateAdded},
+                                                            {"owner", item.owner},
+                                                            {"group", item.group},
+                                                            {"mode", item.mode},
+                                                            {"adminFlags", item.adminFlags},
+                                                            {"ownerFlags", item.ownerFlags},
+                                                            {"textEncoding", item.textEncoding}};
         for (const auto& [name, number] : numbers) {
             json.key(QLatin1String(name));
             json.value(number);
