@@ -5,7 +5,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-
 #include <algorithm>
 #include <fcntl.h>
 #include <optional>
@@ -20,9 +19,10 @@ namespace {
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 void addStatus(QCryptographicHash& digest, const QByteArray& path, const struct stat& status) {
-    const qint64 fields[] = {qint64(status.st_mode), qint64(status.st_size), qint64(status.st_ino),
-                             qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec),
-                             qint64(status.st_ctim.tv_sec), qint64(status.st_ctim.tv_nsec)};
+    const qint64 fields[] = {qint64(status.st_mode),         qint64(status.st_size),
+                             qint64(status.st_ino),          qint64(status.st_mtim.tv_sec),
+                             qint64(status.st_mtim.tv_nsec), qint64(status.st_ctim.tv_sec),
+                             qint64(status.st_ctim.tv_nsec)};
     digest.addData(path);
     digest.addData(QByteArrayView("\0", 1));
     digest.addData(QByteArrayView(reinterpret_cast<const char*>(fields), sizeof fields));
@@ -30,8 +30,7 @@ void addStatus(QCryptographicHash& digest, const QByteArray& path, const struct 
 
 // Visits every item below the open `folder` in name order, depth first; false when a folder
 // cannot be listed or an item cannot be looked at.
-template <typename Visit>
-bool walk(int folder, const QByteArray& relative, const Visit& visit) {
+template <typename Visit> bool walk(int folder, const QByteArray& relative, const Visit& visit) {
     std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(folder);
     if (!names)
         return false;
@@ -61,19 +60,29 @@ FileDescriptor openRoot(const QString& root) {
 
 QByteArray seal(const QString& root) {
     const FileDescriptor folder = openRoot(root);
-    if (folder.isOpen()) {
-        // Folders are sealed on the way down (they stay readable and searchable), so items inside
-        // are still reached; each item's own write permission is dropped where it is found.
-        walk(folder.get(), {}, [](int parent, const QByteArray& name, const QByteArray&, const struct stat& status) {
-            if (!S_ISLNK(status.st_mode) && (status.st_mode & kWriteBits) != 0)
-                ::fchmodat(parent, name.constData(), status.st_mode & 07777 & ~kWriteBits, 0);
+    struct stat status {};
+    if (!folder.isOpen() || ::fstat(folder.get(), &status) != 0)
+        return {};
+    // One walk seals and takes the fingerprint: an item's write permission is dropped where it
+    // is found, and its status is taken as it is left. Folders stay readable and searchable, so
+    // the items inside are still reached; sealing an item changes nothing about its folder.
+    if ((status.st_mode & kWriteBits) != 0 &&
+        (::fchmod(folder.get(), status.st_mode & 07777 & ~kWriteBits) != 0 ||
+         ::fstat(folder.get(), &status) != 0))
+        return {};
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    addStatus(digest, {}, status);
+    const bool complete = walk(
+        folder.get(), {}, [&](int parent, const QByteArray& name, const QByteArray& path, struct stat item) {
+            if (!S_ISLNK(item.st_mode) && (item.st_mode & kWriteBits) != 0) {
+                ::fchmodat(parent, name.constData(), item.st_mode & 07777 & ~kWriteBits, 0);
+                if (::fstatat(parent, name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+                    return false;
+            }
+            addStatus(digest, path, item);
             return true;
         });
-        struct stat status {};
-        if (::fstat(folder.get(), &status) == 0)
-            ::fchmod(folder.get(), status.st_mode & 07777 & ~kWriteBits);
-    }
-    return fingerprint(root);
+    return complete ? digest.result().toHex() : QByteArray();
 }
 
 QByteArray fingerprint(const QString& root) {
