@@ -56,8 +56,9 @@ void itemTimes(const VolumeItem& item, struct timespec (&times)[2]) {
 class VolumeExtraction {
 public:
     VolumeExtraction(const VolumeReader& reader, const VolumeImage& image, const QString& destination,
-                     const Progress& task)
-        : m_reader(reader), m_image(image), m_destination(destination), m_task(task) {}
+                     const Progress& task, ExtractedAccess access)
+        : m_reader(reader), m_image(image), m_destination(destination), m_task(task),
+          m_keptBits(access == ExtractedAccess::readOnly ? mode_t(01555) : mode_t(01777)) {}
 
     void run() {
         m_root.reset(
@@ -217,7 +218,7 @@ private:
         const VolumeItem& item = *file.item;
         const QString shown = QString::fromUtf8(item.path);
         // Set-id bits stay in the manifest: an extracted file never gains them on Linux.
-        ::fchmod(file.fd.get(), item.mode & 01777);
+        ::fchmod(file.fd.get(), item.mode & m_keptBits);
         struct timespec times[2];
         itemTimes(item, times);
         ::futimens(file.fd.get(), times);
@@ -367,8 +368,10 @@ private:
             if (it->kind != VolumeItem::Kind::Folder)
                 continue;
             FileDescriptor fd = openFolder(it->path);
-            // The root stays writable for its owner: the attached volume is worked on.
-            ::fchmod(fd.get(), (it->mode & 01777) | (it->id == kRootFolderID ? 0700 : 0));
+            // The root stays writable for its owner: its record is written last, and the attached
+            // volume is worked on (or, read-only, sealed by its caller).
+            const bool root = it->id == kRootFolderID;
+            ::fchmod(fd.get(), root ? (it->mode & 01777) | 0700 : it->mode & m_keptBits);
             struct timespec times[2];
             itemTimes(*it, times);
             ::futimens(fd.get(), times);
@@ -381,6 +384,7 @@ private:
     const VolumeImage& m_image;
     QString m_destination;
     const Progress& m_task;
+    const mode_t m_keptBits; // of the stored modes, the ones an extracted item gets
     FileDescriptor m_root, m_values;
     ExtractedVolume m_manifest;
     std::mutex m_manifestMutex, m_progressMutex;
@@ -392,8 +396,8 @@ private:
 } // namespace
 
 void extractVolume(const VolumeReader& reader, const VolumeImage& image, const QString& destination,
-                   const Progress& task) {
-    VolumeExtraction(reader, image, destination, task).run();
+                   const Progress& task, ExtractedAccess access) {
+    VolumeExtraction(reader, image, destination, task, access).run();
 }
 
 } // namespace vantle::platform::hfsplus

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/Progress.h"
 
 #include <QString>
@@ -7,11 +8,10 @@
 namespace vantle::platform::hfsplus {
 
 class VolumeImage;
-class VolumeReader;
 
 // One run of VolumeReader::extract: the volume's tree written into an empty folder, never
 // outside it, with what Linux items cannot carry recorded as ExtractedVolume says.
 void extractVolume(const VolumeReader& reader, const VolumeImage& image, const QString& destination,
-                   const Progress& task);
+                   const Progress& task, ExtractedAccess access);
 
 } // namespace vantle::platform::hfsplus

@@ -60,8 +60,8 @@ std::vector<std::pair<QString, QByteArray>> VolumeReader::attributes(const Volum
     return m_image->attributes(item.forkOwner);
 }
 
-void VolumeReader::extract(const QString& destination, const Progress& task) const {
-    extractVolume(*this, *m_image, destination, task);
+void VolumeReader::extract(const QString& destination, const Progress& task, ExtractedAccess access) const {
+    extractVolume(*this, *m_image, destination, task, access);
 }
 
 } // namespace vantle::platform::hfsplus

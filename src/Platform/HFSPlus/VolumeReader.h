@@ -51,6 +51,11 @@ struct VolumeItem : format::CatalogItem {
 // volumes a Mac wrote (a journal that still needs replaying is refused) and xorriso's hybrids.
 // Every length, offset, node number and extent read from the file is checked before use; a
 // damaged volume ends in an HFSPlusError, never a crash or an endless loop.
+// Whether an extracted tree is to be worked on (files and folders as the volume stores their
+// modes) or only looked at: then nothing below the root keeps a write permission, as on a volume
+// attached read-only.
+enum class ExtractedAccess { writable, readOnly };
+
 class VolumeReader {
 public:
     // Fills `buffer` with `size` bytes of a disk from `position`, or throws.
@@ -80,7 +85,8 @@ public:
     // stores compressed (stored and zlib kinds) arrive decompressed and are written back plain;
     // hard links arrive as copies of their file; set-id bits stay in the record only. On
     // failure or cancellation the destination is emptied again.
-    void extract(const QString& destination, const Progress& task = {}) const;
+    void extract(const QString& destination, const Progress& task = {},
+                 ExtractedAccess access = ExtractedAccess::writable) const;
 
     // The "com.apple.decmpfs" attribute of a file a Mac stores compressed, when this reader can
     // decompress it.

@@ -111,11 +111,12 @@ int attach(const AttachArguments& arguments) {
             QDir().rmdir(mountPoint);
         throw;
     }
+    const AttachedAccess access = readOnly ? AttachedAccess::readOnly : AttachedAccess::readWrite;
     try {
         if (verbatim) {
             volumeBackend().extract(
                 {QFileInfo(arguments.image).absoluteFilePath(), *verbatim + volume->offset, volume->length},
-                mountPoint, progress.part(0.3, 1));
+                mountPoint, access, progress.part(0.3, 1));
         } else if (verifyWhileExpanding) {
             // Expanded once into a temporary disk the volume reader can seek in, its checksums
             // checked in the same pass, so each chunk is expanded only once.
@@ -125,10 +126,10 @@ int attach(const AttachArguments& arguments) {
                     localized("Cannot create a temporary file in \"%1\".").arg(QDir::tempPath()));
             expanded.close();
             reader.expandTo(expanded.fileName(), progress.part(0.3, 0.6), true);
-            volumeBackend().extract({expanded.fileName(), volume->offset, volume->length}, mountPoint,
+            volumeBackend().extract({expanded.fileName(), volume->offset, volume->length}, mountPoint, access,
                                     progress.part(0.6, 1));
         } else {
-            volumeBackend().extract(reader, volume->offset, volume->length, mountPoint,
+            volumeBackend().extract(reader, volume->offset, volume->length, mountPoint, access,
                                     progress.part(0.3, 1));
         }
         // A read-only volume takes no writes, as on a Mac; what is changed anyway is told at detach.

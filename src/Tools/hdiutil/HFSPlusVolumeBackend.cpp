@@ -55,6 +55,11 @@ void copyRange(udif::RawFile& source, udif::RawFile& target, uint64_t from, uint
     }
 }
 
+hfsplus::ExtractedAccess extractedAccess(AttachedAccess access) {
+    return access == AttachedAccess::readOnly ? hfsplus::ExtractedAccess::readOnly
+                                              : hfsplus::ExtractedAccess::writable;
+}
+
 void syncFolder(const QString& folder) {
     const FileDescriptor fd(
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -74,7 +79,7 @@ void HFSPlusVolumeBackend::create(const QString& folder, const QString& volumeNa
     translated([&] { hfsplus::VolumeWriter::write(folder, region.file, region.offset, options, progress); });
 }
 
-void HFSPlusVolumeBackend::extract(const VolumeRegion& region, const QString& folder,
+void HFSPlusVolumeBackend::extract(const VolumeRegion& region, const QString& folder, AttachedAccess access,
                                    const Progress& progress) {
     translated([&] {
         const hfsplus::VolumeReader reader(region.file, region.offset);
@@ -82,12 +87,12 @@ void HFSPlusVolumeBackend::extract(const VolumeRegion& region, const QString& fo
         if (reader.volume().size > region.length)
             throw CommandError(
                 localized("The volume in \"%1\" claims to be larger than its partition.").arg(region.file));
-        reader.extract(folder, progress);
+        reader.extract(folder, progress, extractedAccess(access));
     });
 }
 
 void HFSPlusVolumeBackend::extract(platform::udif::UDIFReader& image, uint64_t offset, uint64_t length,
-                                   const QString& folder, const Progress& progress) {
+                                   const QString& folder, AttachedAccess access, const Progress& progress) {
     translated([&] {
         const hfsplus::VolumeReader reader(
             image.file().path(), image.size(),
@@ -96,7 +101,7 @@ void HFSPlusVolumeBackend::extract(platform::udif::UDIFReader& image, uint64_t o
         if (reader.volume().size > length)
             throw CommandError(localized("The volume in \"%1\" claims to be larger than its partition.")
                                    .arg(image.file().path()));
-        reader.extract(folder, progress);
+        reader.extract(folder, progress, extractedAccess(access));
     });
 }
 

@@ -14,10 +14,11 @@ class HFSPlusVolumeBackend : public VolumeBackend {
 public:
     void create(const QString& folder, const QString& volumeName, const VolumeRegion& region,
                 const Progress& progress) override;
-    void extract(const VolumeRegion& region, const QString& folder, const Progress& progress) override;
+    void extract(const VolumeRegion& region, const QString& folder, AttachedAccess access,
+                 const Progress& progress) override;
     // Reads the volume straight from the image's expanded chunks: no temporary disk is written.
     void extract(platform::udif::UDIFReader& image, uint64_t offset, uint64_t length, const QString& folder,
-                 const Progress& progress) override;
+                 AttachedAccess access, const Progress& progress) override;
     void update(const QString& folder, const VolumeRegion& region, const Progress& progress) override;
 };
 

@@ -21,6 +21,10 @@ struct VolumeRegion {
     bool flushedAfter = false;
 };
 
+// How an attached volume's tree is extracted: to be worked on and written back, or read-only, with
+// no write permission below its root (the attach seals the rest).
+enum class AttachedAccess { readWrite, readOnly };
+
 // The file-system work behind create, attach and detach: an HFS+ volume written from a folder,
 // extracted into a folder, and written back over itself. The commands do everything around
 // it (partition map, UDIF container, registry, temporary files).
@@ -32,12 +36,13 @@ public:
     virtual void create(const QString& folder, const QString& volumeName, const VolumeRegion& region,
                         const Progress& progress) = 0;
     // Recreates the volume's tree inside the existing empty folder.
-    virtual void extract(const VolumeRegion& region, const QString& folder, const Progress& progress) = 0;
+    virtual void extract(const VolumeRegion& region, const QString& folder, AttachedAccess access,
+                         const Progress& progress) = 0;
     // The same from an image that does not store its disk verbatim (a compressed one), the volume
     // at `offset` of its disk for `length` bytes. Unless a backend reads the image itself, the
     // disk is expanded once into a temporary file first.
     virtual void extract(platform::udif::UDIFReader& image, uint64_t offset, uint64_t length,
-                         const QString& folder, const Progress& progress);
+                         const QString& folder, AttachedAccess access, const Progress& progress);
     // Writes the folder's tree back as the region's volume, keeping its name, size, creation
     // date and the catalog ids of items that still exist; the file changes only once the whole
     // new volume is written.

@@ -6,6 +6,7 @@
 #include "VolumeFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -270,6 +271,42 @@ TEST_F(VolumeRoundTrip, ClearingAnAttachedFolderNeverReachesOutsideIt) {
     EXPECT_TRUE(
         QDir(attached).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/keep")));
+}
+
+// Read-only, every item below the root loses its write permission and keeps the rest of its
+// mode; the root stays the owner's to work in, and the folder still empties.
+TEST_F(VolumeRoundTrip, AReadOnlyExtractionLeavesNothingWritableBelowTheRoot) {
+    writeVolume();
+    const QString extracted = m_folder.filePath(QStringLiteral("extracted"));
+    QDir().mkpath(extracted);
+    VolumeReader(m_image, 0).extract(extracted, {}, ExtractedAccess::readOnly);
+
+    auto modeOf = [](const QString& path) {
+        struct stat status {};
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << qPrintable(path);
+        return status.st_mode;
+    };
+    QStringList writable;
+    QDirIterator it(extracted, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const mode_t mode = modeOf(path);
+        if (!S_ISLNK(mode) && (mode & 0222) != 0 && !path.contains(ExtractedVolume::folderName()))
+            writable << path;
+    }
+    EXPECT_EQ(writable, QStringList());
+    EXPECT_EQ(modeOf(extracted + QStringLiteral("/Vantle Demo.app/Contents/MacOS/Vantle Demo")) & 07777,
+              0555u);
+    EXPECT_EQ(modeOf(extracted + QStringLiteral("/Vantle Demo.app/Contents/Info.plist")) & 07777, 0444u);
+    EXPECT_NE(modeOf(extracted) & S_IWUSR, 0u);
+    QFile program(extracted + QStringLiteral("/Vantle Demo.app/Contents/MacOS/Vantle Demo"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    EXPECT_EQ(program.readAll(), noise(70000, 1));
+
+    ExtractedVolume::clear(extracted);
+    EXPECT_TRUE(
+        QDir(extracted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 TEST_F(VolumeRoundTrip, HFSXKeepsNamesThatDifferOnlyInCase) {

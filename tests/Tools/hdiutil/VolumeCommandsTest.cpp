@@ -53,7 +53,8 @@ public:
                 const Progress&) override {
         store(folder, region, volumeName);
     }
-    void extract(const VolumeRegion& region, const QString& folder, const Progress&) override {
+    void extract(const VolumeRegion& region, const QString& folder, AttachedAccess,
+                 const Progress&) override {
         RawFile file(region.file);
         QByteArray bytes(qsizetype(region.length - kData), '\0');
         file.read(region.offset + kData, bytes.data(), size_t(bytes.size()));
