@@ -5,16 +5,15 @@
 #include "Platform/FolderListing.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
+#include "Platform/JsonPullReader.h"
 #include "Platform/Localization.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <fcntl.h>
 #include <mutex>
@@ -53,19 +52,35 @@ QString manifestPath(const QString& root) {
         localized("The extracted volume's record is damaged (field “%1”).").arg(QLatin1String(name)));
 }
 
-uint32_t number(const QJsonValue& field, const char* name) {
-    const double value = field.toDouble(-1);
+// What a value reads as when the record holds another kind of value there (or none): what
+// QJsonValue's conversions gave, so that every record read before reads the same.
+double numberOr(JsonPullReader& json, double fallback) {
+    if (json.peek() == JsonPullReader::Kind::number)
+        return json.number();
+    json.skip();
+    return fallback;
+}
+QString stringOr(JsonPullReader& json) {
+    if (json.peek() == JsonPullReader::Kind::string)
+        return json.string();
+    json.skip();
+    return {};
+}
+bool booleanOr(JsonPullReader& json) {
+    if (json.peek() == JsonPullReader::Kind::boolean)
+        return json.boolean();
+    json.skip();
+    return false;
+}
+
+uint32_t number(double value, const char* name) {
     if (!(value >= 0 && value <= 4294967295.0) || value != double(uint64_t(value)))
         damagedField(name);
     return uint32_t(value);
 }
-uint32_t number(const QJsonObject& object, const char* name) {
-    return number(object.value(QLatin1String(name)), name);
-}
 
-QByteArray bytes(const QJsonValue& value) {
-    auto decoded =
-        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+QByteArray bytes(const QString& text) {
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw HFSPlusError(localized("The extracted volume's record is damaged (an attribute value)."));
     return *decoded;
@@ -87,50 +102,68 @@ void writeFork(CompactJsonWriter& json, const format::ForkData& fork) {
     }
     json.endArray();
 }
-format::ForkData forkFrom(const QJsonValue& value) {
-    const QJsonArray array = value.toArray();
-    if (array.size() < 3 || array.size() % 2 == 0 || array.size() > 3 + 2 * 8)
+format::ForkData forkFrom(JsonPullReader& json) {
+    constexpr size_t kMostNumbers = 3 + 2 * 8;
+    std::array<double, kMostNumbers + 1> numbers{};
+    size_t count = 0;
+    if (json.peek() == JsonPullReader::Kind::array)
+        json.elements([&] {
+            const double value = numberOr(json, -1);
+            if (count < numbers.size())
+                numbers[count++] = value;
+        });
+    else
+        json.skip();
+    if (count < 3 || count % 2 == 0 || count > kMostNumbers)
         damagedField("fork");
     format::ForkData fork;
-    const double size = array.at(0).toDouble(-1);
+    const double size = numbers[0];
     if (!(size >= 0 && size < 9.0e15) || size != double(uint64_t(size)))
         damagedField("fork");
     fork.logicalSize = uint64_t(size);
-    fork.clumpSize = number(array.at(1), "fork");
-    fork.totalBlocks = number(array.at(2), "fork");
-    for (qsizetype i = 3; i < array.size(); i += 2)
-        fork.extents[size_t(i - 3) / 2] = {number(array.at(i), "fork"), number(array.at(i + 1), "fork")};
+    fork.clumpSize = number(numbers[1], "fork");
+    fork.totalBlocks = number(numbers[2], "fork");
+    for (size_t i = 3; i < count; i += 2)
+        fork.extents[(i - 3) / 2] = {number(numbers[i], "fork"), number(numbers[i + 1], "fork")};
     return fork;
 }
 
-// The identity as decimal text: device and inode numbers and nanosecond times need 64 bits,
-// which a JSON number does not keep.
-// Five numbers in one text, as "device inode size modified changed".
+// The identity as decimal text, "device inode size modified changed": device and inode numbers
+// and nanosecond times need 64 bits, which a JSON number does not keep.
 QByteArray identityText(const ExtractedVolume::LinuxIdentity& identity) {
-    char text[5 * 21];
+    char text[128]; // five numbers of at most 20 characters, each with a blank after it
     char* end = text;
     const auto put = [&](auto number) {
-        if (end != text)
-            *end++ = ' ';
-        end = std::to_chars(end, std::end(text), number).ptr;
+        end = std::to_chars(end, std::end(text) - 1, number).ptr;
+        *end++ = ' ';
     };
     put(identity.device);
     put(identity.inode);
     put(identity.size);
     put(identity.modified);
     put(identity.changed);
-    return QByteArray(text, end - text);
+    return QByteArray(text, end - text - 1);
 }
-ExtractedVolume::LinuxIdentity identityFrom(const QJsonValue& value) {
-    const QStringList fields = value.toString().split(QLatin1Char(' '));
-    bool ok[5] = {};
-    if (fields.size() != 5)
-        damagedField("identity");
-    const ExtractedVolume::LinuxIdentity identity{
-        fields[0].toULongLong(&ok[0]), fields[1].toULongLong(&ok[1]), fields[2].toULongLong(&ok[2]),
-        fields[3].toLongLong(&ok[3]), fields[4].toLongLong(&ok[4])};
-    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
-        damagedField("identity");
+// Absent when the text is not five such numbers.
+std::optional<ExtractedVolume::LinuxIdentity> identityFrom(QByteArrayView text) {
+    ExtractedVolume::LinuxIdentity identity;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    bool ok = true;
+    const auto take = [&](auto& field) {
+        const std::from_chars_result parsed = std::from_chars(at, end, field);
+        ok = ok && parsed.ec == std::errc() && parsed.ptr != at;
+        at = parsed.ptr;
+        if (ok && at != end)
+            ok = *at++ == ' ' && at != end;
+    };
+    take(identity.device);
+    take(identity.inode);
+    take(identity.size);
+    take(identity.modified);
+    take(identity.changed);
+    if (!ok || at != end)
+        return std::nullopt;
     return identity;
 }
 
@@ -202,67 +235,166 @@ std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
     return manifest;
 }
 
+namespace {
+
+void readVolume(JsonPullReader& json, ExtractedVolume::Volume& volume) {
+    double size = -1;
+    double numbers[4] = {-1, -1, -1, -1}; // blockSize, created, nextCatalogID, writeCount
+    bool hasAllocationFile = false;
+    if (json.peek() != JsonPullReader::Kind::object)
+        json.skip();
+    else
+        json.members([&](QByteArrayView key) {
+            if (key == "name")
+                volume.name = stringOr(json);
+            else if (key == "size")
+                size = numberOr(json, -1);
+            else if (key == "blockSize")
+                numbers[0] = numberOr(json, -1);
+            else if (key == "created")
+                numbers[1] = numberOr(json, -1);
+            else if (key == "caseSensitive")
+                volume.caseSensitive = booleanOr(json);
+            else if (key == "nextCatalogID")
+                numbers[2] = numberOr(json, -1);
+            else if (key == "writeCount")
+                numbers[3] = numberOr(json, -1);
+            else if (key == "finderInfo")
+                volume.finderInfo = bytes(stringOr(json));
+            else if (key == "allocationFile") {
+                hasAllocationFile = true;
+                volume.allocationFile = forkFrom(json);
+            } else
+                json.skip();
+        });
+    if (!(size > 0 && size < 9.0e15))
+        throw HFSPlusError(localized("The extracted volume's record is damaged (field “size”)."));
+    volume.size = uint64_t(size);
+    volume.blockSize = number(numbers[0], "blockSize");
+    volume.created = number(numbers[1], "created");
+    volume.nextCatalogID = number(numbers[2], "nextCatalogID");
+    volume.writeCount = number(numbers[3], "writeCount");
+    if (!hasAllocationFile)
+        volume.allocationFile.reset();
+}
+
+// The numbers every item carries, in the order readItem takes them; views, so that comparing a
+// key with them counts no lengths.
+constexpr QByteArrayView kItemNumbers[] = {
+    "id",    "created", "attributesModified", "backedUp",   "dateAdded",   "owner",
+    "group", "mode",    "adminFlags",         "ownerFlags", "textEncoding"};
+constexpr size_t kItemNumberCount = std::size(kItemNumbers);
+
+ExtractedVolume::PlacedFile readPlaced(JsonPullReader& json) {
+    std::optional<format::ForkData> dataFork;
+    format::ForkData resourceFork;
+    std::optional<ExtractedVolume::LinuxIdentity> identity;
+    if (json.peek() != JsonPullReader::Kind::object)
+        json.skip();
+    else
+        json.members([&](QByteArrayView key) {
+            if (key == "dataFork")
+                dataFork = forkFrom(json);
+            else if (key == "resourceFork")
+                resourceFork = forkFrom(json);
+            else if (key == "identity")
+                identity = json.peek() == JsonPullReader::Kind::string ? identityFrom(json.utf8())
+                                                                       : (json.skip(), std::nullopt);
+            else
+                json.skip();
+        });
+    if (!dataFork)
+        damagedField("fork");
+    if (!identity)
+        damagedField("identity");
+    return {*dataFork, resourceFork, *identity};
+}
+
+// One item of the record; its path goes to `path`.
+ExtractedVolume::Item readItem(JsonPullReader& json, QString& path) {
+    ExtractedVolume::Item item;
+    double numbers[kItemNumberCount];
+    std::fill(std::begin(numbers), std::end(numbers), -1.0);
+    if (json.peek() != JsonPullReader::Kind::object)
+        json.skip();
+    else
+        json.members([&](QByteArrayView key) {
+            for (size_t i = 0; i < kItemNumberCount; ++i) {
+                if (key == kItemNumbers[i]) {
+                    numbers[i] = numberOr(json, -1);
+                    return;
+                }
+            }
+            if (key == "path") {
+                path = stringOr(json);
+            } else if (key == "attributes" && json.peek() == JsonPullReader::Kind::object) {
+                json.members([&](QByteArrayView name) {
+                    item.attributes[QString::fromUtf8(name)] = bytes(stringOr(json));
+                });
+            } else if (key == "storedValues" && json.peek() == JsonPullReader::Kind::object) {
+                json.members([&](QByteArrayView name) {
+                    const QString file = stringOr(json);
+                    // Value files are named by us; anything else would point outside the folder.
+                    if (file.isEmpty() || file.contains(QLatin1Char('/')) ||
+                        file.startsWith(QLatin1Char('.')))
+                        throw HFSPlusError(
+                            localized("The extracted volume's record is damaged (a value file name)."));
+                    item.storedValues[QString::fromUtf8(name)] = file;
+                });
+            } else if (key == "placed") {
+                item.placed = readPlaced(json);
+            } else {
+                json.skip();
+            }
+        });
+    item.id = number(numbers[0], "id");
+    item.created = number(numbers[1], "created");
+    item.attributesModified = number(numbers[2], "attributesModified");
+    item.backedUp = number(numbers[3], "backedUp");
+    item.dateAdded = number(numbers[4], "dateAdded");
+    item.owner = number(numbers[5], "owner");
+    item.group = number(numbers[6], "group");
+    item.mode = uint16_t(number(numbers[7], "mode"));
+    item.adminFlags = uint8_t(number(numbers[8], "adminFlags"));
+    item.ownerFlags = uint8_t(number(numbers[9], "ownerFlags"));
+    item.textEncoding = number(numbers[10], "textEncoding");
+    return item;
+}
+
+} // namespace
+
 std::optional<ExtractedVolume> ExtractedVolume::read(const QString& root) {
     QFile file(manifestPath(root));
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
         throw HFSPlusError(localized("Could not read “%1”: %2").arg(file.fileName(), file.errorString()));
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!document.isObject())
-        throw HFSPlusError(localized("The extracted volume's record “%1” is damaged.").arg(file.fileName()));
-    const QJsonObject top = document.object();
-    const QJsonObject volume = top.value(QLatin1String("volume")).toObject();
+    const QByteArray text = file.readAll();
     ExtractedVolume result;
-    result.volume.name = volume.value(QLatin1String("name")).toString();
-    const double size = volume.value(QLatin1String("size")).toDouble(-1);
-    if (!(size > 0 && size < 9.0e15))
-        throw HFSPlusError(localized("The extracted volume's record is damaged (field “size”)."));
-    result.volume.size = uint64_t(size);
-    result.volume.blockSize = number(volume, "blockSize");
-    result.volume.created = number(volume, "created");
-    result.volume.caseSensitive = volume.value(QLatin1String("caseSensitive")).toBool();
-    result.volume.nextCatalogID = number(volume, "nextCatalogID");
-    result.volume.writeCount = number(volume, "writeCount");
-    result.volume.finderInfo = bytes(volume.value(QLatin1String("finderInfo")));
-    if (volume.contains(QLatin1String("allocationFile")))
-        result.volume.allocationFile = forkFrom(volume.value(QLatin1String("allocationFile")));
-    for (const QJsonValue& value : top.value(QLatin1String("items")).toArray()) {
-        const QJsonObject object = value.toObject();
-        Item item;
-        item.id = number(object, "id");
-        item.created = number(object, "created");
-        item.attributesModified = number(object, "attributesModified");
-        item.backedUp = number(object, "backedUp");
-        item.dateAdded = number(object, "dateAdded");
-        item.owner = number(object, "owner");
-        item.group = number(object, "group");
-        item.mode = uint16_t(number(object, "mode"));
-        item.adminFlags = uint8_t(number(object, "adminFlags"));
-        item.ownerFlags = uint8_t(number(object, "ownerFlags"));
-        item.textEncoding = number(object, "textEncoding");
-        const QJsonObject attributes = object.value(QLatin1String("attributes")).toObject();
-        for (auto it = attributes.begin(); it != attributes.end(); ++it)
-            item.attributes[it.key()] = bytes(it.value());
-        const QJsonObject stored = object.value(QLatin1String("storedValues")).toObject();
-        for (auto it = stored.begin(); it != stored.end(); ++it) {
-            const QString name = it.value().toString();
-            // Value files are named by us; anything else would point outside the folder.
-            if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
-                throw HFSPlusError(
-                    localized("The extracted volume's record is damaged (a value file name)."));
-            item.storedValues[it.key()] = name;
-        }
-        if (object.contains(QLatin1String("placed"))) {
-            const QJsonObject placed = object.value(QLatin1String("placed")).toObject();
-            item.placed = PlacedFile{forkFrom(placed.value(QLatin1String("dataFork"))),
-                                     placed.contains(QLatin1String("resourceFork"))
-                                         ? forkFrom(placed.value(QLatin1String("resourceFork")))
-                                         : format::ForkData{},
-                                     identityFrom(placed.value(QLatin1String("identity")))};
-        }
-        result.items[key(object.value(QLatin1String("path")).toString())] = std::move(item);
+    JsonPullReader json(text);
+    try {
+        if (json.peek() != JsonPullReader::Kind::object)
+            throw JsonPullReader::SyntaxError{};
+        bool hasVolume = false;
+        json.members([&](QByteArrayView key) {
+            if (key == "volume") {
+                hasVolume = true;
+                readVolume(json, result.volume);
+            } else if (key == "items" && json.peek() == JsonPullReader::Kind::array) {
+                json.elements([&] {
+                    QString path;
+                    Item item = readItem(json, path);
+                    result.items[ExtractedVolume::key(path)] = std::move(item);
+                });
+            } else {
+                json.skip();
+            }
+        });
+        json.finish();
+        if (!hasVolume)
+            throw HFSPlusError(localized("The extracted volume's record is damaged (field “size”)."));
+    } catch (const JsonPullReader::SyntaxError&) {
+        throw HFSPlusError(localized("The extracted volume's record “%1” is damaged.").arg(file.fileName()));
     }
     return result;
 }

@@ -1,0 +1,292 @@
+#include "Platform/JsonPullReader.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace vantle::platform {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+void JsonPullReader::skipSpace() {
+    while (m_at < m_text.size()) {
+        const char c = m_text[m_at];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return;
+        ++m_at;
+    }
+}
+
+JsonPullReader::Kind JsonPullReader::peek() {
+    skipSpace();
+    if (m_at >= m_text.size())
+        fail();
+    const char c = m_text[m_at];
+    switch (c) {
+    case '{':
+        return Kind::object;
+    case '[':
+        return Kind::array;
+    case '"':
+        return Kind::string;
+    case 't':
+    case 'f':
+        return Kind::boolean;
+    case 'n':
+        return Kind::null;
+    default:
+        if (c == '-' || isDigit(c))
+            return Kind::number;
+        fail();
+    }
+}
+
+void JsonPullReader::expect(char c) {
+    skipSpace();
+    if (m_at >= m_text.size() || m_text[m_at] != c)
+        fail();
+    ++m_at;
+}
+
+void JsonPullReader::enter(char open) {
+    if (++m_depth > kMaxDepth)
+        fail();
+    expect(open);
+}
+
+bool JsonPullReader::closes(char close) {
+    skipSpace();
+    if (m_at < m_text.size() && m_text[m_at] == close) {
+        ++m_at;
+        return true;
+    }
+    return false;
+}
+
+bool JsonPullReader::separates(char close) {
+    skipSpace();
+    if (m_at < m_text.size()) {
+        const char c = m_text[m_at++];
+        if (c == ',')
+            return true;
+        if (c == close)
+            return false;
+    }
+    fail();
+}
+
+QByteArrayView JsonPullReader::rawString(bool& escaped) {
+    expect('"');
+    escaped = false;
+    const qsizetype start = m_at;
+    while (m_at < m_text.size()) {
+        const char c = m_text[m_at];
+        if (c == '"') {
+            const QByteArrayView raw = m_text.sliced(start, m_at - start);
+            ++m_at;
+            return raw;
+        }
+        if (c == '\\') {
+            // Checked here already, so that a string skipped is as valid as one read.
+            escaped = true;
+            const char next = m_at + 1 < m_text.size() ? m_text[m_at + 1] : '\0';
+            if (next == '\0' || !std::strchr("\"\\/bfnrtu", next))
+                fail();
+            if (m_text[m_at + 1] == 'u') {
+                if (m_text.size() - m_at < 6)
+                    fail();
+                for (int i = 2; i < 6; ++i)
+                    if (hexValue(m_text[m_at + i]) < 0)
+                        fail();
+                m_at += 6;
+            } else {
+                m_at += 2;
+            }
+            continue;
+        }
+        if (uchar(c) < 0x20)
+            fail();
+        ++m_at;
+    }
+    fail();
+}
+
+void JsonPullReader::decodeInto(QByteArrayView raw, QString& out) const {
+    out.clear();
+    out.reserve(raw.size());
+    qsizetype at = 0;
+    while (at < raw.size()) {
+        const qsizetype backslash = raw.indexOf('\\', at);
+        const qsizetype runEnd = backslash < 0 ? raw.size() : backslash;
+        out.append(QString::fromUtf8(raw.sliced(at, runEnd - at)));
+        if (backslash < 0)
+            return;
+        at = backslash + 1;
+        if (at >= raw.size())
+            fail();
+        switch (raw[at++]) {
+        case '"':
+            out.append(QLatin1Char('"'));
+            break;
+        case '\\':
+            out.append(QLatin1Char('\\'));
+            break;
+        case '/':
+            out.append(QLatin1Char('/'));
+            break;
+        case 'b':
+            out.append(QLatin1Char('\b'));
+            break;
+        case 'f':
+            out.append(QLatin1Char('\f'));
+            break;
+        case 'n':
+            out.append(QLatin1Char('\n'));
+            break;
+        case 'r':
+            out.append(QLatin1Char('\r'));
+            break;
+        case 't':
+            out.append(QLatin1Char('\t'));
+            break;
+        case 'u': {
+            if (raw.size() - at < 4)
+                fail();
+            char16_t unit = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int digit = hexValue(raw[at++]);
+                if (digit < 0)
+                    fail();
+                unit = char16_t(unit * 16 + digit);
+            }
+            // Surrogates stay as the code units they are, paired or not, as QJsonDocument has them.
+            out.append(QChar(unit));
+            break;
+        }
+        default:
+            fail();
+        }
+    }
+}
+
+QByteArrayView JsonPullReader::readKey() {
+    bool escaped = false;
+    const QByteArrayView raw = rawString(escaped);
+    if (!escaped)
+        return raw;
+    QString decoded;
+    decodeInto(raw, decoded);
+    m_keyBuffer = decoded.toUtf8();
+    return m_keyBuffer;
+}
+
+QByteArrayView JsonPullReader::utf8() {
+    return readKey();
+}
+
+QString JsonPullReader::string() {
+    bool escaped = false;
+    const QByteArrayView raw = rawString(escaped);
+    if (!escaped)
+        return QString::fromUtf8(raw);
+    QString decoded;
+    decodeInto(raw, decoded);
+    return decoded;
+}
+
+double JsonPullReader::number() {
+    skipSpace();
+    const qsizetype start = m_at;
+    auto digits = [&] {
+        const qsizetype from = m_at;
+        while (m_at < m_text.size() && isDigit(m_text[m_at]))
+            ++m_at;
+        if (m_at == from)
+            fail();
+    };
+    if (m_at < m_text.size() && m_text[m_at] == '-')
+        ++m_at;
+    digits();
+    if (m_at < m_text.size() && m_text[m_at] == '.') {
+        ++m_at;
+        digits();
+    }
+    if (m_at < m_text.size() && (m_text[m_at] == 'e' || m_text[m_at] == 'E')) {
+        ++m_at;
+        if (m_at < m_text.size() && (m_text[m_at] == '+' || m_text[m_at] == '-'))
+            ++m_at;
+        digits();
+    }
+    double value = 0;
+    const char* first = m_text.data() + start;
+    const char* last = m_text.data() + m_at;
+    const std::from_chars_result parsed = std::from_chars(first, last, value);
+    // Out of range reads as the largest magnitude, which every caller refuses.
+    if (parsed.ptr != last && parsed.ec != std::errc::result_out_of_range)
+        fail();
+    if (parsed.ec == std::errc::result_out_of_range)
+        value = *first == '-' ? -1e308 : 1e308;
+    return value;
+}
+
+bool JsonPullReader::boolean() {
+    skipSpace();
+    for (const char* word : {"true", "false"}) {
+        const qsizetype length = qsizetype(std::strlen(word));
+        if (m_text.sliced(m_at).startsWith(QByteArrayView(word, length))) {
+            m_at += length;
+            return word[0] == 't';
+        }
+    }
+    fail();
+}
+
+void JsonPullReader::skip() {
+    switch (peek()) {
+    case Kind::object:
+        members([this](QByteArrayView) { skip(); });
+        return;
+    case Kind::array:
+        elements([this] { skip(); });
+        return;
+    case Kind::string: {
+        bool escaped = false;
+        rawString(escaped);
+        return;
+    }
+    case Kind::number:
+        number();
+        return;
+    case Kind::boolean:
+        boolean();
+        return;
+    case Kind::null:
+        if (!m_text.sliced(m_at).startsWith("null"))
+            fail();
+        m_at += 4;
+        return;
+    }
+}
+
+void JsonPullReader::finish() {
+    skipSpace();
+    if (m_at != m_text.size())
+        fail();
+}
+
+} // namespace vantle::platform
