@@ -24,7 +24,7 @@ finder::AliasRecord::FactsSource attachedVolumeFacts() {
     };
     source.volumeCreationTime = [](const QString& volumePath) -> std::optional<double> {
         try {
-            const std::optional<ExtractedVolume> volume = ExtractedVolume::load(volumePath);
+            const std::shared_ptr<const ExtractedVolume> volume = ExtractedVolume::load(volumePath);
             if (!volume)
                 return std::nullopt;
             return unixSeconds(ExtractedVolume::fromLocal(volume->volume.created));

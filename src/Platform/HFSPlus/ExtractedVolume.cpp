@@ -193,12 +193,12 @@ QString ExtractedVolume::valuesFolder(const QString& root) {
 namespace {
 
 // The last manifest read, while its file stays as it was: a layout asks about the same volume
-// item after item, and a record of thousands of files takes longer to read than to copy.
+// item after item, and a write-back reads it twice.
 struct LastManifest {
     std::mutex mutex;
     QString path;
     std::optional<ExtractedVolume::LinuxIdentity> file;
-    std::optional<ExtractedVolume> manifest;
+    std::shared_ptr<const ExtractedVolume> manifest;
 };
 
 LastManifest& lastManifest() {
@@ -215,7 +215,7 @@ std::optional<ExtractedVolume::LinuxIdentity> fileIdentity(const QString& path) 
 
 } // namespace
 
-std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
+std::shared_ptr<const ExtractedVolume> ExtractedVolume::load(const QString& root) {
     const QString path = manifestPath(root);
     const std::optional<LinuxIdentity> before = fileIdentity(path);
     LastManifest& last = lastManifest();
@@ -224,9 +224,12 @@ std::optional<ExtractedVolume> ExtractedVolume::load(const QString& root) {
         if (last.path == path && last.file == before)
             return last.manifest;
     }
-    std::optional<ExtractedVolume> manifest = read(root);
+    std::optional<ExtractedVolume> record = read(root);
+    if (!record)
+        return nullptr;
+    auto manifest = std::make_shared<const ExtractedVolume>(std::move(*record));
     // Kept only when the file did not change while it was read.
-    if (manifest && before && fileIdentity(path) == before) {
+    if (before && fileIdentity(path) == before) {
         const std::lock_guard lock(last.mutex);
         last.path = path;
         last.file = before;
@@ -510,7 +513,7 @@ std::optional<ExtractedVolume::ItemIdentity> ExtractedVolume::identity(const QSt
     }
     try {
         const QString base = root == QLatin1String("/") ? QString() : root;
-        const std::optional<ExtractedVolume> manifest = load(base);
+        const std::shared_ptr<const ExtractedVolume> manifest = load(base);
         const QString relative = path.mid(base.size() + 1);
         const QString parentRelative = relative.contains(QLatin1Char('/'))
                                            ? relative.left(relative.lastIndexOf(QLatin1Char('/')))

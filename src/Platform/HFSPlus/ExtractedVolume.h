@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 
 struct stat;
@@ -91,9 +92,10 @@ public:
     Volume volume;
     std::map<QString, Item> items;
 
-    // The manifest of the volume extracted into `root`; absent when `root` holds none.
-    // A manifest that cannot be read is an HFSPlusError.
-    static std::optional<ExtractedVolume> load(const QString& root);
+    // The manifest of the volume extracted into `root`; null when `root` holds none. A manifest
+    // that cannot be read is an HFSPlusError. Shared, not copied: while its file stays as it was,
+    // every caller gets the one already read.
+    static std::shared_ptr<const ExtractedVolume> load(const QString& root);
     void save(const QString& root) const;
     // Empties a folder an extraction filled, its record included, leaving the folder itself
     // (what a detach does once the volume is written back). Symbolic links inside are removed,

@@ -129,7 +129,7 @@ class Writer {
 public:
     // With `onDisk`, the writer works in place: files whose Linux identity still matches the
     // record keep their forks where they lie, and everything else goes above `onDisk->firstFree`.
-    Writer(QByteArray source, Settings settings, std::optional<ExtractedVolume> manifest,
+    Writer(QByteArray source, Settings settings, std::shared_ptr<const ExtractedVolume> manifest,
            const Progress& task, const OnDiskVolume* onDisk = nullptr)
         : m_source(std::move(source)), m_settings(std::move(settings)), m_manifest(std::move(manifest)),
           m_task(task), m_onDisk(onDisk) {}
@@ -178,7 +178,7 @@ private:
 
     QByteArray m_source;
     Settings m_settings;
-    std::optional<ExtractedVolume> m_manifest;
+    std::shared_ptr<const ExtractedVolume> m_manifest;
     const Progress& m_task;
     const OnDiskVolume* m_onDisk = nullptr;
     std::vector<Entry> m_entries; // m_entries[0] is the root folder
@@ -968,13 +968,13 @@ void VolumeWriter::write(const QString& sourceFolder, const QString& imageFile, 
     settings.caseSensitive = options.caseSensitive;
     settings.finderInfo = randomFinderInfo();
     settings.startWriteBackEarly = options.startWriteBackEarly;
-    Writer(QFile::encodeName(sourceFolder), settings, std::nullopt, task).run(imageFile, offset);
+    Writer(QFile::encodeName(sourceFolder), settings, nullptr, task).run(imageFile, offset);
 }
 
 namespace {
 
-std::optional<ExtractedVolume> loadManifest(const QString& extractedFolder) {
-    std::optional<ExtractedVolume> manifest = ExtractedVolume::load(extractedFolder);
+std::shared_ptr<const ExtractedVolume> loadManifest(const QString& extractedFolder) {
+    std::shared_ptr<const ExtractedVolume> manifest = ExtractedVolume::load(extractedFolder);
     if (!manifest)
         fail(localized("“%1” holds no extracted volume.").arg(extractedFolder));
     return manifest;
@@ -1062,14 +1062,14 @@ std::optional<OnDiskVolume> volumeOnDisk(const QString& imageFile, uint64_t offs
 
 void VolumeWriter::writeBack(const QString& extractedFolder, const QString& imageFile, uint64_t offset,
                              const Progress& task) {
-    std::optional<ExtractedVolume> manifest = loadManifest(extractedFolder);
+    std::shared_ptr<const ExtractedVolume> manifest = loadManifest(extractedFolder);
     const Settings settings = writeBackSettings(*manifest);
     Writer(QFile::encodeName(extractedFolder), settings, std::move(manifest), task).run(imageFile, offset);
 }
 
 bool VolumeWriter::writeBackInPlace(const QString& extractedFolder, const QString& imageFile, uint64_t offset,
                                     const Progress& task) {
-    std::optional<ExtractedVolume> manifest = loadManifest(extractedFolder);
+    std::shared_ptr<const ExtractedVolume> manifest = loadManifest(extractedFolder);
     const std::optional<OnDiskVolume> onDisk = volumeOnDisk(imageFile, offset, manifest->volume);
     if (!onDisk)
         return false;

@@ -69,7 +69,7 @@ TEST(ExtractedVolumeRecord, ReadsWhatTheEarlierWriterWrote) {
     QTemporaryDir root;
     writeRecord(root.path(), earlierRecord());
 
-    const std::optional<ExtractedVolume> record = ExtractedVolume::load(root.path());
+    const std::shared_ptr<const ExtractedVolume> record = ExtractedVolume::load(root.path());
     ASSERT_TRUE(record);
     EXPECT_EQ(record->volume.name, QString::fromUtf8("Völ\"ume"));
     EXPECT_EQ(record->volume.size, 8388608u);

@@ -203,8 +203,8 @@ TEST_F(InPlaceWriteBack, ChangedOrSharedForksAreWrittenAnew) {
     makeFile(changed, noise(40000, 8));
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(changed).constData(), times, 0), 0);
-    auto manifest = ExtractedVolume::load(m_attached);
-    ASSERT_TRUE(manifest);
+    ASSERT_TRUE(ExtractedVolume::load(m_attached));
+    auto manifest = std::make_optional(*ExtractedVolume::load(m_attached));
     manifest->items[QStringLiteral("same-b.bin")].placed->dataFork =
         manifest->items[QStringLiteral("same-a.bin")].placed->dataFork;
     manifest->save(m_attached);
@@ -224,7 +224,7 @@ TEST_F(InPlaceWriteBack, WhatCannotBeDoneInPlaceIsLeftToTheFullRewrite) {
     const std::vector<std::pair<const char*, Prepare>> cases{
         {"a record made before in-place write-backs",
          [](const QString& attached, const QString&) {
-             auto manifest = ExtractedVolume::load(attached);
+             auto manifest = std::make_optional(*ExtractedVolume::load(attached));
              manifest->volume.allocationFile.reset();
              for (auto& [path, item] : manifest->items)
                  item.placed.reset();

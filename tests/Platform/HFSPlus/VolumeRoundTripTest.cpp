@@ -181,8 +181,8 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
     setAttribute(extracted, QStringLiteral("com.apple.FinderInfo"), finderInfo({{8, 0x04}, {9, 0x00}}));
 
     // A value too large for a Linux attribute travels through the extracted volume's record.
-    auto manifest = ExtractedVolume::load(extracted);
-    ASSERT_TRUE(manifest);
+    ASSERT_TRUE(ExtractedVolume::load(extracted));
+    auto manifest = std::make_optional(*ExtractedVolume::load(extracted));
     const QByteArray large = noise(100000, 7);
     makeFile(ExtractedVolume::valuesFolder(extracted) + QStringLiteral("/large"), large);
     manifest->items[QStringLiteral("Vantle Demo.app/Contents/Info.plist")]

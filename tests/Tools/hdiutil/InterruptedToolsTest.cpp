@@ -81,8 +81,8 @@ ProcessResult hdiutilKilledAt(const QString& calls, int when, const QStringList&
 // Makes an attachment look recorded before write-backs could happen in place: its detach then
 // rewrites the whole volume through a work file beside the image.
 void forgetPlacements(const QString& mount) {
-    auto manifest = platform::hfsplus::ExtractedVolume::load(mount);
-    ASSERT_TRUE(manifest);
+    ASSERT_TRUE(platform::hfsplus::ExtractedVolume::load(mount));
+    auto manifest = std::make_optional(*platform::hfsplus::ExtractedVolume::load(mount));
     manifest->volume.allocationFile.reset();
     for (auto& [path, item] : manifest->items)
         item.placed.reset();
