@@ -30,6 +30,12 @@ public:
     void value(uint32_t number) { value(uint64_t(number)); }
     void value(bool truth);
 
+    // A key and its value in one call.
+    template <typename Value> void member(QLatin1StringView name, const Value& v) {
+        key(name);
+        value(v);
+    }
+
     const QByteArray& text() const { return m_text; }
 
 private:

@@ -407,22 +407,14 @@ void ExtractedVolume::save(const QString& root) const {
     json.beginObject();
     json.key(QLatin1String("volume"));
     json.beginObject();
-    json.key(QLatin1String("name"));
-    json.value(volume.name);
-    json.key(QLatin1String("size"));
-    json.value(volume.size);
-    json.key(QLatin1String("blockSize"));
-    json.value(volume.blockSize);
-    json.key(QLatin1String("created"));
-    json.value(volume.created);
-    json.key(QLatin1String("caseSensitive"));
-    json.value(volume.caseSensitive);
-    json.key(QLatin1String("nextCatalogID"));
-    json.value(volume.nextCatalogID);
-    json.key(QLatin1String("writeCount"));
-    json.value(volume.writeCount);
-    json.key(QLatin1String("finderInfo"));
-    json.value(QLatin1String(volume.finderInfo.toBase64()));
+    json.member(QLatin1String("name"), volume.name);
+    json.member(QLatin1String("size"), volume.size);
+    json.member(QLatin1String("blockSize"), volume.blockSize);
+    json.member(QLatin1String("created"), volume.created);
+    json.member(QLatin1String("caseSensitive"), volume.caseSensitive);
+    json.member(QLatin1String("nextCatalogID"), volume.nextCatalogID);
+    json.member(QLatin1String("writeCount"), volume.writeCount);
+    json.member(QLatin1String("finderInfo"), QLatin1String(volume.finderInfo.toBase64()));
     if (volume.allocationFile) {
         json.key(QLatin1String("allocationFile"));
         writeFork(json, *volume.allocationFile);
@@ -432,23 +424,12 @@ void ExtractedVolume::save(const QString& root) const {
     json.beginArray();
     for (const auto& [path, item] : items) {
         json.beginObject();
-        json.key(QLatin1String("path"));
-        json.value(path);
-        const std::pair<const char*, uint32_t> numbers[] = {{"id", item.id},
-                                                            {"created", item.created},
-                                                            {"attributesModified", item.attributesModified},
-                                                            {"backedUp", item.backedUp},
-                                                            {"dateAdded", item.dateAdded},
-                                                            {"owner", item.owner},
-                                                            {"group", item.group},
-                                                            {"mode", item.mode},
-                                                            {"adminFlags", item.adminFlags},
-                                                            {"ownerFlags", item.ownerFlags},
-                                                            {"textEncoding", item.textEncoding}};
-        for (const auto& [name, number] : numbers) {
-            json.key(QLatin1String(name));
-            json.value(number);
-        }
+        json.member(QLatin1String("path"), path);
+        const uint32_t numbers[kItemNumberCount] = {
+            item.id,    item.created, item.attributesModified, item.backedUp,   item.dateAdded,   item.owner,
+            item.group, item.mode,    item.adminFlags,         item.ownerFlags, item.textEncoding};
+        for (size_t i = 0; i < kItemNumberCount; ++i)
+            json.member(QLatin1StringView(kItemNumbers[i].data(), kItemNumbers[i].size()), numbers[i]);
         if (!item.attributes.empty()) {
             json.key(QLatin1String("attributes"));
             json.beginObject();
