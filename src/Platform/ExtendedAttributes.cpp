@@ -81,6 +81,24 @@ bool remove(const QString& path, const QString& name, QString* error) {
 
 std::optional<QStringList> list(const QString& path, QString* error) {
     const QByteArray file = QFile::encodeName(path);
+    // The list is a run of NUL-terminated names.
+    auto namesIn = [](QByteArrayView names) {
+        QStringList result;
+        for (const QByteArray& entry : QByteArray::fromRawData(names.data(), names.size()).split('\0')) {
+            if (const QString mac = macName(entry); !mac.isEmpty())
+                result.append(mac);
+        }
+        return result;
+    };
+    // Most items have few attributes or none: one call reads them, without asking the size first.
+    char small[1024];
+    const ssize_t got = ::llistxattr(file.constData(), small, sizeof small);
+    if (got >= 0)
+        return namesIn(QByteArrayView(small, got));
+    if (errno != ERANGE) {
+        report(error, path, QStringLiteral("*"));
+        return std::nullopt;
+    }
     for (int attempt = 0; attempt < 4; ++attempt) {
         const ssize_t size = ::llistxattr(file.constData(), nullptr, 0);
         if (size < 0)
@@ -92,13 +110,7 @@ std::optional<QStringList> list(const QString& path, QString* error) {
                 continue;
             break;
         }
-        QStringList result;
-        // The list is a run of NUL-terminated names.
-        for (const QByteArray& entry : names.left(qsizetype(read)).split('\0')) {
-            if (const QString mac = macName(entry); !mac.isEmpty())
-                result.append(mac);
-        }
-        return result;
+        return namesIn(QByteArrayView(names.constData(), read));
     }
     report(error, path, QStringLiteral("*"));
     return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace vantle::platform {
@@ -54,6 +53,23 @@ TEST_F(ExtendedAttributesOnDisk, FinderInfoRoundTripsUnderItsMacName) {
     EXPECT_EQ(ExtendedAttributes::list(path), QStringList{});
 }
 
+// More names than one small read holds: the list is read again at its full size.
+TEST_F(ExtendedAttributesOnDisk, ListsManyLongNames) {
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const QString name =
+            QStringLiteral("org.example.%1.").arg(i, 2, 10, QLatin1Char('0')) + QString(40, u'n');
+        if (!ExtendedAttributes::set(path, name, "v"))
+            break; // the file system's room for names is full
+        expected << name;
+    }
+    ASSERT_GT(expected.size() * (5 + expected.first().size()), 1024);
+    std::optional<QStringList> listed = ExtendedAttributes::list(path);
+    ASSERT_TRUE(listed);
+    listed->sort();
+    EXPECT_EQ(*listed, expected);
+}
+
 TEST_F(ExtendedAttributesOnDisk, AbsenceIsNotAnError) {
     QString error;
     EXPECT_EQ(ExtendedAttributes::get(path, QStringLiteral("com.apple.FinderInfo"), &error), std::nullopt);
@@ -63,7 +79,8 @@ TEST_F(ExtendedAttributesOnDisk, AbsenceIsNotAnError) {
 
 TEST_F(ExtendedAttributesOnDisk, AMissingFileIsReported) {
     QString error;
-    EXPECT_EQ(ExtendedAttributes::get(folder.filePath(QStringLiteral("none")), QStringLiteral("x"), &error), std::nullopt);
+    EXPECT_EQ(ExtendedAttributes::get(folder.filePath(QStringLiteral("none")), QStringLiteral("x"), &error),
+              std::nullopt);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(ExtendedAttributes::set(folder.filePath(QStringLiteral("none")), QStringLiteral("x"), "v"));
     EXPECT_EQ(ExtendedAttributes::list(folder.filePath(QStringLiteral("none"))), std::nullopt);

@@ -29,6 +29,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -143,7 +144,8 @@ private:
     void readSource(const QString& imageFile);
     void scan();
     void scanFolder(size_t folderIndex);
-    void readMetadata(Entry& entry, const struct stat& st, bool isRoot);
+    void readMetadata(Entry& entry, const struct stat& st, const std::optional<struct timespec>& born,
+                      bool isRoot);
     void assignIDs();
     void checkNames();
     std::vector<BTreeRecord> catalogRecords() const;
@@ -194,9 +196,39 @@ private:
     QString m_imagePath;
 };
 
+// lstat and the birth time, where the file system keeps one, in one call: a volume of thousands of
+// items asks for both of each.
+bool lookAt(const QByteArray& path, struct stat& st, std::optional<struct timespec>& born) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return false;
+    const auto time = [](const struct statx_timestamp& t) {
+        return timespec{time_t(t.tv_sec), long(t.tv_nsec)};
+    };
+    st = {};
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = sx.stx_ino;
+    st.st_mode = sx.stx_mode;
+    st.st_nlink = sx.stx_nlink;
+    st.st_uid = sx.stx_uid;
+    st.st_gid = sx.stx_gid;
+    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st.st_size = off_t(sx.stx_size);
+    st.st_blksize = blksize_t(sx.stx_blksize);
+    st.st_blocks = blkcnt_t(sx.stx_blocks);
+    st.st_atim = time(sx.stx_atime);
+    st.st_mtim = time(sx.stx_mtime);
+    st.st_ctim = time(sx.stx_ctime);
+    born.reset();
+    if (sx.stx_mask & STATX_BTIME)
+        born = time(sx.stx_btime);
+    return true;
+}
+
 void Writer::scan() {
     struct stat st {};
-    if (::lstat(m_source.constData(), &st) != 0)
+    std::optional<struct timespec> born;
+    if (!lookAt(m_source, st, born))
         failErrno(localized("Could not read"), m_source);
     if (!S_ISDIR(st.st_mode))
         fail(localized("“%1” is not a folder.").arg(fileText(m_source)));
@@ -206,7 +238,7 @@ void Writer::scan() {
     root.parent = kRootParentID;
     root.name = m_settings.name;
     root.path = m_source;
-    readMetadata(root, st, true);
+    readMetadata(root, st, born, true);
     m_entries.push_back(std::move(root));
     // Breadth-first, so that the catalog's thread records and folders are found in one pass.
     for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -246,7 +278,8 @@ void Writer::scanFolder(size_t folderIndex) {
                              : folderRelative + QLatin1Char('/') + QString::fromUtf8(name);
         entry.depth = depth;
         struct stat st {};
-        if (::lstat(entry.path.constData(), &st) != 0)
+        std::optional<struct timespec> born;
+        if (!lookAt(entry.path, st, born))
             failErrno(localized("Could not read"), entry.path);
         if (S_ISDIR(st.st_mode))
             entry.kind = Entry::Kind::Folder;
@@ -257,7 +290,7 @@ void Writer::scanFolder(size_t folderIndex) {
         else
             fail(
                 localized("“%1” is neither a file, a folder nor a symbolic link.").arg(fileText(entry.path)));
-        readMetadata(entry, st, false);
+        readMetadata(entry, st, born, false);
         entry.parent = uint32_t(folderIndex); // index of the parent until ids are assigned
         m_entries[folderIndex].valence++;
         if (entry.kind == Entry::Kind::Folder)
@@ -266,7 +299,8 @@ void Writer::scanFolder(size_t folderIndex) {
     }
 }
 
-void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
+void Writer::readMetadata(Entry& entry, const struct stat& st, const std::optional<struct timespec>& born,
+                          bool isRoot) {
     if (m_manifest) {
         const auto it = m_manifest->items.find(ExtractedVolume::key(entry.relative));
         if (it != m_manifest->items.end())
@@ -282,12 +316,7 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, bool isRoot) {
     } else if (isRoot && !m_manifest) {
         entry.created = m_settings.createdGMT;
     } else {
-        struct statx sx {};
-        if (::statx(AT_FDCWD, entry.path.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 &&
-            (sx.stx_mask & STATX_BTIME))
-            entry.created = hfsDate({time_t(sx.stx_btime.tv_sec), long(sx.stx_btime.tv_nsec)});
-        else
-            entry.created = entry.contentModified;
+        entry.created = born ? hfsDate(*born) : entry.contentModified;
     }
     // A Mac records when each item arrived in its folder; new items arrive now, with the volume.
     if (!isRoot)
