@@ -1,5 +1,6 @@
 // Writing and extracting an HFS+ volume of a 500 MiB tree, beside a plain copy of the same tree
-// (the physical limit of this machine). Run through bench/HFSPlus/run.sh.
+// (the physical limit of this machine), and writing and reading the record an extraction keeps.
+// Run through bench/HFSPlus/run.sh.
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/HFSPlus/VolumeWriter.h"
