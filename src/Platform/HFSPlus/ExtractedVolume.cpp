@@ -243,7 +243,6 @@ namespace {
 void readVolume(JsonPullReader& json, ExtractedVolume::Volume& volume) {
     double size = -1;
     double numbers[4] = {-1, -1, -1, -1}; // blockSize, created, nextCatalogID, writeCount
-    bool hasAllocationFile = false;
     if (json.peek() != JsonPullReader::Kind::object)
         json.skip();
     else
@@ -264,10 +263,9 @@ void readVolume(JsonPullReader& json, ExtractedVolume::Volume& volume) {
                 numbers[3] = numberOr(json, -1);
             else if (key == "finderInfo")
                 volume.finderInfo = bytes(stringOr(json));
-            else if (key == "allocationFile") {
-                hasAllocationFile = true;
+            else if (key == "allocationFile")
                 volume.allocationFile = forkFrom(json);
-            } else
+            else
                 json.skip();
         });
     if (!(size > 0 && size < 9.0e15))
@@ -277,8 +275,6 @@ void readVolume(JsonPullReader& json, ExtractedVolume::Volume& volume) {
     volume.created = number(numbers[1], "created");
     volume.nextCatalogID = number(numbers[2], "nextCatalogID");
     volume.writeCount = number(numbers[3], "writeCount");
-    if (!hasAllocationFile)
-        volume.allocationFile.reset();
 }
 
 // The numbers every item carries, in the order readItem takes them; views, so that comparing a
