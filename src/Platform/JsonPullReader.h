@@ -25,7 +25,8 @@ public:
     // What the next value is, without reading it.
     Kind peek();
 
-    // `member(key)` for each member, the key as UTF-8; the callee must read or skip the value.
+    // `member(key)` for each member, the key as UTF-8 (valid until the next key or `utf8()` is
+    // read); the callee must read or skip the value.
     template <typename Member> void members(Member&& member) {
         enter('{');
         if (!closes('}')) {
