@@ -50,40 +50,30 @@ void CompactJsonWriter::beforeValue() {
     }
 }
 
-void CompactJsonWriter::beginObject() {
+void CompactJsonWriter::open(char bracket) {
     beforeValue();
-    m_text.append('{');
+    m_text.append(bracket);
     m_firstInLevel.push_back(true);
 }
 
-void CompactJsonWriter::endObject() {
+void CompactJsonWriter::close(char bracket) {
     m_firstInLevel.pop_back();
-    m_text.append('}');
+    m_text.append(bracket);
 }
 
-void CompactJsonWriter::beginArray() {
+template <typename Text> void CompactJsonWriter::writeKey(const Text& name) {
     beforeValue();
-    m_text.append('[');
-    m_firstInLevel.push_back(true);
-}
-
-void CompactJsonWriter::endArray() {
-    m_firstInLevel.pop_back();
-    m_text.append(']');
+    appendString(name);
+    m_text.append(':');
+    m_afterKey = true;
 }
 
 void CompactJsonWriter::key(QLatin1StringView name) {
-    beforeValue();
-    appendString(name);
-    m_text.append(':');
-    m_afterKey = true;
+    writeKey(name);
 }
 
 void CompactJsonWriter::key(const QString& name) {
-    beforeValue();
-    appendString(name);
-    m_text.append(':');
-    m_afterKey = true;
+    writeKey(name);
 }
 
 void CompactJsonWriter::value(const QString& text) {
@@ -117,19 +107,21 @@ void CompactJsonWriter::value(bool truth) {
     m_text.append(truth ? "true" : "false");
 }
 
+void CompactJsonWriter::appendUnit(char16_t unit) {
+    if (unit == u'"' || unit == u'\\') {
+        m_text.append('\\');
+        m_text.append(char(unit));
+    } else if (unit < 0x20) {
+        appendEscape(m_text, unit);
+    } else {
+        appendUtf8(m_text, unit);
+    }
+}
+
 void CompactJsonWriter::appendString(QLatin1StringView text) {
     m_text.append('"');
-    for (const char c : text) {
-        const auto unit = char16_t(uchar(c));
-        if (unit == u'"' || unit == u'\\') {
-            m_text.append('\\');
-            m_text.append(c);
-        } else if (unit < 0x20) {
-            appendEscape(m_text, unit);
-        } else {
-            appendUtf8(m_text, unit);
-        }
-    }
+    for (const char c : text)
+        appendUnit(char16_t(uchar(c)));
     m_text.append('"');
 }
 
@@ -139,18 +131,13 @@ void CompactJsonWriter::appendString(const QString& text) {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = units[i];
-        if (unit == u'"' || unit == u'\\') {
-            m_text.append('\\');
-            m_text.append(char(unit));
-        } else if (unit < 0x20) {
-            appendEscape(m_text, unit);
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
             appendUtf8(m_text, QChar::surrogateToUcs4(unit, units[i + 1]));
             ++i;
         } else if (QChar::isSurrogate(unit)) {
             appendEscape(m_text, unit); // alone, it has no UTF-8 form
         } else {
-            appendUtf8(m_text, unit);
+            appendUnit(unit);
         }
     }
     m_text.append('"');

@@ -15,10 +15,10 @@ namespace vantle::platform {
 // The caller nests the calls as the document nests; inside an object every value follows its key.
 class CompactJsonWriter {
 public:
-    void beginObject();
-    void endObject();
-    void beginArray();
-    void endArray();
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
 
     void key(QLatin1StringView name);
     void key(const QString& name);
@@ -40,8 +40,12 @@ public:
 
 private:
     void beforeValue();
+    void open(char bracket);
+    void close(char bracket);
+    template <typename Text> void writeKey(const Text& name);
     void appendString(const QString& text);
     void appendString(QLatin1StringView text);
+    void appendUnit(char16_t unit); // one UTF-16 unit that is no surrogate, escaped as JSON needs
     template <typename Integer> void appendNumber(Integer number);
 
     QByteArray m_text;
