@@ -21,6 +21,38 @@ int hexValue(char c) {
     return -1;
 }
 
+// An escape starting at `text[at]` (a backslash): how many bytes it takes and the UTF-16 unit it
+// stands for (a surrogate of a \u escape stays the unit it is, paired or not, as QJsonDocument
+// has it); a length of 0 when it is no escape JSON knows.
+struct Escape {
+    qsizetype length = 0;
+    char16_t unit = 0;
+};
+
+Escape escapeAt(QByteArrayView text, qsizetype at) {
+    // Each named escape's letter, then what it stands for.
+    static constexpr char kNamed[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+    if (at + 1 >= text.size())
+        return {};
+    const char letter = text[at + 1];
+    if (letter == 'u') {
+        if (text.size() - at < 6)
+            return {};
+        char16_t unit = 0;
+        for (qsizetype i = at + 2; i < at + 6; ++i) {
+            const int digit = hexValue(text[i]);
+            if (digit < 0)
+                return {};
+            unit = char16_t(unit * 16 + digit);
+        }
+        return {6, unit};
+    }
+    for (size_t i = 0; i + 1 < sizeof kNamed; i += 2)
+        if (kNamed[i] == letter)
+            return {2, char16_t(uchar(kNamed[i + 1]))};
+    return {};
+}
+
 } // namespace
 
 void JsonPullReader::skipSpace() {
@@ -103,20 +135,11 @@ QByteArrayView JsonPullReader::rawString(bool& escaped) {
         }
         if (c == '\\') {
             // Checked here already, so that a string skipped is as valid as one read.
-            escaped = true;
-            const char next = m_at + 1 < m_text.size() ? m_text[m_at + 1] : '\0';
-            if (next == '\0' || !std::strchr("\"\\/bfnrtu", next))
+            const Escape escape = escapeAt(m_text, m_at);
+            if (escape.length == 0)
                 fail();
-            if (m_text[m_at + 1] == 'u') {
-                if (m_text.size() - m_at < 6)
-                    fail();
-                for (int i = 2; i < 6; ++i)
-                    if (hexValue(m_text[m_at + i]) < 0)
-                        fail();
-                m_at += 6;
-            } else {
-                m_at += 2;
-            }
+            escaped = true;
+            m_at += escape.length;
             continue;
         }
         if (uchar(c) < 0x20)
@@ -136,51 +159,11 @@ void JsonPullReader::decodeInto(QByteArrayView raw, QString& out) const {
         out.append(QString::fromUtf8(raw.sliced(at, runEnd - at)));
         if (backslash < 0)
             return;
-        at = backslash + 1;
-        if (at >= raw.size())
+        const Escape escape = escapeAt(raw, backslash);
+        if (escape.length == 0)
             fail();
-        switch (raw[at++]) {
-        case '"':
-            out.append(QLatin1Char('"'));
-            break;
-        case '\\':
-            out.append(QLatin1Char('\\'));
-            break;
-        case '/':
-            out.append(QLatin1Char('/'));
-            break;
-        case 'b':
-            out.append(QLatin1Char('\b'));
-            break;
-        case 'f':
-            out.append(QLatin1Char('\f'));
-            break;
-        case 'n':
-            out.append(QLatin1Char('\n'));
-            break;
-        case 'r':
-            out.append(QLatin1Char('\r'));
-            break;
-        case 't':
-            out.append(QLatin1Char('\t'));
-            break;
-        case 'u': {
-            if (raw.size() - at < 4)
-                fail();
-            char16_t unit = 0;
-            for (int i = 0; i < 4; ++i) {
-                const int digit = hexValue(raw[at++]);
-                if (digit < 0)
-                    fail();
-                unit = char16_t(unit * 16 + digit);
-            }
-            // Surrogates stay as the code units they are, paired or not, as QJsonDocument has them.
-            out.append(QChar(unit));
-            break;
-        }
-        default:
-            fail();
-        }
+        out.append(QChar(escape.unit));
+        at = backslash + escape.length;
     }
 }
 
