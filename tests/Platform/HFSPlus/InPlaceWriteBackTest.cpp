@@ -204,10 +204,10 @@ TEST_F(InPlaceWriteBack, ChangedOrSharedForksAreWrittenAnew) {
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(changed).constData(), times, 0), 0);
     ASSERT_TRUE(ExtractedVolume::load(m_attached));
-    auto manifest = std::make_optional(*ExtractedVolume::load(m_attached));
-    manifest->items[QStringLiteral("same-b.bin")].placed->dataFork =
-        manifest->items[QStringLiteral("same-a.bin")].placed->dataFork;
-    manifest->save(m_attached);
+    auto manifest = *ExtractedVolume::load(m_attached); // a copy to change
+    manifest.items[QStringLiteral("same-b.bin")].placed->dataFork =
+        manifest.items[QStringLiteral("same-a.bin")].placed->dataFork;
+    manifest.save(m_attached);
     const QString image = copyOfImage(QStringLiteral("changed.img"));
     ASSERT_TRUE(VolumeWriter::writeBackInPlace(m_attached, image, 0));
 
@@ -224,11 +224,11 @@ TEST_F(InPlaceWriteBack, WhatCannotBeDoneInPlaceIsLeftToTheFullRewrite) {
     const std::vector<std::pair<const char*, Prepare>> cases{
         {"a record made before in-place write-backs",
          [](const QString& attached, const QString&) {
-             auto manifest = std::make_optional(*ExtractedVolume::load(attached));
-             manifest->volume.allocationFile.reset();
-             for (auto& [path, item] : manifest->items)
+             auto manifest = *ExtractedVolume::load(attached); // a copy to change
+             manifest.volume.allocationFile.reset();
+             for (auto& [path, item] : manifest.items)
                  item.placed.reset();
-             manifest->save(attached);
+             manifest.save(attached);
          }},
         {"not enough room above the blocks in use",
          [](const QString& attached, const QString&) {

@@ -182,16 +182,16 @@ TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
 
     // A value too large for a Linux attribute travels through the extracted volume's record.
     ASSERT_TRUE(ExtractedVolume::load(extracted));
-    auto manifest = std::make_optional(*ExtractedVolume::load(extracted));
+    auto manifest = *ExtractedVolume::load(extracted); // a copy to change
     const QByteArray large = noise(100000, 7);
     makeFile(ExtractedVolume::valuesFolder(extracted) + QStringLiteral("/large"), large);
-    manifest->items[QStringLiteral("Vantle Demo.app/Contents/Info.plist")]
+    manifest.items[QStringLiteral("Vantle Demo.app/Contents/Info.plist")]
         .storedValues[QStringLiteral("org.example.large")] = QStringLiteral("large");
     const QByteArray largeFork = noise(200000, 12);
     makeFile(ExtractedVolume::valuesFolder(extracted) + QStringLiteral("/fork"), largeFork);
-    manifest->items[QStringLiteral("Vantle Demo.app/Contents/Resources/AppIcon.icns")]
+    manifest.items[QStringLiteral("Vantle Demo.app/Contents/Resources/AppIcon.icns")]
         .storedValues[QStringLiteral("com.apple.ResourceFork")] = QStringLiteral("fork");
-    manifest->save(extracted);
+    manifest.save(extracted);
 
     const QString final = m_folder.filePath(QStringLiteral("final.img"));
     QFile::copy(m_image, final);

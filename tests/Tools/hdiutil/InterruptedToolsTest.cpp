@@ -82,11 +82,11 @@ ProcessResult hdiutilKilledAt(const QString& calls, int when, const QStringList&
 // rewrites the whole volume through a work file beside the image.
 void forgetPlacements(const QString& mount) {
     ASSERT_TRUE(platform::hfsplus::ExtractedVolume::load(mount));
-    auto manifest = std::make_optional(*platform::hfsplus::ExtractedVolume::load(mount));
-    manifest->volume.allocationFile.reset();
-    for (auto& [path, item] : manifest->items)
+    auto manifest = *platform::hfsplus::ExtractedVolume::load(mount); // a copy to change
+    manifest.volume.allocationFile.reset();
+    for (auto& [path, item] : manifest.items)
         item.placed.reset();
-    manifest->save(mount);
+    manifest.save(mount);
 }
 
 // The hidden and temporary work files hdiutil makes.
