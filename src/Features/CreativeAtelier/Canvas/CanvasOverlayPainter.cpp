@@ -5,6 +5,7 @@
 #include "Features/CreativeAtelier/Canvas/CanvasGeometry.h"
 #include "Features/CreativeAtelier/Canvas/CanvasHandle.h"
 #include "Features/CreativeAtelier/Canvas/FinderWindowPainter.h"
+#include "Features/CreativeAtelier/Canvas/GridOverlay.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,20 +25,6 @@ QPen dashedPen(const QColor& colour, double width, double on, double off) {
 // A rectangle stroked inside: the stroke's outer edge on the rectangle's edge.
 QRectF insetForStroke(const QRectF& rect, double width) {
     return rect.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-}
-
-void paintGrid(QPainter& painter, const QRectF& area, double spacing) {
-    // Fewer than 2 screen points between lines would paint a solid sheet, and a loop at a spacing
-    // of 0 would never end.
-    if (!std::isfinite(spacing) || spacing < 2)
-        return;
-    QColor colour = DS::Palette::guide();
-    colour.setAlphaF(0.25f);
-    painter.setPen(QPen(colour, 0.5));
-    for (double x = spacing; x < area.width(); x += spacing)
-        painter.drawLine(QPointF(x, 0), QPointF(x, area.height()));
-    for (double y = spacing; y < area.height(); y += spacing)
-        painter.drawLine(QPointF(0, y), QPointF(area.width(), y));
 }
 
 void paintSelection(QPainter& painter, const Marks& marks, const QRectF& area) {
@@ -86,8 +73,6 @@ void paintContentMarks(QPainter& painter, const Marks& marks) {
                       FinderWindowPainter::usableLength(marks.project->window.height) * s);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (marks.showGrid)
-        paintGrid(painter, area, marks.gridSize * s);
     if (marks.creationRect) {
         const QRectF r = marks.creationRect->normalized();
         const QRectF preview(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
@@ -110,6 +95,23 @@ void paintContentMarks(QPainter& painter, const Marks& marks) {
                                  QPointF(guide.to * s, guide.position * s));
         }
     }
+    painter.restore();
+}
+
+void paintGrid(QPainter& painter, const QSizeF& content, double spacing) {
+    const QPainterPath lines = GridOverlay::path(content, spacing);
+    if (lines.isEmpty())
+        return;
+    QColor colour = DS::Palette::accent();
+    colour.setAlphaF(0.12f);
+    // The outline of the whole stroke, filled once: Qt's stroke of thin lines paints line by
+    // line, and every crossing would show as a darker dot.
+    QPainterPathStroker stroker;
+    stroker.setWidth(0.5);
+    stroker.setCapStyle(Qt::FlatCap);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(stroker.createStroke(lines), colour);
     painter.restore();
 }
 

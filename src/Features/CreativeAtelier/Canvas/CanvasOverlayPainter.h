@@ -20,8 +20,6 @@ struct Marks {
     const DMGProject* project = nullptr;
     std::optional<CanvasSelection> selection;
     double scale = 1;
-    bool showGrid = false;
-    double gridSize = 10;
     bool showGuides = false;
     QList<CanvasGuide> guides;
     std::optional<QRectF> creationRect; // window points
@@ -30,9 +28,13 @@ struct Marks {
 static constexpr double kHandleSize = 8;
 static constexpr double kResizeHandleSize = 18;
 
-// The grid, the creation preview, the selection outline and handles (or the dashed background
-// marker) and the guides, in that order.
+// The creation preview, the selection outline and handles (or the dashed background marker) and
+// the guides, in that order.
 void paintContentMarks(QPainter& painter, const Marks& marks);
+
+// The grid (GridOverlay) over content of that size, in the accent colour, faint enough to leave
+// the design readable. It lies on the background: the Finder items and the marks go over it.
+void paintGrid(QPainter& painter, const QSizeF& content, double spacing);
 
 // The accent circle whose centre sits on the window's bottom-right corner.
 void paintResizeHandle(QPainter& painter, const QPointF& corner);

@@ -220,15 +220,16 @@ void CanvasView::paintEvent(QPaintEvent*) {
 
     painter.save();
     painter.translate(0, CanvasGeometry::kTitleBar * s);
-    painter.setClipRect(QRectF(0, 0, window.width(), window.height() - CanvasGeometry::kTitleBar * s),
-                        Qt::IntersectClip);
-    FinderWindowPainter::paintContent(painter, scene);
+    const QSizeF content(window.width(), window.height() - CanvasGeometry::kTitleBar * s);
+    painter.setClipRect(QRectF(QPointF(0, 0), content), Qt::IntersectClip);
+    FinderWindowPainter::paintBackground(painter, scene);
+    if (controller.settings().showGrid)
+        CanvasOverlayPainter::paintGrid(painter, content, controller.settings().gridSize * s);
+    FinderWindowPainter::paintFinderItems(painter, scene);
     CanvasOverlayPainter::Marks marks;
     marks.project = &project;
     marks.selection = workspace.canvasSelection();
     marks.scale = s;
-    marks.showGrid = controller.settings().showGrid;
-    marks.gridSize = controller.settings().gridSize;
     marks.showGuides = workspace.showGuides();
     marks.guides = controller.guides();
     marks.creationRect = controller.creationRect();

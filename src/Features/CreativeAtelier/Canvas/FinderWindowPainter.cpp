@@ -136,7 +136,7 @@ void paintTitleBar(QPainter& painter, const Scene& scene) {
     painter.restore();
 }
 
-void paintContent(QPainter& painter, const Scene& scene) {
+void paintBackground(QPainter& painter, const Scene& scene) {
     const double s = scene.scale;
     const QRectF area(0, 0, usableLength(scene.project->window.width) * s,
                       usableLength(scene.project->window.height) * s);
@@ -147,6 +147,9 @@ void paintContent(QPainter& painter, const Scene& scene) {
     else
         painter.fillRect(area, QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.2f));
     painter.restore();
+}
+
+void paintFinderItems(QPainter& painter, const Scene& scene) {
     paintFinderItem(painter, scene, FinderItemKind::appIcon);
     paintFinderItem(painter, scene, FinderItemKind::applications);
 }

@@ -33,8 +33,10 @@ QString title(const DMGProject& project);
 double usableLength(double points);
 
 void paintTitleBar(QPainter& painter, const Scene& scene);
-// Bitmap or placeholder, then the two Finder items; the painter is at the content's top left.
-void paintContent(QPainter& painter, const Scene& scene);
+// The content in two parts, so the grid can lie between them; the painter is at the content's
+// top left. The background is the bitmap or the placeholder.
+void paintBackground(QPainter& painter, const Scene& scene);
+void paintFinderItems(QPainter& painter, const Scene& scene);
 
 } // namespace FinderWindowPainter
 } // namespace vantle
