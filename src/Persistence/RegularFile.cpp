@@ -19,4 +19,9 @@ std::optional<QByteArray> read(const QString& path, qint64 maxBytes) {
     return platform::ConfinedFile::read(file.path(), {file.fileName()}, maxBytes);
 }
 
+std::optional<QByteArray> readStart(const QString& path, qsizetype count, qint64 maxBytes) {
+    const QFileInfo file(path);
+    return platform::ConfinedFile::readStart(file.path(), {file.fileName()}, count, maxBytes);
+}
+
 } // namespace vantle::RegularFile

@@ -18,4 +18,7 @@ bool exists(const QString& path);
 // a name in a package or library must not lead to a file somewhere else.
 std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kMaxReadBytes);
 
+// The first `count` bytes of the file read() would read, refused on the same grounds.
+std::optional<QByteArray> readStart(const QString& path, qsizetype count, qint64 maxBytes = kMaxReadBytes);
+
 } // namespace vantle::RegularFile

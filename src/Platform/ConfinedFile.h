@@ -16,6 +16,12 @@ namespace vantle::platform::ConfinedFile {
 // end), or it is larger than `largest` bytes.
 std::optional<QByteArray> read(const QString& root, const QStringList& components, qint64 largest);
 
+// The first `count` bytes of the file that read() would read (all of it when it is shorter),
+// refused on the same grounds; for telling what a file is from its first bytes without
+// reading it whole.
+std::optional<QByteArray> readStart(const QString& root, const QStringList& components, qsizetype count,
+                                    qint64 largest);
+
 // Whether the entry reached from `root` through `components` is a real folder (no link on the
 // way, itself no link).
 bool isFolder(const QString& root, const QStringList& components);

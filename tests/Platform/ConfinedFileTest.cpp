@@ -63,6 +63,17 @@ TEST_F(ConfinedFileTest, AFileLargerThanTheCapIsNotRead) {
     EXPECT_EQ(ConfinedFile::read(volume, {"App.app", "Contents", "Info.plist"}, 3), std::nullopt);
 }
 
+TEST_F(ConfinedFileTest, TheStartOfAFileIsReadOnTheSameTerms) {
+    const QStringList list{"App.app", "Contents", "Info.plist"};
+    EXPECT_EQ(ConfinedFile::readStart(volume, list, 2, 1024), QByteArray("li"));
+    EXPECT_EQ(ConfinedFile::readStart(volume, list, 12, 1024), QByteArray("list")) << "shorter than asked";
+    EXPECT_EQ(ConfinedFile::readStart(volume, list, 2, 3), std::nullopt) << "larger than the cap";
+    for (const QStringList& refused :
+         {QStringList{".DS_Store"}, QStringList{"pipe"}, QStringList{"App.app", "Contents"}})
+        EXPECT_EQ(ConfinedFile::readStart(volume, refused, 12, 1024), std::nullopt)
+            << refused.join('/').toStdString();
+}
+
 TEST_F(ConfinedFileTest, AFolderIsOnlyARealOneInsideTheRoot) {
     EXPECT_TRUE(ConfinedFile::isFolder(volume, {"App.app", "Contents"}));
     EXPECT_FALSE(ConfinedFile::isFolder(volume, {"Away.app"}));

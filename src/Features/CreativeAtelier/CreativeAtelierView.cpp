@@ -181,6 +181,10 @@ CreativeAtelierView::~CreativeAtelierView() {
 }
 
 // The columns are SideColumns: a panel takes the place of the column's placeholder text.
+void CreativeAtelierView::setPictureLibrary(const AssetLibrary& library) {
+    m_canvas->controller().dropHandler().setPictureLibrary(&library);
+}
+
 void CreativeAtelierView::setLayersPanel(QWidget* panel) {
     static_cast<SideColumn*>(m_layersColumn)->setPanel(panel);
     FocusChain::linkControlsIn(this);

@@ -18,6 +18,7 @@ namespace platform {
 class UserDefaults;
 }
 class AppBanner;
+class AssetLibrary;
 class CanvasInfoBar;
 class CanvasView;
 class EditorToolbar;
@@ -62,6 +63,8 @@ public:
     // application.
     static QThreadPool& standardQuickLookPool();
     void setTemplateLibrary(TemplateLibrary* library) { m_templateLibrary = library; }
+    // The picture library whose tiles, dropped on the canvas, become layers under their names.
+    void setPictureLibrary(const AssetLibrary& library);
 
     // The window's canvas actions: enabled while a layer is selected, whether or not it still exists.
     bool hasLayerSelection() const;

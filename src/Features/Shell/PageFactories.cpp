@@ -37,6 +37,7 @@ QWidget* designPage(SidebarItem, const PageContext& context) {
     view->setInspector(
         new PropertiesInspector(*context.editor, context.workspace, platform::UserDefaults::standard()));
     view->setTemplateLibrary(&context.services.templates());
+    view->setPictureLibrary(context.services.assets());
     const auto publish = [view, publishCanvasActions = context.publishCanvasActions] {
         if (publishCanvasActions)
             publishCanvasActions(view->canvasActions());

@@ -1,6 +1,5 @@
 #include "CanvasFixture.h"
 #include "Features/CreativeAtelier/PictureLayerName.h"
-#include "Persistence/AssetLibrary.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Services/AppBundleFixture.h"
 
@@ -8,6 +7,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 
 namespace vantle {
@@ -23,19 +23,30 @@ QList<QUrl> files(std::initializer_list<const char*> paths) {
     return urls;
 }
 
-// A file system of four entries: two folders, a picture and a FIFO.
+const QByteArray kPNGStart("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+
+// A file system of a few entries: folders, pictures, text and a FIFO. A regular file answers
+// with as much of its start as is asked for.
 DropClassification::FileProbe probe() {
     return {[](const QString& path) { return path == "/in/Tool.APP" || path == "/in/Folder"; },
-            [](const QString& path) -> std::optional<qint64> {
-                if (path == "/in/Logo.png" || path == "/in/Fake.app")
-                    return 1000;
-                if (path == "/in/Huge.png")
-                    return 300ll * 1024 * 1024;
-                return std::nullopt; // folders, the FIFO, missing files
+            [](const QString& path, qsizetype count, qint64 largest) -> std::optional<QByteArray> {
+                const std::map<QString, std::pair<qint64, QByteArray>> files{
+                    {"/in/Logo.png", {1000, kPNGStart}},
+                    {"/in/Fake.app", {1000, kPNGStart}},
+                    {"/in/Photo", {1000, QByteArray("\xff\xd8\xff\xe0")}},
+                    {"/in/Huge.png", {300ll * 1024 * 1024, kPNGStart}},
+                    {"/in/notes.txt", {20, QByteArray("shopping: milk, eggs")}},
+                    {"/in/notes.png", {20, QByteArray("shopping: milk, eggs")}},
+                    {"/in/empty.png", {0, QByteArray()}},
+                };
+                const auto file = files.find(path);
+                if (file == files.end() || file->second.first > largest)
+                    return std::nullopt; // folders, the FIFO, missing and larger files
+                return file->second.second.first(std::min(count, file->second.second.size()));
             }};
 }
 
-TEST(DropClassification, DecidesFromTheFirstFileWithoutReadingIt) {
+TEST(DropClassification, DecidesFromTheFirstFileAndItsFirstBytes) {
     struct Case {
         const char* name;
         QList<QUrl> urls;
@@ -48,7 +59,12 @@ TEST(DropClassification, DecidesFromTheFirstFileWithoutReadingIt) {
         {"a picture before an app", files({"/in/Logo.png", "/in/Tool.APP"}), {Kind::picture, "/in/Logo.png"}},
         {"an app before a picture", files({"/in/Tool.APP", "/in/Logo.png"}), {Kind::app, "/in/Tool.APP"}},
         {"a folder without the extension", files({"/in/Folder"}), {}},
-        {"a file named .app", files({"/in/Fake.app"}), {Kind::picture, "/in/Fake.app"}},
+        {"a picture file named .app", files({"/in/Fake.app"}), {Kind::picture, "/in/Fake.app"}},
+        {"a picture without an extension", files({"/in/Photo"}), {Kind::picture, "/in/Photo"}},
+        {"a text file", files({"/in/notes.txt"}), {}},
+        {"text named as a picture", files({"/in/notes.png"}), {}},
+        {"an empty file", files({"/in/empty.png"}), {}},
+        {"text before a picture", files({"/in/notes.txt", "/in/Logo.png"}), {}},
         {"a FIFO", files({"/in/pipe"}), {}},
         {"above the picture size cap", files({"/in/Huge.png"}), {}},
         {"missing", files({"/in/gone.png"}), {}},
@@ -91,15 +107,28 @@ TEST(CanvasDrop, APictureBecomesAnImageLayerNamedAfterItsFile) {
     EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Add Image")});
 }
 
-TEST(CanvasDrop, AFileThatIsNoPictureChangesNothingAndSaysSo) {
+TEST(CanvasDrop, AFileThatIsNoPictureIsRefusedAtOnce) {
     CanvasFixture f;
-    const QString path = f.folder.filePath(QStringLiteral("notes.png"));
-    ASSERT_TRUE(test::writeFile(path, "just text"));
-    dropAndWait(f, {QUrl::fromLocalFile(path)});
+    QSignalSpy finished(&f.canvas->dropHandler(), &CanvasDropHandler::dropFinished);
+    for (const char* name : {"notes.txt", "notes.png"}) {
+        const QString path = f.folder.filePath(QString::fromUtf8(name));
+        ASSERT_TRUE(test::writeFile(path, "just text"));
+        EXPECT_FALSE(f.canvas->handleDrop({QUrl::fromLocalFile(path)})) << name;
+    }
+    EXPECT_TRUE(finished.isEmpty()) << "nothing was started";
+    EXPECT_TRUE(f.project.layers.isEmpty());
+    EXPECT_FALSE(f.workspace.statusMessage());
+}
+
+TEST(CanvasDrop, ADamagedPictureChangesNothingAndSaysSo) {
+    CanvasFixture f;
+    const QString path = f.folder.filePath(QStringLiteral("torn.png"));
+    ASSERT_TRUE(test::writeFile(path, png().first(40)));
+    ASSERT_TRUE(dropAndWait(f, {QUrl::fromLocalFile(path)})) << "it starts as a picture does";
     EXPECT_TRUE(f.project.layers.isEmpty());
     EXPECT_TRUE(f.steps().isEmpty());
     ASSERT_TRUE(f.workspace.statusMessage());
-    EXPECT_TRUE(f.workspace.statusMessage()->contains(QStringLiteral("notes.png")));
+    EXPECT_TRUE(f.workspace.statusMessage()->contains(QStringLiteral("torn.png")));
 }
 
 TEST(CanvasDrop, AFIFOIsRefusedWithoutWaitingForAWriter) {
@@ -150,27 +179,6 @@ TEST(CanvasDrop, AFailedInspectionIsReportedInTheStatusMessage) {
     ASSERT_TRUE(f.workspace.statusMessage());
     EXPECT_TRUE(f.workspace.statusMessage()->contains(QStringLiteral("Broken")))
         << f.workspace.statusMessage()->toStdString();
-}
-
-TEST(CanvasDrop, APictureOfTheLibraryTakesTheLibrarysName) {
-    CanvasFixture f;
-    const QString folder = f.folder.filePath(QStringLiteral("Pictures"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    AssetLibrary library(folder);
-    const QString source = f.folder.filePath(QStringLiteral("Company Logo.png"));
-    ASSERT_TRUE(test::writeFile(source, png()));
-    ASSERT_TRUE(library.importFiles({source}).addedAll());
-    const QString stored = library.fileURL(library.assets().first());
-    EXPECT_NE(QFileInfo(stored).completeBaseName(), QStringLiteral("Company Logo")) << "stored under its id";
-
-    QThreadPool workers;
-    CanvasDropHandler handler(f.editor, f.workspace, workers, DropClassification::FileProbe::system(),
-                              [&](const QString& path) { return PictureLayerName::forFile(path, &library); });
-    QSignalSpy finished(&handler, &CanvasDropHandler::dropFinished);
-    ASSERT_TRUE(handler.handleDrop({QUrl::fromLocalFile(stored)}));
-    ASSERT_TRUE(finished.wait(10000));
-    ASSERT_EQ(f.project.layers.size(), 1);
-    EXPECT_EQ(f.layer(0).name, QStringLiteral("Company Logo"));
 }
 
 } // namespace

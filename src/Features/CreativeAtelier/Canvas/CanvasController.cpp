@@ -110,6 +110,11 @@ QList<CanvasMenuEntry> CanvasController::finderItemMenu(FinderItemKind kind) {
     return CanvasMenus::finderItemMenu(kind, m_editor);
 }
 
+bool CanvasController::dragEntered(const QList<QUrl>& urls) {
+    m_dropTargeted = m_dropHandler.accepts(urls);
+    return m_dropTargeted;
+}
+
 bool CanvasController::handleDrop(const QList<QUrl>& urls) {
     return m_dropHandler.handleDrop(urls);
 }

@@ -71,6 +71,9 @@ public:
     QList<CanvasMenuEntry> layerMenu(const DesignLayer& layer);
     QList<CanvasMenuEntry> finderItemMenu(FinderItemKind kind);
 
+    // A drag with files came over the canvas: whether its drop would be accepted. Only such a
+    // drag highlights the canvas; any other is refused before it is dropped.
+    bool dragEntered(const QList<QUrl>& urls);
     bool handleDrop(const QList<QUrl>& urls);
     CanvasDropHandler& dropHandler() { return m_dropHandler; }
     bool dropTargeted() const { return m_dropTargeted; }

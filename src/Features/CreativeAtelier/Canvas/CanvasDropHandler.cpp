@@ -5,6 +5,7 @@
 #include "Features/CreativeAtelier/PictureLayerName.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 
 #include <QFileInfo>
@@ -12,10 +13,17 @@
 namespace vantle {
 
 CanvasDropHandler::CanvasDropHandler(ProjectEditor& editor, WorkspaceState& workspace, QThreadPool& workers,
-                                     DropClassification::FileProbe probe, PictureNamer namer, QObject* parent)
+                                     DropClassification::FileProbe probe, QObject* parent)
     : QObject(parent), m_editor(&editor), m_workspace(&workspace), m_workers(workers),
-      m_probe(std::move(probe)),
-      m_namer(namer ? std::move(namer) : PictureNamer(&PictureLayerName::fromPath)) {}
+      m_probe(std::move(probe)) {}
+
+void CanvasDropHandler::setPictureLibrary(const AssetLibrary* library) {
+    m_pictureLibrary = library;
+}
+
+bool CanvasDropHandler::accepts(const QList<QUrl>& urls) const {
+    return DropClassification::classify(urls, m_probe).kind != DropClassification::Kind::refused;
+}
 
 bool CanvasDropHandler::handleDrop(const QList<QUrl>& urls) {
     const DropClassification drop = DropClassification::classify(urls, m_probe);
@@ -50,10 +58,10 @@ void CanvasDropHandler::readPicture(const QString& path) {
         return Q_EMIT dropFinished();
     const QString fileName = QFileInfo(path).fileName();
     ImageLayerImport::start(
-        path, m_namer(path), *m_editor, *m_workspace, *this,
+        path, PictureLayerName::forFile(path, m_pictureLibrary.data()), *m_editor, *m_workspace, *this,
         [this, fileName](ImageLayerImport::Outcome outcome) {
-            // The drop was accepted before the file was read, so a file that turns out to be no
-            // picture says so where the user looks, instead of vanishing.
+            // The drop was accepted from the file's first bytes, before it was decoded, so a
+            // damaged picture says so where the user looks, instead of vanishing.
             if (outcome == ImageLayerImport::Outcome::notAPicture && m_workspace)
                 m_workspace->setStatusMessage(
                     localized("\u201C%1\u201D could not be read as a picture.").arg(fileName));

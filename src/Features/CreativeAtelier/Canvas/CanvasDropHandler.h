@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QUrl>
-#include <functional>
 
 namespace vantle {
 
+class AssetLibrary;
 class ProjectEditor;
 class WorkspaceState;
 
@@ -19,20 +19,23 @@ class WorkspaceState;
 // status message, where the user sees it. A dropped picture is read and decoded on a worker
 // (regular files under the picture size cap only, so a FIFO or a huge file cannot freeze the
 // window or exhaust memory) and, when it decodes, added as an image layer ("Add Image",
-// ImageLayerImport). Results arrive on the main thread and are dropped when the handler, the
-// editor or the workspace is gone.
+// ImageLayerImport) named after its file, or as the picture library names it when it is one of
+// the library's stored copies (PictureLayerName). Results arrive on the main thread and are
+// dropped when the handler, the editor or the workspace is gone.
 class CanvasDropHandler : public QObject {
     Q_OBJECT
 
 public:
-    // The image layer's name for a picture file.
-    using PictureNamer = std::function<QString(const QString& path)>;
-
     CanvasDropHandler(ProjectEditor& editor, WorkspaceState& workspace,
                       QThreadPool& workers = *QThreadPool::globalInstance(),
                       DropClassification::FileProbe probe = DropClassification::FileProbe::system(),
-                      PictureNamer namer = {}, QObject* parent = nullptr);
+                      QObject* parent = nullptr);
 
+    // The picture library whose stored copies, dragged from its tiles, keep the names it shows.
+    void setPictureLibrary(const AssetLibrary* library);
+
+    // Whether handleDrop() would accept these files now; reads no more than a file's first bytes.
+    bool accepts(const QList<QUrl>& urls) const;
     // Whether the canvas accepts the drop; the work on an accepted file goes on afterwards.
     bool handleDrop(const QList<QUrl>& urls);
 
@@ -48,7 +51,7 @@ private:
     QPointer<WorkspaceState> m_workspace;
     QThreadPool& m_workers;
     DropClassification::FileProbe m_probe;
-    PictureNamer m_namer;
+    QPointer<const AssetLibrary> m_pictureLibrary;
 };
 
 } // namespace vantle

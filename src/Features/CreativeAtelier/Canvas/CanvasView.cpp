@@ -442,15 +442,20 @@ void CanvasView::focusOutEvent(QFocusEvent* event) {
 }
 
 void CanvasView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!event->mimeData()->hasUrls())
-        return event->ignore();
-    m_controller->setDropTargeted(true);
-    event->acceptProposedAction();
+    // A drop the canvas would refuse is refused now, so the pointer shows it before the release.
+    const bool accepted = m_controller->dragEntered(event->mimeData()->urls());
     viewport()->update();
+    if (!accepted)
+        return event->ignore();
+    event->acceptProposedAction();
 }
 
 void CanvasView::dragMoveEvent(QDragMoveEvent* event) {
-    event->acceptProposedAction();
+    // Decided once as the drag came in: a file's first bytes are not read again at every move.
+    if (m_controller->dropTargeted())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void CanvasView::dragLeaveEvent(QDragLeaveEvent*) {

@@ -1,31 +1,34 @@
 #include "Features/CreativeAtelier/Canvas/DropClassification.h"
 
+#include "Persistence/RegularFile.h"
+#include "Platform/Images/ImageFormat.h"
 #include "Platform/Images/ImageLimits.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 namespace vantle {
 
 DropClassification::FileProbe DropClassification::FileProbe::system() {
     return {[](const QString& path) { return QFileInfo(path).isDir(); },
-            [](const QString& path) -> std::optional<qint64> {
-                struct stat st {};
-                if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            [](const QString& path, qsizetype count, qint64 largest) -> std::optional<QByteArray> {
+                // A link leads to the file it names, as when the dropped picture is read.
+                const QString target = QFileInfo(path).canonicalFilePath();
+                if (target.isEmpty())
                     return std::nullopt;
-                return qint64(st.st_size);
+                return RegularFile::readStart(target, count, largest);
             }};
 }
 
 DropClassification DropClassification::classify(const QList<QUrl>& urls, const FileProbe& probe) {
+    using namespace platform::images;
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return {};
     const QString path = urls.first().toLocalFile();
     if (QFileInfo(path).suffix().toLower() == QLatin1String("app") && probe.isDirectory(path))
         return {Kind::app, path};
-    const std::optional<qint64> size = probe.regularFileSize(path);
-    if (!size || *size > platform::images::ImageLimits::kMaxFileBytes)
+    const std::optional<QByteArray> start =
+        probe.regularFileStart(path, kImageFormatSignatureBytes, ImageLimits::kMaxFileBytes);
+    if (!start || detectImageFormat(*start) == ImageFormat::Unknown)
         return {};
     return {Kind::picture, path};
 }
