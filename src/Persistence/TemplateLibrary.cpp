@@ -18,8 +18,10 @@ TemplateLibrary::TemplateLibrary(QString folder, QObject* parent)
 
 void TemplateLibrary::reload() {
     QList<DesignTemplate> templates;
+    // A folder is no template file whatever its name, so it is passed over like a file of another
+    // extension; everything else that carries the extension is read, and noted when it cannot be.
     const QStringList names = QDir(m_folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         if (QFileInfo(name).suffix() != kFileExtension)
             continue;

@@ -28,7 +28,8 @@ public:
     const QList<DesignTemplate>& userTemplates() const { return m_userTemplates; }
 
     // Reads every ".dmgtemplate" file of the folder again; a file that cannot be read or
-    // decoded is skipped and left where it is, and noted once (fileSetAside()).
+    // decoded is skipped and left where it is, and noted once (fileSetAside()). Folders are
+    // passed over.
     void reload();
     // Every template file found unreadable so far, each once, in the order found.
     const QList<SetAsideFile>& setAsideFiles() const { return m_setAside; }

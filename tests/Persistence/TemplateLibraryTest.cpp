@@ -59,6 +59,9 @@ TEST_F(TemplateLibraryTest, ReadsOnlyDecodableDmgtemplateFilesNewestFirst) {
     writeFile(file("E.json"), json(userTemplate("E", "Other extension", 3000)));
     writeFile(file("F.dmgtemplate"), "{ damaged");
     writeFile(file("G.dmgtemplate"), R"({"id":"../../escape","name":"x"})");
+    // Folders are no template files, whatever their names: passed over, never noted.
+    writeFile(file("Folder.dmgtemplate/A.dmgtemplate"), json(userTemplate("I", "Inside a folder", 4000)));
+    ASSERT_TRUE(QFile::link(file("Folder.dmgtemplate"), file("Linked.dmgtemplate")));
 
     TemplateLibrary library(folder);
     EXPECT_EQ(ids(library.userTemplates()), (QStringList{"B", "A", "C"}));
