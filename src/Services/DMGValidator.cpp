@@ -39,6 +39,13 @@ bool isRawDisk(const QString& format) {
     return format == QLatin1String("RAW*");
 }
 
+// A compressed or read-only image may still have been written without a checksum: verify then
+// reads every chunk and succeeds, but nothing compared the data with what was written.
+bool carriesNoChecksum(const InfoPlist::Strings& facts) {
+    return facts.value(QStringLiteral("Checksum Type")).compare(QLatin1String("none"), Qt::CaseInsensitive) ==
+           0;
+}
+
 class Validation {
 public:
     Validation(const ProgressHandler& progress, const CancellationToken& cancellation)
@@ -191,7 +198,8 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
     const std::optional<InfoPlist::Strings> facts =
         information.status == 0
             ? InfoPlist::parse(information.stdout.toUtf8(),
-                               {QStringLiteral("Format"), QStringLiteral("Format Description")})
+                               {QStringLiteral("Format"), QStringLiteral("Format Description"),
+                                QStringLiteral("Checksum Type")})
             : std::nullopt;
     if (!facts) {
         validation.add(CheckItem::make(localized("Image format"), CheckStatus::fail,
@@ -218,14 +226,17 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
         validation.say(localized("Verifying checksum…"));
         const ProcessResult verified =
             ProcessRunner::run(ToolPaths::kHdiutil, {QStringLiteral("verify"), dmgPath}, {}, cancellation);
-        validation.add(
-            verified.status == 0
-                ? CheckItem::make(localized("Checksum"), CheckStatus::pass,
-                                  localized("The image data is intact."))
-                : CheckItem::make(localized("Checksum"), CheckStatus::fail,
-                                  localized("The image is damaged or incomplete."),
-                                  localized("Export the DMG again; the file may have been cut off while "
-                                            "copying.")));
+        if (verified.status != 0)
+            validation.add(CheckItem::make(
+                localized("Checksum"), CheckStatus::fail, localized("The image is damaged or incomplete."),
+                localized("Export the DMG again; the file may have been cut off while copying.")));
+        else if (carriesNoChecksum(*facts))
+            validation.add(CheckItem::make(localized("Checksum"), CheckStatus::info,
+                                           localized("The image carries no checksum, so its data could "
+                                                     "not be checked.")));
+        else
+            validation.add(CheckItem::make(localized("Checksum"), CheckStatus::pass,
+                                           localized("The image data is intact.")));
     }
     cancellation.throwIfCancelled();
 

@@ -4,6 +4,7 @@
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
 #include "Platform/CancellationError.h"
+#include "Platform/UDIF/ImageTrailer.h"
 #include "Platform/UserTemporaryFolder.h"
 #include "Services/AppBundleFixture.h"
 #include "Services/RecordingTools.h"
@@ -139,6 +140,30 @@ TEST_F(DMGValidatorTest, AnExportedInstallerPassesEveryCheck) {
 }
 
 // What the volume holds, and the row it decides.
+// An image written without a checksum reads whole, but nothing compared its data with what was
+// written: the row says so, and never that the data is intact.
+TEST_F(DMGValidatorTest, ACompressedImageWithoutAChecksumIsNotCalledIntact) {
+    const QString dmg = image(installer);
+    QFile file(dmg);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 trailerAt = file.size() - platform::udif::ImageTrailer::kSize;
+    ASSERT_TRUE(file.seek(trailerAt));
+    platform::udif::ImageTrailer trailer =
+        platform::udif::ImageTrailer::decode(file.read(platform::udif::ImageTrailer::kSize));
+    trailer.dataChecksumType = trailer.masterChecksumType = platform::udif::ImageTrailer::kChecksumNone;
+    ASSERT_TRUE(file.seek(trailerAt));
+    ASSERT_EQ(file.write(trailer.encode()), platform::udif::ImageTrailer::kSize);
+    file.close();
+
+    const DMGValidator::Report report = DMGValidator::validate(dmg, std::nullopt, {}, {});
+    const std::optional<CheckItem> checksum = row(report, "Checksum");
+    ASSERT_TRUE(checksum.has_value());
+    EXPECT_EQ(checksum->status, CheckStatus::info);
+    EXPECT_EQ(checksum->detail, "The image carries no checksum, so its data could not be checked.");
+    EXPECT_TRUE(row(report, "Mount").has_value()) << "the checks go on";
+    EXPECT_TRUE(report.passed());
+}
+
 TEST_F(DMGValidatorTest, TheVolumesItemsDecideTheirRows) {
     const QString outside = m_work.filePath("outside");
     test::makeAppBundle(outside + "/Evil.app", {{"CFBundleIdentifier", "com.outside"}});
