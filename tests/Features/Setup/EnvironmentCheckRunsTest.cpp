@@ -8,21 +8,33 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace vantle {
 namespace {
 
-// Checks whose profile test waits until the test lets the run of that profile go.
+// Checks whose profile test waits until the test lets the run of that profile go, noting the
+// cancellation each test was handed.
 struct HeldChecks {
     struct Gates {
         QMutex mutex;
         QMap<QString, std::shared_ptr<QSemaphore>> gates;
+        QMap<QString, CancellationToken> cancellations;
         std::shared_ptr<QSemaphore> gate(const QString& profile) {
             QMutexLocker lock(&mutex);
             auto& gate = gates[profile];
             if (!gate)
                 gate = std::make_shared<QSemaphore>(0);
             return gate;
+        }
+        void started(const QString& profile, const CancellationToken& cancellation) {
+            QMutexLocker lock(&mutex);
+            cancellations.insert(profile, cancellation);
+        }
+        std::optional<CancellationToken> cancellation(const QString& profile) {
+            QMutexLocker lock(&mutex);
+            const auto found = cancellations.constFind(profile);
+            return found == cancellations.constEnd() ? std::nullopt : std::optional(*found);
         }
     };
     std::shared_ptr<Gates> gates = std::make_shared<Gates>();
@@ -33,13 +45,18 @@ struct HeldChecks {
         probes.findNotaryTool = [](const CancellationToken&) { return true; };
         probes.listIdentities = [](const CancellationToken&) { return SigningIdentityListing::found({}); };
         // The gate is waited for whatever the cancellation says, as a tool slow to stop would be.
-        probes.testProfile = [gates = gates](const QString& profile, const CancellationToken&) {
+        probes.testProfile = [gates = gates](const QString& profile, const CancellationToken& cancellation) {
+            gates->started(profile, cancellation);
             gates->gate(profile)->acquire();
             return true;
         };
         return probes;
     }
     void release(const char* profile) const { gates->gate(QString::fromLatin1(profile))->release(); }
+    // The cancellation the profile's test was handed, once that test has started.
+    std::optional<CancellationToken> cancellation(const char* profile) const {
+        return gates->cancellation(QString::fromLatin1(profile));
+    }
 };
 
 QString shownProfile(const EnvironmentCheckRuns& runs) {
@@ -123,14 +140,19 @@ TEST(EnvironmentCheckRuns, AStoredProfileIsBeingCheckedWhileItsRunIsInFlight) {
     EXPECT_EQ(credentials().status, CheckStatus::pass);
 }
 
-TEST(EnvironmentCheckRuns, AResultArrivingAfterTheWizardWentIsDropped) {
+// The wizard went while its tools ran: they are told to stop, and what they answer reaches no one.
+TEST(EnvironmentCheckRuns, TheWizardGoingStopsItsRunningTools) {
     HeldChecks held;
     auto runs = std::make_unique<EnvironmentCheckRuns>(held.probes());
     runs->start(QStringLiteral("late"), EnvironmentCheckRuns::Shown::keep);
+    QTRY_VERIFY(held.cancellation("late").has_value());
+    const CancellationToken cancellation = *held.cancellation("late");
+    EXPECT_FALSE(cancellation.isCancelled());
+
     runs.reset();
+    EXPECT_TRUE(cancellation.isCancelled());
     held.release("late");
     settle(); // nothing reaches the deleted object
-    SUCCEED();
 }
 
 } // namespace
