@@ -28,9 +28,11 @@ struct AppFixture {
     // Runs the Export page's builds; empty: the engine.
     ExportSession::BuildFunction buildDMG;
     QStringList revealedFiles;
-    // The Settings window's outside: the identities listed, the folder chosen, the folders opened.
+    // The Settings window's outside: the identities listed, the folder chosen, the refusals of a
+    // chosen folder, the folders opened.
     QList<SigningIdentity> identities;
     std::optional<QString> chosenFolder;
+    QStringList folderRefusals;
     QStringList openedFolders;
     // The alerts that told of damaged files set aside.
     QStringList setAsideNotices;
@@ -76,6 +78,11 @@ private:
         // Read on a worker when the Signing tab is shown: set it before.
         world.settings.listIdentities = [this](const CancellationToken&) { return identities; };
         world.settings.chooseFolder = [this](QWidget*, const QString&) { return chosenFolder; };
+        // Told why, the user cancels the chooser that opens again.
+        world.settings.refuseFolder = [this](QWidget*, const QString& message, const QString&) {
+            folderRefusals << message;
+            chosenFolder.reset();
+        };
         world.settings.openFolder = [this](const QString& folder) { openedFolders << folder; };
         world.tellSetAsideFiles = [this](const QString& message) { setAsideNotices << message; };
         return world;

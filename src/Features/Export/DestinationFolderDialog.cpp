@@ -25,7 +25,9 @@ std::optional<QString> pickFolder(QWidget* parent, const QString& start) {
     return dialog.selectedFiles().front();
 }
 
-void refuse(QWidget* parent, const QString& message, const QString& informativeText) {
+} // namespace
+
+void showRefusal(QWidget* parent, const QString& message, const QString& informativeText) {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
     box.setText(message);
@@ -35,8 +37,6 @@ void refuse(QWidget* parent, const QString& message, const QString& informativeT
     box.exec();
 }
 
-} // namespace
-
 std::optional<QString> choose(QWidget* parent, const std::optional<QString>& current) {
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
     const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastDiskImageFolder);
@@ -45,7 +45,7 @@ std::optional<QString> choose(QWidget* parent, const std::optional<QString>& cur
     return platform::ChooserFolder::chooseFolderOutsideApps(
         start, [parent](const QString& from) { return pickFolder(parent, from); },
         [parent](const QString& message, const QString& informativeText) {
-            refuse(parent, message, informativeText);
+            showRefusal(parent, message, informativeText);
         });
 }
 

@@ -14,4 +14,8 @@ namespace vantle::DestinationFolderDialog {
 // chosen folder's full path, or none when cancelled.
 std::optional<QString> choose(QWidget* parent, const std::optional<QString>& current);
 
+// The warning of a refused choice, application-modal over `parent`, as plain text (a folder's
+// name may hold "<").
+void showRefusal(QWidget* parent, const QString& message, const QString& informativeText);
+
 } // namespace vantle::DestinationFolderDialog

@@ -10,6 +10,7 @@
 #include "DesignSystem/NumberText.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Symbols.h"
+#include "Features/Export/DestinationFolderDialog.h"
 #include "Features/Settings/AbbreviatedDateTime.h"
 #include "Features/Settings/AppVersion.h"
 #include "Models/CompressionFormat.h"
@@ -17,6 +18,7 @@
 #include "Persistence/AppFolders.h"
 #include "Persistence/TemplateLibrary.h"
 #include "Platform/AbbreviatedPath.h"
+#include "Platform/ChooserFolder.h"
 #include "Platform/GuiThread.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
@@ -181,8 +183,15 @@ private:
         if (!m_outside.chooseFolder)
             return;
         const QString stored = m_defaults.stringValue(m_key);
-        const std::optional<QString> folder =
-            m_outside.chooseFolder(window(), stored.isEmpty() ? platform::UserFolders::home() : stored);
+        // New projects export here: a folder inside an app would have the export write into
+        // the app it packages, which it refuses, so the chooser refuses it first.
+        const std::optional<QString> folder = platform::ChooserFolder::chooseFolderOutsideApps(
+            stored.isEmpty() ? platform::UserFolders::home() : stored,
+            [this](const QString& start) { return m_outside.chooseFolder(window(), start); },
+            [this](const QString& message, const QString& informativeText) {
+                if (m_outside.refuseFolder)
+                    m_outside.refuseFolder(window(), message, informativeText);
+            });
         // Stored in full; only the row shortens it.
         if (folder && !folder->isEmpty())
             m_defaults.setValue(m_key, *folder);
@@ -390,6 +399,7 @@ SettingsView::Outside SettingsView::Outside::standard() {
             return std::nullopt;
         return folder;
     };
+    outside.refuseFolder = &DestinationFolderDialog::showRefusal;
     outside.openFolder = [](const QString& folder) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     };

@@ -34,6 +34,9 @@ public:
         std::function<QList<SigningIdentity>(const CancellationToken&)> listIdentities;
         // A folder the user chooses, starting in `start`; none when cancelled.
         std::function<std::optional<QString>(QWidget* parent, const QString& start)> chooseFolder;
+        // Tells the user why the folder chosen was refused (it is an app or lies inside one).
+        std::function<void(QWidget* parent, const QString& message, const QString& informativeText)>
+            refuseFolder;
         // Opens a folder in the file manager, showing its contents.
         std::function<void(const QString& folder)> openFolder;
 

@@ -257,6 +257,25 @@ TEST_F(SettingsWindowTest, ChoosingAndClearingTheDefaultExportFolder) {
     EXPECT_FALSE(button("Clear Default Export Folder")->isVisibleTo(&window));
 }
 
+// An export into an app is refused, so the folder is refused where it is chosen, the app itself
+// or any folder inside it; the setting keeps what it held.
+TEST_F(SettingsWindowTest, AFolderOfAnAppIsRefusedAsTheDefaultExportFolder) {
+    open();
+    const QString apps = platform::UserFolders::home() + QStringLiteral("/Apps");
+    ASSERT_TRUE(QDir().mkpath(apps + QStringLiteral("/Tool.app/Contents")));
+    defaults.setValue(QStringLiteral("defaultDestination"), apps);
+    const QStringList insideTheApp{apps + QStringLiteral("/Tool.app"),
+                                   apps + QStringLiteral("/Tool.app/Contents")};
+    for (const QString& inside : insideTheApp) {
+        SCOPED_TRACE(inside.toStdString());
+        folderRefusals.clear();
+        chosenFolder = inside;
+        button("Choose Default Export Folder")->click();
+        EXPECT_EQ(folderRefusals, QStringList{QStringLiteral("“Tool.app” is an app, not a folder.")});
+        EXPECT_EQ(stored("defaultDestination").toString(), apps);
+    }
+}
+
 TEST_F(SettingsWindowTest, ATemplateSavedWhileTheWindowIsOpenIsListedAfterTheBuiltIns) {
     open();
     app.services().templates().save(DesignTemplate::fromProject(DMGProject(), QStringLiteral("Mine"), {}));
