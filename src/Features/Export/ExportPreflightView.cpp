@@ -72,8 +72,9 @@ void ExportPreflightView::inspectApp() {
 }
 
 bool ExportPreflightView::event(QEvent* event) {
-    const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
-    if (event->type() == QEvent::Show || activated) {
+    // A window that becomes active hands WindowActivate down to every visible widget in it, while
+    // ActivationChange goes to the window alone and never reaches a page inside it.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
         // The app may have been moved back, signed or replaced, or the output file deleted, in
         // the file manager or a terminal.
         const QString before = m_inspection->path();

@@ -6,6 +6,7 @@
 #include "Components/BuildResultPanel.h"
 #include "DesignSystem/DSButton.h"
 #include "Features/Export/ExportNames.h"
+#include "Features/Export/ExportPreflightView.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/Shell/AppServices.h"
@@ -183,6 +184,38 @@ TEST_F(ExportPageTest, LeavingThePageMidBuildStillRecordsTheLastExport) {
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(page(), &activate);
     EXPECT_TRUE(page()->revealButton()->isHidden());
+}
+
+QStringList preflightTitles(ExportCenterView& page) {
+    QStringList titles;
+    for (const CheckItem& row : page.preflight()->rows())
+        titles << row.title;
+    return titles;
+}
+
+// The user went to another window, made or removed the output file there, and came back: the
+// pre-flight list says what is on the disk now.
+TEST_F(ExportPageTest, ComingBackToTheWindowChecksThePreflightAgain) {
+    const auto activate = [](QWidget& other) {
+        other.show();
+        other.activateWindow();
+        return QTest::qWaitForWindowActive(&other);
+    };
+    const QString output = folder.filePath(editor().project().resolvedFileName());
+    ASSERT_TRUE(activate(*window));
+    EXPECT_FALSE(preflightTitles(*page()).contains(QStringLiteral("File exists")));
+
+    ASSERT_TRUE(activate(startWindow()));
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(activate(*window));
+    EXPECT_TRUE(preflightTitles(*page()).contains(QStringLiteral("File exists")));
+
+    ASSERT_TRUE(activate(startWindow()));
+    ASSERT_TRUE(QFile::remove(output));
+    ASSERT_TRUE(activate(*window));
+    EXPECT_FALSE(preflightTitles(*page()).contains(QStringLiteral("File exists")));
 }
 
 TEST_F(ExportPageTest, ClosingTheWindowMidBuildEndsQuietly) {
