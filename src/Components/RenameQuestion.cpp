@@ -7,16 +7,21 @@
 
 namespace vantle {
 
-std::optional<QString> askNewName(QWidget* parent, const QString& title, const QString& name) {
+std::optional<QString> askName(QWidget* parent, const QString& title, const QString& name,
+                               const QString& accept) {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setLabelText(localized("Name"));
     dialog.setTextValue(name);
-    dialog.setOkButtonText(localized("Rename"));
+    dialog.setOkButtonText(accept);
     dialog.setCancelButtonText(localized("Cancel"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+std::optional<QString> askNewName(QWidget* parent, const QString& title, const QString& name) {
+    return askName(parent, title, name, localized("Rename"));
 }
 
 void showPlainError(QWidget* parent, const QString& title, const QString& message) {

@@ -7,9 +7,12 @@ class QWidget;
 
 namespace vantle {
 
-// The question every library page asks before renaming one of its items: a window titled
-// `title` with one "Name" field holding `name`, "Rename" and "Cancel". The name as typed, or none
-// when cancelled.
+// A window titled `title` with one "Name" field holding `name`, the button `accept` and "Cancel".
+// The name as typed, or none when cancelled.
+std::optional<QString> askName(QWidget* parent, const QString& title, const QString& name,
+                               const QString& accept);
+
+// The question every library page asks before renaming one of its items: askName() with "Rename".
 std::optional<QString> askNewName(QWidget* parent, const QString& title, const QString& name);
 
 // A warning whose title is also its text and whose details are `message`, all shown as plain

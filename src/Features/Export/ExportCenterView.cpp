@@ -5,6 +5,7 @@
 #include "Components/DesignThumbnail.h"
 #include "Components/FormSection.h"
 #include "Components/PageHeader.h"
+#include "Components/RenameQuestion.h"
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
@@ -31,7 +32,6 @@
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -72,12 +72,8 @@ ExportCenterView::Outside withDesktopDefaults(ExportCenterView::Outside outside,
             box.exec();
         };
     if (!outside.askPresetName)
-        outside.askPresetName = [page]() -> std::optional<QString> {
-            bool accepted = false;
-            const QString name =
-                QInputDialog::getText(page->window(), localized("Save Export Preset"), localized("Name"),
-                                      QLineEdit::Normal, QString(), &accepted);
-            return accepted ? std::optional<QString>(name) : std::nullopt;
+        outside.askPresetName = [page] {
+            return askName(page->window(), localized("Save Export Preset"), QString(), localized("Save"));
         };
     return outside;
 }

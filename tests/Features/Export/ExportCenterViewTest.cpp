@@ -16,13 +16,17 @@
 #include "Services/BusyDiskImages.h"
 #include "Support/WritesFail.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -298,6 +302,34 @@ TEST_F(ExportPageTest, APresetAppliesItsSettingsButNotTheNames) {
     EXPECT_EQ(editor().undoActionName(), QStringLiteral("Apply Export Preset"));
     editor().undo();
     EXPECT_EQ(editor().project().export_, before);
+}
+
+// The question the page asks before saving a preset, answered as a person would: its buttons
+// say what they do, and "Save" stores the name as typed.
+TEST_F(ExportPageTest, SavingAPresetAsksForItsNameWithSaveAndCancel) {
+    QMenu* menu = page()->presetsButton()->menu();
+    Q_EMIT menu->aboutToShow();
+    QAction* save = menu->actions().last();
+    ASSERT_EQ(save->text(), QStringLiteral("Save Current Settings as Preset…"));
+    QStringList buttons;
+    QTimer::singleShot(0, [&buttons] {
+        auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->windowTitle(), QStringLiteral("Save Export Preset"));
+        EXPECT_EQ(question->textValue(), QString());
+        question->setTextValue(QStringLiteral(" Nightly "));
+        for (QPushButton* button : question->findChildren<QPushButton*>())
+            buttons << button->text();
+        for (QPushButton* button : question->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Save"))
+                return button->click();
+        question->reject();
+    });
+    save->trigger();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save")}));
+    ASSERT_FALSE(presets().presets().isEmpty());
+    EXPECT_EQ(presets().presets().first().name, QStringLiteral(" Nightly "));
 }
 
 // A full disk: the preset is not listed as saved, and the alert names the file and the reason.
