@@ -10,6 +10,7 @@
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AppInspector.h"
+#include "Services/AppInspectorError.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -38,7 +39,8 @@ bool carriesLocalFiles(const QMimeData* mime) {
 
 AppDropZone::AppDropZone(const QString& title, const QString& subtitle, bool compact, QWidget* parent)
     : QWidget(parent), m_compact(compact), m_chooser(&AppDropZone::chooseWithDialog),
-      m_symbol(new SymbolView(QStringLiteral("app.dashed"), compact ? 24 : 36, DS::ColorToken::tertiaryText)) {
+      m_symbol(new SymbolView(QStringLiteral("app.dashed"), compact ? 24 : 36, DS::ColorToken::tertiaryText)),
+      m_refusal(new DSLabel(QString(), DS::FontToken::callout, DS::ColorToken::danger)) {
     setAcceptDrops(true);
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
@@ -63,6 +65,11 @@ AppDropZone::AppDropZone(const QString& title, const QString& subtitle, bool com
     auto* button = secondaryButton(localized("Choose App…"));
     connect(button, &QPushButton::clicked, this, &AppDropZone::choose);
     column->addWidget(button, 0, Qt::AlignHCenter);
+    // A folder's name may be of any length: the message wraps instead of widening the page.
+    m_refusal->setAlignment(Qt::AlignHCenter);
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    column->addWidget(m_refusal);
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -96,8 +103,22 @@ void AppDropZone::choose() {
     m_picking = true;
     const std::optional<QString> path = m_chooser(window());
     m_picking = false;
-    if (path && AppInspector::isAppBundle(*path))
-        Q_EMIT picked(*path);
+    if (!path)
+        return; // cancelled: an earlier message stays
+    if (const std::optional<AppInspectorError> refusal = AppInspector::bundleRefusal(*path))
+        showRefusal(refusal->message());
+    else
+        pick(*path);
+}
+
+void AppDropZone::pick(const QString& bundlePath) {
+    showRefusal(QString());
+    Q_EMIT picked(bundlePath);
+}
+
+void AppDropZone::showRefusal(const QString& message) {
+    m_refusal->setFullText(message);
+    m_refusal->setVisible(!message.isEmpty());
 }
 
 void AppDropZone::setTargeted(bool targeted) {
@@ -128,7 +149,7 @@ void AppDropZone::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    Q_EMIT picked(*path);
+    pick(*path);
 }
 
 void AppDropZone::paintEvent(QPaintEvent*) {

@@ -13,7 +13,9 @@ class DSLabel;
 class SymbolView;
 
 // The place where the user hands over an ".app" bundle: by dropping it, or with "Choose App…".
-// `picked` is emitted at most once per drop or choice, with the bundle's path.
+// `picked` is emitted at most once per drop or choice, with the bundle's path. The system's
+// chooser takes any folder, so a chosen one that is no app is refused with a message under the
+// button, which stays until the next pick; a drop without an app is refused silently.
 class AppDropZone : public QWidget {
     Q_OBJECT
 
@@ -38,8 +40,12 @@ public:
     // last one was chosen; any folder chosen is returned, an app or not.
     static std::optional<QString> chooseWithDialog(QWidget* parent);
 
-    // Runs the chooser as "Choose App…" does; `picked` only for an app bundle.
+    // Runs the chooser as "Choose App…" does; `picked` only for an app bundle, the refusal's
+    // message otherwise. A cancelled chooser changes nothing.
     void choose();
+
+    // Why the last choice was refused; hidden while there is nothing to say.
+    DSLabel* refusal() const { return m_refusal; }
 
 Q_SIGNALS:
     void picked(const QString& bundlePath);
@@ -52,12 +58,15 @@ protected:
 
 private:
     void setTargeted(bool targeted);
+    void pick(const QString& bundlePath);
+    void showRefusal(const QString& message);
 
     bool m_compact;
     bool m_targeted = false;
     bool m_picking = false;
     Chooser m_chooser;
     SymbolView* m_symbol;
+    DSLabel* m_refusal;
 };
 
 } // namespace vantle

@@ -83,13 +83,10 @@ QFuture<AppInfo> inspect(const QString& bundlePath) {
 std::optional<AppInfo> inspectNow(const QString& bundlePath, const CancelCheck& isCancelled) {
     if (cancelled(isCancelled))
         return std::nullopt;
-    // "Example.app/" names the same bundle as "Example.app".
+    if (std::optional<AppInspectorError> refusal = bundleRefusal(bundlePath))
+        throw *refusal;
     const QFileInfo bundle(QDir::cleanPath(QFileInfo(bundlePath).absoluteFilePath()));
     const QString fileName = bundle.fileName();
-    if (!bundle.exists())
-        throw AppInspectorError(AppInspectorError::Kind::missing, fileName);
-    if (!isAppBundle(bundle.filePath()))
-        throw AppInspectorError(AppInspectorError::Kind::notAnApp, fileName);
     const std::optional<InfoPlist::Strings> info = InfoPlist::read(bundle.filePath());
     if (!info)
         throw AppInspectorError(AppInspectorError::Kind::unreadable, fileName);
@@ -117,6 +114,16 @@ std::optional<AppInfo> inspectNow(const QString& bundlePath, const CancelCheck& 
 bool isAppBundle(const QString& path) {
     const QFileInfo item(path);
     return item.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0 && item.isDir();
+}
+
+std::optional<AppInspectorError> bundleRefusal(const QString& path) {
+    // "Example.app/" names the same bundle as "Example.app".
+    const QFileInfo bundle(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (!bundle.exists())
+        return AppInspectorError(AppInspectorError::Kind::missing, bundle.fileName());
+    if (!isAppBundle(bundle.filePath()))
+        return AppInspectorError(AppInspectorError::Kind::notAnApp, bundle.fileName());
+    return std::nullopt;
 }
 
 qint64 directorySize(const QString& folder, const CancelCheck& isCancelled) {

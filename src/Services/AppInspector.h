@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/AppInfo.h"
+#include "Services/AppInspectorError.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -27,6 +28,10 @@ std::optional<AppInfo> inspectNow(const QString& bundlePath, const CancelCheck& 
 
 // True when the path's extension is "app" in any case and a folder exists there.
 bool isAppBundle(const QString& path);
+
+// Why the item at `path` cannot be taken as an app, found from its name and kind alone (nothing
+// there, or no app bundle), in the words inspectNow() fails with; none for an app bundle.
+std::optional<AppInspectorError> bundleRefusal(const QString& path);
 
 // The allocated size in bytes of the regular files below the folder, hidden ones included.
 // Symbolic links count nothing and are never followed; unreadable items are skipped. Counting

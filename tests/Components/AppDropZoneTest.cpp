@@ -1,5 +1,7 @@
 #include "Components/AppDropZone.h"
 
+#include "DesignSystem/DSLabel.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -93,4 +95,42 @@ TEST_F(AppDropZoneTest, TheChooserHandsOverAnAppAndACancelChangesNothing) {
     zone.choose();
     ASSERT_EQ(picked.count(), 1);
     EXPECT_EQ(picked.at(0).at(0).toString(), path("One.app"));
+}
+
+// The system's chooser takes any folder: one that is no app is refused with the words a failed
+// inspection uses, and said until the next pick.
+TEST_F(AppDropZoneTest, AChosenItemThatIsNoAppIsRefusedWithAMessage) {
+    QDir(root.path()).mkpath("Documents");
+    struct Case {
+        const char* chosen;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Documents", "“Documents” is not a Mac application. Choose a file that ends in .app."},
+        {"Documents/", "“Documents” is not a Mac application. Choose a file that ends in .app."},
+        {"Plain.app", "“Plain.app” is not a Mac application. Choose a file that ends in .app."},
+        {"Gone.app", "“Gone.app” could not be found. It may have been moved or deleted."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        AppDropZone zone("Drop your app", "or choose it", false);
+        QSignalSpy picked(&zone, &AppDropZone::picked);
+        std::optional<QString> answer = path(QString::fromUtf8(c.chosen));
+        zone.setChooser([&](QWidget*) { return answer; });
+        EXPECT_TRUE(zone.refusal()->isHidden());
+
+        zone.choose();
+        EXPECT_EQ(picked.count(), 0);
+        EXPECT_FALSE(zone.refusal()->isHidden());
+        EXPECT_EQ(zone.refusal()->text(), QString::fromUtf8(c.message));
+
+        answer.reset(); // cancelled
+        zone.choose();
+        EXPECT_FALSE(zone.refusal()->isHidden());
+
+        answer = path("One.app");
+        zone.choose();
+        EXPECT_EQ(picked.count(), 1);
+        EXPECT_TRUE(zone.refusal()->isHidden());
+    }
 }

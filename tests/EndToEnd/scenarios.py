@@ -344,6 +344,28 @@ def home_lists_the_opened_project_and_show_all_shows_its_row(app, project):
     app.find(pyatspi.ROLE_TEXT, "Search projects", within=start)
     app.find(pyatspi.ROLE_TABLE_CELL, "Demo", within=start)
     app.find(pyatspi.ROLE_TABLE_CELL, str(project.parent), within=start)
+def a_folder_that_is_no_app_is_refused_on_home(app, project):
+    app.window(DOCUMENT)
+    start = app.window("Vantle")
+    documents = project.parent / "Documents"
+    documents.mkdir()
+
+    # The drop zone's chooser takes any folder: the folder's path typed into its name field.
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose App…", within=start))
+    app.window("Choose App")
+    app.key("Choose App", "ctrl+a")
+    app.type("Choose App", str(documents))
+    app.key("Choose App", "Return")
+    app.wait_window_closed("Choose App")
+
+    app.find(pyatspi.ROLE_LABEL, "“Documents” is not a Mac application. Choose a file that ends in .app.",
+             within=start)
+    # Home stays where it was: nothing was handed to Quick Create.
+    app.find(pyatspi.ROLE_LABEL, "Welcome to Vantle", within=start)
+    check(app.find_now(pyatspi.ROLE_LABEL, "Import Application", within=start) is None,
+          "the refused folder was handed to Quick Create")
+
+
 def quick_create_a_dmg_from_the_document_window(app, project):
     window = app.window(DOCUMENT)
     exports = project.parent / "Exports"
@@ -615,6 +637,7 @@ SCENARIOS = {
     "TemplateCardGivesTheProjectItsDesign": template_card_gives_the_project_its_design,
     "HomeListsTheOpenedProjectAndShowAllShowsItsRow": home_lists_the_opened_project_and_show_all_shows_its_row,
     "QuickCreateADMGFromTheDocumentWindow": quick_create_a_dmg_from_the_document_window,
+    "AFolderThatIsNoAppIsRefusedOnHome": a_folder_that_is_no_app_is_refused_on_home,
     "SigningNotarizingAndStaplingTheLastExport": signing_notarizing_and_stapling_the_last_export,
     "FirstLaunchSetupChecksThisComputerAndLeadsToQuickCreate":
         first_launch_setup_checks_this_computer_and_leads_to_quick_create,

@@ -108,6 +108,23 @@ TEST_F(HomePage, AnAppFromTheDropZoneIsHandedToQuickCreateBeforeThePageChanges) 
     EXPECT_FALSE(platform::UserDefaults::standard().boolValue(kLaunched));
 }
 
+// A folder chosen with "Choose App…" that is no app: the page says so and stays, nothing handed over.
+TEST_F(HomePage, AChosenFolderThatIsNoAppIsRefusedOnThePage) {
+    QDir(folder.path()).mkpath(QStringLiteral("Documents"));
+    MainWindow& window = startWindow();
+    HomeView* page = home(window);
+    ASSERT_TRUE(page);
+    page->dropZone()->setChooser(
+        [&](QWidget*) { return std::optional(folder.filePath(QStringLiteral("Documents"))); });
+    page->dropZone()->choose();
+
+    EXPECT_EQ(window.workspace().selection(), SidebarItem::home);
+    EXPECT_FALSE(window.workspace().pendingQuickCreateApp().has_value());
+    EXPECT_TRUE(page->dropZone()->refusal()->isVisibleTo(page));
+    EXPECT_EQ(page->dropZone()->refusal()->text(),
+              QStringLiteral("“Documents” is not a Mac application. Choose a file that ends in .app."));
+}
+
 TEST_F(HomePage, TheTilesNoteTheLaunchAndStartANewProjectQuickCreateOrTheOpenDialog) {
     platform::UserDefaults::standard().setValue(kLaunched, false);
     MainWindow& window = startWindow();
