@@ -55,7 +55,10 @@ QHBoxLayout* headedLabel(const QString& symbol, DS::ColorToken symbolColor, cons
 BuildResultPanel::BuildResultPanel(ExportSessionSource* session, Actions actions, QWidget* parent)
     : DSContainer(Style::card, 16, parent), m_session(session), m_actions(actions),
       m_reveal(&BuildResultPanel::revealInFileManager),
-      m_open([](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }),
+      m_open([](const QString& path, const std::function<void()>& couldNotOpen) {
+          if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+              couldNotOpen();
+      }),
       m_block(new QWidget), m_log(new LogDisclosure), m_keys(new PanelKeys(this)) {
     contentLayout()->setSpacing(12);
     contentLayout()->addWidget(m_block);
@@ -123,6 +126,10 @@ QString BuildResultPanel::cancellationNote(const QStringList& leftBehind) {
     return localized("Temporary files were removed and disk images ejected.");
 }
 
+QString BuildResultPanel::openFailureNote() {
+    return localized("The DMG could not be opened, and no other application here opens disk images.");
+}
+
 void BuildResultPanel::clearBlock() {
     QLayout* layout = m_block->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -140,6 +147,7 @@ void BuildResultPanel::clearBlock() {
     const QList<QWidget*> children = m_block->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
     m_done = nullptr;
+    m_openFailure = nullptr;
     m_keys->setReturnAction({});
 }
 
@@ -218,10 +226,7 @@ void BuildResultPanel::buildSuccess(const BuildResult& result) {
     });
     actionRow->addWidget(reveal);
     auto* open = plainButton(localized("Open DMG"));
-    connect(open, &QPushButton::clicked, this, [this, path] {
-        if (m_open)
-            m_open(path);
-    });
+    connect(open, &QPushButton::clicked, this, [this, path] { openDMG(path); });
     actionRow->addWidget(open);
     if (m_actions.validate) {
         auto* validate = plainButton(localized("Validate"));
@@ -238,9 +243,36 @@ void BuildResultPanel::buildSuccess(const BuildResult& result) {
     connect(m_done, &QPushButton::clicked, this, &BuildResultPanel::doneRequested);
     actionRow->addWidget(m_done);
     layout->addWidget(actions);
+    if (m_openFailed)
+        showOpenFailure();
     m_keys->setReturnAction([this] { Q_EMIT doneRequested(); });
     if (isVisible())
         showEvent(nullptr);
+}
+
+void BuildResultPanel::openDMG(const QString& path) {
+    // A new attempt: an earlier failure is no longer what happened.
+    m_openFailed = false;
+    delete m_openFailure;
+    m_openFailure = nullptr;
+    if (!m_open)
+        return;
+    // The outcome arrives later; the panel may be gone by then ("Done", another page).
+    m_open(path, [panel = QPointer(this)] {
+        if (!panel)
+            return;
+        panel->m_openFailed = true;
+        panel->showOpenFailure();
+    });
+}
+
+void BuildResultPanel::showOpenFailure() {
+    // Only under the actions of a success block, once.
+    if (m_openFailure || !m_done)
+        return;
+    m_openFailure = new DSLabel(openFailureNote(), DS::FontToken::callout, DS::ColorToken::secondaryText);
+    m_openFailure->setWordWrap(true);
+    m_block->layout()->addWidget(m_openFailure);
 }
 
 QWidget* BuildResultPanel::okRow() {

@@ -11,6 +11,7 @@ class QGridLayout;
 namespace vantle {
 
 class DSButton;
+class DSLabel;
 class LogDisclosure;
 class PanelKeys;
 
@@ -26,13 +27,16 @@ public:
         bool validate = false; // offer "Validate"
         bool another = false;  // offer "Create Another"
     };
-    // Opens a window with the DMG selected, or opens the DMG; replaceable so tests open nothing.
+    // Opens a window with the DMG selected; replaceable so tests open nothing.
     using FileAction = std::function<void(const QString& path)>;
+    // Opens the DMG and returns at once; calls `couldNotOpen` on the GUI thread when nothing could
+    // open it. The pages hand in the application's; without one the file goes to the desktop.
+    using Opener = std::function<void(const QString& path, std::function<void()> couldNotOpen)>;
 
     BuildResultPanel(ExportSessionSource* session, Actions actions, QWidget* parent = nullptr);
 
     void setRevealer(FileAction revealer) { m_reveal = std::move(revealer); }
-    void setOpener(FileAction opener) { m_open = std::move(opener); }
+    void setOpener(Opener opener) { m_open = std::move(opener); }
 
     // One fact row of the success block.
     struct Fact {
@@ -48,6 +52,8 @@ public:
                                const QStringList& leftBehind = {});
     // The sentence of a cancellation: what the clean-up could not remove, or that all was removed.
     static QString cancellationNote(const QStringList& leftBehind);
+    // The sentence under the actions when "Open DMG" found nothing that opens the DMG.
+    static QString openFailureNote();
 
     // The labels of the action row and of the other buttons now shown, in order (tests).
     QStringList buttonLabels() const;
@@ -75,15 +81,20 @@ private:
                       const QStringList& leftBehind);
     void buildCancelled(const QStringList& leftBehind);
     QWidget* okRow();
+    void openDMG(const QString& path);
+    void showOpenFailure();
 
     QPointer<ExportSessionSource> m_session;
     Actions m_actions;
     FileAction m_reveal;
-    FileAction m_open;
+    Opener m_open;
     QWidget* m_block;
     LogDisclosure* m_log;
     PanelKeys* m_keys;
     DSButton* m_done = nullptr;
+    QPointer<DSLabel> m_openFailure;
+    // Kept apart from the label: a success block built again must still say it.
+    bool m_openFailed = false;
     std::optional<ExportSessionState::Phase> m_shownPhase;
 };
 

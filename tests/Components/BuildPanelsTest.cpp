@@ -268,7 +268,7 @@ TEST(BuildResultPanel, RevealAndOpenGoThroughTheInjectedActions) {
     BuildResultPanel panel(&session, {true, false});
     QStringList calls;
     panel.setRevealer([&](const QString& path) { calls << "reveal " + path; });
-    panel.setOpener([&](const QString& path) { calls << "open " + path; });
+    panel.setOpener([&](const QString& path, const std::function<void()>&) { calls << "open " + path; });
     QSignalSpy validate(&panel, &BuildResultPanel::validateRequested);
     for (QPushButton* button : panel.findChildren<QPushButton*>()) {
         if (button->text() != "Done")
@@ -277,4 +277,43 @@ TEST(BuildResultPanel, RevealAndOpenGoThroughTheInjectedActions) {
     EXPECT_EQ(calls, (QStringList{"reveal /tmp/out/Example.dmg", "open /tmp/out/Example.dmg"}));
     ASSERT_EQ(validate.count(), 1);
     EXPECT_EQ(validate.at(0).at(0).toString(), "/tmp/out/Example.dmg");
+}
+
+// "Open DMG" learns its outcome later: a failure is said under the actions, also once the block
+// has been built again, and a new attempt takes the sentence away until it fails too.
+TEST(BuildResultPanel, OpenDMGSaysUnderTheActionsWhenNothingCouldOpenIt) {
+    ScriptedExportSession session;
+    session.current = started();
+    session.current.phase = ExportSessionState::Phase::succeeded;
+    session.current.result = result();
+    auto* panel = new BuildResultPanel(&session, {});
+    std::function<void()> couldNotOpen;
+    panel->setOpener([&](const QString&, std::function<void()> failed) { couldNotOpen = std::move(failed); });
+    const auto saysIt = [&] { return panel->shownTexts().contains(BuildResultPanel::openFailureNote()); };
+    const auto openDMG = [&] {
+        for (DSButton* button : panel->findChildren<DSButton*>()) {
+            if (button->label() == "Open DMG")
+                button->click();
+        }
+    };
+
+    openDMG();
+    ASSERT_TRUE(couldNotOpen);
+    EXPECT_FALSE(saysIt()) << "nothing is said before the outcome is known";
+    couldNotOpen();
+    EXPECT_TRUE(saysIt());
+    EXPECT_EQ(panel->shownTexts().last(), BuildResultPanel::openFailureNote()) << "under the actions";
+    session.current.log = {"Saved"};
+    session.publish();
+    EXPECT_TRUE(saysIt()) << "the block built again";
+
+    openDMG();
+    EXPECT_FALSE(saysIt());
+    couldNotOpen();
+    EXPECT_TRUE(saysIt());
+
+    // An answer that arrives after the panel went reaches nothing.
+    openDMG();
+    delete panel;
+    couldNotOpen();
 }
