@@ -33,10 +33,11 @@ VantleApp::Environment VantleApp::Environment::standard() {
     Environment environment;
     environment.documentDialogs = standardDocumentDialogs();
     environment.openLink = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
-    // A finished preview build is attached read-only and shown as Finder would show it.
-    environment.openFinderPreview = [](const QString& image) {
+    // A finished preview build, or an exported DMG, is attached read-only and shown as Finder
+    // would show it.
+    environment.openFinderPreview = [](const QString& image, std::function<void()> couldNotOpen) {
         FinderPreviewMounts& mounts = FinderPreviewMounts::shared();
-        FinderPreview::open(image, mounts, FinderPreviewWindow::presenter(mounts));
+        FinderPreview::open(image, mounts, FinderPreviewWindow::presenter(mounts, std::move(couldNotOpen)));
     };
     environment.revealFile = [](const QString& path) { platform::desktop::revealInFileManager(path); };
     environment.settings = SettingsView::Outside::standard();

@@ -35,8 +35,8 @@ public:
         DocumentController::Dialogs documentDialogs;
         // Opens an address in the web browser.
         std::function<void(const QString& url)> openLink;
-        // Attaches a finished preview image and shows its volume.
-        std::function<void(const QString& image)> openFinderPreview;
+        // Attaches a finished image and shows its volume; `couldNotOpen` when nothing opened it.
+        std::function<void(const QString& image, std::function<void()> couldNotOpen)> openFinderPreview;
         // Builds the Export page's DMGs; empty: the disk-image engine.
         ExportSession::BuildFunction buildDMG;
         // Shows a file selected in the desktop's file manager.

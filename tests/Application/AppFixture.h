@@ -25,6 +25,8 @@ struct AppFixture {
     QStringList errors;
     QStringList openedLinks;
     QStringList finderPreviews;
+    // Whether the Finder preview, and the desktop after it, fail to open what they are given.
+    bool finderPreviewFails = false;
     // Runs the Export page's builds; empty: the engine.
     ExportSession::BuildFunction buildDMG;
     QStringList revealedFiles;
@@ -68,7 +70,11 @@ private:
                                      [this](const QString&) { return saveLocation; },
                                      [this](const QString& message) { errors << message; }}};
         world.openLink = [this](const QString& url) { openedLinks << url; };
-        world.openFinderPreview = [this](const QString& image) { finderPreviews << image; };
+        world.openFinderPreview = [this](const QString& image, const std::function<void()>& couldNotOpen) {
+            finderPreviews << image;
+            if (finderPreviewFails && couldNotOpen)
+                couldNotOpen();
+        };
         world.buildDMG = [this](const BuildRequest& request, BuildEventStream& events,
                                 const CancellationToken& cancellation) {
             return buildDMG ? buildDMG(request, events, cancellation)

@@ -9,6 +9,7 @@
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/DocumentController.h"
+#include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Home/ActionTile.h"
@@ -23,14 +24,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -329,6 +334,41 @@ TEST(VantleAppSetAside, DamagedLibraryFilesAreToldOnceWithTheirNamesAndPlaces) {
         QFile::remove(AppFolders::support() + QLatin1Char('/') + name);
     QFile::remove(damagedTemplate);
     QFile::remove(later);
+}
+
+// The application's opener of finished DMGs (the Finder preview, "Open DMG"): a file the
+// disk-image tool cannot attach goes to the desktop, and the caller is told only when the desktop
+// cannot open it either.
+TEST(VantleAppDMGOpener, AFileThatDoesNotAttachGoesToTheDesktopAndOnlyItsFailureIsTold) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Damaged.dmg"));
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a disk image");
+    damaged.close();
+    const VantleApp::Environment standard = VantleApp::Environment::standard();
+
+    struct Case {
+        const char* name;
+        bool desktopOpensFiles;
+    };
+    for (const Case& c : {Case{"the desktop opens it", true}, Case{"nothing opens it", false}}) {
+        SCOPED_TRACE(c.name);
+        // The tests' offscreen platform has no desktop to hand files to; this stands for one.
+        QTextBrowser desktop;
+        QSignalSpy handedOver(&desktop, &QTextBrowser::anchorClicked);
+        if (c.desktopOpensFiles)
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "anchorClicked");
+        bool told = false;
+        standard.openFinderPreview(file, [&] { told = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told || !handedOver.isEmpty(); }, 60000));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        EXPECT_EQ(told, !c.desktopOpensFiles);
+        ASSERT_EQ(handedOver.size(), c.desktopOpensFiles ? 1 : 0);
+        if (c.desktopOpensFiles)
+            EXPECT_EQ(handedOver.first().first().toUrl(), QUrl::fromLocalFile(file));
+    }
+    EXPECT_TRUE(FinderPreviewMounts::shared().mountPoints().isEmpty());
 }
 
 } // namespace

@@ -378,6 +378,8 @@ void ExportCenterView::showPanelFor(const std::shared_ptr<ExportSession>& shown)
         auto* result =
             new BuildResultPanel(source, BuildResultPanel::Actions{.validate = true, .another = false});
         result->setRevealer(m_outside.reveal);
+        if (m_outside.openDMG)
+            result->setOpener(m_outside.openDMG);
         connect(result, &BuildResultPanel::validateRequested, this, [this](const QString& dmgPath) {
             m_workspace.setPendingValidationURL(dmgPath);
             // Choosing another page deletes this one; not from inside its own button's click.

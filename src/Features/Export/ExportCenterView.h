@@ -44,6 +44,9 @@ public:
         std::function<void(const QString& message)> alert{};
         // Shows a file in the file manager.
         std::function<void(const QString& path)> reveal{};
+        // "Open DMG": shows the new DMG's volume, calling `couldNotOpen` when nothing could open
+        // it. The application's is its Finder preview; empty: the desktop's opener.
+        std::function<void(const QString& dmg, std::function<void()> couldNotOpen)> openDMG{};
         // Asks for the name of a new export preset; none when cancelled.
         std::function<std::optional<QString>()> askPresetName{};
         // Says why a new preset could not be saved.

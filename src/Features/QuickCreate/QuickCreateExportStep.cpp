@@ -198,6 +198,8 @@ QWidget* QuickCreateExportStep::makeResultPanel(const std::shared_ptr<ExportSess
     auto* panel = new BuildResultPanel(source, BuildResultPanel::Actions{.validate = true, .another = true});
     source->setParent(panel);
     panel->setRevealer(m_outside.reveal);
+    if (m_outside.openDMG)
+        panel->setOpener(m_outside.openDMG);
     connect(panel, &BuildResultPanel::validateRequested, this, [this](const QString& dmgPath) {
         m_workspace.setPendingValidationURL(dmgPath);
         // Choosing another page deletes this one; not from inside its own button's click.

@@ -40,6 +40,9 @@ public:
         std::function<void(const QString& message)> alert{};
         // Shows a file in the file manager.
         std::function<void(const QString& path)> reveal{};
+        // "Open DMG": shows the new DMG's volume, calling `couldNotOpen` when nothing could open
+        // it. The application's is its Finder preview; empty: the desktop's opener.
+        std::function<void(const QString& dmg, std::function<void()> couldNotOpen)> openDMG{};
         // Opens a new untitled document window holding the design ("Save as Project…").
         std::function<void(const DMGProject&)> newDocumentWith{};
         // Offers to save the design as a user template; the desktop's is the window-modal

@@ -188,6 +188,7 @@ QWidget* QuickCreateView::makeStepContent(QuickCreateStep step) {
         QuickCreateExportStep::Outside outside;
         outside.build = m_outside.build;
         outside.reveal = m_outside.reveal;
+        outside.openDMG = m_outside.openDMG;
         outside.newDocumentWith = m_outside.newDocumentWith;
         outside.freshProject = [] { return AppServices::newProjectTemplate(); };
         auto* exportStep =

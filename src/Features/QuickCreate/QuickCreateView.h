@@ -40,6 +40,8 @@ public:
         ExportSession::BuildFunction build{};
         // Shows a file in the file manager.
         std::function<void(const QString& path)> reveal{};
+        // "Open DMG" on the result, calling `couldNotOpen` when nothing could open the DMG.
+        std::function<void(const QString& dmg, std::function<void()> couldNotOpen)> openDMG{};
         // The inspections of a chosen app, in place of the bundle inspector and the signing tools.
         QuickCreateAppLoad::Inspect inspectApp{};
         SignatureInspection::Inspector inspectSignature{};

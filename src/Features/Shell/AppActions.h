@@ -36,8 +36,9 @@ struct AppActions {
     std::function<bool(MainWindow&)> mayClose{};
     // Opens an address in the web browser.
     std::function<void(const QString& url)> openLink{};
-    // Mounts a finished preview image and shows its volume.
-    std::function<void(const QString& image)> openFinderPreview{};
+    // Attaches a finished image and shows its volume (the Finder preview, "Open DMG"); when that
+    // fails the desktop opens the file, and when it cannot either, `couldNotOpen` is called.
+    std::function<void(const QString& image, std::function<void()> couldNotOpen)> openFinderPreview{};
     // Runs the Export page's builds in place of the engine; empty: the engine.
     ExportSession::BuildFunction buildDMG{};
     // Shows a file selected in the desktop's file manager ("Reveal in Finder").

@@ -203,7 +203,8 @@ void MainWindow::showPage() {
         [this](std::optional<CanvasActions> actions) { setCanvasActions(std::move(actions)); },
         m_actions.buildDMG,
         m_actions.revealFile,
-        m_actions.openLink};
+        m_actions.openLink,
+        m_actions.openFinderPreview};
     QWidget* page = makePage(m_workspace->selection(), context);
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layout = static_cast<QVBoxLayout*>(m_detail->layout());
@@ -394,7 +395,7 @@ void MainWindow::startFinderPreview() {
         return std::make_shared<ExportSession>(*request, ExportSession::Purpose::finderPreview,
                                                [opener](const BuildResult& result) {
                                                    if (opener)
-                                                       opener(result.outputURL);
+                                                       opener(result.outputURL, {});
                                                });
     });
     m_workspace->setStatusMessage(started ? std::nullopt : std::optional(WorkspaceState::buildRunningText()));

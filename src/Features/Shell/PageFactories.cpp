@@ -51,6 +51,7 @@ QWidget* exportPage(SidebarItem, const PageContext& context) {
     ExportCenterView::Outside outside;
     outside.build = context.buildDMG;
     outside.reveal = context.revealFile;
+    outside.openDMG = context.openDMG;
     return new ExportCenterView(*context.editor, context.workspace, context.services.presets(),
                                 std::move(outside));
 }
@@ -110,6 +111,7 @@ QWidget* quickCreatePage(SidebarItem, const PageContext& context) {
     outside.newDocumentWith = context.newDocumentWith;
     outside.build = context.buildDMG;
     outside.reveal = context.revealFile;
+    outside.openDMG = context.openDMG;
     return new QuickCreateView(context.workspace, context.services, std::move(outside));
 }
 

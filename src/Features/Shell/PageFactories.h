@@ -36,6 +36,9 @@ struct PageContext {
     std::function<void(const QString& path)> revealFile{};
     // Opens an address in the web browser; a recorder in tests.
     std::function<void(const QString& url)> openLink{};
+    // Shows a finished DMG's volume in the Finder preview ("Open DMG"), calling `couldNotOpen`
+    // when neither it nor the desktop could open the file; a recorder in tests.
+    std::function<void(const QString& dmg, std::function<void()> couldNotOpen)> openDMG{};
 };
 
 // How the window makes the page of one sidebar item: a page of a project is offered to be made

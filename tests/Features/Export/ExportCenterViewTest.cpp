@@ -266,6 +266,26 @@ TEST_F(ExportPageTest, ValidateHandsTheDMGToTheValidationPage) {
     EXPECT_TRUE(buildsEnded());
 }
 
+// "Open DMG" on the page's result panel hands the new DMG to the application's Finder preview;
+// when neither it nor the desktop could open the DMG, the panel says so.
+TEST_F(ExportPageTest, OpenDMGShowsTheNewDMGInTheFinderPreviewAndSaysWhenNothingCouldOpenIt) {
+    finderPreviewFails = true;
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::succeed);
+    page()->start();
+    build.allowAll();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BuildResultPanel*>(page()->buildPanel()) != nullptr; }));
+    ASSERT_TRUE(buildsEnded());
+    auto* panel = qobject_cast<BuildResultPanel*>(page()->buildPanel());
+    EXPECT_FALSE(panel->shownTexts().contains(BuildResultPanel::openFailureNote()));
+
+    for (DSButton* button : panel->findChildren<DSButton*>()) {
+        if (button->label() == QStringLiteral("Open DMG"))
+            button->click();
+    }
+    EXPECT_EQ(finderPreviews, QStringList{dmg()});
+    EXPECT_TRUE(panel->shownTexts().contains(BuildResultPanel::openFailureNote()));
+}
+
 // A preset sets how the DMG is built in one undo step and keeps the project's names; one that
 // changes nothing records nothing.
 TEST_F(ExportPageTest, APresetAppliesItsSettingsButNotTheNames) {

@@ -3,6 +3,7 @@
 #include "Application/AppFixture.h"
 #include "Components/AppDropZone.h"
 #include "Components/AppSummaryCard.h"
+#include "Components/BuildResultPanel.h"
 #include "Components/InspectorControls/NumberField.h"
 #include "Components/TemplateCard.h"
 #include "DesignSystem/ActivitySpinner.h"
@@ -228,6 +229,32 @@ TEST_F(QuickCreatePage, TheStyleGridFollowsTheTemplateLibrary) {
     QTest::mouseClick(styleStep->cards().last(), Qt::LeftButton);
     EXPECT_EQ(page.state().project().templateID, saved.id);
     EXPECT_TRUE(styleStep->cards().last()->showsCheckMark());
+}
+
+// "Open DMG" on the wizard's result panel hands the new DMG to the application's Finder preview;
+// when neither it nor the desktop could open the DMG, the panel says so.
+TEST_F(QuickCreatePage, OpenDMGShowsTheNewDMGInTheFinderPreviewAndSaysWhenNothingCouldOpenIt) {
+    QuickCreateView& page = open();
+    giveApp(page.state());
+    page.state().setStep(QuickCreateStep::export_);
+    finderPreviewFails = true;
+    BuildResult built;
+    built.outputURL = folder.filePath(QStringLiteral("Notes.dmg"));
+    page.state().setSession(std::make_shared<ExportSession>(
+        BuildRequest{}, ExportSession::Purpose::export_, ExportSession::SuccessHandler{},
+        [built](const BuildRequest&, BuildEventStream&, const CancellationToken&) { return built; }));
+    BuildResultPanel* panel = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        panel = page.findChild<BuildResultPanel*>();
+        return panel && page.state().session()->finishedAt();
+    }));
+
+    for (DSButton* button : panel->findChildren<DSButton*>()) {
+        if (button->label() == QStringLiteral("Open DMG"))
+            button->click();
+    }
+    EXPECT_EQ(finderPreviews, QStringList{built.outputURL});
+    EXPECT_TRUE(panel->shownTexts().contains(BuildResultPanel::openFailureNote()));
 }
 
 TEST_F(QuickCreatePage, CreateDMGWaitsWithAReasonWhileAnotherBuildOfTheWindowRuns) {

@@ -132,7 +132,8 @@ void FinderPreviewWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-FinderPreview::Presenter FinderPreviewWindow::presenter(FinderPreviewMounts& mounts) {
+FinderPreview::Presenter FinderPreviewWindow::presenter(FinderPreviewMounts& mounts,
+                                                        std::function<void()> couldNotOpen) {
     FinderPreview::Presenter presenter;
     QPointer<FinderPreviewMounts> registry(&mounts);
     presenter.showVolume = [registry](const FinderVolumeLayout& layout, const QStringList& mountPoints) {
@@ -144,7 +145,10 @@ FinderPreview::Presenter FinderPreviewWindow::presenter(FinderPreviewMounts& mou
         window->raise();
         window->activateWindow();
     };
-    presenter.openFile = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+    presenter.openFile = [couldNotOpen = std::move(couldNotOpen)](const QString& file) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)) && couldNotOpen)
+            couldNotOpen();
+    };
     return presenter;
 }
 

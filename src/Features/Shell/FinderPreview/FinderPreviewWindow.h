@@ -27,8 +27,10 @@ public:
                         FinderPreviewMounts& mounts, QWidget* parent = nullptr);
 
     // The presenter the application hands to FinderPreview::open: each volume in a window of its
-    // own that deletes itself on close; an image that cannot be attached goes to the desktop.
-    static FinderPreview::Presenter presenter(FinderPreviewMounts& mounts);
+    // own that deletes itself on close; an image that cannot be attached goes to the desktop, and
+    // `couldNotOpen` is called when the desktop cannot open it either.
+    static FinderPreview::Presenter presenter(FinderPreviewMounts& mounts,
+                                              std::function<void()> couldNotOpen = {});
 
     const FinderVolumeLayout& volumeLayout() const { return m_layout; }
     const QStringList& mountPoints() const { return m_mountPoints; }
