@@ -304,6 +304,53 @@ def export_and_validate_from_the_page(app, project):
     check(last["verified"] is True, "the last export is not recorded as verified")
 
 
+def attachments_of(app, image):
+    """The mount points at which the disk-image tool records `image` as attached."""
+    registry = app.path("state") / "Vantle" / "hdiutil" / "attachments"
+    points = []
+    for record in registry.glob("*.json") if registry.exists() else []:
+        try:
+            fields = json.loads(record.read_text())
+        except ValueError:  # a record being written
+            continue
+        if fields.get("image") == str(image.resolve()) and fields.get("state") == "attached":
+            points.append(Path(fields["mountPoint"]))
+    return points
+
+
+def open_dmg_shows_the_exported_dmg_and_closing_it_detaches_it(app, project):
+    window = app.window(DOCUMENT)
+    exports = project.parent / "Exports"
+    app.key(DOCUMENT, "ctrl+2")
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Export DMG", within=window))
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Done", within=window, timeout=120)
+    dmgs = list(exports.glob("*.dmg"))
+    check(len(dmgs) == 1, f"the export folder holds {dmgs}, not one DMG")
+    dmg = dmgs[0]
+    written = dmg.stat()
+
+    # Our Finder preview window is titled with the volume's name, the app's: a second "Demo", but
+    # not a document window.
+    def preview_window():
+        return next((shown for shown in app.windows()
+                     if shown.name == DOCUMENT and shown.getRole() != pyatspi.ROLE_FRAME), None)
+
+    check(preview_window() is None, "a Finder preview window is open before \"Open DMG\"")
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Open DMG", within=window))
+    preview = wait_until('the Finder preview window "Demo"', preview_window, timeout=60)
+    points = wait_until(f"{dmg} recorded as attached", lambda: attachments_of(app, dmg))
+    check(len(points) == 1, f"{dmg} is attached at {points}, not at one mount point")
+    check((points[0] / "Demo.app").is_dir(), f"the volume at {points[0]} does not hold Demo.app")
+
+    app.key_in(preview, "Escape")
+    wait_until("the Finder preview window to close", lambda: preview_window() is None)
+    wait_until(f"{dmg} to be detached", lambda: not attachments_of(app, dmg) and not points[0].exists(), timeout=60)
+    check(app.find_window(DOCUMENT) is not None, "closing the Finder preview closed the document window too")
+    now = dmg.stat()
+    check((now.st_size, now.st_mtime_ns) == (written.st_size, written.st_mtime_ns),
+          "the DMG was written to while it was shown")
+
+
 def validating_the_last_export_records_it_verified(app, project):
     window = app.window(DOCUMENT)
     modes = app.find(pyatspi.ROLE_FILLER, "Mode", within=window)
@@ -633,6 +680,7 @@ SCENARIOS = {
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,
+    "OpenDMGShowsTheExportedDMGAndClosingItDetachesIt": open_dmg_shows_the_exported_dmg_and_closing_it_detaches_it,
     "ValidatingTheLastExportRecordsItVerified": validating_the_last_export_records_it_verified,
     "TemplateCardGivesTheProjectItsDesign": template_card_gives_the_project_its_design,
     "HomeListsTheOpenedProjectAndShowAllShowsItsRow": home_lists_the_opened_project_and_show_all_shows_its_row,

@@ -372,16 +372,45 @@ class Session:
             raise ScenarioFailure(f'{len(windows)} X windows are titled "{title}": keys would go to either')
         return windows[0]
 
-    def _focus(self, window_title):
-        window = self.window(window_title)
-        self._xdotool("windowfocus", "--sync", self.x_window(window_title))
+    def x_window_of(self, window):
+        """The X window of the top-level accessible `window`, told apart from other windows of its
+        title by its place and size."""
+        left, top, width, height = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        wanted = {"X": left, "Y": top, "WIDTH": width, "HEIGHT": height}
+
+        def search():
+            found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                                    "--name", f"^{_extended_regex(window.name)}[*]?$"], capture_output=True,
+                                   text=True, env={**os.environ, "DISPLAY": self.display},
+                                   preexec_fn=dies_with_driver)
+            for candidate in found.stdout.split():
+                shown = subprocess.run(["xdotool", "getwindowgeometry", "--shell", candidate], capture_output=True,
+                                       text=True, env={**os.environ, "DISPLAY": self.display},
+                                       preexec_fn=dies_with_driver)
+                fields = dict(line.split("=", 1) for line in shown.stdout.split() if "=" in line)
+                if all(fields.get(key) == str(value) for key, value in wanted.items()):
+                    return candidate
+            return None
+        return wait_until(f'the X window of "{window.name}" at {wanted}', search)
+
+    def _activate(self, window, x_window):
+        self._xdotool("windowfocus", "--sync", x_window)
         # Qt sends keys to the window it believes active, which it learns a moment after X does.
-        wait_until(f'the window titled "{window_title}" to become active',
+        wait_until(f'the window titled "{window.name}" to become active',
                    lambda: window.getState().contains(pyatspi.STATE_ACTIVE))
+
+    def _focus(self, window_title):
+        self._activate(self.window(window_title), self.x_window(window_title))
 
     def key(self, window_title, keys):
         """Focuses the top-level window titled `window_title` and types `keys` ("ctrl+w")."""
         self._focus(window_title)
+        self._xdotool("key", "--clearmodifiers", keys)
+
+    def key_in(self, window, keys):
+        """Focuses the top-level accessible `window`, whose title another window may share, and
+        types `keys`."""
+        self._activate(window, self.x_window_of(window))
         self._xdotool("key", "--clearmodifiers", keys)
 
     def type(self, window_title, text):
