@@ -1,9 +1,11 @@
 // Saves the Export page of a document window as PNGs for a person to look at, in one appearance:
 // export_page_shot <folder> <light|dark>. Run under a real X server (xvfb-run). The page is shown
-// idle, during a build, after a success and after a failure that kept its work folder; the builds
-// are stand-ins, so the shots need no disk-image tools.
+// idle, during a build, after a success, after an "Open DMG" that nothing could open, and after a
+// failure that kept its work folder; the builds are stand-ins, so the shots need no disk-image
+// tools.
 #include "Application/AppFixture.h"
 #include "DMGEngine/BuildEvent.h"
+#include "DesignSystem/DSButton.h"
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -61,6 +63,13 @@ int main(int argc, char** argv) {
     success.allowNext();
     test::waitUntil([&] { return window.workspace().export_()->result().has_value(); });
     program.save(window, QStringLiteral("export-succeeded"));
+
+    fixture.finderPreviewFails = true;
+    for (DSButton* button : page()->buildPanel()->findChildren<DSButton*>()) {
+        if (button->label() == QStringLiteral("Open DMG"))
+            button->click();
+    }
+    program.save(window, QStringLiteral("export-open-failed"));
 
     std::vector<BuildEvent> failing = events;
     failing.push_back(
