@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 namespace {
 
@@ -76,17 +78,20 @@ int main(int argc, char** argv) {
     fill(*filled);
     program.save(*filled, QStringLiteral("notary-sheet-filled"));
 
+    // A store nobody stops (leaving the sheet does not), held until its picture is taken.
+    static std::atomic<bool> pictured = false;
     NotarySetupSheet::Services holding;
     holding.store = [](const QString&, const vantle::Notarization::Credentials&,
-                       const vantle::CancellationToken& cancellation) {
-        while (cancellation.sleepFor(std::chrono::milliseconds(20))) {
-        }
+                       const vantle::CancellationToken&) {
+        while (!pictured)
+            QThread::msleep(20);
     };
     NotarySetupSheet* running = sheet(holding);
     fill(*running);
     pressSave(*running);
     program.save(*running, QStringLiteral("notary-sheet-running"));
     running->reject();
+    pictured = true;
 
     NotarySetupSheet::Services failing;
     failing.store = [](const QString&, const vantle::Notarization::Credentials&,

@@ -13,7 +13,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -91,7 +90,7 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
 
 NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, QWidget* parent,
                                    Services services)
-    : QDialog(parent), m_done(std::move(done)), m_chooseKeyFile(std::move(services.chooseKeyFile)),
+    : QDialog(parent), m_chooseKeyFile(std::move(services.chooseKeyFile)),
       m_screenHeight(std::move(services.screenHeight)),
       m_state(new NotarySetupState(defaults, std::move(services.store), std::move(services.validate), this)),
       m_existing(field(localized("Profile name"))), m_use(secondaryButton(localized("Use"))),
@@ -106,6 +105,10 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
                              DS::ColorToken::primaryText)),
       m_cancel(secondaryButton(localized("Cancel"))), m_save(primaryButton(localized("Save Credentials"))) {
     setWindowTitle(localized("Set Up Notarization"));
+    m_state->setAdopted([done = std::move(done)] {
+        if (done)
+            done(true);
+    });
     // Both sections have a "Profile name" field: a screen reader tells them apart.
     m_existing->setAccessibleName(localized("Existing profile name"));
     m_error->setObjectName(QStringLiteral("error"));
@@ -243,12 +246,7 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
     connect(m_state, &NotarySetupState::changed, this, &NotarySetupSheet::refresh);
     connect(m_state, &NotarySetupState::succeeded, this, [this] {
         m_password->clear();
-        // The caller hears of the success first; it may close the page and the sheet with it.
-        const QPointer<NotarySetupSheet> alive(this);
-        if (m_done)
-            m_done(true);
-        if (alive)
-            accept();
+        accept();
     });
     refresh();
 }
@@ -256,7 +254,7 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
 NotarySetupSheet::~NotarySetupSheet() = default;
 
 void NotarySetupSheet::reject() {
-    m_state->cancel();
+    m_state->leave();
     QDialog::reject();
 }
 

@@ -36,8 +36,9 @@ public:
 
     // Opens the sheet window-modal over `parent`, bound to "notaryKeychainProfile". `done(true)`
     // is called once, after the sheet adopted an existing profile or stored new credentials; it
-    // is never called with false. Cancel, Escape and closing the sheet stop a running check or
-    // save and call nothing: a late result is dropped. The sheet deletes itself when closed.
+    // is never called with false. Cancel, Escape and closing the sheet close it at once and leave
+    // a running check or save to finish: a profile it adopts is still written and `done(true)`
+    // still called, though the sheet is gone. The sheet deletes itself when closed.
     static void show(QWidget* parent, Done done);
     using QDialog::show;
 
@@ -61,7 +62,7 @@ public:
 
     NotarySetupState& state() const { return *m_state; }
 
-    // Cancel, Escape and closing come here: the running check or save stops first.
+    // Cancel, Escape and closing come here: the sheet stops showing the running check or save.
     void reject() override;
 
     // The form above the buttons, which scrolls when the screen has no room for all of it.
@@ -78,7 +79,6 @@ private:
     void methodChosen(int index);
     void chooseKeyFile();
 
-    Done m_done;
     ChooseKeyFile m_chooseKeyFile;
     std::function<int(const QWidget& window)> m_screenHeight;
     NotarySetupState* m_state;

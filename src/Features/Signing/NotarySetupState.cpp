@@ -1,7 +1,6 @@
 #include "Features/Signing/NotarySetupState.h"
 
 #include "DMGEngine/BuildError.h"
-#include "Platform/CancellationError.h"
 #include "Platform/GuiThread.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
@@ -19,10 +18,6 @@ NotarySetupState::NotarySetupState(platform::UserDefaults& defaults, Store store
     : QObject(parent), existing(defaults.stringValue(QString::fromLatin1(notaryKeychainProfile))),
       name(QStringLiteral("Vantle")), m_defaults(defaults), m_store(std::move(store)),
       m_validate(std::move(validate)) {}
-
-NotarySetupState::~NotarySetupState() {
-    m_cancellation.cancel();
-}
 
 NotarySetupState::Store NotarySetupState::defaultStore() {
     return [](const QString& profile, const Notarization::Credentials& credentials,
@@ -77,9 +72,7 @@ void NotarySetupState::save() {
           name);
 }
 
-void NotarySetupState::cancel() {
-    m_cancellation.cancel();
-    // Whatever the stopped run still sends is from an older generation.
+void NotarySetupState::leave() {
     ++m_generation;
     if (m_working) {
         m_working = false;
@@ -88,45 +81,51 @@ void NotarySetupState::cancel() {
 }
 
 template <class Work> void NotarySetupState::start(Work work, QString profile) {
-    m_cancellation = CancellationToken();
     const quint64 generation = ++m_generation;
     m_working = true;
     m_error.reset();
     Q_EMIT changed();
 
-    QThreadPool::globalInstance()->start([work = std::move(work), profile, cancellation = m_cancellation,
-                                          generation, receiver = QPointer<NotarySetupState>(this)] {
-        std::optional<QString> failure;
-        try {
-            work(profile, cancellation);
-        } catch (const CancellationError&) {
-            failure = localized("Canceled.");
-        } catch (...) {
-            failure = userMessage(std::current_exception());
-        }
-        platform::postToGuiThread(receiver, [generation, profile, failure](NotarySetupState& state) {
-            state.finished(generation, profile, failure);
+    // The end of the run reaches the setting and the caller without this object, which may go
+    // with its sheet first; both pointers are taken here, on the GUI thread.
+    const QPointer<platform::UserDefaults> defaults(&m_defaults);
+    const QPointer<NotarySetupState> state(this);
+    QThreadPool::globalInstance()->start(
+        [work = std::move(work), profile, generation, defaults, state, adopted = m_adopted] {
+            std::optional<QString> failure;
+            try {
+                // Nobody stops a run: see the class comment.
+                work(profile, CancellationToken());
+            } catch (...) {
+                failure = userMessage(std::current_exception());
+            }
+            platform::postToGuiThread(
+                defaults, [generation, profile, failure, state, adopted](platform::UserDefaults& settings) {
+                    if (!failure) {
+                        // The name the run started with, not the field as it reads now.
+                        settings.setValue(QString::fromLatin1(notaryKeychainProfile), profile);
+                        // The caller may close its page, and the sheet with it.
+                        if (adopted)
+                            adopted();
+                    }
+                    if (state)
+                        state->finished(generation, failure);
+                });
         });
-    });
 }
 
-void NotarySetupState::finished(quint64 generation, const QString& profile,
-                                const std::optional<QString>& failure) {
-    // A cancelled run ends here without a word, even one that had succeeded by then.
-    if (generation != m_generation || m_cancellation.isCancelled())
+void NotarySetupState::finished(quint64 generation, const std::optional<QString>& failure) {
+    if (!failure)
+        password.clear();
+    // A run of a sheet that was left shows nothing: its failure stored nothing, and its success
+    // is already written and told.
+    if (generation != m_generation)
         return;
-    if (failure) {
-        m_error = failure;
-        m_working = false;
-        Q_EMIT changed();
-        return;
-    }
-    // The name the run started with, not the field as it reads now.
-    password.clear();
-    m_defaults.setValue(QString::fromLatin1(notaryKeychainProfile), profile);
     m_working = false;
+    m_error = failure;
     Q_EMIT changed();
-    Q_EMIT succeeded();
+    if (!failure)
+        Q_EMIT succeeded();
 }
 
 } // namespace vantle

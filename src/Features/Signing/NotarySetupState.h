@@ -18,12 +18,13 @@ namespace vantle {
 
 // What the notarization credentials sheet holds and does, without its widgets: the typed
 // fields, the rules of its two buttons, and the one check or save that may run. Only a success
-// writes the profile name to "notaryKeychainProfile" and announces `succeeded`; the credentials
+// writes the profile name to "notaryKeychainProfile" and calls `adopted`; the credentials
 // themselves go once to the notary tool and are kept nowhere here.
 //
-// Cancelling (Cancel, Escape, closing the sheet, destroying this object) stops the running tool
-// and forgets the run: whatever it still sends back is dropped, so a cancelled save never stores
-// the profile name nor reports success.
+// A run is never stopped. The notary tool may have stored the credentials by the time the user
+// leaves the sheet (Cancel, Escape, closing it, or this object going with its window), and a
+// profile it stored must not be left unused: a run that succeeds after that still writes the
+// profile name and calls `adopted`. Only what the sheet shows (busy, the error) stops following it.
 class NotarySetupState : public QObject {
     Q_OBJECT
 
@@ -33,11 +34,12 @@ public:
                                      const CancellationToken& cancellation)>;
     using Validate =
         std::function<std::exception_ptr(const QString& profile, const CancellationToken& cancellation)>;
+    // Called on the GUI thread once a run has written the profile name, also when the sheet was
+    // left or is gone by then.
+    using Adopted = std::function<void()>;
 
     explicit NotarySetupState(platform::UserDefaults& defaults, Store store = defaultStore(),
                               Validate validate = defaultValidate(), QObject* parent = nullptr);
-    // Cancels a running check or save.
-    ~NotarySetupState() override;
 
     static Store defaultStore();
     static Validate defaultValidate();
@@ -69,31 +71,35 @@ public:
     // The credentials Save hands over: the API key's fields only.
     Notarization::Credentials credentials() const;
 
+    // What to tell the caller once a profile is adopted; each run takes the one set when it starts.
+    void setAdopted(Adopted adopted) { m_adopted = std::move(adopted); }
+
     // Checks the profile named in `existing` and adopts it when the service accepts it.
     void useExisting();
     // Stores the API key under `name`.
     void save();
-    // Stops the running check or save; its outcome is dropped.
-    void cancel();
+    // The sheet was left: it no longer shows the running check or save, which goes on (see above).
+    void leave();
 
 Q_SIGNALS:
     // Anything shown changed: `working`, `error`, a field cleared after success.
     void changed();
-    // The profile was adopted or stored and written to the setting: the sheet reports success
-    // and closes.
+    // A run the sheet shows adopted its profile, after the setting was written and `adopted`
+    // called: the sheet closes.
     void succeeded();
 
 private:
     template <class Work> void start(Work work, QString profile);
-    void finished(quint64 generation, const QString& profile, const std::optional<QString>& failure);
+    void finished(quint64 generation, const std::optional<QString>& failure);
 
     platform::UserDefaults& m_defaults;
     Store m_store;
     Validate m_validate;
     bool m_working = false;
     std::optional<QString> m_error;
+    // Counts the runs the sheet shows; leaving it moves on, so a late end changes nothing shown.
     quint64 m_generation = 0;
-    CancellationToken m_cancellation;
+    Adopted m_adopted;
 };
 
 } // namespace vantle

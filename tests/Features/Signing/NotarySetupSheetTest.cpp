@@ -9,9 +9,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -169,8 +173,9 @@ TEST(NotarySetupSheet, OnASmallScreenTheFormScrollsAndTheButtonsStay) {
     EXPECT_TRUE(form->viewport()->rect().contains(errorInView));
 }
 
-// Cancel, Escape and closing the window stop the tool; its end stores nothing and calls nothing.
-TEST(NotarySetupSheet, LeavingDuringARunningStoreCancelsIt) {
+// Cancel, Escape and closing the window close the sheet at once, but the tool may store the
+// credentials all the same: the stored profile is then the one in use, and the caller hears so.
+TEST(NotarySetupSheet, LeavingDuringARunningStoreStillAdoptsWhatItStores) {
     const std::function<void(Sheet&)> leaves[] = {
         [](Sheet& sheet) { sheet.button("Cancel")->click(); },
         [](Sheet& sheet) { QTest::keyClick(&sheet.sheet, Qt::Key_Escape); },
@@ -188,13 +193,51 @@ TEST(NotarySetupSheet, LeavingDuringARunningStoreCancelsIt) {
         leave(sheet);
         EXPECT_FALSE(sheet.sheet.isVisible());
         EXPECT_EQ(sheet.sheet.result(), QDialog::Rejected);
-        // Longer than the tool would have taken: had it run on, its success would land now.
-        QTest::qWait(2500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.answers.isEmpty(); }, 10000));
 
-        EXPECT_EQ(sheet.profile(), "Old");
-        EXPECT_TRUE(sheet.answers.isEmpty());
-        EXPECT_EQ(tools.runs("xcrun").size(), 1);
+        EXPECT_EQ(sheet.profile(), "Team Key");
+        EXPECT_EQ(sheet.answers, QList<bool>{true});
+        // The closed sheet stays closed as it was left.
+        EXPECT_FALSE(sheet.sheet.isVisible());
+        EXPECT_EQ(sheet.sheet.result(), QDialog::Rejected);
+        EXPECT_EQ(tools.runs("xcrun"), QList<QStringList>{kStoreCommand});
     }
+}
+
+// The sheet the pages open deletes itself when closed, long before the tool ends.
+TEST(NotarySetupSheet, ASheetGoneBeforeItsStoreEndsStillReportsTheStoredProfile) {
+    QTemporaryDir folder;
+    platform::UserDefaults defaults(folder.filePath(QStringLiteral("Vantle.conf")));
+    defaults.setValue(QString::fromLatin1(notaryKeychainProfile), QStringLiteral("Old"));
+    QWidget page;
+    std::atomic<bool> release = false;
+    NotarySetupSheet::Services services;
+    services.store = [&](const QString&, const Notarization::Credentials&, const CancellationToken&) {
+        while (!release)
+            QThread::msleep(5);
+    };
+    // A failed assertion below must not leave the store waiting for ever.
+    const auto releaseOnExit = qScopeGuard([&] {
+        release = true;
+        QThreadPool::globalInstance()->waitForDone();
+    });
+    QList<bool> answers;
+    const QPointer<NotarySetupSheet> sheet = new NotarySetupSheet(
+        defaults, [&](bool saved) { answers.append(saved); }, &page, services);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    sheet->state().name = QStringLiteral("Team Key");
+    sheet->state().keyPath = QStringLiteral("/keys/AuthKey_ABC123.p8");
+    sheet->state().keyID = QStringLiteral("ABC123");
+    sheet->state().save();
+    ASSERT_TRUE(sheet->state().working());
+
+    sheet->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 10000));
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
+    EXPECT_EQ(answers, QList<bool>{true});
+    EXPECT_EQ(defaults.stringValue(QString::fromLatin1(notaryKeychainProfile)), "Team Key");
 }
 
 // No public interface takes an Apple ID: the sheet says so under that method and runs nothing.

@@ -1,13 +1,15 @@
 #include "Features/Signing/NotarySetupState.h"
 
-#include "Platform/CancellationError.h"
 #include "Platform/UserDefaults.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace vantle {
 namespace {
@@ -64,6 +66,8 @@ TEST(NotarySetupState, SaveHandsOverTheAPIKeyAsTypedAndStoresTheNameItStartedWit
             handedOver = credentials;
         });
     QSignalSpy succeeded(&state, &NotarySetupState::succeeded);
+    int adopted = 0;
+    state.setAdopted([&] { ++adopted; });
     state.method = NotarySetupMethod::apiKey;
     state.name = QStringLiteral(" Team ");
     state.keyPath = QStringLiteral("/keys/AuthKey_K.p8");
@@ -80,48 +84,75 @@ TEST(NotarySetupState, SaveHandsOverTheAPIKeyAsTypedAndStoresTheNameItStartedWit
                               QStringLiteral("/keys/AuthKey_K.p8"), QStringLiteral("K"), QString()}}));
     EXPECT_EQ(defaults.profile(), " Team ");
     EXPECT_EQ(succeeded.count(), 1);
+    EXPECT_EQ(adopted, 1);
 }
 
-// Cancel closes the sheet at once, but a tool that finishes anyway (or a store that ignores the
-// token) must not store the profile name or report success afterwards.
-TEST(NotarySetupState, AResultArrivingAfterCancelIsDropped) {
-    for (const bool useExisting : {false, true}) {
-        SCOPED_TRACE(useExisting ? "use existing" : "save");
+// Leaving the sheet does not stop its run: by then the tool may have stored the credentials. A
+// success still writes the name the run started with and tells the caller, even once the state
+// has gone with its sheet; the state itself shows nothing more of the run, and a failure is said
+// nowhere, having stored nothing.
+TEST(NotarySetupState, ARunLeftBehindStillAdoptsTheProfileItStored) {
+    const struct {
+        const char* name;
+        bool useExisting;
+        bool succeeds;
+        bool stateGoes;
+    } cases[] = {
+        {"a save that succeeds", false, true, false},
+        {"a save that succeeds after its sheet is gone", false, true, true},
+        {"a check that succeeds after its sheet is gone", true, true, true},
+        {"a save that fails", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Defaults defaults;
         defaults.defaults.setValue(QString::fromLatin1(notaryKeychainProfile), QStringLiteral("Old"));
         std::atomic<bool> release = false;
-        std::atomic<bool> ended = false;
-        const auto holdThenSucceed = [&] {
+        // A failed assertion below must not leave the run waiting for ever.
+        const auto releaseOnExit = qScopeGuard([&] {
+            release = true;
+            QThreadPool::globalInstance()->waitForDone();
+        });
+        const auto holdThenEnd = [&]() -> std::exception_ptr {
             while (!release)
                 std::this_thread::sleep_for(5ms);
-            ended = true;
+            return c.succeeds ? nullptr : std::make_exception_ptr(std::runtime_error("401"));
         };
-        NotarySetupState state(
+        auto state = std::make_unique<NotarySetupState>(
             defaults.defaults,
             [&](const QString&, const Notarization::Credentials&, const CancellationToken&) {
-                holdThenSucceed();
+                if (const std::exception_ptr failure = holdThenEnd())
+                    std::rethrow_exception(failure);
             },
-            [&](const QString&, const CancellationToken&) -> std::exception_ptr {
-                holdThenSucceed();
-                return nullptr;
-            });
-        QSignalSpy succeeded(&state, &NotarySetupState::succeeded);
-        state.method = NotarySetupMethod::apiKey;
-        state.keyPath = QStringLiteral("/k.p8");
-        state.keyID = QStringLiteral("K");
-        state.existing = QStringLiteral("New");
-        useExisting ? state.useExisting() : state.save();
-        ASSERT_TRUE(state.working());
+            [&](const QString&, const CancellationToken&) { return holdThenEnd(); });
+        int adopted = 0;
+        state->setAdopted([&] { ++adopted; });
+        QSignalSpy succeeded(state.get(), &NotarySetupState::succeeded);
+        state->method = NotarySetupMethod::apiKey;
+        state->name = QStringLiteral("Team Key");
+        state->keyPath = QStringLiteral("/k.p8");
+        state->keyID = QStringLiteral("K");
+        state->existing = QStringLiteral("Team Key");
+        c.useExisting ? state->useExisting() : state->save();
+        ASSERT_TRUE(state->working());
 
-        state.cancel();
-        EXPECT_FALSE(state.working());
+        state->leave();
+        EXPECT_FALSE(state->working());
+        state->name = QStringLiteral("Typed later");
+        if (c.stateGoes)
+            state.reset();
         release = true;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.load(); }, 10000));
-        QTest::qWait(50);
+        // The run's end is posted before its worker is done.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+        QCoreApplication::processEvents();
 
-        EXPECT_EQ(defaults.profile(), "Old");
-        EXPECT_EQ(succeeded.count(), 0);
-        EXPECT_FALSE(state.error().has_value());
+        EXPECT_EQ(defaults.profile(), c.succeeds ? "Team Key" : "Old");
+        EXPECT_EQ(adopted, c.succeeds ? 1 : 0);
+        if (state) {
+            EXPECT_FALSE(state->working());
+            EXPECT_FALSE(state->error().has_value());
+            EXPECT_EQ(succeeded.count(), 0);
+        }
     }
 }
 
