@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <cmath>
 
 namespace vantle {
@@ -29,7 +30,8 @@ NumberField::NumberField(double value, const std::optional<QString>& unit, doubl
         row->addWidget(new DSLabel(*unit, DS::FontToken::caption, DS::ColorToken::tertiaryText));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    connect(m_edit, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+    // Any change of the text but our own counts, typed or set by a screen reader or voice control.
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { m_edited = true; });
     connect(m_edit, &QLineEdit::returnPressed, this, &NumberField::commitText);
     showValue(value);
 }
@@ -54,7 +56,10 @@ double NumberField::clamp(double number, double minimum, double maximum) {
 }
 
 void NumberField::showValue(double value) {
-    m_edit->setText(NumberText::format(value));
+    {
+        const QSignalBlocker quiet(m_edit);
+        m_edit->setText(NumberText::format(value));
+    }
     m_edited = false;
 }
 

@@ -137,13 +137,13 @@ QWidget* ExportCenterView::makeNamesSection() {
     m_fileName = new QLineEdit;
     m_fileName->setPlaceholderText(QStringLiteral("{appName}-{version}"));
     m_fileName->setAccessibleName(localized("Output file name"));
-    connect(m_fileName, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_fileName, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_editor.coalesced(localized("File Name"),
                            [text](DMGProject& project) { project.export_.fileName = text; });
     });
     m_volumeName = new QLineEdit;
     m_volumeName->setAccessibleName(localized("Volume name"));
-    connect(m_volumeName, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_volumeName, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_editor.coalesced(localized("Volume Name"),
                            [text](DMGProject& project) { project.export_.volumeName = text; });
     });

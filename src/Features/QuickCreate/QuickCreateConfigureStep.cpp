@@ -112,7 +112,7 @@ QWidget* QuickCreateConfigureStep::makeForm() {
     m_fileName = new QLineEdit;
     m_fileName->setPlaceholderText(QStringLiteral("{appName}-{version}"));
     m_fileName->setAccessibleName(localized("DMG file name"));
-    connect(m_fileName, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_fileName, &QLineEdit::textChanged, this, [this](const QString& text) {
         edit([&text](DMGProject& project) { project.export_.fileName = text; });
     });
     m_result = new DSLabel(QString(), DS::FontToken::body, DS::ColorToken::secondaryText);
@@ -121,7 +121,7 @@ QWidget* QuickCreateConfigureStep::makeForm() {
     m_result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_volumeName = new QLineEdit;
     m_volumeName->setAccessibleName(localized("Volume name"));
-    connect(m_volumeName, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_volumeName, &QLineEdit::textChanged, this, [this](const QString& text) {
         edit([&text](DMGProject& project) { project.export_.volumeName = text; });
     });
     for (QLineEdit* field : {m_fileName, m_volumeName})

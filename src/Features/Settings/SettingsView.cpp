@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QUrl>
@@ -296,14 +297,17 @@ public:
         profile->setPlaceholderText(localized("Set up in Signing & Notarization"));
         profile->setAccessibleName(localized("Notary profile"));
         profile->setMinimumWidth(220);
-        // Stored as typed, unchecked: the credentials sheet is where a profile is tested.
-        connect(profile, &QLineEdit::textEdited, this,
+        // Stored as the field reads, typed or set by a screen reader, unchecked: the credentials
+        // sheet is where a profile is tested. The setting's own changes show without a write back.
+        connect(profile, &QLineEdit::textChanged, this,
                 [&defaults, profileKey](const QString& text) { defaults.setValue(profileKey, text); });
         connect(&defaults, &UserDefaults::changed, profile,
                 [&defaults, profileKey, profile](const QString& changed) {
                     const QString stored = defaults.stringValue(profileKey);
-                    if (changed == profileKey && profile->text() != stored)
+                    if (changed == profileKey && profile->text() != stored) {
+                        const QSignalBlocker quiet(profile);
                         profile->setText(stored);
+                    }
                 });
         section->addRow(localized("Notary profile"), profile);
         section->addRow(QString(),

@@ -52,10 +52,12 @@ QLineEdit* field(const QString& name, QLineEdit::EchoMode echo = QLineEdit::Norm
     return edit;
 }
 
-// Typing reaches the state as typed: nothing is trimmed.
+// The state follows the field's text as it stands, nothing trimmed, whoever put it there: typing,
+// the key-file chooser, or a screen reader or voice control setting it through the
+// accessibility interface, which emits no textEdited.
 void bind(QLineEdit* edit, QString& value, NotarySetupSheet* sheet, const std::function<void()>& refresh) {
     edit->setText(value);
-    QObject::connect(edit, &QLineEdit::textEdited, sheet, [&value, refresh](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textChanged, sheet, [&value, refresh](const QString& text) {
         value = text;
         refresh();
     });
@@ -269,11 +271,8 @@ void NotarySetupSheet::methodChosen(int index) {
 void NotarySetupSheet::chooseKeyFile() {
     if (!m_chooseKeyFile)
         return;
-    if (const std::optional<QString> path = m_chooseKeyFile(this)) {
-        m_state->keyPath = *path;
+    if (const std::optional<QString> path = m_chooseKeyFile(this))
         m_keyPath->setText(*path);
-        refresh();
-    }
 }
 
 void NotarySetupSheet::refresh() {

@@ -14,6 +14,7 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/PresetLibrary.h"
 #include "Services/BusyDiskImages.h"
+#include "Support/AccessibleText.h"
 #include "Support/WritesFail.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -154,6 +156,38 @@ TEST_F(ExportPageTest, ReturnInANameFieldCommitsTheFieldAndExportsNothing) {
     EXPECT_TRUE(window->workspace().export_());
     build.allowAll();
     EXPECT_TRUE(buildsEnded());
+}
+
+// A screen reader or voice control sets a name through the accessibility interface, which emits
+// no textEdited: the project takes it as it takes typing, as one step, and the undo shown in the
+// field records nothing more.
+TEST_F(ExportPageTest, ANameSetThroughTheAccessibilityInterfaceIsOneStepThatUndoes) {
+    const struct {
+        QLineEdit* field;
+        QString text;
+        std::function<QString(const DMGProject&)> read;
+        const char* step;
+    } cases[] = {
+        {page()->fileNameField(), QStringLiteral("Demo-{version}"),
+         [](const DMGProject& p) { return p.export_.fileName; }, "File Name"},
+        {page()->volumeNameField(), QStringLiteral("Demo Installer"),
+         [](const DMGProject& p) { return p.export_.volumeName; }, "Volume Name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString before = c.read(editor().project());
+        test::setTextAccessibly(*c.field, c.text);
+        EXPECT_EQ(c.read(editor().project()), c.text);
+        editor().commit();
+        EXPECT_EQ(editor().undoActionName(), QString::fromLatin1(c.step));
+
+        editor().undo();
+        EXPECT_EQ(c.field->text(), before);
+        EXPECT_EQ(c.read(editor().project()), before);
+        ASSERT_TRUE(editor().canRedo());
+        editor().redo();
+        EXPECT_EQ(c.field->text(), c.text);
+    }
 }
 
 // The page goes with every other sidebar choice; the build it started still records its export.

@@ -13,6 +13,7 @@
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Models/BackgroundPreset.h"
+#include "Support/AccessibleText.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -169,6 +170,21 @@ TEST_F(QuickCreateConfigureStepTest, NamesWriteOnEveryKeystrokeAndTheResultFollo
     step.volumeNameField()->selectAll();
     QTest::keyClicks(step.volumeNameField(), QStringLiteral("Vol"));
     EXPECT_EQ(state.project().export_.volumeName, QStringLiteral("Vol"));
+}
+
+// A screen reader or voice control sets a field's text through the accessibility interface, which
+// emits no textEdited: the names follow it as they follow typing, and a number is taken on Return.
+TEST_F(QuickCreateConfigureStepTest, FieldsSetThroughTheAccessibilityInterfaceReachTheDesign) {
+    test::setTextAccessibly(*step.fileNameField(), QStringLiteral("Demo/Setup"));
+    EXPECT_EQ(state.project().export_.fileName, QStringLiteral("Demo/Setup"));
+    EXPECT_EQ(step.resultText()->fullText(), QStringLiteral("Demo-Setup.dmg"));
+    test::setTextAccessibly(*step.volumeNameField(), QStringLiteral("Vol"));
+    EXPECT_EQ(state.project().export_.volumeName, QStringLiteral("Vol"));
+
+    QLineEdit* width = step.widthField()->lineEdit();
+    test::setTextAccessibly(*width, QStringLiteral("700"));
+    QTest::keyClick(width, Qt::Key_Return);
+    EXPECT_EQ(state.project().window.width, 700);
 }
 
 TEST_F(QuickCreateConfigureStepTest, OpenInCreativeAtelierOpensAWindowWithACopyOfTheDesign) {

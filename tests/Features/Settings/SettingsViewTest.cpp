@@ -19,6 +19,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/UserFolders.h"
 #include "Services/Updates/AppUpdater.h"
+#include "Support/AccessibleText.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -312,6 +313,15 @@ TEST_F(SettingsWindowTest, EachControlStoresTheUsersChangeAndFollowsChangesMadeE
     elsewhere.setValue(QStringLiteral("canvasShowGrid"), false);
     EXPECT_EQ(profile->text(), QStringLiteral("Team"));
     EXPECT_FALSE(toggle("Show grid")->isOn());
+}
+
+// A screen reader or voice control sets the profile through the accessibility interface, which
+// emits no textEdited: it is stored as the field reads.
+TEST_F(SettingsWindowTest, TheNotaryProfileSetThroughTheAccessibilityInterfaceIsStored) {
+    open();
+    showTab(QStringLiteral("Signing"));
+    test::setTextAccessibly(*control<QLineEdit>(QStringLiteral("Notary profile")), QStringLiteral(" Team "));
+    EXPECT_EQ(stored("notaryKeychainProfile").toString(), QStringLiteral(" Team "));
 }
 
 TEST_F(SettingsWindowTest, TheLastCheckedRowAppearsOnceTheUpdateComponentReportsACheck) {

@@ -5,6 +5,7 @@
 #include "Features/Signing/NotarySetupState.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RecordingTools.h"
+#include "Support/AccessibleText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -238,6 +239,34 @@ TEST(NotarySetupSheet, ASheetGoneBeforeItsStoreEndsStillReportsTheStoredProfile)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
     EXPECT_EQ(answers, QList<bool>{true});
     EXPECT_EQ(defaults.stringValue(QString::fromLatin1(notaryKeychainProfile)), "Team Key");
+}
+
+// A screen reader or voice control sets a field's text through the accessibility interface, which
+// emits no textEdited: the sheet follows the text all the same, and what reaches the tool is that
+// text.
+TEST(NotarySetupSheet, TextSetThroughTheAccessibilityInterfaceIsTakenAsTyped) {
+    RecordingTools tools;
+    tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({"store-credentials"}, 0)});
+    Sheet sheet;
+    sheet.chooseAPIKey();
+    ASSERT_FALSE(sheet.button("Use")->isEnabled());
+    test::setTextAccessibly(*sheet.field("Existing profile name"), QStringLiteral("Team"));
+    EXPECT_TRUE(sheet.button("Use")->isEnabled());
+
+    EXPECT_FALSE(sheet.button("Save Credentials")->isEnabled());
+    const std::pair<const char*, QString> fields[] = {
+        {"Profile name", QStringLiteral("Team Key")},
+        {"Key file (.p8)", QStringLiteral("/keys/AuthKey_ABC123.p8")},
+        {"Key ID", QStringLiteral("ABC123")},
+        {"Issuer ID (team keys)", QStringLiteral("69a6de70-03db-47e3-e053-5b8c7c11a4d1")},
+    };
+    for (const auto& [name, text] : fields)
+        test::setTextAccessibly(*sheet.field(name), text);
+    ASSERT_TRUE(sheet.button("Save Credentials")->isEnabled());
+    sheet.button("Save Credentials")->click();
+    ASSERT_TRUE(sheet.waitUntilIdle());
+    EXPECT_EQ(tools.runs("xcrun"), QList<QStringList>{kStoreCommand});
+    EXPECT_EQ(sheet.profile(), "Team Key");
 }
 
 // No public interface takes an Apple ID: the sheet says so under that method and runs nothing.

@@ -103,7 +103,7 @@ FinderItemInspector::FinderItemInspector(const InspectorContext& context, bool i
     labelColumn->setSpacing(4);
     m_label = new QLineEdit;
     m_label->setAccessibleName(localized("Label"));
-    connect(m_label, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_label, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_context.editor.coalesced(localized("Rename Item"),
                                    [this, text](DMGProject& p) { placement(p, m_isApp).label = text; });
     });

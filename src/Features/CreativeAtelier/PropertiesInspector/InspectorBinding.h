@@ -11,8 +11,9 @@ namespace vantle {
 
 class InspectorSlider;
 
-// How the inspectors' controls reach the project: on user signals only, each as the editor's
-// kind of edit under its undo name. Filling a control from the project never records a step.
+// How the inspectors' controls reach the project: each as the editor's kind of edit under its
+// undo name. A text field follows its text whoever changed it (typing, a screen reader), so
+// filling a control from the project goes without a signal and never records a step.
 namespace InspectorBinding {
 
 using ValueMutation = std::function<void(DMGProject&, double)>;

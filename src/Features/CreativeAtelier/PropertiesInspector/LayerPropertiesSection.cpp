@@ -12,6 +12,7 @@
 
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace vantle {
 
@@ -32,7 +33,7 @@ LayerPropertiesSection::LayerPropertiesSection(const LayerEdits& edits, platform
     addRow(layerRow(localized("Locked"), QStringLiteral("lock"), m_locked));
     showName(layer.name);
 
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_edits.typeName(text); });
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) { m_edits.typeName(text); });
     bindSlider(m_opacity, edits, "Layer Opacity",
                [](double value) { return [value](DesignLayer& layer) { layer.opacity = value / 100; }; });
     // One name in both directions.
@@ -68,6 +69,8 @@ void LayerPropertiesSection::showName(const QString& name) {
 void LayerPropertiesSection::showStoredName(const QString& name) {
     if (m_name->text() == name)
         return;
+    // Showing the stored name is no rename: an undo shown here would otherwise record a step.
+    const QSignalBlocker quiet(m_name);
     m_name->setText(name);
     m_name->setCursorPosition(0); // a long name shows its beginning
 }

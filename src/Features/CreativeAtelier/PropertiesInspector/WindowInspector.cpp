@@ -105,7 +105,7 @@ WindowInspector::WindowInspector(const InspectorContext& context, QWidget* paren
         new DSLabel(localized("Volume name"), DS::FontToken::caption, DS::ColorToken::secondaryText));
     m_volumeName = new QLineEdit;
     m_volumeName->setAccessibleName(localized("Volume name"));
-    connect(m_volumeName, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_volumeName, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_context.editor.coalesced(localized("Volume Name"),
                                    [text](DMGProject& p) { p.export_.volumeName = text; });
     });

@@ -11,6 +11,7 @@
 #include "Components/InspectorControls/WheelSafePicker.h"
 #include "Features/CreativeAtelier/PropertiesInspector/ImageLayerSection.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LayerInspectorFixture.h"
+#include "Support/AccessibleText.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -278,6 +279,30 @@ TEST(LayerInspector, TheNameIsStoredTrimmedAndFocusLossShowsTheStoredName) {
     name->setFocus();
     f.editor.undo();
     EXPECT_EQ(name->text(), QStringLiteral("Layer 1"));
+}
+
+// A screen reader or voice control sets the name through the accessibility interface, which emits
+// no textEdited: the layer is renamed as by typing. The undo shown in the field records nothing,
+// though the name it shows, stored with spaces by an older file, is not one typing would store.
+TEST(LayerInspector, ANameSetThroughTheAccessibilityInterfaceRenamesTheLayer) {
+    InspectorFixture f;
+    const QUuid id = f.addText();
+    f.project.layers.first().name = QStringLiteral("Title ");
+    f.open(id);
+    QLineEdit* name = f.named<QLineEdit>(QStringLiteral("Name"));
+    test::setTextAccessibly(*name, QStringLiteral(" Big Title "));
+    EXPECT_EQ(f.layer(id)->name, QStringLiteral("Big Title"));
+    f.timer->fire();
+    EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Rename Layer")});
+
+    f.editor.undo();
+    EXPECT_EQ(name->text(), QStringLiteral("Title "));
+    f.timer->fire();
+    EXPECT_EQ(f.layer(id)->name, QStringLiteral("Title "));
+    EXPECT_EQ(f.undoStack.count(), 1);
+    ASSERT_TRUE(f.editor.canRedo());
+    f.editor.redo();
+    EXPECT_EQ(f.layer(id)->name, QStringLiteral("Big Title"));
 }
 
 TEST(LayerInspector, PickersSegmentsAndSwitchesRecordOnlyRealChanges) {

@@ -17,6 +17,7 @@
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
+#include "Support/AccessibleText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -266,6 +267,48 @@ TEST(PropertiesInspector, TextTypedForOneItemCommitsToItWhenTheSelectionMoves) {
     ASSERT_NE(link, nullptr);
     EXPECT_FALSE(link->isApp());
     EXPECT_EQ(NumberField::parse(link->xField()->lineEdit()->text()), linkX);
+}
+
+// A screen reader or voice control sets a field's text through the accessibility interface, which
+// emits no textEdited: the project takes it as it takes typing (a number on Return), as one step,
+// and the undo shown in the field records nothing more.
+TEST(PropertiesInspector, TextSetThroughTheAccessibilityInterfaceIsOneStepThatUndoes) {
+    const struct {
+        const char* step;
+        CanvasSelection selection;
+        std::function<QLineEdit*(PaneFixture&)> field;
+        QString text;
+        std::function<QString(const DMGProject&)> read;
+    } cases[] = {
+        {"Volume Name", CanvasSelection::window(),
+         [](PaneFixture& f) { return f.inspector<WindowInspector>()->volumeNameField(); },
+         QStringLiteral("Demo Installer"), [](const DMGProject& p) { return p.export_.volumeName; }},
+        {"Rename Item", CanvasSelection::applications(),
+         [](PaneFixture& f) { return f.inspector<FinderItemInspector>()->labelField(); },
+         QStringLiteral("Programme"), [](const DMGProject& p) { return p.applicationsItem.label; }},
+        {"Move Icon", CanvasSelection::appIcon(),
+         [](PaneFixture& f) { return f.inspector<FinderItemInspector>()->xField()->lineEdit(); },
+         QStringLiteral("300"), [](const DMGProject& p) { return QString::number(p.appItem.center.x); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        PaneFixture f(c.selection);
+        QLineEdit* field = c.field(f);
+        ASSERT_NE(field, nullptr);
+        const QString before = c.read(f.project);
+        test::setTextAccessibly(*field, c.text);
+        QTest::keyClick(field, Qt::Key_Return);
+        f.editor.commit();
+        EXPECT_EQ(c.read(f.project), c.text);
+        EXPECT_EQ(f.steps(), QStringList{QString::fromLatin1(c.step)});
+
+        f.editor.undo();
+        EXPECT_EQ(c.read(f.project), before);
+        EXPECT_EQ(f.undoStack.count(), 1);
+        ASSERT_TRUE(f.editor.canRedo());
+        f.editor.redo();
+        EXPECT_EQ(c.read(f.project), c.text);
+    }
 }
 
 TEST(WindowInspector, PresetsStepperSwitchAndEditBackground) {
