@@ -3,6 +3,7 @@
 // project is the application's own; the others sit over document windows whose tools are small
 // scripts (a stapling that takes its time, a signing that fails, a notarization Apple accepts).
 #include "Application/VantleApp.h"
+#include "Components/LogView.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Signing/SigningJobs.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     auto* running = page(image("Slow.dmg"));
     auto* failed = page(image("Notes Installer.dmg"));
     auto* succeeded = page(image("Notes.dmg"));
+    auto* reading = page(image("Notes Installer.dmg"));
 
     // A document window as large as the screen, on its own Signing page, after a notarization:
     // the submission's id must show whole even at 1024 × 700.
@@ -122,6 +125,14 @@ int main(int argc, char** argv) {
         succeeded->jobs().notarize(*succeeded->dmgPath(), QStringLiteral("Vantle Notary"));
         if (auto* view = qobject_cast<vantle::SigningView*>(screenWindow.page()))
             view->jobs().notarize(notarizedProject.lastExport->path, QStringLiteral("Vantle Notary"));
+        // A long log scrolled up to read while lines keep coming: it must stay where it was read.
+        const auto line = [](int number) { return QStringLiteral("Processing chunk %1 of 400").arg(number); };
+        for (int number = 1; number <= 300; ++number)
+            reading->jobs().appendLine(line(number));
+        for (int page = 0; page < 3; ++page)
+            reading->logView()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        for (int number = 301; number <= 400; ++number)
+            reading->jobs().appendLine(line(number));
     });
     QTimer::singleShot(2500, [&] {
         program.save(start, "signing-no-project");
@@ -131,6 +142,7 @@ int main(int argc, char** argv) {
         program.save(*succeeded, "signing-succeeded");
         succeeded->resize(720, 1000);
         program.save(*succeeded, "signing-succeeded-narrow");
+        program.save(*reading, "signing-long-log-scrolled-up");
         program.save(screenWindow, QStringLiteral("signing-window-%1x%2")
                                        .arg(screenWindow.width())
                                        .arg(screenWindow.height()));

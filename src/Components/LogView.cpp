@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
 
@@ -46,6 +47,7 @@ void LogView::applyColors() {
 void LogView::setLines(const QStringList& lines) {
     if (lines == m_lines)
         return;
+    const bool followed = isScrolledToEnd();
     const bool grew = lines.size() > m_lines.size() &&
                       std::equal(m_lines.cbegin(), m_lines.cend(), lines.cbegin());
     if (grew) {
@@ -56,10 +58,9 @@ void LogView::setLines(const QStringList& lines) {
     } else {
         setPlainText(lines.join(QLatin1Char('\n')));
     }
-    const bool countChanged = lines.size() != m_lines.size();
     m_lines = lines;
-    if (countChanged && !lines.isEmpty())
-        scrollToEnd();
+    // Lines shown anew leave nothing of what was read: they show their newest.
+    keepPlace(followed || !grew);
 }
 
 void LogView::appendLines(const QStringList& lines) {
@@ -69,6 +70,7 @@ void LogView::appendLines(const QStringList& lines) {
         setLines(lines);
         return;
     }
+    const bool followed = isScrolledToEnd();
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
     QTextCursor cursor(document());
@@ -83,7 +85,7 @@ void LogView::appendLines(const QStringList& lines) {
         setTextCursor(kept);
     }
     m_lines.append(lines);
-    scrollToEnd();
+    keepPlace(followed);
 }
 
 void LogView::replaceFirstLines(qsizetype count, const QStringList& lines) {
@@ -94,6 +96,10 @@ void LogView::replaceFirstLines(qsizetype count, const QStringList& lines) {
     }
     if (count == 0 && lines.isEmpty())
         return;
+    const bool followed = isScrolledToEnd();
+    // Where the reader is: the paragraph at the top and the wrapped line of it shown there.
+    const int readBlock = firstVisibleBlock().blockNumber();
+    const int readLine = verticalScrollBar()->value() - firstVisibleBlock().firstLineNumber();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::Start);
@@ -106,11 +112,41 @@ void LogView::replaceFirstLines(qsizetype count, const QStringList& lines) {
     m_lines.remove(0, count);
     for (auto line = lines.crbegin(); line != lines.crend(); ++line)
         m_lines.prepend(*line);
-    scrollToEnd();
+    // The text being read stays in front of the reader while lines above it go.
+    if (!followed && readBlock >= count) {
+        const QTextBlock read = document()->findBlockByNumber(readBlock - int(count) + int(lines.size()));
+        verticalScrollBar()->setValue(read.firstLineNumber() + readLine);
+    }
+    keepPlace(followed);
 }
 
 void LogView::scrollToEnd() {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void LogView::keepPlace(bool followed) {
+    if (followed)
+        scrollToEnd();
+}
+
+void LogView::resizeEvent(QResizeEvent* event) {
+    // A narrower view wraps into more lines, one just shown learns its size: a view at its end
+    // stays there.
+    const bool followed = isScrolledToEnd();
+    QPlainTextEdit::resizeEvent(event);
+    keepPlace(followed);
+}
+
+void LogView::showEvent(QShowEvent* event) {
+    // Shown after lines came while it was hidden, the base class scrolls to its text cursor, at
+    // the start or at a selection: the view stays where it stood.
+    const bool followed = isScrolledToEnd();
+    const int place = verticalScrollBar()->value();
+    QPlainTextEdit::showEvent(event);
+    if (followed)
+        scrollToEnd();
+    else
+        verticalScrollBar()->setValue(place);
 }
 
 bool LogView::isScrolledToEnd() const {

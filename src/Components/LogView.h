@@ -6,8 +6,9 @@
 namespace vantle {
 
 // The scrolling list of log lines: monospaced, selectable, on the raised colour with rounded
-// corners. When the number of lines changes it scrolls to the newest line. It has no height of
-// its own; the caller sets one. Lines are plain text.
+// corners. It follows the newest line while it stands at its end; scrolled up to read, it keeps
+// the lines in front of the reader as new ones arrive, and follows again once scrolled back to
+// the end. It has no height of its own; the caller sets one. Lines are plain text.
 class LogView : public QPlainTextEdit {
     Q_OBJECT
 
@@ -27,10 +28,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyColors();
     void scrollToEnd();
+    // After a change of the lines: back to the end when the view stood there before it.
+    void keepPlace(bool followed);
 
     QStringList m_lines;
 };

@@ -3,14 +3,18 @@
 #include "Components/DurationText.h"
 #include "Components/LogDisclosure.h"
 #include "Components/LogView.h"
+#include "DMGEngine/QtPrinters.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/LinearProgress.h"
 #include "ScriptedExportSession.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vantle;
@@ -127,18 +131,98 @@ TEST(BuildProgressPanel, CancelAndEscapeCancelTheSession) {
     EXPECT_EQ(session.cancels, 2);
 }
 
-TEST(BuildProgressPanel, ALogThatGrowsStaysScrolledToItsNewestLine) {
+TEST(BuildProgressPanel, ALogThatGrowsFollowsItsNewestLineUnlessScrolledUp) {
     ScriptedExportSession session;
     session.current = started();
     BuildProgressPanel panel(&session);
     panel.resize(500, 500);
     panel.show();
+    LogView* view = panel.log()->logView();
+    // Lines that came while the disclosure was closed show their newest once it opens.
+    for (int i = 0; i < 30; ++i) {
+        session.current.log << QStringLiteral("line %1").arg(i);
+        session.publish();
+    }
     panel.log()->setOpen(true);
-    for (int i = 0; i < 60; ++i)
+    QApplication::processEvents();
+    EXPECT_TRUE(view->isScrolledToEnd());
+    for (int i = 30; i < 60; ++i)
         session.current.log << QStringLiteral("line %1").arg(i);
     session.publish();
     QApplication::processEvents();
-    EXPECT_TRUE(panel.log()->logView()->isScrolledToEnd());
+    EXPECT_TRUE(view->isScrolledToEnd());
+    panel.log()->setOpen(false);
+    for (int i = 60; i < 90; ++i) {
+        session.current.log << QStringLiteral("line %1").arg(i);
+        session.publish();
+    }
+    panel.log()->setOpen(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->isScrolledToEnd()) << "reopened";
+
+    // Scrolled up to read, the reader keeps their place while the build goes on.
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    const int reading = view->verticalScrollBar()->value();
+    session.current.log << QStringLiteral("line 60");
+    session.publish();
+    EXPECT_FALSE(view->isScrolledToEnd());
+    EXPECT_EQ(view->verticalScrollBar()->value(), reading);
+}
+
+// A reader who scrolled up keeps the lines in front of them whichever way the log grows (grown
+// lines handed over anew, appended, or its oldest lines making way for a note); scrolled back to
+// the end, the view follows the newest line again.
+TEST(LogView, FollowsTheNewestLineOnlyWhileItStandsAtTheEnd) {
+    int numbered = 0;
+    // The next ten lines, each named by its own number.
+    const auto more = [&numbered] {
+        QStringList lines;
+        for (int i = 0; i < 10; ++i)
+            lines << QStringLiteral("line %1").arg(++numbered);
+        return lines;
+    };
+    const struct {
+        const char* name;
+        std::function<void(LogView&)> grow;
+    } ways[] = {
+        {"grown lines set", [&](LogView& view) { view.setLines(view.lines() + more()); }},
+        {"lines appended", [&](LogView& view) { view.appendLines(more()); }},
+        {"oldest lines replaced by a note",
+         [&](LogView& view) {
+             view.appendLines(more());
+             view.replaceFirstLines(10, {QStringLiteral("%1 earlier lines are not shown").arg(numbered)});
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        numbered = 0;
+        LogView view;
+        view.resize(400, LogDisclosure::kLogHeight);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.setLines(more() + more() + more() + more() + more() + more());
+        const auto lineAt = [&view](int y) { return view.cursorForPosition(QPoint(20, y)).block().text(); };
+        way.grow(view);
+        EXPECT_TRUE(view.isScrolledToEnd());
+
+        // The reader pages up, as a click on the scroll bar's track does.
+        view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        ASSERT_FALSE(view.isScrolledToEnd());
+        const QString reading = lineAt(4);
+        way.grow(view);
+        EXPECT_FALSE(view.isScrolledToEnd());
+        EXPECT_EQ(lineAt(4), reading);
+
+        view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        way.grow(view);
+        EXPECT_TRUE(view.isScrolledToEnd());
+        EXPECT_EQ(lineAt(view.viewport()->height() - 12), view.lines().last());
+
+        // Lines that are not the old ones grown leave nothing of what was read.
+        view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        view.setLines(more() + more() + more() + more() + more() + more());
+        EXPECT_TRUE(view.isScrolledToEnd());
+    }
 }
 
 TEST(BuildResultPanel, FactsOfAResult) {

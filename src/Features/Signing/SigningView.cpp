@@ -228,7 +228,7 @@ SigningView::SigningView(ProjectEditor* editor, WorkspaceState& workspace, platf
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* surface = new PageSurface;
     scroll->setWidget(surface);
     auto* rows = new QVBoxLayout(surface);

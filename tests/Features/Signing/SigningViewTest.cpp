@@ -3,6 +3,7 @@
 #include "Application/AppFixture.h"
 #include "Components/ChecklistView.h"
 #include "Components/LogView.h"
+#include "DMGEngine/QtPrinters.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -12,12 +13,15 @@
 #include "Services/BusyDiskImages.h"
 #include "Services/RecordingTools.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -374,6 +378,38 @@ TEST_F(SigningWindow, ABurstOfLinesIsAppendedNotShownAnew) {
     window.workspace().setSelection(SidebarItem::home);
     page = signingPage(window);
     EXPECT_EQ(page->logView()->toPlainText(), shown.join(QLatin1Char('\n')));
+}
+
+// The page scrolls only when it does not fit. Its activity log follows the newest line only while
+// it stands at its end: a reader who scrolled up keeps the line they read, also while the oldest
+// lines make way.
+TEST_F(SigningWindow, ThePageAndItsLogScrollOnlyWhenTheyMust) {
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    window.resize(1400, 1400);
+    window.show();
+    SigningView* page = signingPage(window);
+    ASSERT_TRUE(waitFor([page] { return page->startedUp(); }));
+    QScrollBar* pageBar = page->findChild<QScrollArea*>()->verticalScrollBar();
+    QApplication::processEvents();
+    EXPECT_FALSE(pageBar->isVisible());
+    window.resize(1400, 500);
+    QApplication::processEvents();
+    EXPECT_TRUE(pageBar->isVisible());
+
+    SigningJobs& jobs = page->jobs();
+    int next = 1;
+    for (; next <= 1900; ++next)
+        jobs.appendLine(QStringLiteral("line %1").arg(next));
+    LogView* log = page->logView();
+    EXPECT_TRUE(log->isScrolledToEnd());
+    log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    const auto topLine = [log] { return log->cursorForPosition(QPoint(20, 4)).block().text(); };
+    const QString reading = topLine();
+    for (; next <= 2400; ++next)
+        jobs.appendLine(QStringLiteral("line %1").arg(next));
+    ASSERT_GT(jobs.log().dropped(), 0);
+    EXPECT_FALSE(log->isScrolledToEnd());
+    EXPECT_EQ(topLine(), reading);
 }
 
 // The submission's id is shown whole in a 1024-point window and copies as it is.
