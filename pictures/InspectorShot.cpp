@@ -1,13 +1,18 @@
 // Saves the inspector pane for each kind of selection at the inspector column's narrowest, 260
-// points, with long names, for a person to look at: inspector_shot <folder> <light|dark>. Run
-// under a real X server (xvfb-run).
+// points, with long names, and the background's with a PNG and a HEIC picture, for a person to
+// look at: inspector_shot <folder> <light|dark>. Run under a real X server (xvfb-run).
 #include "PictureProgram.h"
+
+#include "Features/CreativeAtelier/PropertiesInspector/BackgroundInspector.h"
+#include "Features/CreativeAtelier/PropertiesInspector/BackgroundPicturePreview.h"
 #include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Platform/Images/SamplePictures.h"
 #include "Platform/UserDefaults.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -15,7 +20,7 @@
 
 namespace {
 
-QByteArray picture() {
+QImage gradientPicture() {
     QImage image(640, 400, QImage::Format_ARGB32);
     QPainter painter(&image);
     QLinearGradient gradient(0, 0, 640, 400);
@@ -23,11 +28,26 @@ QByteArray picture() {
     gradient.setColorAt(1, QColor(230, 120, 60));
     painter.fillRect(image.rect(), gradient);
     painter.end();
+    return image;
+}
+
+QByteArray pngPicture() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    gradientPicture().save(&buffer, "PNG");
     return bytes;
+}
+
+// The background's preview is decoded on a worker: it is waited for before the picture is taken.
+void waitForPreview(const vantle::PropertiesInspector& pane) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int turn = 0; turn < 3; ++turn) // a replaced inspector is made on the next turn
+        QApplication::processEvents();
+    const auto* inspector = qobject_cast<vantle::BackgroundInspector*>(pane.inspector());
+    while (inspector && inspector->preview()->picture().isDecoding() && clock.elapsed() < 10'000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 } // namespace
@@ -56,7 +76,8 @@ int main(int argc, char** argv) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PropertiesInspector(editor, workspace, platform::UserDefaults::standard()));
+    auto* pane = new PropertiesInspector(editor, workspace, platform::UserDefaults::standard());
+    layout->addWidget(pane);
     window.resize(260, 1000);
     window.show();
 
@@ -71,9 +92,21 @@ int main(int argc, char** argv) {
     shoot(CanvasSelection::background(), QStringLiteral("inspector-background-solid"), 520);
     editor.change(QStringLiteral("Setup"), [](DMGProject& p) {
         p.background.fill = BackgroundFill::linear({0.1, 0.2, 0.5, 1}, {0.9, 0.5, 0.2, 1}, 30);
-        p.assets.insert(QStringLiteral("PIC"), picture());
+        p.assets.insert(QStringLiteral("PIC"), pngPicture());
         p.background.image = BackgroundImage{QStringLiteral("PIC"), 1.13, {12, -8}, 0.29};
     });
+    workspace.setCanvasSelection(CanvasSelection::background());
+    waitForPreview(*pane);
     shoot(CanvasSelection::background(), QStringLiteral("inspector-background-picture"), 900);
+    // A HEIC picture, as a phone saves one; none where no HEVC encoder is installed.
+    const QByteArray heic = platform::images::samples::heic(gradientPicture());
+    if (!heic.isEmpty()) {
+        editor.change(QStringLiteral("Setup"), [&heic](DMGProject& p) {
+            p.assets.insert(QStringLiteral("HEIC"), heic);
+            p.background.image->assetID = QStringLiteral("HEIC");
+        });
+        waitForPreview(*pane);
+        shoot(CanvasSelection::background(), QStringLiteral("inspector-background-heic"), 900);
+    }
     return 0;
 }

@@ -119,7 +119,7 @@ BackgroundInspector::BackgroundInspector(const InspectorContext& context, QWidge
     auto* pictureColumn = new QVBoxLayout(m_withPicture);
     pictureColumn->setContentsMargins(0, 0, 0, 0);
     pictureColumn->setSpacing(2);
-    m_preview = new BackgroundPicturePreview;
+    m_preview = new BackgroundPicturePreview(context.workers);
     pictureColumn->addWidget(m_preview);
     const auto editPicture = [this](const QString& name, std::function<void(BackgroundImage&)> edit) {
         change(name, [&edit](DMGProject& p) { BackgroundEdits::editImage(p.background, edit); });

@@ -2,8 +2,6 @@
 
 #include "DesignSystem/RoundedShape.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 
@@ -14,35 +12,24 @@ namespace {
 constexpr int kMostHeight = 90;
 constexpr int kInset = 4;
 constexpr qreal kRadius = 6;
-// Decoded no larger than the preview needs at 2× on the widest column.
-constexpr int kDecodedEdge = 2 * 360;
-
-QImage decodedPreview(const QByteArray& bytes) {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kDecodedEdge || size.height() > kDecodedEdge))
-        reader.setScaledSize(size.scaled(kDecodedEdge, kDecodedEdge, Qt::KeepAspectRatio));
-    return reader.read();
-}
 
 } // namespace
 
-BackgroundPicturePreview::BackgroundPicturePreview(QWidget* parent) : QWidget(parent) {
+BackgroundPicturePreview::BackgroundPicturePreview(QThreadPool& workers, QWidget* parent)
+    : QWidget(parent), m_picture(workers) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    hide();
+    connect(&m_picture, &BackgroundPreviewPicture::imageChanged, this, [this] {
+        setVisible(hasPicture());
+        updateGeometry();
+        update();
+    });
 }
 
 void BackgroundPicturePreview::showPicture(const QString& assetID, const std::optional<QByteArray>& bytes) {
-    if (assetID == m_assetID && bytes.has_value() == !m_image.isNull())
-        return;
-    m_assetID = assetID;
-    m_image = bytes ? decodedPreview(*bytes) : QImage();
-    setVisible(!m_image.isNull());
-    updateGeometry();
-    update();
+    m_picture.request(assetID, bytes);
 }
 
 QSize BackgroundPicturePreview::sizeHint() const {
@@ -50,28 +37,30 @@ QSize BackgroundPicturePreview::sizeHint() const {
 }
 
 int BackgroundPicturePreview::heightForWidth(int width) const {
-    if (m_image.isNull())
+    const QImage& image = m_picture.image();
+    if (image.isNull())
         return 0;
     const int inner = std::max(1, width - 2 * kInset);
-    const int fitted = int(std::ceil(double(inner) * m_image.height() / std::max(1, m_image.width())));
+    const int fitted = int(std::ceil(double(inner) * image.height() / std::max(1, image.width())));
     return std::min(kMostHeight, fitted) + 2 * kInset;
 }
 
 QRectF BackgroundPicturePreview::pictureRect() const {
     const QRectF area = QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset);
-    const QSizeF size = QSizeF(m_image.size()).scaled(area.size(), Qt::KeepAspectRatio);
+    const QSizeF size = QSizeF(m_picture.image().size()).scaled(area.size(), Qt::KeepAspectRatio);
     return {area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(),
             size.height()};
 }
 
 void BackgroundPicturePreview::paintEvent(QPaintEvent*) {
-    if (m_image.isNull())
+    const QImage& image = m_picture.image();
+    if (image.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRectF target = pictureRect();
     painter.setClipPath(DS::roundedPath(target, kRadius));
-    painter.drawImage(target, m_image);
+    painter.drawImage(target, image);
 }
 
 } // namespace vantle

@@ -17,6 +17,7 @@
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
+#include "SamplePictures.h"
 #include "Support/AccessibleText.h"
 
 #include <QAbstractButton>
@@ -431,6 +432,41 @@ TEST(FinderItemInspector, TheAppSectionShowsTheAppsFacts) {
     EXPECT_TRUE(noApp.inspector<FinderItemInspector>()->appSection()->isHidden());
 }
 
+// The preview is decoded on a worker: true once it shows a picture.
+bool previewShows(const BackgroundInspector* inspector) {
+    return QTest::qWaitFor(
+        [&] { return inspector->preview()->hasPicture() && inspector->preview()->isVisibleTo(inspector); },
+        10000);
+}
+
+TEST(BackgroundInspector, PreviewsAHEICPictureAndLeavesOutOneThatDoesNotDecode) {
+    const QByteArray heicBytes =
+        platform::images::samples::heic(platform::images::samples::twoColourImage(64, 32));
+    if (heicBytes.isEmpty())
+        GTEST_SKIP() << "no HEVC encoder to make a sample";
+    PaneFixture f(CanvasSelection::background(), [&](DMGProject& p) {
+        withPicture(p);
+        p.assets.insert(QStringLiteral("PIC"), heicBytes);
+    });
+    auto* inspector = f.inspector<BackgroundInspector>();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_TRUE(previewShows(inspector));
+    EXPECT_EQ(inspector->preview()->picture().image().size(), QSize(64, 32));
+    EXPECT_GT(inspector->preview()->height(), 0);
+
+    // Bytes that do not decode: the preview is left out and every row still works.
+    f.editor.change(QStringLiteral("Damage"), [](DMGProject& p) {
+        p.assets.insert(QStringLiteral("BROKEN"), "not a picture");
+        p.background.image->assetID = QStringLiteral("BROKEN");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inspector->preview()->picture().isDecoding(); }, 10000));
+    EXPECT_FALSE(inspector->preview()->isVisibleTo(inspector));
+    QTest::mouseClick(inspector->fillsWindowSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(f.project.background.image->fillsWindow);
+    // Another change of the project does not try the broken picture again.
+    EXPECT_FALSE(inspector->preview()->picture().isDecoding());
+}
+
 TEST(BackgroundInspector, FillKindRowsFollowTheKindAndTheChosenKindAgainChangesNothing) {
     PaneFixture f(CanvasSelection::background(), [](DMGProject& p) {
         p.background.fill = BackgroundFill::linear({1, 0, 0, 1}, {0, 0, 1, 1}, 30);
@@ -461,7 +497,7 @@ TEST(BackgroundInspector, PresetCellsAlignmentOpacityAndRemove) {
     });
     auto* inspector = f.inspector<BackgroundInspector>();
     ASSERT_NE(inspector, nullptr);
-    EXPECT_TRUE(inspector->preview()->isVisibleTo(inspector));
+    EXPECT_TRUE(previewShows(inspector));
 
     BackgroundPresetCell* cell = inspector->presetCells().at(1);
     QTest::mouseClick(cell, Qt::LeftButton);
@@ -515,7 +551,7 @@ TEST(BackgroundInspector, ChoosingAPictureReadsItOffTheGUIThreadAndTheNewestWins
     EXPECT_EQ(f.project.assets.value(image.assetID), blue);
     EXPECT_EQ(image, (BackgroundImage{image.assetID, 1, {0, 0}, 1, ImageAlignment::center, true}));
     EXPECT_FALSE(inspector->pictureControls()->isHidden());
-    EXPECT_TRUE(inspector->preview()->hasPicture());
+    EXPECT_TRUE(previewShows(inspector));
 
     f.chosenFiles.clear(); // cancelled
     QTest::mouseClick(inspector->replaceButton(), Qt::LeftButton);
