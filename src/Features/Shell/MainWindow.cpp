@@ -106,6 +106,8 @@ MainWindow::MainWindow(AppActions actions, AppServices& services, std::unique_pt
         connect(m_editor.get(), &ProjectEditor::projectChanged, this, [this] {
             m_sidebar->setProjectName(m_editor->project().name);
             updateToolbar();
+            // The user has moved on: a message about what came before no longer applies.
+            m_workspace->setStatusMessage(std::nullopt);
         });
         connect(m_document.get(), &Document::modifiedChanged, this, &MainWindow::updateTitle);
         connect(m_document.get(), &Document::filePathChanged, this, &MainWindow::updateTitle);

@@ -1,6 +1,7 @@
 #include "Features/Shell/MainWindow.h"
 
 #include "Application/AppFixture.h"
+#include "Components/BuildResultPanel.h"
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Export/ExportCenterView.h"
@@ -30,6 +31,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -327,6 +329,49 @@ TEST_F(MainWindowTest, StatusBarFollowsTheProjectAndTheWindowsMessage) {
     EXPECT_EQ(window.sidebar().projectName(), QStringLiteral("Renamed"));
     window.workspace().setStatusMessage(QStringLiteral("<b>Saved</b>"));
     EXPECT_EQ(window.statusBarView().statusText(), QStringLiteral("<b>Saved</b>"));
+}
+
+// The bar's message tells what just happened, and gives way as the window moves on: an edit,
+// another page, or "Done" after a build, which must not bring an older message back.
+TEST_F(MainWindowTest, TheStatusBarsMessageGivesWayWhenTheWindowMovesOn) {
+    const QString message = QStringLiteral("\u201Cnotes.txt\u201D could not be read as a picture.");
+    struct Case {
+        const char* name;
+        std::function<void(MainWindow&)> moveOn;
+    };
+    const Case cases[] = {
+        {"an edit",
+         [](MainWindow& window) {
+             window.editor()->change(QStringLiteral("Resize Window"),
+                                     [](DMGProject& project) { project.window.width = 700; });
+         }},
+        {"another page", [](MainWindow& window) { window.workspace().setSelection(SidebarItem::export_); }},
+        {"Done after a build",
+         [&message](MainWindow& window) {
+             window.workspace().setSelection(SidebarItem::export_);
+             test::ScriptedBuild build({}, test::ScriptedBuild::Ending::succeed);
+             build.allowAll();
+             ASSERT_TRUE(window.workspace().startBuild([&] {
+                 return std::make_shared<ExportSession>(BuildRequest{}, ExportSession::Purpose::export_,
+                                                        nullptr, build.function());
+             }));
+             auto* page = qobject_cast<ExportCenterView*>(window.page());
+             ASSERT_NE(page, nullptr);
+             ASSERT_TRUE(test::waitUntil(
+                 [&] { return qobject_cast<BuildResultPanel*>(page->buildPanel()) != nullptr; }));
+             // Said while the build's line was shown, which stays in front of it.
+             window.workspace().setStatusMessage(message);
+             EXPECT_NE(window.statusBarView().statusText(), message);
+             Q_EMIT qobject_cast<BuildResultPanel*>(page->buildPanel())->doneRequested();
+         }},
+    };
+    for (const Case& c : cases) {
+        MainWindow& window = documentWindow();
+        window.workspace().setStatusMessage(message);
+        EXPECT_EQ(window.statusBarView().statusText(), message) << c.name;
+        c.moveOn(window);
+        EXPECT_EQ(window.statusBarView().statusText(), QStringLiteral("Ready")) << c.name;
+    }
 }
 
 TEST_F(MainWindowTest, PreviewInFinderNeedsAnApp) {

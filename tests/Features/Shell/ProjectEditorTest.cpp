@@ -1,6 +1,7 @@
 #include "Features/Shell/Editing/ProjectEditor.h"
 
 #include "Features/Shell/Editing/ProjectSnapshotCommand.h"
+#include "ManualTimer.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -12,23 +13,7 @@
 namespace vantle {
 namespace {
 
-// A timer the test fires by hand instead of waiting 0.7 s.
-class ManualTimer : public CoalescingTimer {
-public:
-    void start(std::chrono::milliseconds delay, std::function<void()> expired) override {
-        lastDelay = delay;
-        m_expired = std::move(expired);
-    }
-    void cancel() override { m_expired = nullptr; }
-    void fire() {
-        if (const std::function<void()> expired = std::exchange(m_expired, nullptr))
-            expired();
-    }
-    std::chrono::milliseconds lastDelay{0};
-
-private:
-    std::function<void()> m_expired;
-};
+using test::ManualTimer;
 
 // The document's side of the binding: a project held in a variable.
 struct StoredProject {

@@ -3,6 +3,7 @@
 #include "Features/Export/ExportSession.h"
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/Shell/Editing/ZoomSteps.h"
+#include "ManualTimer.h"
 
 #include <QSignalSpy>
 #include <functional>
@@ -98,6 +99,68 @@ INSTANTIATE_TEST_SUITE_P(
                    [](WorkspaceState& s) { s.setStatusMessage(std::nullopt); },
                    [](WorkspaceState& s) { s.setStatusMessage(QStringLiteral("Exported")); }}),
     [](const ::testing::TestParamInfo<FieldWrite>& info) { return std::string(info.param.field); });
+
+// What happens in the window after a status message was shown, and whether the message gives
+// way to it.
+struct MessageCase {
+    const char* name;
+    std::function<void(WorkspaceState&, test::ManualTimer&)> then;
+    std::optional<QString> shown;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StatusMessageLifetime : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(StatusMessageLifetime, GivesWayWhenTheWindowMovesOnOrAfterAFewSeconds) {
+    auto* timer = new test::ManualTimer;
+    WorkspaceState state(SidebarItem::atelier, std::unique_ptr<CoalescingTimer>(timer));
+    state.setStatusMessage(QStringLiteral("The app could not be found."));
+    EXPECT_EQ(timer->lastDelay, WorkspaceState::kStatusMessageLifetime);
+    EXPECT_TRUE(timer->isPending());
+    GetParam().then(state, *timer);
+    EXPECT_EQ(state.statusMessage(), GetParam().shown);
+    // A message that is gone has no lifetime left to run out.
+    EXPECT_EQ(timer->isPending(), GetParam().shown.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkspaceState, StatusMessageLifetime,
+    ::testing::Values(
+        MessageCase{"aFewSecondsPass", [](WorkspaceState&, test::ManualTimer& timer) { timer.fire(); },
+                    std::nullopt},
+        MessageCase{"anotherPageIsShown",
+                    [](WorkspaceState& s, test::ManualTimer&) { s.setSelection(SidebarItem::export_); },
+                    std::nullopt},
+        MessageCase{"theSessionIsClearedByDone",
+                    [](WorkspaceState& s, test::ManualTimer&) { s.setExport(nullptr); }, std::nullopt},
+        MessageCase{
+            "aNewerMessageTakesItsPlace",
+            [](WorkspaceState& s, test::ManualTimer&) { s.setStatusMessage(QStringLiteral("Newer")); },
+            QStringLiteral("Newer")},
+        MessageCase{"theShownPageIsChosenAgain",
+                    [](WorkspaceState& s, test::ManualTimer&) { s.setSelection(SidebarItem::atelier); },
+                    QStringLiteral("The app could not be found.")},
+        MessageCase{"theCanvasChanges",
+                    [](WorkspaceState& s, test::ManualTimer&) {
+                        s.setZoom(2);
+                        s.setCanvasSelection(CanvasSelection::background());
+                    },
+                    QStringLiteral("The app could not be found.")}),
+    [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+
+TEST(WorkspaceState, AStatusMessageGivesWayToASessionsLine) {
+    WorkspaceState state(SidebarItem::atelier);
+    state.setStatusMessage(QStringLiteral("The app could not be found."));
+    const auto session = std::make_shared<ExportSession>(
+        BuildRequest{}, ExportSession::Purpose::finderPreview, nullptr,
+        [](const BuildRequest&, BuildEventStream&, const CancellationToken&) { return BuildResult{}; });
+    state.setExport(session);
+    EXPECT_FALSE(state.statusMessage());
+    ASSERT_TRUE(test::waitUntil([&] { return session->finishedAt().has_value(); }));
+}
 
 TEST(WorkspaceState, SelectingTheSameLayerAgainNotifiesNobody) {
     WorkspaceState state(SidebarItem::atelier);

@@ -5,9 +5,10 @@
 
 namespace vantle {
 
-// The clock that closes an editor's typing group a moment after the last keystroke. The editor
-// owns it, so a timer never outlives the editor it would call back. Tests put a hand-driven one
-// in its place instead of waiting for the real delay.
+// The clock that closes an editor's typing group a moment after the last keystroke, and lets a
+// window's status message go a few seconds after it was shown. Its user owns it, so a timer never
+// outlives the object it would call back. Tests put a hand-driven one in its place instead of
+// waiting for the real delay.
 class CoalescingTimer {
 public:
     virtual ~CoalescingTimer() = default;

@@ -1,14 +1,34 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 
 #include "Features/Export/ExportSession.h"
+#include "Features/Shell/Editing/QtCoalescingTimer.h"
 #include "Platform/Localization.h"
 
 namespace vantle {
 
-WorkspaceState::WorkspaceState(SidebarItem selection, QObject* parent)
-    : QObject(parent), m_selection(selection) {}
+WorkspaceState::WorkspaceState(SidebarItem selection, std::unique_ptr<CoalescingTimer> messageTimer,
+                               QObject* parent)
+    : QObject(parent), m_selection(selection),
+      m_messageTimer(messageTimer ? std::move(messageTimer) : std::make_unique<QtCoalescingTimer>()) {}
+
+void WorkspaceState::setSelection(SidebarItem value) {
+    if (value == m_selection)
+        return;
+    // Cleared first: a page that says something as it opens keeps its message.
+    setStatusMessage(std::nullopt);
+    assign(m_selection, value, &WorkspaceState::selectionChanged);
+}
+
+void WorkspaceState::setStatusMessage(const std::optional<QString>& value) {
+    if (value)
+        m_messageTimer->start(kStatusMessageLifetime, [this] { setStatusMessage(std::nullopt); });
+    else
+        m_messageTimer->cancel();
+    assign(m_statusMessage, value, &WorkspaceState::statusMessageChanged);
+}
 
 void WorkspaceState::setExport(std::shared_ptr<ExportSession> value) {
+    setStatusMessage(std::nullopt);
     if (value && value != m_export)
         connect(value.get(), &ExportSession::phaseChanged, this, &WorkspaceState::updateBuildRunning);
     if (m_export && m_export != value)

@@ -2,6 +2,7 @@
 
 #include "Features/Shell/Editing/CanvasSelection.h"
 #include "Features/Shell/Editing/CanvasTool.h"
+#include "Features/Shell/Editing/CoalescingTimer.h"
 #include "Features/Shell/Editing/ColumnVisibility.h"
 #include "Features/Shell/Editing/SidebarItem.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QUuid>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,8 +22,8 @@ class ExportSession;
 // The state of one window that is not part of its project: the page shown, the split view's
 // columns, the design page's panels, the canvas's selection, tool and zoom, the Finder
 // appearance of the preview, guides, hand-overs between pages, the window's export session (the
-// one build the window runs at a time) and a status message. Never saved: every window starts from the
-// initial values.
+// one build the window runs at a time) and a transient status message. Never saved: every window
+// starts from the initial values.
 //
 // Each field has its own change signal, emitted only when a write changes the value, so a view
 // that shows the zoom is not refreshed by a gesture that writes the zoom it already has. The
@@ -35,8 +37,14 @@ public:
     static constexpr std::array<double, 11> kZoomSteps{0.25, 0.33, 0.5, 0.67, 0.75, 1.0,
                                                        1.25, 1.5,  2.0, 3.0,  4.0};
 
-    // `home` for a window without a document, `atelier` for one with a document.
-    explicit WorkspaceState(SidebarItem selection, QObject* parent = nullptr);
+    // How long a status message stays when nothing else makes it give way: long enough to read a
+    // sentence, short enough that it does not outstay what it was about.
+    static constexpr std::chrono::milliseconds kStatusMessageLifetime{6000};
+
+    // `home` for a window without a document, `atelier` for one with a document. `messageTimer`
+    // ends a status message's lifetime; none: a QtCoalescingTimer.
+    explicit WorkspaceState(SidebarItem selection, std::unique_ptr<CoalescingTimer> messageTimer = nullptr,
+                            QObject* parent = nullptr);
 
     SidebarItem selection() const { return m_selection; }
     ColumnVisibility columnVisibility() const { return m_columnVisibility; }
@@ -59,7 +67,8 @@ public:
     std::shared_ptr<ExportSession> export_() const { return m_export; }
     std::optional<QString> statusMessage() const { return m_statusMessage; }
 
-    void setSelection(SidebarItem value) { assign(m_selection, value, &WorkspaceState::selectionChanged); }
+    // Another page takes the window on, and the status message of the page left behind gives way.
+    void setSelection(SidebarItem value);
     void setColumnVisibility(ColumnVisibility value) {
         assign(m_columnVisibility, value, &WorkspaceState::columnVisibilityChanged);
     }
@@ -84,7 +93,8 @@ public:
         assign(m_pendingValidationURL, value, &WorkspaceState::pendingValidationURLChanged);
     }
     // Every assignment notifies, also of the session already held. Clears or shows a session;
-    // a build is started with startBuild.
+    // a build is started with startBuild. The status message gives way: a session's line takes
+    // its place, and once a session is cleared ("Done") an older message must not come back.
     void setExport(std::shared_ptr<ExportSession> value);
 
     // Whether the window's session is running, whatever its purpose (an export, Quick Create, a
@@ -97,9 +107,9 @@ public:
     // the window's session. Returns false, without calling `start`, while a build runs; true when
     // `start` was called (a start that made no session, having refused itself, changes nothing).
     bool startBuild(const std::function<std::shared_ptr<ExportSession>()>& start);
-    void setStatusMessage(const std::optional<QString>& value) {
-        assign(m_statusMessage, value, &WorkspaceState::statusMessageChanged);
-    }
+    // A message that says what just happened: it stays for kStatusMessageLifetime (again from
+    // the start when written again), unless the page or the session changes first.
+    void setStatusMessage(const std::optional<QString>& value);
 
 Q_SIGNALS:
     void selectionChanged();
@@ -144,6 +154,7 @@ private:
     std::shared_ptr<ExportSession> m_export;
     bool m_buildRunning = false;
     std::optional<QString> m_statusMessage;
+    std::unique_ptr<CoalescingTimer> m_messageTimer;
 };
 
 } // namespace vantle
