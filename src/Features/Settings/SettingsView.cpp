@@ -246,7 +246,9 @@ QWidget* generalPane(UserDefaults& defaults, TemplateLibrary& templates, AppUpda
     const auto updateCheckNow = [&updater, checkNow] {
         checkNow->setEnabled(updater.canCheckForUpdates());
         // A build without an update feed can never check: say why where the button is.
-        checkNow->setToolTip(updater.canCheckForUpdates() ? QString() : updater.unavailableReason());
+        const QString why = updater.canCheckForUpdates() ? QString() : updater.unavailableReason();
+        checkNow->setToolTip(why);
+        checkNow->setAccessibleDescription(why);
     };
     updateCheckNow();
     QObject::connect(&updater, &AppUpdater::canCheckForUpdatesChanged, checkNow, updateCheckNow);

@@ -181,7 +181,8 @@ MenuItemState menuItemState(MenuCommand command, const MenuContext& context) {
     case C::toggleLayers:
         return {toggledTitle(command, hasWorkspace && context.showLayers), hasWorkspace};
     case C::checkForUpdates:
-        return {title(command), context.updateCheckPossible};
+        return {title(command), context.updateCheckPossible,
+                context.updateCheckPossible ? QString() : context.updateUnavailableReason};
     default:
         return {};
     }

@@ -1,5 +1,7 @@
 #include "Features/Shell/WindowMenus.h"
 
+#include "Features/Shell/MenuItemAccessible.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +19,8 @@ WindowMenus::WindowMenus(QMenuBar& bar, ContextSource context, Handler handler, 
     : QObject(parent), m_context(std::move(context)) {
     for (Menu menu : menus()) {
         QMenu* qmenu = bar.addMenu(title(menu));
+        // An item that can never be chosen says why when the pointer rests on it.
+        qmenu->setToolTipsVisible(true);
         for (const auto& item : items(menu)) {
             if (!item) {
                 qmenu->addSeparator();
@@ -29,6 +33,7 @@ WindowMenus::WindowMenus(QMenuBar& bar, ContextSource context, Handler handler, 
             // application-menu item, which Qt would do from its text on some platforms.
             action->setMenuRole(QAction::NoRole);
             connect(action, &QAction::triggered, this, [handler, command] { handler(command); });
+            MenuItemAccessible::install(*qmenu, *action);
             m_actions.emplace(command, action);
         }
         // Titles follow the newest values also when nobody told the menus of a change.
@@ -43,6 +48,10 @@ void WindowMenus::refresh() {
         const MenuItemState state = menuItemState(command, context);
         action->setText(actionText(state.title));
         action->setEnabled(state.enabled);
+        // Why an item is off, where a person and a screen reader look: its tooltip, and its
+        // status tip, which its accessible item reads as its description.
+        action->setToolTip(state.whyDisabled);
+        action->setStatusTip(state.whyDisabled);
     }
 }
 

@@ -11,9 +11,10 @@ class QMenuBar;
 
 namespace vantle {
 
-// One window's menu bar: an action per command, bound to that window. Titles and enabled
-// states come from menuItemState() and are brought up to date by refresh() whenever a value
-// they depend on changes, so a toggle's title always names what choosing it does.
+// One window's menu bar: an action per command, bound to that window. Titles, enabled states
+// and why an item is off come from menuItemState() and are brought up to date by refresh()
+// whenever a value they depend on changes, so a toggle's title always names what choosing it
+// does.
 class WindowMenus : public QObject {
     Q_OBJECT
 

@@ -34,7 +34,10 @@ AppUpdater::AppUpdater(UpdateChecker::Configuration configuration, const QString
 }
 
 QString AppUpdater::unavailableReason() const {
-    return m_controller.isConfigured() ? QString() : localized("no update address was built in");
+    return m_controller.isConfigured()
+               ? QString()
+               : localized(
+                     "Updates cannot be checked: this copy of Vantle was built without an update address.");
 }
 
 void AppUpdater::checkForUpdates() {

@@ -16,6 +16,8 @@
 #include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StatusBar.h"
+#include "Features/Shell/WindowMenus.h"
+#include "Services/Updates/AppUpdater.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Templates/TemplatesView.h"
 #include "Features/Validation/ValidationView.h"
@@ -372,6 +374,60 @@ TEST_F(MainWindowTest, TheStatusBarsMessageGivesWayWhenTheWindowMovesOn) {
         c.moveOn(window);
         EXPECT_EQ(window.statusBarView().statusText(), QStringLiteral("Ready")) << c.name;
     }
+}
+
+// A build without an update address can never check for updates: the item says why wherever a
+// person or a screen reader looks, while items that are off only for now say nothing.
+TEST_F(MainWindowTest, CheckForUpdatesSaysWhyItCanNeverBeChosen) {
+    const QString why = app.updater().unavailableReason();
+    if (why.isEmpty())
+        GTEST_SKIP() << "built with an update address";
+    MainWindow& window = startWindow();
+    window.menus().refresh();
+    QAction* item = window.menus().action(MenuCommand::checkForUpdates);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(item->toolTip(), why);
+    EXPECT_EQ(item->statusTip(), why);
+    auto* menu = qobject_cast<QMenu*>(item->parent());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->toolTipsVisible());
+
+    // As a screen reader finds it: a child of its menu.
+    QAccessibleInterface* accessibleMenu = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(accessibleMenu, nullptr);
+    QAccessibleInterface* accessible = accessibleMenu->child(int(menu->actions().indexOf(item)));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Check for Updates…"));
+    EXPECT_EQ(accessible->text(QAccessible::Description), why);
+    EXPECT_TRUE(accessible->state().disabled);
+
+    QAction* export_ = window.menus().action(MenuCommand::exportDMG);
+    EXPECT_FALSE(export_->isEnabled());
+    EXPECT_TRUE(export_->statusTip().isEmpty());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(export_)->text(QAccessible::Description).isEmpty());
+}
+
+// Every item of the menus still reads and presses for a screen reader as a menu item does.
+TEST_F(MainWindowTest, AMenuItemReadsItsTitleAndKeysAndPressesForAScreenReader) {
+    MainWindow& window = documentWindow();
+    QAction* zoomIn = window.menus().action(MenuCommand::zoomIn);
+    auto* menu = qobject_cast<QMenu*>(zoomIn->parent());
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* item =
+        QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(zoomIn)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->role(), QAccessible::MenuItem);
+    EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Zoom In"));
+    EXPECT_EQ(item->text(QAccessible::Accelerator), zoomIn->shortcut().toString());
+    EXPECT_EQ(item->parent()->object(), menu);
+    EXPECT_FALSE(item->state().disabled);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(window.workspace().zoom(), 1.25);
+
+    // A "&" of a title is read as itself.
+    QAction* signing = window.menus().action(MenuCommand::modeSigning);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(signing)->text(QAccessible::Name),
+              QStringLiteral("Sign & Notarize"));
 }
 
 TEST_F(MainWindowTest, PreviewInFinderNeedsAnApp) {

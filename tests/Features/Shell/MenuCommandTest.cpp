@@ -143,6 +143,30 @@ TEST(MenuCommand, TogglesNameWhatChoosingThemDoes) {
     EXPECT_EQ(menuItemState(C::modeSigning, {}).title, QStringLiteral("Sign & Notarize"));
 }
 
+// "Check for Updates…" says why only when no check can ever begin; while a check runs, or before
+// the updater's first word, it is off without a reason, as every other item that is off for now.
+TEST(MenuCommand, CheckForUpdatesSaysWhyOnlyWhenItCanNeverBeChosen) {
+    const QString why = QStringLiteral("Updates cannot be checked: no address.");
+    struct Case {
+        const char* name;
+        bool possible;
+        QString reason;
+        MenuItemState expected;
+    };
+    const Case cases[] = {
+        {"never possible", false, why, {QStringLiteral("Check for Updates\u2026"), false, why}},
+        {"not yet possible", false, QString(), {QStringLiteral("Check for Updates\u2026"), false, QString()}},
+        {"possible", true, QString(), {QStringLiteral("Check for Updates\u2026"), true, QString()}},
+    };
+    for (const Case& c : cases) {
+        MenuContext context;
+        context.updateCheckPossible = c.possible;
+        context.updateUnavailableReason = c.reason;
+        EXPECT_EQ(menuItemState(C::checkForUpdates, context), c.expected) << c.name;
+        EXPECT_TRUE(menuItemState(C::exportDMG, context).whyDisabled.isEmpty()) << c.name;
+    }
+}
+
 TEST_F(MenuCommandWindows, WindowMenusActOnTheirWindowAndFollowItsValues) {
     MainWindow& window = startWindow();
     WindowMenus& menus = window.menus();
