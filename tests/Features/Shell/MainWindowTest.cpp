@@ -464,8 +464,13 @@ TEST_F(MainWindowTest, PreviewInFinderWaitsForTheWindowsRunningBuild) {
     const std::shared_ptr<ExportSession> running = window.workspace().export_();
     EXPECT_FALSE(window.previewInFinderAction()->isEnabled());
 
+    // Qt ignores a disabled action, so the window's own guard is reached only with the action
+    // forced on: it starts nothing and says why, before it looks for the app.
+    window.previewInFinderAction()->setEnabled(true);
     window.previewInFinderAction()->trigger();
     EXPECT_EQ(window.workspace().export_(), running);
+    EXPECT_TRUE(window.workspace().buildRunning());
+    EXPECT_EQ(window.workspace().statusMessage(), WorkspaceState::buildRunningText());
 
     build.allowAll();
     running->cancel();
