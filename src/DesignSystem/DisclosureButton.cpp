@@ -7,16 +7,63 @@
 #include "DesignSystem/SymbolView.h"
 #include "Platform/Localization.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QSignalBlocker>
 
 namespace vantle {
 
+namespace {
+
+// A disclosure as assistive technology knows one: a button whose state says whether what it
+// shows is expanded or collapsed. Qt would present the checkable button as a check box that is
+// checked, which tells a screen reader's user nothing of a section opening.
+class DisclosureAccessible : public QAccessibleWidget {
+public:
+    explicit DisclosureAccessible(DisclosureButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        const auto* button = static_cast<const DisclosureButton*>(widget());
+        state.expandable = true;
+        state.expanded = button->isOpen();
+        state.collapsed = !button->isOpen();
+        state.pressed = button->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override {
+        if (name == pressAction())
+            static_cast<DisclosureButton*>(widget())->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* disclosureAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("vantle::DisclosureButton") && object && object->isWidgetType())
+        return new DisclosureAccessible(static_cast<DisclosureButton*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 DisclosureButton::DisclosureButton(const QString& title, DS::FontToken font, QWidget* parent)
     : QAbstractButton(parent),
       m_chevron(new SymbolView(QStringLiteral("chevron.right"), 9, DS::ColorToken::secondaryText)),
       m_title(new DSLabel(title, font, DS::ColorToken::secondaryText)) {
+    static const bool installed = [] {
+        QAccessible::installFactory(disclosureAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setText(mnemonicFree(title));
@@ -51,6 +98,12 @@ void DisclosureButton::setOpenState(bool open) {
 void DisclosureButton::showState(bool open) {
     m_chevron->setRotation(open ? 90 : 0);
     setAccessibleDescription(open ? localized("Expanded") : localized("Collapsed"));
+    // A screen reader keeps what it read of the state until it is told it changed.
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize DisclosureButton::sizeHint() const {

@@ -10,7 +10,8 @@ class DSLabel;
 class SymbolView;
 
 // A flat toggle of a chevron and a title: the chevron points right while closed and down while
-// open. The whole rectangle reacts to clicks. Its accessible value says "Collapsed" or "Expanded".
+// open. The whole rectangle reacts to clicks. For assistive technology it is a button that is
+// expanded or collapsed, and its accessible value says "Collapsed" or "Expanded".
 class DisclosureButton : public QAbstractButton {
     Q_OBJECT
 

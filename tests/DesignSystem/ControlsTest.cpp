@@ -1,8 +1,11 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/DisclosureButton.h"
 #include "DesignSystem/HoverHighlight.h"
 #include "DesignSystem/PanelKeys.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -16,6 +19,27 @@ TEST(DSButton, ShowsAmpersandsAsTextAndIs28High) {
     EXPECT_EQ(button.label(), "Tom & Jerry");
     EXPECT_EQ(button.text(), "Tom && Jerry"); // not a mnemonic
     EXPECT_EQ(button.sizeHint().height(), 28);
+}
+
+// A screen reader hears a disclosure open and close, and opens it with the press a button has.
+TEST(DisclosureButton, IsAButtonThatIsExpandedOrCollapsedForAScreenReader) {
+    DisclosureButton disclosure(QStringLiteral("Size"), DS::FontToken::sectionLabel);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&disclosure);
+    ASSERT_TRUE(accessible && accessible->actionInterface());
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Size"));
+    const auto expect = [&](bool expanded) {
+        EXPECT_TRUE(accessible->state().expandable);
+        EXPECT_EQ(accessible->state().expanded, expanded);
+        EXPECT_EQ(accessible->state().collapsed, !expanded);
+        EXPECT_FALSE(accessible->state().checkable);
+    };
+    expect(false);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(disclosure.isOpen());
+    expect(true);
+    disclosure.setOpenState(false);
+    expect(false);
 }
 
 TEST(DSLabel, ShowsOutsideTextAsPlainText) {
