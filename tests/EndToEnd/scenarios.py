@@ -664,6 +664,155 @@ def help_names_a_key_that_does_what_it_says(app, project):
     app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose App…", within=window)
 
 
+def _hint(node):
+    """What a person could tell the object by: its description, its text, its actions and its place."""
+    parts = []
+    if node.description:
+        parts.append(f"described {node.description!r}")
+    with contextlib.suppress(Exception):
+        text = node.queryText().getText(0, 40)
+        if text:
+            parts.append(f"text {text!r}")
+    with contextlib.suppress(Exception):
+        parts.append(f"actions {Session.actions(node)}")
+    with contextlib.suppress(Exception):
+        left, top, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        parts.append(f"at {left},{top} {width}x{height}")
+    return ", ".join(parts)
+
+
+def _label(node):
+    return f'{node.getRoleName()} "{node.name}"'
+
+
+def unnamed_controls(window):
+    """The objects a screen reader reaches in `window`'s shown tree but cannot tell a person about:
+    each that takes the keyboard focus or can be pressed (it has an action) and has no name, and
+    each that says it is expanded or collapsed without that being its state. One line each: role,
+    path and a hint. A scroll bar is told by its role and place, as the desktop's own toolkits
+    leave it."""
+    found = []
+
+    def visit(node, path):
+        try:
+            states = node.getState()
+            if not states.contains(pyatspi.STATE_SHOWING):
+                return
+            role = node.getRole()
+            try:
+                actions = Session.actions(node)
+            except NotImplementedError:
+                actions = []
+            where = " > ".join(path)
+            if ((states.contains(pyatspi.STATE_FOCUSABLE) or actions) and not node.name.strip()
+                    and role != pyatspi.ROLE_SCROLL_BAR):
+                found.append(f"{node.getRoleName()} without a name in {where} ({_hint(node)})")
+            elif node.description in ("Expanded", "Collapsed") and not (
+                    states.contains(pyatspi.STATE_EXPANDABLE)
+                    and states.contains(pyatspi.STATE_EXPANDED) == (node.description == "Expanded")):
+                found.append(f"{_label(node)} says {node.description} but not in its state, in {where}")
+            children = vantle_session._children(node)
+        except vantle_session.GLib.Error:  # an object that went away mid-walk: a page changed under us
+            return
+        for child in children:
+            visit(child, path + [_label(node)])
+
+    visit(window, [])
+    return found
+
+
+class NameWalk:
+    """The walk of every page: what each place shown left unnamed, gathered so that one run names
+    them all."""
+
+    def __init__(self):
+        self.found = []
+
+    def walk(self, place, window):
+        self.found += [f"{place}: {line}" for line in unnamed_controls(window)]
+
+    def check(self):
+        check(not self.found, "controls without a name or state:\n  " + "\n  ".join(self.found))
+
+
+def open_page(app, window, page):
+    """Shows a page of the sidebar, bringing the sidebar back with its View menu key where the page
+    hides it (the design page does)."""
+    if app.find_now(pyatspi.ROLE_TREE, "Sidebar", within=window) is None:
+        app.key(DOCUMENT, "ctrl+alt+s")
+    cell = app.find(pyatspi.ROLE_TABLE_CELL, page, within=app.find(pyatspi.ROLE_TREE, "Sidebar", within=window))
+    app.click(cell)
+    wait_until(f'the sidebar row "{page}" to be selected', lambda: cell.getState().contains(pyatspi.STATE_SELECTED))
+
+
+def double_click(app, node):
+    left, top, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    app._xdotool("mousemove", str(left + width // 2), str(top + height // 2), "click", "--repeat", "2", "1")
+
+
+def every_control_of_every_page_has_a_name(app, project):
+    walk = NameWalk()
+    window = app.window(DOCUMENT)
+    walk.walk("the start window", app.window("Vantle"))
+
+    # The inspector of each thing the canvas can select, chosen from its row in the layers list.
+    for name in ("Window", "Background", "App", "Link", "Caption", "Panel", "Install Arrow"):
+        app.click(row(app, window, name))
+        wait_until(f"the {name} row to be selected",
+                   lambda: row(app, window, name).getState().contains(pyatspi.STATE_SELECTED))
+        walk.walk(f"the design page with {name} selected", window)
+    # A section of the inspector collapsed, and a screen reader told so.
+    size = app.find(pyatspi.ROLE_PUSH_BUTTON, "Position & Size", within=window)
+    app.press(size)
+    wait_until('the section "Position & Size" to be collapsed',
+               lambda: size.getState().contains(pyatspi.STATE_COLLAPSED))
+    walk.walk("the design page with a section collapsed", window)
+    app.press(size)
+    wait_until('the section "Position & Size" to be expanded',
+               lambda: size.getState().contains(pyatspi.STATE_EXPANDED))
+    # A picture: the library's, added from the layers panel's Assets tab with a double click.
+    app.press(app.find(pyatspi.ROLE_PAGE_TAB, "Assets", within=window))
+    picker = app.find(pyatspi.ROLE_LIST, "Assets", within=window)
+    walk.walk("the design page's Assets tab", window)
+    double_click(app, app.find(pyatspi.ROLE_LIST_ITEM, LIBRARY_PICTURE, within=picker))
+    app.press(app.find(pyatspi.ROLE_PAGE_TAB, "Layers", within=window))
+    app.click(row(app, window, LIBRARY_PICTURE))
+    walk.walk("the design page with a picture selected", window)
+
+    for page in ("Home", "Recent Projects", "Templates", "Quick Create", "Export", "Signing & Notarization",
+                 "Validation", "Backgrounds", "Assets", "Saved Presets", "Help"):
+        open_page(app, window, page)
+        walk.walk(f"the page {page}", window)
+
+    # The credentials sheet, from the Signing page.
+    open_page(app, window, "Signing & Notarization")
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Set Up Notarization", within=window))
+    sheet = app.window("Set Up Notarization")
+    walk.walk("the notarization credentials sheet", sheet)
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Cancel", within=sheet))
+    app.wait_window_closed("Set Up Notarization")
+
+    # Settings, each of its four tabs.
+    app.key(DOCUMENT, "ctrl+comma")
+    settings = app.window("Settings")
+    for tab in ("General", "Canvas", "Signing", "Advanced"):
+        app.press(app.find(pyatspi.ROLE_PAGE_TAB, tab, within=settings))
+        walk.walk(f"the Settings tab {tab}", settings)
+    app.key("Settings", "ctrl+w")
+    app.wait_window_closed("Settings")
+
+    # The setup assistant, each of its steps; each press waits for the step it leads to.
+    app.press(app.menu_item(window, "Help", "Setup Assistant…"))
+    setup = app.window("Welcome to Vantle")
+    steps = ("Welcome to Vantle", "Your Preferences", "Ready for Web Distribution?", "You’re All Set")
+    for index, step in enumerate(steps):
+        app.find(pyatspi.ROLE_LABEL, step, within=setup)
+        walk.walk(f'the setup assistant\'s step "{step}"', setup)
+        if index + 1 < len(steps):
+            app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=setup))
+    walk.check()
+
+
 SCENARIOS = {
     "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
     "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
@@ -693,6 +842,7 @@ SCENARIOS = {
     "ALibraryPictureBecomesTheBackground": a_library_picture_becomes_the_background,
     "ASavedPresetIsAppliedAndDeletedFromItsPage": a_saved_preset_is_applied_and_deleted_from_its_page,
     "HelpNamesAKeyThatDoesWhatItSays": help_names_a_key_that_does_what_it_says,
+    "EveryControlOfEveryPageHasAName": every_control_of_every_page_has_a_name,
 }
 
 # Settings a scenario starts with, given the fixture's folder.
@@ -703,12 +853,9 @@ SETTINGS = {
     "SigningNotarizingAndStaplingTheLastExport": lambda files: {"notaryKeychainProfile": NOTARY_PROFILE},
 }
 
-# Files a scenario finds in the application's data folder (XDG_DATA_HOME) when it starts, given the
-# fixture's folder: each path in that folder with its text or its bytes.
-DATA = {
-    "ALibraryPictureBecomesTheBackground": lambda files: a_picture_in_the_library(),
-    # Two presets as the Export page saves them, the newest first.
-    "ASavedPresetIsAppliedAndDeletedFromItsPage": lambda files: {"Vantle/ExportPresets.json": json.dumps([
+def two_saved_presets():
+    """Two presets as the Export page saves them, the newest first."""
+    return {"Vantle/ExportPresets.json": json.dumps([
         {"id": "6F1C2A4E-0D3B-4F7A-9C2E-1A2B3C4D5E6F", "name": "Nightly", "createdAt": "2026-01-02T10:00:00Z",
          "settings": {"fileName": "{appName}-nightly", "volumeName": "Nightly", "imageFormat": "readWrite",
                       "compression": "UDZO", "useAppIconForVolume": True, "verifyChecksum": False,
@@ -716,7 +863,16 @@ DATA = {
         {"id": "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", "name": "Release", "createdAt": "2026-01-01T10:00:00Z",
          "settings": {"fileName": "{appName}-{version}", "volumeName": "", "imageFormat": "compressed",
                       "compression": "UDZO", "useAppIconForVolume": True, "verifyChecksum": True,
-                      "mountTest": True}}])},
+                      "mountTest": True}}])}
+
+
+# Files a scenario finds in the application's data folder (XDG_DATA_HOME) when it starts, given the
+# fixture's folder: each path in that folder with its text or its bytes.
+DATA = {
+    "ALibraryPictureBecomesTheBackground": lambda files: a_picture_in_the_library(),
+    # Each page with something to list.
+    "EveryControlOfEveryPageHasAName": lambda files: {**a_picture_in_the_library(), **two_saved_presets()},
+    "ASavedPresetIsAppliedAndDeletedFromItsPage": lambda files: two_saved_presets(),
 }
 
 NOTARY_PROFILE = "Vantle Notary"

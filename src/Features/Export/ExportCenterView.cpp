@@ -111,6 +111,8 @@ ExportCenterView::ExportCenterView(ProjectEditor& editor, WorkspaceState& worksp
     column->addStretch(1);
 
     auto* scroll = new QScrollArea;
+    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
+    scroll->setAccessibleName(localized("Export"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);

@@ -142,6 +142,8 @@ HelpView::HelpView(QList<KeyboardShortcutRow> keyboard, std::function<void(const
     row->addStretch(0);
 
     auto* scroll = new QScrollArea;
+    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
+    scroll->setAccessibleName(localized("Help"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

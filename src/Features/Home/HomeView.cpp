@@ -41,6 +41,8 @@ HomeView::HomeView(WorkspaceState& workspace, RecentProjects& recents, platform:
                    Outside outside, QWidget* parent)
     : QScrollArea(parent), m_workspace(workspace), m_recents(recents), m_defaults(defaults),
       m_outside(std::move(outside)) {
+    // The page scrolls, and so takes the keyboard focus: a screen reader names the stop by the page.
+    setAccessibleName(localized("Home"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

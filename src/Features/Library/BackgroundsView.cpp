@@ -58,6 +58,8 @@ BackgroundsView::BackgroundsView(ProjectEditor* editor, WorkspaceState& workspac
       m_thumbnails(new AssetThumbnailCache(workers, 2 * LibraryPictureTile::kPictureHeight, this)),
       m_chooseFiles(&AssetsPicker::chooseImages) {
     auto* scroll = new QScrollArea;
+    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
+    scroll->setAccessibleName(localized("Backgrounds"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

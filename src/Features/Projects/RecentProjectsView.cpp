@@ -65,6 +65,7 @@ RecentProjectsView::RecentProjectsView(RecentProjects& recents, Outside outside,
     column->addWidget(m_search);
 
     m_table->setModel(m_model);
+    m_table->setAccessibleName(localized("Recent Projects"));
     m_table->setItemDelegate(new RecentProjectsTableDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -85,6 +85,8 @@ QuickCreateView::QuickCreateView(WorkspaceState& workspace, AppServices& service
     centre->addWidget(column, 1000);
     centre->addStretch(1);
     m_scroll = new QScrollArea;
+    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
+    m_scroll->setAccessibleName(localized("Quick Create"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(surface);
@@ -97,6 +99,7 @@ QuickCreateView::QuickCreateView(WorkspaceState& workspace, AppServices& service
     // number field uses it to commit what was typed, and must not also move the wizard on.
     // The page itself takes the focus when a new step has no control for it.
     setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(localized("Quick Create"));
     auto* keys = new PanelKeys(this);
     keys->setReturnAction([this] { pressDefault(); });
 

@@ -425,6 +425,10 @@ SettingsView::SettingsView(UserDefaults& defaults, TemplateLibrary& templates, A
     m_tabs->addTab(canvasPane(defaults), localized("Canvas"));
     m_tabs->addTab(new SigningPane(defaults, m_outside), localized("Signing"));
     m_tabs->addTab(advancedPane(defaults, m_outside), localized("Advanced"));
+    // The tabs and the scrolling panes take the keyboard focus: a screen reader names each stop.
+    m_tabs->setAccessibleName(localized("Settings"));
+    for (int index = 0; index < m_tabs->count(); ++index)
+        m_tabs->widget(index)->setAccessibleName(m_tabs->tabText(index));
     const auto paintIcons = [this] {
         const char* symbols[] = {"gearshape", "square.dashed", "checkmark.seal", "wrench.and.screwdriver"};
         for (int index = 0; index < m_tabs->count(); ++index)

@@ -204,6 +204,8 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
     column->addWidget(m_error);
 
     m_scroll = new QScrollArea;
+    // The form scrolls, and so takes the keyboard focus: a screen reader names it by the sheet.
+    m_scroll->setAccessibleName(localized("Set Up Notarization"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

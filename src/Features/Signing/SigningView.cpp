@@ -226,6 +226,8 @@ SigningView::SigningView(ProjectEditor* editor, WorkspaceState& workspace, platf
       m_appInspection(new SignatureInspection(*QThreadPool::globalInstance(), this)),
       m_dmgInspection(new SignatureInspection(*QThreadPool::globalInstance(), this)) {
     auto* scroll = new QScrollArea;
+    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
+    scroll->setAccessibleName(localized("Signing & Notarization"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -72,6 +72,8 @@ TemplatesView::TemplatesView(ProjectEditor* editor, WorkspaceState& workspace, T
     : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library),
       m_newDocumentWith(std::move(newDocumentWith)), m_dialogs(standardDialogs()) {
     auto* scroll = new QScrollArea;
+    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
+    scroll->setAccessibleName(localized("Templates"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

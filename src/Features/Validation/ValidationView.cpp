@@ -58,6 +58,8 @@ ValidationView::ValidationView(ProjectEditor* editor, WorkspaceState& workspace,
     setAcceptDrops(true);
 
     auto* scroll = new QScrollArea;
+    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
+    scroll->setAccessibleName(localized("Validation"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* surface = new PageSurface;

@@ -47,6 +47,9 @@ PropertiesInspector::PropertiesInspector(ProjectEditor& editor, WorkspaceState& 
       m_content(new QWidget), m_symbol(new SymbolView(QString(), 13, DS::ColorToken::secondaryText)),
       m_title(new DSLabel(QString(), DS::FontToken::headline, DS::ColorToken::primaryText)) {
     setObjectName(QStringLiteral("propertiesInspector"));
+    // The pane scrolls, and so takes the keyboard focus: a screen reader names it as the toolbar's
+    // toggle does.
+    setAccessibleName(localized("Inspector"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
