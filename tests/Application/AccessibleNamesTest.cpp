@@ -1,5 +1,8 @@
 #include "Application/AppFixture.h"
 #include "DesignSystem/DSButton.h"
+#include "Features/QuickCreate/QuickCreateState.h"
+#include "Features/QuickCreate/QuickCreateStep.h"
+#include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Settings/SettingsView.h"
 #include "Features/Setup/SetupStep.h"
 #include "Features/Setup/SetupWizard.h"
@@ -139,6 +142,21 @@ struct AccessibleNames : ::testing::Test, AppFixture {
         return sheet ? *static_cast<QWidget*>(sheet) : window;
     }
 
+    // The Quick Create page with an app, at `step`.
+    QWidget& quickCreateAt(QuickCreateStep step) {
+        MainWindow& window = documentShowing(SidebarItem::quickCreate);
+        auto* page = qobject_cast<QuickCreateView*>(window.page());
+        DMGProject project = page->state().project();
+        AppInfo app;
+        app.reference.path = QStringLiteral("/Apps/Notes.app");
+        app.reference.name = QStringLiteral("Notes");
+        project.setApp(app);
+        page->state().setApp(project, app.reference.path);
+        page->state().setStep(step);
+        EXPECT_EQ(page->state().step(), step);
+        return window;
+    }
+
     // The first-launch sheet of the start window, at `step`.
     QWidget& setupAt(SetupStep step) {
         platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), false);
@@ -186,6 +204,9 @@ TEST_F(AccessibleNames, EveryControlAPersonCanFocusOrPressHasAName) {
     for (int tab = 0; tab < 4; ++tab)
         places.push_back({QStringLiteral("the Settings tab %1").arg(tab),
                           [this, tab]() -> QWidget& { return settingsTab(tab); }});
+    for (const QuickCreateStep step : kQuickCreateSteps)
+        places.push_back({QStringLiteral("the Quick Create step %1").arg(int(step)),
+                          [this, step]() -> QWidget& { return quickCreateAt(step); }});
     for (const SetupStep step : kSetupSteps)
         places.push_back({QStringLiteral("the setup step %1").arg(int(step)),
                           [this, step]() -> QWidget& { return setupAt(step); }});

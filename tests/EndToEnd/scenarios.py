@@ -784,6 +784,21 @@ def every_control_of_every_page_has_a_name(app, project):
         open_page(app, window, page)
         walk.walk(f"the page {page}", window)
 
+    # Quick Create's later steps, once an app is chosen: its path typed into the chooser's name field.
+    open_page(app, window, "Quick Create")
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose App…", within=window))
+    app.window("Choose App")
+    app.key("Choose App", "ctrl+a")
+    app.type("Choose App", str(project.parent / "Demo.app"))
+    app.key("Choose App", "Return")
+    app.wait_window_closed("Choose App")
+    for shown in ("Choose Style", "Preview", "Creates the DMG, then checks it by mounting it like a user would."):
+        button = app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=window)
+        wait_until('"Continue" to be enabled', lambda: button.getState().contains(pyatspi.STATE_ENABLED))
+        app.press(button)
+        app.find(pyatspi.ROLE_LABEL, shown, within=window)
+        walk.walk(f'the Quick Create step "{shown}"', window)
+
     # The credentials sheet, from the Signing page.
     open_page(app, window, "Signing & Notarization")
     app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Set Up Notarization", within=window))
