@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/PropertyListKeyCheck.h"
+
 #include <plist/plist.h>
 
 #include <memory>
@@ -18,10 +20,12 @@ struct PropertyListFree {
 };
 using PropertyListTree = std::unique_ptr<std::remove_pointer_t<plist_t>, PropertyListFree>;
 
-// A tree parsed from XML or binary property-list bytes; empty when libplist cannot read them.
+// A tree parsed from XML or binary property-list bytes; empty when libplist cannot read them or
+// when reading them would abort the process.
 inline PropertyListTree parsePropertyList(const char* bytes, std::size_t length) {
     plist_t root = nullptr;
-    if (length > 0 && length <= 0xFFFFFFFFu)
+    if (length > 0 && length <= 0xFFFFFFFFu &&
+        !binaryPropertyListHasKeyWithNul(QByteArrayView(bytes, qsizetype(length))))
         plist_from_memory(bytes, std::uint32_t(length), &root);
     return PropertyListTree(root);
 }

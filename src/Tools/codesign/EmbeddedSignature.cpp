@@ -17,6 +17,9 @@ namespace {
 constexpr qint64 kHeaderSize = 12;
 constexpr qint64 kIndexEntrySize = 8;
 constexpr qint64 kBlobHeaderSize = 8;
+// Larger than any real signature (a CodeDirectory of a 4 GiB executable is some 50 MiB): what one
+// signature can make the reader hold stays bounded whatever its bytes claim.
+constexpr qint64 kLargestSuperBlob = qint64(64) << 20;
 
 SignatureError malformed() {
     return SignatureError(localized("invalid signature (code or signature have been modified)"));
@@ -29,7 +32,7 @@ EmbeddedSignature EmbeddedSignature::parse(const QByteArray& bytes) {
         throw malformed();
     const uint32_t length = reader.u32(4).value_or(0);
     const uint32_t count = reader.u32(8).value_or(0);
-    if (length < kHeaderSize || length > uint64_t(bytes.size()) ||
+    if (length < kHeaderSize || length > uint64_t(bytes.size()) || length > uint64_t(kLargestSuperBlob) ||
         uint64_t(count) * uint64_t(kIndexEntrySize) > length - uint64_t(kHeaderSize))
         throw malformed();
     const binary::ByteReader superBlob(QByteArrayView(bytes).first(length));
@@ -45,11 +48,20 @@ EmbeddedSignature EmbeddedSignature::parse(const QByteArray& bytes) {
         starts.append(offset);
     }
     std::sort(starts.begin(), starts.end());
+    // Blobs never share bytes and a slot is named once: entries that repeat one blob would have it
+    // copied once each, so a small crafted index could ask for memory by the square of its size.
+    if (std::adjacent_find(starts.begin(), starts.end()) != starts.end())
+        throw malformed();
+    QList<uint32_t> slots;
+    for (const auto& entry : index)
+        slots.append(entry.first);
+    std::sort(slots.begin(), slots.end());
+    if (std::adjacent_find(slots.begin(), slots.end()) != slots.end())
+        throw malformed();
     EmbeddedSignature signature;
     signature.m_length = length;
     // Packed: the first blob right after the index, then each one where the last ended.
-    signature.m_packed = std::adjacent_find(starts.begin(), starts.end()) == starts.end() &&
-                         (count == 0 ? length == indexEnd : starts.first() == indexEnd);
+    signature.m_packed = count == 0 ? length == indexEnd : starts.first() == indexEnd;
     for (const auto& [slot, offset] : index) {
         // A blob reaches at most to the next one, and every blob begins with its magic and length
         // (a stapled ticket too, inside a BlobWrapper), as the reader on the Mac insists.

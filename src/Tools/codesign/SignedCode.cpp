@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <optional>
 
@@ -29,8 +30,42 @@ using platform::udif::ImageTrailer;
 
 namespace {
 
-// How deep nested code may go inside a bundle before it counts as invalid.
+// How deep nested code may go inside a bundle, and how many pieces one check may open, before it
+// counts as invalid: far past any real bundle, near enough that a crafted one cannot keep the
+// tool busy without end.
 constexpr int kMaxNestingDepth = 16;
+constexpr int kMostNestedCode = 100'000;
+
+// What one verification has learnt of the nested code it checked, by the path each resolves to.
+struct NestedCodeRun {
+    struct Result {
+        QByteArray cdHash;
+        QString error; // empty when the code holds
+    };
+    QHash<QString, Result> checked;
+    int depth = 0;
+    int opened = 0;
+
+    static thread_local NestedCodeRun* current;
+    // Makes `run` the current one while a bundle is verified, the outermost one setting it.
+    class Scope {
+    public:
+        explicit Scope(NestedCodeRun& run) : m_outermost(current == nullptr) {
+            if (m_outermost)
+                current = &run;
+        }
+        ~Scope() {
+            if (m_outermost)
+                current = nullptr;
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        bool m_outermost;
+    };
+};
+thread_local NestedCodeRun* NestedCodeRun::current = nullptr;
 
 // Larger than any real executable, resource seal or signature: a crafted file cannot make
 // the program read without bound.
@@ -461,27 +496,49 @@ void SignedCode::verify(bool deep) const {
                 localized("code has no resources but signature indicates they must be present"));
         return;
     }
+    // One run checks each nested piece of code once, however many sealed links lead to it: links
+    // from bundle to bundle would otherwise multiply the work level by level.
+    NestedCodeRun own;
+    NestedCodeRun& run = NestedCodeRun::current ? *NestedCodeRun::current : own;
+    const NestedCodeRun::Scope scope(run);
     const QStringList problems = SealedResources::problems(
         *state.codeResources, state.contentRoot, {state.executableRelative}, [&](const QString& nested) {
             if (!staysInside(state.bundleRoot, nested))
                 throw modified();
-            // A nested item that is a link back up the bundle would be verified inside itself
-            // forever; real bundles nest only a few levels.
-            static thread_local int depth = 0;
-            if (depth >= kMaxNestingDepth)
-                throw SignatureError(localized("nested code is nested too deeply"));
-            const SignedCode code = SignedCode::open(nested);
-            if (deep) {
-                ++depth;
-                try {
-                    code.verify(true);
-                } catch (...) {
-                    --depth;
-                    throw;
-                }
-                --depth;
+            const QString identity = QFileInfo(nested).canonicalFilePath();
+            if (const auto known = run.checked.constFind(identity); known != run.checked.cend()) {
+                if (!known->error.isEmpty())
+                    throw SignatureError(known->error);
+                return known->cdHash;
             }
-            return code.cdHash();
+            // A nested item that is a link back up the bundle would be verified inside itself
+            // forever; real bundles nest only a few levels and hold some thousands of pieces.
+            if (run.depth >= kMaxNestingDepth)
+                throw SignatureError(localized("nested code is nested too deeply"));
+            if (++run.opened > kMostNestedCode)
+                throw SignatureError(localized("the bundle holds too much nested code"));
+            NestedCodeRun::Result result;
+            try {
+                const SignedCode code = SignedCode::open(nested);
+                if (deep) {
+                    ++run.depth;
+                    try {
+                        code.verify(true);
+                    } catch (...) {
+                        --run.depth;
+                        throw;
+                    }
+                    --run.depth;
+                }
+                result.cdHash = code.cdHash();
+            } catch (const SignatureError& error) {
+                result.error = error.message();
+            }
+            if (!identity.isEmpty())
+                run.checked.insert(identity, result);
+            if (!result.error.isEmpty())
+                throw SignatureError(result.error);
+            return result.cdHash;
         });
     if (!problems.isEmpty())
         throw SignatureError(localized("a sealed resource is missing or invalid") + QLatin1Char('\n') +

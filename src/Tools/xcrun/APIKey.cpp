@@ -1,6 +1,7 @@
 #include "Tools/xcrun/APIKey.h"
 
 #include "Platform/Localization.h"
+#include "Tools/xcrun/KeyPasswordRounds.h"
 #include "Tools/xcrun/NotaryError.h"
 #include "Tools/xcrun/UUIDForm.h"
 
@@ -19,6 +20,10 @@ namespace {
 
 constexpr qint64 kTokenLifetimeSeconds = 15 * 60;
 constexpr int kCoordinateSize = 32; // bytes of r and s for P-256
+// Keys from App Store Connect are not encrypted; one encrypted by hand takes some thousands of
+// rounds (OpenSSL's default is 2048). Each round is a hash, so a count far past this would keep
+// the tool busy for minutes or hours before it could even say the key is wrong.
+constexpr uint64_t kMostPasswordRounds = 10'000'000;
 
 QByteArray base64URL(const QByteArray& bytes) {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
@@ -69,6 +74,11 @@ APIKey APIKey::load(const QByteArray& pem, const QString& keyID, const std::opti
     // Only the PKCS #8 form Apple hands out: "-----BEGIN PRIVATE KEY-----".
     if (!pem.contains("-----BEGIN PRIVATE KEY-----"))
         throw notAKey();
+    if (const uint64_t rounds = keyPasswordRounds(pem); rounds > kMostPasswordRounds)
+        throw NotaryError(localized("the key file holds an encrypted key that asks for more than %1 password "
+                                    "rounds, which would take too long to try; use the key as App Store "
+                                    "Connect gave it")
+                              .arg(kMostPasswordRounds));
     BIO* bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
     EVP_PKEY* key = bio ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, const_cast<char*>("")) : nullptr;
     BIO_free(bio);

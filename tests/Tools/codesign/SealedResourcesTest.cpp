@@ -1,6 +1,7 @@
 #include "Tools/codesign/SealedResources.h"
 
 #include "Support/PermissionsBind.h"
+#include "Tools/codesign/SignatureError.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -101,6 +102,18 @@ TEST(SealedResources, AFolderThatCannotBeReadIsAProblem) {
     }
     ::chmod(QFile::encodeName(hidden).constData(), 0700);
     EXPECT_EQ(found, QStringList{QStringLiteral("cannot read folder: ") + hidden});
+}
+
+// A binary seal whose one name holds a NUL in UTF-16 made libplist abort the whole tool; it is
+// now a seal that cannot be read, which the verdict says.
+TEST(SealedResources, ASealWithANulInANameIsInvalidNotACrash) {
+    QTemporaryDir root;
+    const QByteArray seal = QByteArray::fromHex(
+        "62706c6973743030d101025566696c6573d103046300e9000000624178080b11141b00000000000001010000000000000005"
+        "0000000000000000000000000000001d");
+    const auto never = [](const QString&) -> QByteArray { return {}; };
+    EXPECT_THROW(SealedResources::problems(seal, root.path(), {}, never), SignatureError);
+    EXPECT_EQ(SealedResources::summary(seal), QString());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Support/ScopedEnvironment.h"
 #include "TestDisk.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -119,6 +120,55 @@ TEST(CodesignReading, AnAppBundleIsReadThroughItsMainExecutable) {
     const Output outside = codesign({"-dvvv", app});
     EXPECT_EQ(outside.status, 1);
     EXPECT_TRUE(outside.text.contains("not signed at all")) << outside.text.toStdString();
+}
+
+// Bundles nested twelve deep, each holding the next one and three links to it, all sealed as
+// nested code: followed link by link, a deep check would open some sixteen million bundles.
+// Each piece of nested code is checked once, whatever leads to it.
+TEST(CodesignReading, NestedCodeReachedThroughManyLinksIsCheckedOnce) {
+    QTemporaryDir folder;
+    const QString executable = linkMachO(folder.path(), QStringLiteral("Demo"));
+    const QByteArray infoPlist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key>"
+        "<string>Demo</string></dict></plist>";
+    const Output identified = codesign({"-dvvv", executable});
+    const qsizetype at = identified.text.indexOf(QLatin1String("CDHash=")) + 7;
+    const QByteArray cdHash = QByteArray::fromHex(identified.text.mid(at, 40).toLatin1());
+    ASSERT_EQ(cdHash.size(), 20) << identified.text.toStdString();
+    const QByteArray plistHash = QCryptographicHash::hash(infoPlist, QCryptographicHash::Sha256).toBase64();
+
+    constexpr int kLevels = 12;
+    QStringList bundles{folder.filePath(QStringLiteral("L0.app"))};
+    for (int level = 1; level < kLevels; ++level)
+        bundles.append(bundles.last() + QStringLiteral("/Contents/Frameworks/L%1.app").arg(level));
+    for (int level = 0; level < kLevels; ++level) {
+        const QString contents = bundles[level] + QStringLiteral("/Contents");
+        QDir().mkpath(contents + QStringLiteral("/MacOS"));
+        QDir().mkpath(contents + QStringLiteral("/_CodeSignature"));
+        QDir().mkpath(contents + QStringLiteral("/Frameworks"));
+        ASSERT_TRUE(QFile::copy(executable, contents + QStringLiteral("/MacOS/Demo")));
+        writeFile(contents + QStringLiteral("/Info.plist"), infoPlist);
+        QByteArray seal = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>files2"
+                          "</key><dict><key>Info.plist</key><dict><key>hash2</key><data>" +
+                          plistHash + "</data></dict>";
+        if (level + 1 < kLevels) {
+            const QString next = QStringLiteral("L%1.app").arg(level + 1);
+            QStringList nested{QStringLiteral("Frameworks/") + next};
+            for (int link = 1; link <= 3; ++link) {
+                const QString name = QStringLiteral("Frameworks/Link%1").arg(link);
+                ASSERT_TRUE(QFile::link(next, contents + u'/' + name));
+                nested.append(name);
+            }
+            for (const QString& name : nested)
+                seal += "<key>" + name.toUtf8() + "</key><dict><key>cdhash</key><data>" + cdHash.toBase64() +
+                        "</data></dict>";
+        }
+        writeFile(contents + QStringLiteral("/_CodeSignature/CodeResources"),
+                  seal + "</dict></dict></plist>");
+    }
+
+    const Output verified = codesign({"--verify", "--deep", "--strict", bundles.first()});
+    EXPECT_EQ(verified.status, 0) << verified.text.toStdString();
 }
 
 class CodesignDiskImage : public ::testing::Test {
