@@ -55,6 +55,8 @@ void RawFile::write(uint64_t offset, const char* buffer, size_t length) {
         const ssize_t put = ::pwrite(m_fd.get(), buffer, length, off_t(offset));
         if (put < 0 && errno == EINTR)
             continue;
+        if (put == 0)
+            errno = ENOSPC; // a write that takes nothing is a full disk
         if (put <= 0)
             throw UDIFError(localized("Cannot write \"%1\": %2").arg(m_path, systemError()));
         buffer += put;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -52,7 +53,8 @@ bool sameTime(const struct timespec& a, const struct timespec& b) {
 
 } // namespace
 
-TreeCopy::TreeCopy(FileCopied fileCopied) : m_fileCopied(std::move(fileCopied)) {}
+TreeCopy::TreeCopy(FileCopied fileCopied, TreeLookedAt treeLookedAt)
+    : m_fileCopied(std::move(fileCopied)), m_treeLookedAt(std::move(treeLookedAt)) {}
 
 void TreeCopy::copy(const QString& source, const QString& destination) {
     const QByteArray from = QFile::encodeName(source);
@@ -81,13 +83,17 @@ void TreeCopy::copy(const QString& source, const QString& destination) {
         throw CopyError(localized("%1: cannot create the folder.").arg(parent));
     m_copied.clear();
     m_folders.clear();
+    std::vector<SourceItem> before;
+    lookAt(from, before);
+    if (m_treeLookedAt)
+        m_treeLookedAt();
     {
         TaskCrew crew(TaskCrew::threadsForFiles());
         copyItem(from, to, crew);
         crew.finish();
     }
     finishFolders();
-    checkSourceUnchanged();
+    checkSourceUnchanged(before);
 }
 
 void TreeCopy::finishFolders() {
@@ -99,33 +105,74 @@ void TreeCopy::finishFolders() {
     }
 }
 
-void TreeCopy::checkSourceUnchanged() const {
+void TreeCopy::lookAt(const QByteArray& path, std::vector<SourceItem>& items) {
+    struct stat info {};
+    if (!lstatOf(path, info))
+        fail(path, errno);
+    items.push_back(itemOf(path, info));
+    if (S_ISDIR(info.st_mode)) {
+        for (const QByteArray& name : entries(path))
+            lookAt(child(path, name.constData()), items);
+    }
+}
+
+TreeCopy::SourceItem TreeCopy::itemOf(const QByteArray& path, const struct stat& info) {
+    return {path,        mode_t(info.st_mode & S_IFMT), info.st_size, info.st_mtim, info.st_dev, info.st_ino,
+            info.st_ctim};
+}
+
+bool TreeCopy::sameItem(const SourceItem& a, const SourceItem& b) {
+    return a.type == b.type && a.size == b.size && sameTime(a.modified, b.modified) && a.device == b.device &&
+           a.inode == b.inode && sameTime(a.changed, b.changed);
+}
+
+void TreeCopy::checkSourceUnchanged(const std::vector<SourceItem>& before) const {
+    const auto removed = [](const QByteArray& path) {
+        return CopyError(localized("%1 was removed while it was being copied; the copy would be incomplete. "
+                                   "Try again once nothing is writing to it.")
+                             .arg(decoded(path)));
+    };
+    const auto changed = [](const QByteArray& path) {
+        return CopyError(localized("%1 changed while it was being copied; the copy would mix old and new "
+                                   "files. Try again once nothing is writing to it.")
+                             .arg(decoded(path)));
+    };
     // A folder's modification time changes when an item is added, removed or renamed in it, so
     // the folders cover what the files alone would miss. Latest first: a folder comes before its
     // items, and a removed file is better named than the folder it left.
     for (auto it = m_copied.rbegin(); it != m_copied.rend(); ++it) {
-        const SourceItem& item = *it;
         struct stat now {};
-        if (!lstatOf(item.path, now))
-            throw CopyError(
-                localized("%1 was removed while it was being copied; the copy would be incomplete. "
-                          "Try again once nothing is writing to it.")
-                    .arg(decoded(item.path)));
-        if ((now.st_mode & S_IFMT) != item.type || now.st_size != item.size ||
-            !sameTime(now.st_mtim, item.modified) || now.st_dev != item.device || now.st_ino != item.inode ||
-            !sameTime(now.st_ctim, item.changed))
-            throw CopyError(localized("%1 changed while it was being copied; the copy would mix old and new "
-                                      "files. Try again once nothing is writing to it.")
-                                .arg(decoded(item.path)));
+        if (!lstatOf(it->path, now))
+            throw removed(it->path);
+        if (!sameItem(itemOf(it->path, now), *it))
+            throw changed(it->path);
     }
+    // Then against the tree as it was before anything was copied: both walks list a folder the
+    // same way while it is unchanged, so they pair up item by item.
+    const size_t paired = std::min(before.size(), m_copied.size());
+    size_t first = 0;
+    while (first < paired && before[first].path == m_copied[first].path)
+        ++first;
+    if (first == paired && before.size() == m_copied.size()) {
+        for (size_t i = paired; i-- > 0;) {
+            if (!sameItem(before[i], m_copied[i]))
+                throw changed(m_copied[i].path);
+        }
+        return;
+    }
+    // An item added, removed or renamed before the copy reached its folder: the first one the
+    // two walks disagree on is named.
+    struct stat now {};
+    if (first < before.size() && !lstatOf(before[first].path, now))
+        throw removed(before[first].path);
+    throw changed(first < m_copied.size() ? m_copied[first].path : before[first].path);
 }
 
 void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination, TaskCrew& crew) {
     struct stat info {};
     if (!lstatOf(source, info))
         fail(source, errno);
-    m_copied.push_back({source, mode_t(info.st_mode & S_IFMT), info.st_size, info.st_mtim, info.st_dev,
-                        info.st_ino, info.st_ctim});
+    m_copied.push_back(itemOf(source, info));
     struct stat existing {};
     const bool exists = lstatOf(destination, existing);
 
@@ -166,26 +213,48 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination,
 
 namespace {
 
-// Copies what is left of `in` into `out` through a buffer, for when the kernel cannot copy.
-void copyThroughBuffer(int in, int out, const QByteArray& source, const QByteArray& destination) {
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+// Copies bytes [from, to) of `in` to the same place in `out`: by the kernel where it can, else
+// through `buffer` (made on first need). False when `in` ended first: it shrank meanwhile, which
+// the check at the end names.
+bool copyRange(int in, int out, off_t from, off_t to, std::vector<char>& buffer, const QByteArray& source,
+               const QByteArray& destination) {
+    while (from < to) {
+        if (buffer.empty()) {
+            loff_t inOffset = from;
+            loff_t outOffset = from;
+            const ssize_t copied = ::copy_file_range(in, &inOffset, out, &outOffset, size_t(to - from), 0);
+            if (copied > 0) {
+                from += copied;
+                continue;
+            }
+            if (copied == 0)
+                return false;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+                fail(source, errno);
+            buffer.resize(size_t(1) << 20);
+        }
+        const ssize_t got =
+            ::pread(in, buffer.data(), size_t(std::min<off_t>(to - from, off_t(buffer.size()))), from);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             fail(source, errno);
         if (got == 0)
-            break;
+            return false;
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
+            const ssize_t put = ::pwrite(out, buffer.data() + done, size_t(got - done), from + done);
             if (put < 0 && errno == EINTR)
                 continue;
-            if (put < 0)
-                fail(destination, errno);
+            // A write that takes nothing is a full disk; trying again would spin for ever.
+            if (put <= 0)
+                fail(destination, put == 0 ? ENOSPC : errno);
             done += put;
         }
+        from += got;
     }
+    return true;
 }
 
 } // namespace
@@ -228,24 +297,29 @@ TreeCopy::createFile(const QByteArray& source, const QByteArray& destination, co
 
 void TreeCopy::fillFile(CreatedFile& file) {
     file.started = true;
-    // Within one file system the kernel copies the bytes itself, up to the size the file had when
-    // it was looked at (a file that grew meanwhile fails the check at the end); elsewhere, or when
-    // the kernel's copy gives up early, through a buffer to the end.
-    off_t remaining = file.info.st_size;
-    while (remaining > 0) {
-        const ssize_t copied =
-            ::copy_file_range(file.in.get(), nullptr, file.out.get(), nullptr, size_t(remaining), 0);
-        if (copied < 0 && errno == EINTR)
-            continue;
-        if (copied > 0) {
-            remaining -= copied;
-            continue;
-        }
-        if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
-            fail(file.source, errno);
-        copyThroughBuffer(file.in.get(), file.out.get(), file.source, file.destination);
-        break;
+    // Only the file's data is copied, each run where it lies, so the holes of a sparse file stay
+    // holes in the copy instead of taking their size in zeros; the copy's length is set last. Up to
+    // the size the file had when it was looked at: one that grew or shrank meanwhile fails the
+    // check at the end.
+    const int in = file.in.get();
+    const off_t size = file.info.st_size;
+    std::vector<char> buffer;
+    for (off_t position = 0; position < size;) {
+        off_t data = ::lseek(in, position, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break; // a hole to the end
+        // A file system that cannot tell its holes holds data throughout.
+        off_t hole = data < 0 ? size : ::lseek(in, data, SEEK_HOLE);
+        if (data < 0)
+            data = position;
+        if (hole < 0 || hole > size)
+            hole = size;
+        if (data >= size || !copyRange(in, file.out.get(), data, hole, buffer, file.source, file.destination))
+            break;
+        position = hole;
     }
+    if (::ftruncate(file.out.get(), size) != 0)
+        fail(file.destination, errno);
     file.in.reset();
     copyAttributes(file.source, file.destination, false);
     copyTimesAndMode(file.out.get(), file.destination, file.info);

@@ -29,9 +29,12 @@ public:
 // An app rewritten while it is copied (a build of it finishing, an update) would leave a copy
 // that mixes old and new files, some cut short, and nothing would say so (the Mac's ditto has
 // the same hole). So each item's size, modification time, identity (device and inode) and change
-// time are taken when it is copied and compared again once the whole tree is copied: any change
-// fails the copy, naming the item. The last two catch what keeps size and modification time: a
-// file rewritten with its time put back (cp -p) or replaced by a rename (rsync -a).
+// time are taken for the whole tree before anything is copied, again as each item is copied, and
+// once more when the whole tree is copied: any change, and any item added or gone, fails the
+// copy, naming the item. Taken only around each item's own copy, a file rewritten whole before
+// the copy reached it would pass beside older files copied earlier. Identity and change time
+// catch what keeps size and modification time: a file rewritten with its time put back (cp -p)
+// or replaced by a rename (rsync -a).
 //
 // The tree is walked on the calling thread, in order, and each file is created there; a few
 // threads then fill the files in (bytes, attributes, owner, mode, times) while the walk goes on.
@@ -42,8 +45,11 @@ public:
     // It runs on the copy's threads, one call at a time.
     using FileCopied = std::function<void(const QString& source)>;
 
+    // Called once the whole tree has been looked at, before the first item is copied.
+    using TreeLookedAt = std::function<void()>;
+
     TreeCopy() = default;
-    explicit TreeCopy(FileCopied fileCopied);
+    explicit TreeCopy(FileCopied fileCopied, TreeLookedAt treeLookedAt = {});
 
     void copy(const QString& source, const QString& destination);
 
@@ -67,7 +73,11 @@ private:
     };
     struct CreatedFile;
 
-    void checkSourceUnchanged() const;
+    // Every item under `path` as it is now, in the order the copy walks them.
+    static void lookAt(const QByteArray& path, std::vector<SourceItem>& items);
+    static SourceItem itemOf(const QByteArray& path, const struct stat& info);
+    static bool sameItem(const SourceItem& a, const SourceItem& b);
+    void checkSourceUnchanged(const std::vector<SourceItem>& before) const;
     void copyItem(const QByteArray& source, const QByteArray& destination, TaskCrew& crew);
     std::shared_ptr<CreatedFile> createFile(const QByteArray& source, const QByteArray& destination,
                                             const struct stat& info);
@@ -78,6 +88,7 @@ private:
     void copyTimesAndMode(int file, const QByteArray& destination, const struct stat& info);
 
     FileCopied m_fileCopied;
+    TreeLookedAt m_treeLookedAt;
     std::mutex m_fileCopiedMutex;
     bool m_superuser = ::geteuid() == 0;
     std::vector<SourceItem> m_copied;

@@ -146,6 +146,89 @@ TEST(TreeCopy, ASourceChangedDuringTheCopyFailsNamingTheItem) {
     }
 }
 
+// The source changes after the copy began but before the copy reached the item: checked only
+// around its own copy, the new file would pass beside older ones copied earlier, and the copy
+// would mix two builds of the app.
+TEST(TreeCopy, AnItemChangedBeforeTheCopyReachesItFailsTheCopy) {
+    const struct {
+        const char* what;
+        const char* item;
+        std::function<void(const QString& path)> apply;
+        const char* expected;
+    } changes[] = {
+        {"rewritten by a rename with its time and its folder's put back (rsync -a)", "/Contents/MacOS/Demo",
+         [](const QString& path) {
+             const QString replacement = QFileInfo(path).path() + QStringLiteral("/.new");
+             writeFile(replacement, QByteArray(4096, 'R'));
+             setOldTime(replacement);
+             ::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData());
+             setOldTime(QFileInfo(path).path());
+         },
+         "changed while it was being copied"},
+        {"cut short", "/Contents/Resources/Icon.icns", [](const QString& path) { QFile::resize(path, 100); },
+         "changed while it was being copied"},
+        {"added", "/Contents/Resources/Added", [](const QString& path) { writeFile(path, "new"); },
+         "changed while it was being copied"},
+        {"removed", "/Contents/Info.plist", [](const QString& path) { QFile::remove(path); },
+         "was removed while it was being copied"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        QTemporaryDir folder;
+        const QString root = folder.filePath(QStringLiteral("Demo.app"));
+        for (const char* file :
+             {"/Contents/Info.plist", "/Contents/MacOS/Demo", "/Contents/Resources/Icon.icns"}) {
+            writeFile(root + QLatin1String(file), QByteArray(4096, 'o'));
+            setOldTime(root + QLatin1String(file));
+        }
+        const QString item = root + QLatin1String(change.item);
+        TreeCopy copy({}, [&] { change.apply(item); });
+        try {
+            copy.copy(root, folder.filePath(QStringLiteral("Copy/Demo.app")));
+            ADD_FAILURE() << "the copy succeeded";
+        } catch (const CopyError& error) {
+            EXPECT_TRUE(error.message().startsWith(item + QLatin1Char(' '))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QLatin1String(change.expected)))
+                << error.message().toStdString();
+        }
+    }
+}
+
+// A sparse file (an app's preallocated database, a disk image) would take the size of its holes
+// in zeros in the work folder: the copy keeps them holes, and its bytes are the same.
+TEST(TreeCopy, TheHolesOfASparseFileStayHoles) {
+    QTemporaryDir folder;
+    const QString root = folder.filePath(QStringLiteral("Demo.app"));
+    const QString sparse = root + QStringLiteral("/Contents/Resources/Store.db");
+    writeFile(sparse, QByteArray(4096, 'h'));
+    constexpr qint64 kSize = qint64(200) << 20;
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(kSize / 2));
+        file.write(QByteArray(4096, 'm'));
+        ASSERT_TRUE(file.seek(kSize - 4096));
+        file.write(QByteArray(4096, 't'));
+    }
+    struct stat source {};
+    ASSERT_EQ(::stat(QFile::encodeName(sparse).constData(), &source), 0);
+    if (source.st_blocks * 512 > (qint64(1) << 20))
+        GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+
+    TreeCopy().copy(root, folder.filePath(QStringLiteral("Copy/Demo.app")));
+
+    const QString copied = folder.filePath(QStringLiteral("Copy/Demo.app/Contents/Resources/Store.db"));
+    struct stat copy {};
+    ASSERT_EQ(::stat(QFile::encodeName(copied).constData(), &copy), 0);
+    EXPECT_EQ(copy.st_size, kSize);
+    EXPECT_LE(copy.st_blocks * 512, qint64(1) << 20) << "the holes were written out";
+    QFile a(sparse);
+    QFile b(copied);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    for (qint64 at = 0; at < kSize; at += 4 << 20)
+        ASSERT_EQ(a.read(4 << 20), b.read(4 << 20)) << "at " << at;
+}
+
 TEST(TreeCopy, AFileChangedOnceTheLastOfManyIsCopiedFailsTheCopy) {
     QTemporaryDir folder;
     const QString root = folder.filePath(QStringLiteral("Demo.app"));
