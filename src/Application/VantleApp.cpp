@@ -7,7 +7,6 @@
 #include "DesignSystem/ReducedMotion.h"
 #include "DesignSystem/TextInputKeys.h"
 #include "Features/Shell/AppServices.h"
-#include "Services/Updates/AppUpdater.h"
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/FinderPreview/FinderPreview.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
@@ -20,6 +19,7 @@
 #include "Platform/Desktop/RevealInFileManager.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Updates/AppUpdater.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -49,6 +49,14 @@ VantleApp::Environment VantleApp::Environment::standard() {
         makePlainText(box);
         box.exec();
     };
+    environment.tellSettingNotSaved = [](const QString& message) {
+        QMessageBox box(QMessageBox::Warning, localized("Vantle"),
+                        localized("Your settings could not be saved."), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setInformativeText(message);
+        makePlainText(box);
+        box.exec();
+    };
     return environment;
 }
 
@@ -63,6 +71,14 @@ VantleApp::VantleApp(Environment environment)
     if (!settings.setAsidePath().isEmpty())
         m_untoldSetAsideFiles.append({settings.filePath(), settings.setAsidePath()});
     m_untoldSetAsideFiles += m_services->setAsideFiles();
+    // Queued: the alert comes up once the control that made the change has settled.
+    QObject::connect(
+        &platform::UserDefaults::standard(), &platform::UserDefaults::writeFailed, m_services.get(),
+        [tell = std::move(environment.tellSettingNotSaved)](const QString& message) {
+            if (tell)
+                tell(message);
+        },
+        Qt::QueuedConnection);
     QObject::connect(&m_services->templates(), &TemplateLibrary::fileSetAside, m_services.get(),
                      [this](const SetAsideFile& file) {
                          m_untoldSetAsideFiles.append(file);

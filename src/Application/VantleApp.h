@@ -46,6 +46,8 @@ public:
         // Tells the user which settings or library files could not be read and where they are
         // kept now (SetAsideFile::notice), in one alert.
         std::function<void(const QString& message)> tellSetAsideFiles;
+        // Tells the user a settings change could not be saved, and why.
+        std::function<void(const QString& message)> tellSettingNotSaved;
 
         // The desktop's: file choosers and alerts, the default browser, preview windows.
         static Environment standard();

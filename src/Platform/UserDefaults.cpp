@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "Platform/DamagedFileAside.h"
+#include "Platform/Localization.h"
 #include "Platform/UserFolders.h"
 
 #include <QDir>
@@ -84,11 +85,21 @@ QString UserDefaults::standardFilePath() {
 
 UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
     : QObject(parent), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
-    // QSettings keeps what it could parse and writes only that back at the first change.
+    // QSettings keeps what it could parse and writes only that back at the first change: the
+    // damaged file is set aside whole, and the settings it could read go into the new one.
     if (m_settings->status() == QSettings::FormatError) {
+        QList<std::pair<QString, QVariant>> readable;
+        for (const QString& key : m_settings->allKeys()) {
+            if (defaultValue(key).isValid())
+                readable.append({key, m_settings->value(key)});
+        }
         m_setAsidePath = setDamagedFileAside(filePath);
-        if (!m_setAsidePath.isEmpty())
+        if (!m_setAsidePath.isEmpty()) {
             m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+            for (const auto& [key, value] : readable)
+                m_settings->setValue(key, value);
+            m_settings->sync();
+        }
     }
     connect(&ChangeHub::instance(), &ChangeHub::changed, this,
             [this](const QString& path, const QString& key) {
@@ -127,20 +138,43 @@ bool UserDefaults::contains(const QString& key) const {
 
 void UserDefaults::setValue(const QString& key, const QVariant& newValue) {
     const QVariant before = value(key);
+    const std::optional<QVariant> stored = storedValue(key);
     m_settings->setValue(key, newValue);
-    m_settings->sync();
-    if (value(key) != before)
-        announce(key);
+    store(key, before, stored);
 }
 
 void UserDefaults::remove(const QString& key) {
     if (!m_settings->contains(key))
         return;
     const QVariant before = value(key);
+    const std::optional<QVariant> stored = storedValue(key);
     m_settings->remove(key);
+    store(key, before, stored);
+}
+
+std::optional<QVariant> UserDefaults::storedValue(const QString& key) const {
+    return m_settings->contains(key) ? std::optional<QVariant>(m_settings->value(key)) : std::nullopt;
+}
+
+void UserDefaults::store(const QString& key, const QVariant& before, const std::optional<QVariant>& stored) {
     m_settings->sync();
-    if (value(key) != before)
-        announce(key);
+    if (m_settings->status() == QSettings::NoError) {
+        if (value(key) != before)
+            announce(key);
+        return;
+    }
+    // QSettings writes through a temporary file put in place whole, so the file still holds what
+    // was stored before. The change stays pending in QSettings (shared by every instance on the
+    // file) and would be written by the next change: it is taken back, so it is neither shown as
+    // made nor written later.
+    if (stored)
+        m_settings->setValue(key, *stored);
+    else
+        m_settings->remove(key);
+    announce(key);
+    Q_EMIT writeFailed(localized("The change was not saved: \"%1\" could not be written. Make room on the "
+                                 "disk or check that its folder can be written to, then try again.")
+                           .arg(m_settings->fileName()));
 }
 
 void UserDefaults::toggle(const QString& key) {

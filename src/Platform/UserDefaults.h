@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -47,7 +48,8 @@ public:
     static QString standardFilePath();
 
     // A file that cannot be read as settings is set aside first (setDamagedFileAside), so the
-    // first change does not write over what the user may still want from it.
+    // first change does not write over what the user may still want from it; the settings that
+    // could be read from it are kept in the new file.
     explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
     ~UserDefaults() override;
 
@@ -60,6 +62,9 @@ public:
 
     QVariant value(const QString& key) const;
     bool contains(const QString& key) const;
+    // A change that cannot be written (a full disk, a folder that cannot be written) is not kept:
+    // the value read stays the stored one, every instance hears `changed` so what shows it reads
+    // it again, and `writeFailed` says why.
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
     // Stores the opposite of boolValue(key), as a switch in the interface does.
@@ -73,9 +78,16 @@ public:
 Q_SIGNALS:
     // Emitted after the value that `value(key)` gives has changed, whoever changed it.
     void changed(const QString& key);
+    // Emitted by the instance a change went through when the change could not be written.
+    void writeFailed(const QString& message);
 
 private:
     void announce(const QString& key);
+    // The value as the file holds it; none when the key is not in it.
+    std::optional<QVariant> storedValue(const QString& key) const;
+    // Writes the pending change of `key` (`before` as read, `stored` as held before it); when that
+    // fails, takes the change back and says so.
+    void store(const QString& key, const QVariant& before, const std::optional<QVariant>& stored);
 
     std::unique_ptr<QSettings> m_settings;
     QString m_setAsidePath;

@@ -2,8 +2,8 @@
 
 #include "Application/VantleApp.h"
 #include "DMGEngine/DMGBuilder.h"
-#include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/DocumentController.h"
+#include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/MainWindow.h"
 
 #include <QString>
@@ -36,8 +36,9 @@ struct AppFixture {
     std::optional<QString> chosenFolder;
     QStringList folderRefusals;
     QStringList openedFolders;
-    // The alerts that told of damaged files set aside.
+    // The alerts that told of damaged files set aside, and of settings that could not be saved.
     QStringList setAsideNotices;
+    QStringList settingNotices;
 
     VantleApp app{environment()};
 
@@ -91,6 +92,7 @@ private:
         };
         world.settings.openFolder = [this](const QString& folder) { openedFolders << folder; };
         world.tellSetAsideFiles = [this](const QString& message) { setAsideNotices << message; };
+        world.tellSettingNotSaved = [this](const QString& message) { settingNotices << message; };
         return world;
     }
 };

@@ -1,5 +1,7 @@
 #include "Platform/UserDefaults.h"
 
+#include "Support/WritesFail.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -122,6 +124,49 @@ TEST_F(UserDefaultsTest, ADamagedFileIsSetAsideBeforeAnythingWritesOverIt) {
         EXPECT_EQ(aside.readAll(), damaged);
         EXPECT_TRUE(UserDefaults(path).boolValue(QStringLiteral("canvasShowGrid")));
     }
+}
+
+// Four bytes at the start of one line used to cost every other setting: the file is set aside
+// whole, and what could be read of it stays in force.
+TEST_F(UserDefaultsTest, TheReadableSettingsOfADamagedFileAreKept) {
+    QFile damaged(file());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[General]\nappearance=dark\ncanvasGridSize=20\n[[[[defaultCompression=UDBZ\n"
+                  "canvasShowGrid=true\n");
+    damaged.close();
+
+    UserDefaults defaults(file());
+    ASSERT_FALSE(defaults.setAsidePath().isEmpty());
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("appearance")), QStringLiteral("dark"));
+    EXPECT_EQ(defaults.doubleValue(QStringLiteral("canvasGridSize")), 20.0);
+    defaults.setValue(QStringLiteral("canvasSnapping"), false);
+
+    const UserDefaults reread(file());
+    EXPECT_TRUE(reread.setAsidePath().isEmpty()) << "set aside once";
+    EXPECT_EQ(reread.stringValue(QStringLiteral("appearance")), QStringLiteral("dark"));
+    EXPECT_EQ(reread.doubleValue(QStringLiteral("canvasGridSize")), 20.0);
+    EXPECT_FALSE(reread.boolValue(QStringLiteral("canvasSnapping")));
+}
+
+// On a full disk the change is not kept: the value read stays the stored one, what shows it hears
+// to read it again, and the failure is said.
+TEST_F(UserDefaultsTest, AChangeThatCannotBeWrittenIsSaidAndNotShownAsMade) {
+    UserDefaults(file()).setValue(QStringLiteral("appearance"), QStringLiteral("dark"));
+    UserDefaults defaults(file());
+    const UserDefaults other(file());
+    QSignalSpy failed(&defaults, &UserDefaults::writeFailed);
+    QSignalSpy heard(&other, &UserDefaults::changed);
+    {
+        const test::WritesFail full;
+        defaults.setValue(QStringLiteral("appearance"), QStringLiteral("light"));
+    }
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.first().first().toString().contains(file()))
+        << failed.first().first().toString().toStdString();
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("appearance")), QStringLiteral("dark"));
+    EXPECT_EQ(other.stringValue(QStringLiteral("appearance")), QStringLiteral("dark"));
+    EXPECT_EQ(heard.count(), 1);
+    EXPECT_EQ(UserDefaults(file()).stringValue(QStringLiteral("appearance")), QStringLiteral("dark"));
 }
 
 TEST_F(UserDefaultsTest, AWholeFileStaysWhereItIs) {

@@ -20,6 +20,7 @@
 #include "Platform/UserFolders.h"
 #include "Services/Updates/AppUpdater.h"
 #include "Support/AccessibleText.h"
+#include "Support/WritesFail.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -313,6 +314,23 @@ TEST_F(SettingsWindowTest, EachControlStoresTheUsersChangeAndFollowsChangesMadeE
     elsewhere.setValue(QStringLiteral("canvasShowGrid"), false);
     EXPECT_EQ(profile->text(), QStringLiteral("Team"));
     EXPECT_FALSE(toggle("Show grid")->isOn());
+}
+
+// On a full disk a switch flipped in the window goes back to the stored value, and the failure is
+// said, instead of showing a change that is gone at the next start.
+TEST_F(SettingsWindowTest, AChangeThatCannotBeSavedIsSaidAndTheStoredValueShown) {
+    open();
+    showTab(QStringLiteral("Canvas"));
+    {
+        const test::WritesFail full;
+        QTest::mouseClick(toggle("Show grid"), Qt::LeftButton);
+    }
+    EXPECT_FALSE(toggle("Show grid")->isOn());
+    EXPECT_FALSE(defaults.boolValue(QStringLiteral("canvasShowGrid")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(settingNotices.size(), 1);
+    EXPECT_TRUE(settingNotices.first().contains(QStringLiteral("Vantle.conf")))
+        << settingNotices.first().toStdString();
 }
 
 // A screen reader or voice control sets the profile through the accessibility interface, which
