@@ -70,6 +70,11 @@ bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& sp
         return false;
     }
 
+    // The copy of the user's app keeps its modes, and a read-only folder (signed frameworks often
+    // are 0555) would keep what is in it for good, even from rm -rf. Folders of our own get write
+    // permission first; a folder of another user's stays as it is and is named below.
+    if ((info.st_mode & S_IRWXU) != S_IRWXU && info.st_uid == ::geteuid())
+        ::chmod(path.constData(), (info.st_mode & 07777) | S_IRWXU);
     const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
     if (!names) {
         failures.append(notRemoved(path, errno));

@@ -14,11 +14,16 @@ namespace vantle::WorkFolderName {
 // cannot read its own stamp.
 QString forNewBuild();
 
+// "Vantle-validate-<owner stamp>-<UUID>" for the folder a validation of this process attaches a
+// disk image at ("Vantle-validate-<UUID>" without a stamp): killed while the volume is open, it
+// leaves the whole extracted volume there, which a later start removes the same way.
+QString forValidation();
+
 // The name a work folder called `name` takes when it is kept for the user: without the stamp.
 // `name` itself when it has none.
 QString kept(const QString& name);
 
-// Whether `name` is a running build's work folder name whose process is gone.
+// Whether `name` is a running build's work folder name, or a validation's, whose process is gone.
 bool isAbandoned(const QString& name);
 
 } // namespace vantle::WorkFolderName

@@ -3,11 +3,16 @@
 #include "Platform/FileDescriptor.h"
 #include "Platform/FolderListing.h"
 #include "Platform/ProcessOwner.h"
+#include "Platform/SymbolicLinkTarget.h"
+#include "Platform/UserFolders.h"
+#include "Platform/UserTemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +37,63 @@ const QRegularExpression& expandedDiskPattern() {
     return pattern;
 }
 
+// Folder notes: "<owner stamp>-<random>" links to the folder, in the user's state folder.
+QString notesFolder() {
+    return UserFolders::stateHome() + QStringLiteral("/Vantle/work-folders");
+}
+
+const QRegularExpression& notePattern() {
+    static const QRegularExpression pattern(QLatin1Char('^') + kStamp + QLatin1Char('-') + kRandom +
+                                            QLatin1Char('$'));
+    return pattern;
+}
+
+QString randomName() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name;
+    for (int i = 0; i < 8; ++i)
+        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return name;
+}
+
 } // namespace
+
+FolderNote::FolderNote(const QString& folder) {
+    const QString notes = notesFolder();
+    // A note that cannot be made only loses the early clean-up; the work goes on.
+    if (!QDir().mkpath(notes))
+        return;
+    for (int attempt = 0; attempt < 4 && m_note.isEmpty(); ++attempt) {
+        const QByteArray note = QFile::encodeName(notes + QLatin1Char('/') + ProcessOwner::current().stamp() +
+                                                  QLatin1Char('-') + randomName());
+        if (::symlink(QFile::encodeName(QFileInfo(folder).absoluteFilePath()).constData(),
+                      note.constData()) == 0)
+            m_note = note;
+        else if (errno != EEXIST)
+            return;
+    }
+}
+
+FolderNote::~FolderNote() {
+    if (!m_note.isEmpty())
+        ::unlink(m_note.constData());
+}
+
+void removeAbandonedInNotedFolders() {
+    const QByteArray notes = QFile::encodeName(notesFolder());
+    const std::optional<std::vector<QByteArray>> names = FolderListing::names(notes);
+    if (!names)
+        return;
+    for (const QByteArray& name : *names) {
+        const QRegularExpressionMatch match = notePattern().match(QFile::decodeName(name));
+        if (!match.hasMatch() || !ProcessOwner::isGone(match.captured(1)))
+            continue;
+        const QByteArray note = notes + '/' + name;
+        if (const std::optional<QByteArray> folder = SymbolicLinkTarget::read(note))
+            removeAbandoned(QFile::decodeName(*folder));
+        ::unlink(note.constData());
+    }
+}
 
 QString besideTemplate(const QString& path, const QString& purpose) {
     const QFileInfo file(path);
@@ -40,8 +101,12 @@ QString besideTemplate(const QString& path, const QString& purpose) {
            QLatin1Char('.') + ProcessOwner::current().stamp() + QStringLiteral(".XXXXXX");
 }
 
-QString expandedDiskTemplate() {
-    return QDir::tempPath() + QStringLiteral("/vantle-attach-") + ProcessOwner::current().stamp() +
+std::optional<QString> expandedDiskFolder() {
+    return UserTemporaryFolder::path();
+}
+
+QString expandedDiskTemplate(const QString& folder) {
+    return folder + QStringLiteral("/vantle-attach-") + ProcessOwner::current().stamp() +
            QStringLiteral("-XXXXXX.raw");
 }
 

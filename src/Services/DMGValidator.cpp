@@ -5,6 +5,7 @@
 #include "DMGEngine/Finder/FinderViewSettings.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
+#include "DMGEngine/WorkFolderName.h"
 #include "Models/CanonicalString.h"
 #include "Platform/CancellationError.h"
 #include "Platform/ConfinedFile.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 namespace vantle::DMGValidator {
 
@@ -244,10 +244,7 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
     validation.say(localized("Mounting read-only…"));
     const std::optional<QString> temporary = platform::UserTemporaryFolder::path();
     const QString mountPoint =
-        temporary ? QDir(*temporary)
-                        .filePath(QStringLiteral("Vantle-validate-") +
-                                  QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
-                  : QString();
+        temporary ? QDir(*temporary).filePath(WorkFolderName::forValidation()) : QString();
     try {
         if (!temporary)
             throw Error(localized("No private temporary folder is available for the mount point."));

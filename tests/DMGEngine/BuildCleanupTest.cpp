@@ -15,11 +15,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vantle {
 namespace {
 
 using test::FakeHdiutil;
+
+// The user "nobody": the owner of a folder the clean-up may not change.
+constexpr uid_t kSomeoneElse = 65534;
 
 void writeFile(const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
@@ -115,7 +119,33 @@ TEST_F(BuildCleanupTest, AnEmptyMountPointWhoseEjectFailsGoesWithTheFolder) {
     EXPECT_FALSE(QFileInfo::exists(m_work + QStringLiteral("/rw.dmg")));
 }
 
+// The copy of an app keeps its modes: folders without write permission (signed frameworks are
+// often 0555), or without any, are ours and go with everything in them, as a user sees it.
+TEST_F(BuildCleanupTest, ReadOnlyFoldersOfTheCopyGoWithWhatIsInThem) {
+    const QString frameworks = m_work + QStringLiteral("/staging/App.app/Contents/Frameworks");
+    const QString shut = frameworks + QStringLiteral("/Shut.framework");
+    writeFile(frameworks + QStringLiteral("/Kit.framework/Kit"));
+    writeFile(shut + QStringLiteral("/Shut"));
+    ASSERT_EQ(::chmod(QFile::encodeName(shut).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(frameworks + QStringLiteral("/Kit.framework")).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(frameworks).constData(), 0555), 0);
+    FakeHdiutil hdiutil;
+    MountTracker mounts;
+    QList<DMGBuilder::LeftBehind> failures;
+    {
+        const test::PermissionsBind permissions;
+        if (!permissions.holds())
+            GTEST_SKIP() << "the superuser's capabilities cannot be set aside here";
+        failures = DMGBuilder::cleanup(m_work, mounts, false);
+    }
+    EXPECT_EQ(pathsOf(failures), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(m_work));
+}
+
+// Folders of another user (the copy could hold one when made by the superuser) keep their modes.
 TEST_F(BuildCleanupTest, SaysWhatItCouldNotRemoveAndRemovesTheRest) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
     const QString locked = m_work + QStringLiteral("/staging/Locked");
     const struct {
         const char* rule;
@@ -123,13 +153,14 @@ TEST_F(BuildCleanupTest, SaysWhatItCouldNotRemoveAndRemovesTheRest) {
         QString named; // the one item the clean-up reports
     } cases[] = {
         {"a folder it may not read", 0, locked},
-        {"a folder it may not change keeps its file", 0500, locked + QStringLiteral("/Resource.tiff")},
+        {"a folder it may not change keeps its file", 0555, locked + QStringLiteral("/Resource.tiff")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         SetUp();
         writeFile(locked + QStringLiteral("/Resource.tiff"));
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), c.mode), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(locked).constData(), kSomeoneElse, kSomeoneElse), 0);
         FakeHdiutil hdiutil;
         MountTracker mounts;
         QList<DMGBuilder::LeftBehind> failures;
@@ -139,6 +170,7 @@ TEST_F(BuildCleanupTest, SaysWhatItCouldNotRemoveAndRemovesTheRest) {
                 GTEST_SKIP() << "the superuser's capabilities cannot be set aside here";
             failures = DMGBuilder::cleanup(m_work, mounts, false);
         }
+        ::chown(QFile::encodeName(locked).constData(), 0, 0);
         ::chmod(QFile::encodeName(locked).constData(), 0700);
 
         ASSERT_EQ(pathsOf(failures), QStringList{c.named});

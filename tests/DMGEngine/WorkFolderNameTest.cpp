@@ -25,6 +25,14 @@ TEST(WorkFolderName, ANewBuildsFolderNamesThisProcessAsItsLiveOwner) {
     EXPECT_NE(WorkFolderName::forNewBuild(), name);
 }
 
+TEST(WorkFolderName, AValidationsFolderNamesThisProcessAsItsLiveOwner) {
+    const QString name = WorkFolderName::forValidation();
+    EXPECT_TRUE(
+        name.startsWith(QStringLiteral("Vantle-validate-") + platform::ProcessOwner::current().stamp() + '-'))
+        << qPrintable(name);
+    EXPECT_FALSE(WorkFolderName::isAbandoned(name));
+}
+
 TEST(WorkFolderName, OnlyAFolderOfABuildWhoseProcessIsGoneIsAbandoned) {
     const QString gone = QStringLiteral("Vantle-") + goneOwner() + '-' + kUUID;
     const struct {
@@ -39,6 +47,9 @@ TEST(WorkFolderName, OnlyAFolderOfABuildWhoseProcessIsGoneIsAbandoned) {
         {gone + QStringLiteral("x"), false, gone + QStringLiteral("x")},
         {gone.toLower(), false, gone.toLower()},
         {QStringLiteral("Vantle-validate-") + kUUID, false, QStringLiteral("Vantle-validate-") + kUUID},
+        // A validation's mount folder, killed with its volume open.
+        {QStringLiteral("Vantle-validate-") + goneOwner() + '-' + kUUID, true,
+         QStringLiteral("Vantle-validate-") + goneOwner() + '-' + kUUID},
         {QStringLiteral("Vantle Previews"), false, QStringLiteral("Vantle Previews")},
     };
     for (const auto& c : cases) {

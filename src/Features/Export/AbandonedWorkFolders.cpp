@@ -4,6 +4,7 @@
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/WorkFolderName.h"
 #include "Platform/CanonicalPath.h"
+#include "Platform/OwnedWorkFile.h"
 #include "Platform/UserTemporaryFolder.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
 
@@ -15,6 +16,12 @@
 namespace vantle::AbandonedWorkFolders {
 
 QStringList remove(const CancellationToken& cancellation) {
+    // What killed tools left elsewhere: images half written beside the user's, unfinished records.
+    platform::OwnedWorkFile::removeAbandonedInNotedFolders();
+    try {
+        hdiutil::AttachmentRegistry().removeUnfinishedRecords();
+    } catch (const std::exception&) {
+    }
     const std::optional<QString> temporary = platform::UserTemporaryFolder::path();
     if (!temporary)
         return {};
@@ -35,7 +42,9 @@ QStringList remove(const CancellationToken& cancellation) {
         MountTracker mounts;
         bool attaching = false;
         for (const hdiutil::Attachment& attachment : *attachments) {
-            if (!attachment.mountPoint.startsWith(folder + QLatin1Char('/')))
+            // A build attaches inside its folder, a validation at the folder itself.
+            if (attachment.mountPoint != folder &&
+                !attachment.mountPoint.startsWith(folder + QLatin1Char('/')))
                 continue;
             // A tool that outlived its run still reads the image and writes the mount folder.
             if (attachment.state == hdiutil::Attachment::State::Attaching && attachment.attacherRuns())

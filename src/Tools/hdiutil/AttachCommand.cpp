@@ -1,5 +1,4 @@
 #include "Platform/Localization.h"
-#include "Platform/OwnedWorkFile.h"
 #include "Platform/ProcessOwner.h"
 #include "Platform/PropertyListData.h"
 #include "Platform/PropertyListTree.h"
@@ -7,6 +6,7 @@
 #include "Platform/UDIF/UDIFReader.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
 #include "Tools/hdiutil/Commands.h"
+#include "Tools/hdiutil/ExpandedDisk.h"
 #include "Tools/hdiutil/MountFolder.h"
 #include "Tools/hdiutil/SealedTree.h"
 #include "Tools/hdiutil/ToolOutput.h"
@@ -120,11 +120,8 @@ int attach(const AttachArguments& arguments) {
         } else if (verifyWhileExpanding) {
             // Expanded once into a temporary disk the volume reader can seek in, its checksums
             // checked in the same pass, so each chunk is expanded only once.
-            QTemporaryFile expanded(platform::OwnedWorkFile::expandedDiskTemplate());
-            if (!expanded.open())
-                throw CommandError(
-                    localized("Cannot create a temporary file in \"%1\".").arg(QDir::tempPath()));
-            expanded.close();
+            QTemporaryFile expanded;
+            openExpandedDisk(expanded);
             reader.expandTo(expanded.fileName(), progress.part(0.3, 0.6), true);
             volumeBackend().extract({expanded.fileName(), volume->offset, volume->length}, mountPoint, access,
                                     progress.part(0.6, 1));

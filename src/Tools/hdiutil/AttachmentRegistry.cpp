@@ -224,6 +224,17 @@ void AttachmentRegistry::release(const QString& mountPoint) {
     QFile::remove(recordPath(mountPoint));
 }
 
+void AttachmentRegistry::removeUnfinishedRecords() {
+    if (!QFileInfo::exists(m_folder))
+        return;
+    RegistryLock lock(m_folder);
+    const QDir folder(m_folder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.endsWith(QLatin1String(".json")) && name != QLatin1String(".lock"))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 std::vector<Attachment> AttachmentRegistry::endStale() {
     std::vector<Attachment> candidates;
     for (const Attachment& attachment : readAll()) {

@@ -67,6 +67,10 @@ public:
     std::optional<Attachment> find(const QString& mountPoint) const;
     std::vector<Attachment> all() const;
     void release(const QString& mountPoint);
+    // Removes what writers killed in the middle of a record left: every record is written to a
+    // temporary file and put in place under the registry's lock, so under the lock any file but a
+    // record and the lock itself is one of those.
+    void removeUnfinishedRecords();
     // Ends the stale attachments that hold nothing left to keep (read-only ones, ones attaching or
     // already written back, ones whose image is gone): their mount folder is emptied (and removed
     // when the tool chose it) and their record goes. A stale read/write attachment whose image

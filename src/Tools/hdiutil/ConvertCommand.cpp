@@ -53,6 +53,7 @@ int convert(const ConvertArguments& arguments) {
     checkOutputPath(arguments.output, arguments.overwrite);
     // Work files that killed runs left beside the image they were making.
     platform::OwnedWorkFile::removeAbandoned(output.absolutePath());
+    const platform::OwnedWorkFile::FolderNote note(output.absolutePath());
 
     UDIFReader reader(arguments.input);
     WriteOptions options;

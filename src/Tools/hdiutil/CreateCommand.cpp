@@ -31,6 +31,7 @@ int create(const CreateArguments& arguments) {
     checkOutputPath(arguments.output, arguments.overwrite);
     // Work files that killed runs left beside the image they were making.
     platform::OwnedWorkFile::removeAbandoned(output.absolutePath());
+    const platform::OwnedWorkFile::FolderNote note(output.absolutePath());
     // An attached image is still in use: its detach would write the old volume over the new one.
     if (output.exists()) {
         const QString image = AttachmentRegistry::canonical(arguments.output);

@@ -38,6 +38,7 @@ int detach(const DetachArguments& arguments) {
         throw CommandError(localized("\"%1\" is not attached.").arg(arguments.mountPoint));
     // Work files of earlier write-backs of this image that were killed.
     platform::OwnedWorkFile::removeAbandoned(QFileInfo(attachment->image).absolutePath());
+    const platform::OwnedWorkFile::FolderNote note(QFileInfo(attachment->image).absolutePath());
     ToolOutput out(false);
     // A detach interrupted after its write-back left part of the folder: what is left is no
     // longer the volume, and the image already holds it; only the emptying is finished.

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
-
 #include <cstdio>
 
 using namespace vantle;
@@ -30,13 +29,19 @@ int fail(const QString& verb, const QString& message) {
     return 1;
 }
 
-// What killed tools and vanished programs left: expanded disks in the temporary folder, and
-// attachments nobody can use any more. Never a reason to fail the command at hand. A detach
-// leaves the attachments alone: the one it is asked to end must still be found, and is ended
-// by it, as asked.
+// What killed tools and vanished programs left: expanded disks in the private temporary folder,
+// and attachments nobody can use any more. Never a reason to fail the command at hand. A detach
+// leaves the attachments alone: the one it is asked to end must still be found, and is ended by
+// it, as asked.
 void removeLeftovers(const QString& verb) {
-    platform::OwnedWorkFile::removeAbandoned(QDir::tempPath());
+    if (const std::optional<QString> expanded = platform::OwnedWorkFile::expandedDiskFolder())
+        platform::OwnedWorkFile::removeAbandoned(*expanded);
+    platform::OwnedWorkFile::removeAbandonedInNotedFolders();
     AttachmentRegistry registry;
+    try {
+        registry.removeUnfinishedRecords();
+    } catch (const std::exception&) {
+    }
     // A write-back killed before its rename left its copy beside an image still attached.
     QSet<QString> imageFolders;
     for (const Attachment& attachment : registry.all())

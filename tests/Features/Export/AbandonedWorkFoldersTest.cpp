@@ -83,14 +83,43 @@ TEST_F(AbandonedWorkFoldersTest, ADeadBuildsFolderGoesWithItsVolumeAndOnlyIt) {
             << qPrintable(stays);
 }
 
+// A validation killed while its volume is open leaves the volume attached at its mount folder
+// itself; the next start detaches it and removes the folder and the record.
+TEST_F(AbandonedWorkFoldersTest, ADeadValidationsVolumeGoesWithItsRecord) {
+    QProcess owner;
+    owner.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(owner.waitForStarted());
+    const QString deadOwner = platform::ProcessOwner::of(owner.processId()).value().stamp();
+    const QString image = workFolder(QStringLiteral("image"));
+    const QString mount = temporary() + QStringLiteral("/Vantle-validate-") + deadOwner + '-' + kUUID;
+    ProcessRunner::runChecked(ToolPaths::kHdiutil,
+                              {"create", "-srcfolder", image + "/staging", "-volname", "Foo", "-fs", "HFS+",
+                               "-format", "UDRW", "-size", "8m", "-ov", image + "/rw.dmg"},
+                              {}, {});
+    QDir().mkpath(mount);
+    ProcessRunner::runChecked(ToolPaths::kHdiutil,
+                              {"attach", image + "/rw.dmg", "-mountpoint", mount, "-nobrowse", "-noautoopen",
+                               "-noverify", "-owners", "on", "-readonly"},
+                              {}, {});
+    owner.kill();
+    owner.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(mount + QStringLiteral("/Foo.app/Contents/Info.plist")));
+
+    EXPECT_EQ(AbandonedWorkFolders::remove(), QStringList{mount});
+
+    EXPECT_FALSE(QFileInfo::exists(mount));
+    EXPECT_FALSE(hdiutil::AttachmentRegistry().find(mount));
+}
+
 // A tool that outlived its run and is still attaching writes into the folder: it stays until a
 // later start finds the tool gone.
 TEST_F(AbandonedWorkFoldersTest, AFolderWhereALiveToolStillAttachesStays) {
     QProcess owner;
     owner.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
     ASSERT_TRUE(owner.waitForStarted());
-    const QString dead = workFolder(QStringLiteral("Vantle-") +
-                                    platform::ProcessOwner::of(owner.processId()).value().stamp() + '-' + kUUID);
+    const QString dead =
+        workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::of(owner.processId()).value().stamp() +
+                   '-' + kUUID);
     owner.kill();
     owner.waitForFinished();
     QProcess tool;

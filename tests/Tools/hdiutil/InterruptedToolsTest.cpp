@@ -9,12 +9,14 @@
 #include "Support/ScopedEnvironment.h"
 #include "Support/SmallDisk.h"
 #include "TestDisk.h"
+#include "Tools/hdiutil/AttachmentRegistry.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -252,6 +254,8 @@ TEST_F(InterruptedTools, AnInPlaceWriteBackKilledAtAnyStepLeavesTheOldOrTheNewVo
 // disk; the next run of the tool removes both, and only those of tools that are gone.
 TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
     test::ScopedEnvironment tmp("TMPDIR", temporary);
+    // Expanded disks hold a whole volume: they go into the user's private temporary folder.
+    const QString expanded = temporary + QStringLiteral("/vantle-%1").arg(::getuid());
     const QString images = QFileInfo(rw).path();
     const QString compressed = images + QStringLiteral("/final.dmg");
     // A write-back killed as it would replace the image leaves its full copy beside it; any next
@@ -276,37 +280,57 @@ TEST_F(InterruptedTools, WorkFilesOfKilledRunsAreRemovedByTheNextRun) {
     EXPECT_FALSE(QFile::exists(compressed));
     ASSERT_EQ(workFiles(images).size(), 1) << workFiles(images).join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(workFiles(images).first().contains(QLatin1String(".partial.")));
-    // The engine's retry writes the same output: the partial file of the killed run goes.
+    // The next run of the tool takes it, whatever that run writes and where.
+    run({"imageinfo", rw});
+    EXPECT_EQ(workFiles(images), QStringList());
+    // The engine's retry writes the same output.
     run({"convert", rw, "-format", "UDZO", "-o", compressed});
     EXPECT_EQ(workFiles(images), QStringList());
+
+    // Killed as it puts its first attachment record in place: the record's temporary file goes with
+    // the next run too.
+    const QDir records(hdiutil::AttachmentRegistry().folder());
+    const auto unfinished = [&] {
+        QStringList names = records.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        names.removeAll(QStringLiteral(".lock"));
+        return names.filter(QRegularExpression(QStringLiteral("^(?!.*\\.json$)")));
+    };
+    ASSERT_NE(
+        hdiutilKilledAt(QStringLiteral("rename,renameat,renameat2"), 1, attachLine(rw, mount, true)).status,
+        0);
+    ASSERT_EQ(unfinished().size(), 1)
+        << records.entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    run({"imageinfo", rw});
+    EXPECT_EQ(unfinished(), QStringList());
 
     // Without the checksum check, a compressed image is read as it is extracted: killed while it
     // extracts (making the volume's symbolic link), it leaves no expanded disk.
     const ProcessResult unchecked =
         hdiutilKilledAt(QStringLiteral("symlink,symlinkat"), 1, attachLine(compressed, mount, true));
     ASSERT_NE(unchecked.status, 0);
-    EXPECT_EQ(workFiles(temporary), QStringList());
+    EXPECT_EQ(workFiles(expanded), QStringList());
     run({"detach", mount, "-force"});
     // With it, the image is expanded (and checked) first: killed while it then extracts.
     QStringList checking = attachLine(compressed, mount, true);
     checking.removeAll(QStringLiteral("-noverify"));
     const ProcessResult attach = hdiutilKilledAt(QStringLiteral("symlink,symlinkat"), 1, checking);
     ASSERT_NE(attach.status, 0);
-    ASSERT_EQ(workFiles(temporary).size(), 1) << attach.err.toStdString();
+    ASSERT_EQ(workFiles(expanded).size(), 1) << attach.err.toStdString();
+    EXPECT_EQ(workFiles(temporary), QStringList());
     // A work file of a tool still running stays; one whose pid now belongs to a later process goes.
     platform::ProcessOwner earlier = platform::ProcessOwner::current();
     earlier.startTime -= 1;
     const QString live =
-        temporary +
+        expanded +
         QStringLiteral("/vantle-attach-%1-abcdef.raw").arg(platform::ProcessOwner::current().stamp());
-    const QString reused = temporary + QStringLiteral("/vantle-attach-%1-abcdef.raw").arg(earlier.stamp());
-    const QString foreign = temporary + QStringLiteral("/vantle-attach-abcdef.raw");
+    const QString reused = expanded + QStringLiteral("/vantle-attach-%1-abcdef.raw").arg(earlier.stamp());
+    const QString foreign = expanded + QStringLiteral("/vantle-attach-abcdef.raw");
     for (const QString& path : {live, reused, foreign})
         writeFile(path, "x");
     run({"imageinfo", compressed});
     QStringList kept{QFileInfo(foreign).fileName(), QFileInfo(live).fileName()};
     kept.sort();
-    EXPECT_EQ(workFiles(temporary), kept);
+    EXPECT_EQ(workFiles(expanded), kept);
     // The half-extracted attachment of the killed attach is stale and yields.
     run(attachLine(compressed, mount, true));
     run({"detach", mount});
