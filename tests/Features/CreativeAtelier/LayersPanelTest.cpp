@@ -7,6 +7,8 @@
 #include "Features/CreativeAtelier/Layers/LayerRowDelegate.h"
 #include "Persistence/AssetLibrary.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -162,6 +164,99 @@ TEST(LayersPanel, RowButtonsFlipTheFlagsWithoutSelecting) {
     EXPECT_EQ(titles, (QStringList{"Rename", "Duplicate", "Unlock", "Show", "-", "Bring Forward",
                                    "Send Backward", "-", "Delete (off)"}));
     EXPECT_EQ(f.panel->rowMenu(1, nullptr), nullptr);
+}
+
+TEST(LayersPanel, ArrowKeysMoveFromLayerToLayerPastTheHeadingsAndTheHint) {
+    // Rows: Finder Items, Window, App, Link, Decorations, B, A, Background.
+    const std::tuple<CanvasSelection, Qt::Key, int> cases[] = {
+        {CanvasSelection::applications(), Qt::Key_Down, 5},
+        {CanvasSelection::window(), Qt::Key_Up, 1},
+        {CanvasSelection::background(), Qt::Key_Down, 7},
+        {CanvasSelection::background(), Qt::Key_Up, 6},
+    };
+    PanelFixture f;
+    for (const auto& [from, key, reaches] : cases) {
+        f.workspace.setCanvasSelection(from);
+        QTest::keyClick(f.list(), key);
+        EXPECT_EQ(f.selectedRow(), reaches) << key;
+        EXPECT_EQ(f.workspace.canvasSelection(), f.panel->model()->selectionAt(reaches)) << key;
+    }
+
+    // Without decorations the hint stands between the Link and the Background.
+    f.editor.change("Delete", [](DMGProject& project) { project.layers.clear(); });
+    f.workspace.setCanvasSelection(CanvasSelection::applications());
+    QTest::keyClick(f.list(), Qt::Key_Down);
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::background());
+    QTest::keyClick(f.list(), Qt::Key_Up);
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::applications());
+}
+
+QAccessibleInterface* accessibleRow(const PanelFixture& f, const QString& name) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.list());
+    for (int i = 0; i < list->childCount(); ++i) {
+        if (list->child(i)->text(QAccessible::Name) == name)
+            return list->child(i);
+    }
+    return nullptr;
+}
+
+QStringList childNames(QAccessibleInterface* row) {
+    QStringList names;
+    for (int i = 0; i < row->childCount(); ++i)
+        names << row->child(i)->text(QAccessible::Name);
+    return names;
+}
+
+void press(QAccessibleInterface* accessible) {
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    ASSERT_TRUE(
+        accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+TEST(LayersPanel, EachRowsLockAndEyeAreNamedButtonsAScreenReaderPresses) {
+    PanelFixture f;
+    f.workspace.setCanvasSelection(CanvasSelection::window());
+    QAccessibleInterface* row = accessibleRow(f, QStringLiteral("A"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(childNames(row), (QStringList{"Lock A", "Hide A"}));
+    EXPECT_TRUE(childNames(accessibleRow(f, QStringLiteral("Window"))).isEmpty());
+
+    press(row->child(1));
+    EXPECT_TRUE(f.project.layers[0].isHidden);
+    press(row->child(0));
+    EXPECT_TRUE(f.project.layers[0].isLocked);
+    EXPECT_EQ(f.steps(), (QStringList{"Hide Layer", "Lock Layer"}));
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::window()) << "the buttons do not select";
+    row = accessibleRow(f, QStringLiteral("A"));
+    EXPECT_EQ(childNames(row), (QStringList{"Unlock A", "Show A"}));
+    EXPECT_EQ(row->text(QAccessible::Description), "hidden, locked");
+    // Where the eye is drawn, for a screen reader's pointer.
+    const QRect eye = LayerRowDelegate::buttonRect(f.rowRect(6), LayerRowDelegate::Part::visibilityButton);
+    EXPECT_EQ(row->child(1)->rect(), eye.translated(f.list()->viewport()->mapToGlobal(QPoint(0, 0))));
+
+    // Activating a row chooses it, as a click does.
+    press(row);
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::layer(f.a));
+    press(accessibleRow(f, QStringLiteral("App")));
+    EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::appIcon());
+    EXPECT_TRUE(accessibleRow(f, QStringLiteral("Finder Items"))->actionInterface()->actionNames().isEmpty());
+}
+
+TEST(LayersPanel, TheAddADecorationButtonIsPublishedInItsHeading) {
+    PanelFixture f;
+    QAccessibleInterface* heading = accessibleRow(f, QStringLiteral("Decorations"));
+    ASSERT_NE(heading, nullptr);
+    ASSERT_EQ(heading->childCount(), 1);
+    QAccessibleInterface* add = heading->child(0);
+    EXPECT_EQ(add->object(), f.panel->addDecorationButton());
+    EXPECT_EQ(add->text(QAccessible::Name), "Add a decoration");
+    EXPECT_EQ(add->role(), QAccessible::Button);
+    press(add);
+    auto* menu = qobject_cast<QMenu*>(f.panel->addDecorationActions().first()->parent());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    menu->close();
 }
 
 TEST(LayersPanel, RenameFromAnotherRowsMenuDropsTheOpenFieldsText) {

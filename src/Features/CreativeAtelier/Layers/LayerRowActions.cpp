@@ -1,6 +1,7 @@
 #include "Features/CreativeAtelier/Layers/LayerRowActions.h"
 
 #include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/CreativeAtelier/Layers/LayerListDetails.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
@@ -76,6 +77,16 @@ QString visibilitySymbol(const DesignLayer& layer) {
 }
 QString visibilityHelp(const DesignLayer& layer) {
     return layer.isHidden ? localized("Show") : localized("Hide");
+}
+
+QString lockButtonName(const DesignLayer& layer) {
+    return (layer.isLocked ? localized("Unlock %1") : localized("Lock %1"))
+        .arg(LayerListDetails::shownName(layer));
+}
+
+QString visibilityButtonName(const DesignLayer& layer) {
+    return (layer.isHidden ? localized("Show %1") : localized("Hide %1"))
+        .arg(LayerListDetails::shownName(layer));
 }
 
 std::vector<MenuItem> menu(const DesignLayer& layer) {

@@ -52,6 +52,10 @@ QString lockSymbol(const DesignLayer& layer);
 QString lockHelp(const DesignLayer& layer);
 QString visibilitySymbol(const DesignLayer& layer);
 QString visibilityHelp(const DesignLayer& layer);
+// The buttons' names for a screen reader, which hears them apart from their row: the help text
+// and the name the row shows ("Hide Caption", "Unlock Caption").
+QString lockButtonName(const DesignLayer& layer);
+QString visibilityButtonName(const DesignLayer& layer);
 
 // The row's context menu in order, titles and enabled states for the layer as it is now.
 std::vector<MenuItem> menu(const DesignLayer& layer);

@@ -1,5 +1,7 @@
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 
+#include "Components/GroupedListKeys.h"
+#include "Components/ItemListAccessible.h"
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/FocusChain.h"
@@ -45,10 +47,29 @@ LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, Asset
     m_divider->setFixedHeight(1);
 
     m_list->setModel(m_model);
+    // Each decoration row's lock and eye are buttons of their own for a screen reader, and the
+    // "Add a decoration" button is published inside the Decorations heading.
+    ItemListAccessible::install(
+        *m_list,
+        {QAccessible::List, QAccessible::ListItem, [this](const QModelIndex& row, const QRect& area) {
+             QList<RowButton> buttons;
+             if (const DesignLayer* layer = m_model->layerAt(row.row())) {
+                 const QUuid id = layer->id;
+                 buttons << RowButton{LayerRowActions::lockButtonName(*layer),
+                                      LayerRowDelegate::buttonRect(area, LayerRowDelegate::Part::lockButton),
+                                      [this, id] { LayerRowActions::toggleLocked(id, m_editor); }}
+                         << RowButton{
+                                LayerRowActions::visibilityButtonName(*layer),
+                                LayerRowDelegate::buttonRect(area, LayerRowDelegate::Part::visibilityButton),
+                                [this, id] { LayerRowActions::toggleHidden(id, m_editor); }};
+             }
+             return buttons;
+         }});
     m_list->setAccessibleName(localized("Layers"));
     m_list->setItemDelegate(new LayerRowDelegate(editor, workspace, m_list));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    GroupedListKeys::install(*m_list);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setDragEnabled(true);
     m_list->setAcceptDrops(true);
