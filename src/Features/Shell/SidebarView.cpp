@@ -1,5 +1,7 @@
 #include "Features/Shell/SidebarView.h"
 
+#include "Components/GroupedListKeys.h"
+#include "Components/ItemListAccessible.h"
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
@@ -42,6 +44,9 @@ SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_projectLine);
 
     m_list = new QTreeWidget(this);
+    // A row activated by a screen reader opens its page as a click does; rows stay table cells of
+    // a tree, as Qt's own tree publishes them.
+    ItemListAccessible::install(*m_list, {QAccessible::Tree, QAccessible::Cell, {}});
     m_list->setAccessibleName(localized("Sidebar"));
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);
@@ -54,6 +59,7 @@ SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    GroupedListKeys::install(*m_list);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setIconSize(QSize(kRowSymbolSize, kRowSymbolSize));
     m_list->setFont(DS::Typo::body());
