@@ -52,8 +52,9 @@ def row_says_hidden(app, window, name):
 
 
 def press_eye(app, window, name):
-    # The row's visibility button is drawn at its right end, 16 points wide, 8 from the edge.
-    app.click(row(app, window, name), x=-16)
+    # The row's visibility button is a button of its own, named for what it does to the layer.
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, re.compile(f"(Hide|Show) {re.escape(name)}"),
+                       within=row(app, window, name)))
 
 
 def saved_layer(project, name):
@@ -121,6 +122,47 @@ def undo_item_names_the_last_edit(app, project):
 
     app.press(undo)
     wait_until("Undo to show the Install Arrow again", lambda: not row_says_hidden(app, window, "Install Arrow"))
+
+
+def sidebar_row(app, window, page):
+    """The sidebar's row of a page; the design page hides the sidebar, its View menu key brings it back."""
+    if app.find_now(pyatspi.ROLE_TREE, "Sidebar", within=window) is None:
+        app.key(DOCUMENT, "ctrl+alt+s")
+    return app.find(pyatspi.ROLE_TABLE_CELL, page, within=app.find(pyatspi.ROLE_TREE, "Sidebar", within=window))
+
+
+def is_selected(node):
+    return node.getState().contains(pyatspi.STATE_SELECTED)
+
+
+def activating_a_sidebar_row_opens_its_page(app, project):
+    window = app.window(DOCUMENT)
+    templates = sidebar_row(app, window, "Templates")
+    # Its default action, what a screen reader's activate calls.
+    app.press(templates)
+    app.wait_gone(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Dark", within=window)
+    wait_until('the "Templates" row to be selected', lambda: is_selected(templates))
+
+    design = sidebar_row(app, window, "Creative Atelier")
+    app.press(design)
+    app.find(pyatspi.ROLE_FILLER, "Installer window canvas", within=window)
+
+
+def arrow_keys_cross_a_sidebar_heading(app, project):
+    window = app.window(DOCUMENT)
+    templates = sidebar_row(app, window, "Templates")
+    app.click(templates)
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Dark", within=window)
+    quick_create = sidebar_row(app, window, "Quick Create")
+
+    # Down passes the "Create" heading to the next page, Up comes back past it.
+    app.key(DOCUMENT, "Down")
+    wait_until('the "Quick Create" row to be selected', lambda: is_selected(quick_create))
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose App…", within=window)
+    app.key(DOCUMENT, "Up")
+    wait_until('the "Templates" row to be selected again', lambda: is_selected(templates))
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Dark", within=window)
 
 
 def ctrl_w_closes_quick_look(app, project):
@@ -832,6 +874,8 @@ SCENARIOS = {
     "OpenedPackageListsItsLayers": opened_package_lists_its_layers,
     "HidingALayerFromItsRowAndShowingItAgain": hiding_a_layer_from_its_row_and_showing_it_again,
     "UndoItemNamesTheLastEdit": undo_item_names_the_last_edit,
+    "ActivatingASidebarRowOpensItsPage": activating_a_sidebar_row_opens_its_page,
+    "ArrowKeysCrossASidebarHeading": arrow_keys_cross_a_sidebar_heading,
     "CtrlWClosesQuickLook": ctrl_w_closes_quick_look,
     "QuitLeavesNoPreviewBehind": quit_leaves_no_preview_behind,
     "TerminatedMidPreviewBuildLeavesNothingBehind": terminated_mid_preview_build_leaves_nothing_behind,
