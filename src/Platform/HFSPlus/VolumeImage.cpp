@@ -2,6 +2,7 @@
 
 #include "Platform/Binary/ByteOrder.h"
 #include "Platform/Binary/ByteReader.h"
+#include "Platform/FileHoles.h"
 #include "Platform/HFSPlus/AttributeRecord.h"
 #include "Platform/HFSPlus/BTreeHeader.h"
 #include "Platform/HFSPlus/CatalogFile.h"
@@ -176,12 +177,23 @@ void VolumeImage::copyFork(const ForkData& fork, uint32_t fileID, uint8_t forkTy
     forEachPiece(fork, fileID, forkType, [&](uint64_t position, size_t size) {
         loff_t from = loff_t(position);
         while (size) {
+            // A hole of the image reads as zeros: it stays a hole in the new file, which would
+            // otherwise take its whole size on the disk.
+            const size_t hole = m_image.isOpen() ? FileHoles::holeAt(m_image.get(), from, size) : 0;
+            if (hole) {
+                from += loff_t(hole);
+                written += hole;
+                size -= hole;
+                copied(hole);
+                continue;
+            }
+            const size_t run = m_image.isOpen() ? FileHoles::dataAt(m_image.get(), from, size) : size;
             loff_t to = loff_t(written);
-            ssize_t n = buffer.empty() ? ::copy_file_range(m_image.get(), &from, out, &to, size, 0) : -1;
+            ssize_t n = buffer.empty() ? ::copy_file_range(m_image.get(), &from, out, &to, run, 0) : -1;
             if (n < 0 && buffer.empty() && errno != EINTR)
                 buffer.resize(kCopyChunk);
             if (!buffer.empty()) {
-                const size_t part = std::min(size, buffer.size());
+                const size_t part = std::min(run, buffer.size());
                 readAt(uint64_t(from), buffer.data(), part);
                 writeFully(out, buffer.data(), part, written, outName);
                 from += loff_t(part);
@@ -196,6 +208,11 @@ void VolumeImage::copyFork(const ForkData& fork, uint32_t fileID, uint8_t forkTy
             copied(uint64_t(n));
         }
     });
+    // A hole at the end is the file's length, not its bytes.
+    struct stat status {};
+    if (::fstat(out, &status) == 0 && uint64_t(status.st_size) < written &&
+        ::ftruncate(out, off_t(written)) != 0)
+        throw HFSPlusError::system(localized("Could not write"), outName);
 }
 
 template <typename Visitor>

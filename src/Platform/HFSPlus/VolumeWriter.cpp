@@ -3,6 +3,7 @@
 #include "Platform/Binary/ByteOrder.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileDescriptor.h"
+#include "Platform/FileHoles.h"
 #include "Platform/FolderListing.h"
 #include "Platform/HFSPlus/AllocationBitmap.h"
 #include "Platform/HFSPlus/AttributeKey.h"
@@ -725,6 +726,8 @@ void Writer::startWriteBack(int out) {
 }
 
 // A write that takes nothing counts as a full disk there, instead of being tried forever.
+void clearRange(int fd, uint64_t position, uint64_t length, const QString& image);
+
 void writeAll(int fd, const void* data, size_t size, uint64_t position, const QString& image) {
     writeFully(fd, static_cast<const char*>(data), size, position, image);
 }
@@ -750,7 +753,18 @@ void Writer::copyValue(int out, uint64_t base, const Value& value, uint64_t star
     uint64_t done = 0;
     std::vector<char> buffer;
     while (done < value.size) {
-        const size_t chunk = size_t(std::min<uint64_t>(kCopyChunk, value.size - done));
+        // A hole of a sparse file stays a hole in the image, where the bytes were before (a
+        // volume rewritten in place) are cleared.
+        const size_t hole =
+            FileHoles::holeAt(in, off_t(done), size_t(std::min<uint64_t>(kCopyChunk, value.size - done)));
+        if (hole) {
+            clearRange(out, position + done, hole, m_imagePath);
+            done += hole;
+            advance(hole);
+            continue;
+        }
+        const size_t chunk =
+            FileHoles::dataAt(in, off_t(done), size_t(std::min<uint64_t>(kCopyChunk, value.size - done)));
         loff_t inOffset = loff_t(done), outOffset = loff_t(position + done);
         ssize_t n = buffer.empty() ? ::copy_file_range(in, &inOffset, out, &outOffset, chunk, 0) : -1;
         if (n < 0 &&

@@ -2,6 +2,7 @@
 
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileDescriptor.h"
+#include "Platform/FileHoles.h"
 #include "Platform/FolderListing.h"
 #include "Platform/Localization.h"
 #include "Platform/PathInsideFolder.h"
@@ -305,18 +306,15 @@ void TreeCopy::fillFile(CreatedFile& file) {
     const off_t size = file.info.st_size;
     std::vector<char> buffer;
     for (off_t position = 0; position < size;) {
-        off_t data = ::lseek(in, position, SEEK_DATA);
-        if (data < 0 && errno == ENXIO)
-            break; // a hole to the end
-        // A file system that cannot tell its holes holds data throughout.
-        off_t hole = data < 0 ? size : ::lseek(in, data, SEEK_HOLE);
-        if (data < 0)
-            data = position;
-        if (hole < 0 || hole > size)
-            hole = size;
-        if (data >= size || !copyRange(in, file.out.get(), data, hole, buffer, file.source, file.destination))
+        const size_t left = size_t(size - position);
+        const size_t hole = platform::FileHoles::holeAt(in, position, left);
+        const off_t data = position + off_t(hole);
+        if (data >= size)
             break;
-        position = hole;
+        const off_t end = data + off_t(platform::FileHoles::dataAt(in, data, left - hole));
+        if (!copyRange(in, file.out.get(), data, end, buffer, file.source, file.destination))
+            break;
+        position = end;
     }
     if (::ftruncate(file.out.get(), size) != 0)
         fail(file.destination, errno);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <atomic>
@@ -144,6 +145,44 @@ TEST_F(VolumeRoundTrip, ExtractsTheSameFromADiskReadThroughItsOwner) {
                               uint64_t(before.size()))
                      .extract(m_folder.filePath(QStringLiteral("short"))),
                  HFSPlusError);
+}
+
+// A sparse file of an app (a 200 MB hole) takes no more room in the image written from it, nor
+// in the folder it is extracted to, than its data; its bytes read the same.
+TEST_F(VolumeRoundTrip, TheHolesOfASparseFileStayHolesInTheImageAndTheExtraction) {
+    constexpr qint64 kSize = qint64(200) << 20;
+    const QString source = m_folder.filePath(QStringLiteral("sparse"));
+    const QString file = source + QStringLiteral("/Demo.app/Contents/Resources/Store.db");
+    makeFile(file, QByteArray(4096, 'h'));
+    {
+        QFile sparse(file);
+        ASSERT_TRUE(sparse.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(sparse.seek(kSize / 2 + 100));
+        sparse.write(QByteArray(5000, 'm'));
+        ASSERT_TRUE(sparse.resize(kSize));
+    }
+    const auto used = [](const QString& path) {
+        struct stat status {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        return qint64(status.st_blocks) * 512;
+    };
+    if (used(file) > (qint64(1) << 20))
+        GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+
+    VolumeWriter::write(source, m_image, 0,
+                        VolumeOptions{QStringLiteral("Sparse"), 256u << 20, m_created, false});
+    EXPECT_LT(used(m_image), qint64(16) << 20) << "the hole was written into the image";
+    const QString extracted = m_folder.filePath(QStringLiteral("extracted"));
+    QDir().mkpath(extracted);
+    VolumeReader(m_image, 0).extract(extracted);
+    const QString copy = extracted + QStringLiteral("/Demo.app/Contents/Resources/Store.db");
+    EXPECT_EQ(QFileInfo(copy).size(), kSize);
+    EXPECT_LT(used(copy), qint64(1) << 20) << "the hole was written into the extracted file";
+    QFile a(file);
+    QFile b(copy);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    for (qint64 at = 0; at < kSize; at += 4 << 20)
+        ASSERT_EQ(a.read(4 << 20), b.read(4 << 20)) << "at " << at;
 }
 
 TEST_F(VolumeRoundTrip, WritesTheVolumeAtAnOffsetAndOnlyThere) {
