@@ -108,8 +108,16 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     m_dark = new SymbolButton(QStringLiteral("moon"), kButtonSize, DS::ColorToken::secondaryText, appearance);
     m_dark->setToolTip(localized("Dark Mode"));
     m_dark->setAccessibleName(localized("Dark Mode"));
-    connect(m_light, &QAbstractButton::clicked, this, [this] { m_workspace.setPreviewDark(false); });
-    connect(m_dark, &QAbstractButton::clicked, this, [this] { m_workspace.setPreviewDark(true); });
+    // Checked while the canvas shows its appearance; a click or a screen reader's "Toggle" shows it,
+    // and the one shown stays checked.
+    for (SymbolButton* button : {m_light, m_dark}) {
+        button->setCheckable(true);
+        connect(button, &QAbstractButton::toggled, this, [this, dark = button == m_dark](bool checked) {
+            if (checked)
+                m_workspace.setPreviewDark(dark);
+            refresh();
+        });
+    }
     group->addWidget(m_light);
     group->addWidget(m_dark);
     appearance->setAccessibleName(localized("Finder appearance"));

@@ -62,14 +62,21 @@ EditorToolbar::EditorToolbar(WorkspaceState& workspace, platform::UserDefaults& 
         auto* button = new SymbolButton(symbolOf(tool), kButtonSize, DS::ColorToken::primaryText, this);
         button->setToolTip(toolTip(tool));
         button->setAccessibleName(title(tool));
-        connect(button, &QAbstractButton::clicked, this, [this, tool] {
-            if (tool == CanvasTool::image) {
+        if (tool == CanvasTool::image) {
+            connect(button, &QAbstractButton::clicked, this, [this] {
                 if (m_importImage)
                     m_importImage();
-            } else {
-                m_workspace.setTool(tool); // assigns, and notifies, only on a real change
-            }
-        });
+            });
+        } else {
+            // Checked while it is the tool. A click and a screen reader's "Toggle" both toggle it;
+            // the active tool's own button stays checked.
+            button->setCheckable(true);
+            connect(button, &QAbstractButton::toggled, this, [this, tool](bool checked) {
+                if (checked)
+                    m_workspace.setTool(tool); // assigns, and notifies, only on a real change
+                refresh();
+            });
+        }
         m_tools.insert(tool, button);
         row->addWidget(button);
     }

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 
 namespace vantle {
 
@@ -22,6 +23,10 @@ SymbolButton::SymbolButton(const QString& symbol, QSize size, DS::ColorToken col
 }
 
 void SymbolButton::setHighlighted(bool highlighted) {
+    if (isCheckable() && isChecked() != highlighted) {
+        const QSignalBlocker quiet(this); // shows the state; asks for nothing
+        setChecked(highlighted);
+    }
     if (m_highlighted == highlighted)
         return;
     m_highlighted = highlighted;

@@ -10,7 +10,9 @@ namespace vantle {
 // While `highlighted` it sits on an accent capsule with a white symbol (the active tool); an
 // `accented` symbol is drawn in the accent colour (a switch that is on). Tab reaches it, a click
 // leaves the focus where it was; with the focus it shows the design system's focus ring. Colours
-// are tokens read at paint time, so the light and dark appearances need nothing more.
+// are tokens read at paint time, so the light and dark appearances need nothing more. A checkable
+// one is checked exactly while highlighted, so a screen reader reads the chosen one of a set (the
+// active tool, the Finder appearance shown) as checked.
 class SymbolButton : public QAbstractButton {
     Q_OBJECT
 

@@ -7,6 +7,8 @@
 #include "Features/CreativeAtelier/LabelLegibility.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
@@ -102,6 +104,31 @@ TEST(LabelLegibility, WarnsFromTheFillsLuminance) {
           Case{radial, true}, Case{picture, std::nullopt}, Case{solid(0.6, 0.6, 0.6), std::nullopt},
           Case{solid(0.35, 0.35, 0.35), std::nullopt}})
         EXPECT_EQ(LabelLegibility::unreadableIn(c.background), c.unreadableIn);
+}
+
+// A screen reader reads which Finder appearance the canvas shows as the checked button of the two,
+// and its "Toggle" shows the other, as a click does; the one shown stays checked.
+TEST(CanvasInfoBar, TheFinderAppearanceShownIsCheckedForAScreenReader) {
+    InfoBarFixture f;
+    QAccessibleInterface* light = QAccessible::queryAccessibleInterface(f.bar.lightButton());
+    QAccessibleInterface* dark = QAccessible::queryAccessibleInterface(f.bar.darkButton());
+    const auto expectShown = [&](bool shownDark) {
+        EXPECT_EQ(f.workspace.previewDark(), shownDark);
+        EXPECT_TRUE(light->state().checkable && dark->state().checkable);
+        EXPECT_EQ(light->state().checked, !shownDark);
+        EXPECT_EQ(dark->state().checked, shownDark);
+    };
+    expectShown(false);
+    f.workspace.setPreviewDark(true);
+    expectShown(true);
+    light->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    expectShown(false);
+    light->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    expectShown(false);
+    QTest::mouseClick(f.bar.darkButton(), Qt::LeftButton);
+    expectShown(true);
+    QTest::mouseClick(f.bar.darkButton(), Qt::LeftButton);
+    expectShown(true);
 }
 
 TEST(CanvasInfoBar, TheWarningNamesTheAppearanceAndPreviewsIt) {

@@ -3,6 +3,8 @@
 #include "CanvasFixture.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -56,6 +58,41 @@ TEST(EditorToolbar, AToolButtonSwitchesTheToolOnlyWhenItDiffers) {
     EXPECT_EQ(f.workspace.tool(), CanvasTool::rectangle);
     EXPECT_TRUE(f.toolbar.toolButton(CanvasTool::rectangle)->isHighlighted());
     EXPECT_FALSE(f.toolbar.toolButton(CanvasTool::select)->isHighlighted());
+}
+
+// A screen reader reads which tool is active as the checked button, and its "Toggle" picks a tool
+// as a click does; toggling or clicking the active tool's button leaves it the tool and checked.
+TEST(EditorToolbar, TheActiveToolIsCheckedForAScreenReader) {
+    ToolbarFixture f;
+    const auto accessible = [&f](CanvasTool tool) {
+        return QAccessible::queryAccessibleInterface(f.toolbar.toolButton(tool));
+    };
+    const auto checkedTools = [&] {
+        QStringList checked;
+        for (const CanvasTool tool : allCases<CanvasTool>())
+            if (accessible(tool)->state().checked)
+                checked << rawValue(tool);
+        return checked.join(QLatin1Char(' ')).toStdString();
+    };
+    for (const CanvasTool tool : allCases<CanvasTool>())
+        EXPECT_EQ(accessible(tool)->state().checkable, tool != CanvasTool::image)
+            << rawValue(tool).toStdString();
+    f.workspace.setTool(CanvasTool::ellipse);
+    EXPECT_EQ(checkedTools(), "ellipse");
+
+    const auto toggle = [&](CanvasTool tool) {
+        accessible(tool)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    toggle(CanvasTool::text);
+    EXPECT_EQ(f.workspace.tool(), CanvasTool::text);
+    EXPECT_EQ(checkedTools(), "text");
+    toggle(CanvasTool::text);
+    EXPECT_EQ(f.workspace.tool(), CanvasTool::text);
+    EXPECT_EQ(checkedTools(), "text");
+    QTest::mouseClick(f.toolbar.toolButton(CanvasTool::text), Qt::LeftButton);
+    EXPECT_EQ(checkedTools(), "text");
+    QTest::mouseClick(f.toolbar.toolButton(CanvasTool::image), Qt::LeftButton);
+    EXPECT_EQ(checkedTools(), "text");
 }
 
 TEST(EditorToolbar, TheImageButtonImportsWithoutBecomingTheTool) {
