@@ -1,12 +1,12 @@
 #include "Features/Home/HomeView.h"
 
+#include "Components/AdaptiveCardGrid.h"
 #include "Components/AppGlyph.h"
 #include "Components/LinkButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Typo.h"
 #include "Features/Home/ActionTile.h"
-#include "Components/AdaptiveCardGrid.h"
 #include "Features/Home/HomeActions.h"
 #include "Features/Home/RecentProjectCard.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
@@ -41,7 +41,9 @@ HomeView::HomeView(WorkspaceState& workspace, RecentProjects& recents, platform:
                    Outside outside, QWidget* parent)
     : QScrollArea(parent), m_workspace(workspace), m_recents(recents), m_defaults(defaults),
       m_outside(std::move(outside)) {
-    // The page scrolls, and so takes the keyboard focus: a screen reader names the stop by the page.
+    // Tab goes from the sidebar straight to the page's first control, never to the scroller around
+    // them, and the page scrolls to show the control with the focus.
+    setFocusPolicy(Qt::NoFocus);
     setAccessibleName(localized("Home"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
