@@ -1,20 +1,22 @@
 #include "Features/Export/ExportCenterView.h"
-#include "Features/Export/ExportPlannerProblem.h"
 
 #include "Application/AppFixture.h"
 #include "Components/BuildProgressPanel.h"
 #include "Components/BuildResultPanel.h"
 #include "DesignSystem/DSButton.h"
 #include "Features/Export/ExportNames.h"
+#include "Features/Export/ExportPlannerProblem.h"
 #include "Features/Export/ExportPreflightView.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Shell/ModeTabs.h"
 #include "Persistence/PresetLibrary.h"
 #include "Services/BusyDiskImages.h"
 #include "Support/AccessibleText.h"
+#include "Support/TabWalk.h"
 #include "Support/WritesFail.h"
 
 #include <QApplication>
@@ -121,6 +123,27 @@ TEST_F(ExportPageTest, ABuildGoesFromProgressToResultAndRecordsTheLastExportWith
         EXPECT_FALSE(window->workspace().export_());
         EXPECT_FALSE(page()->buildPanel());
     }
+}
+
+// Tab reaches every control of the page from the window's first stop, before a build and on its
+// result, and goes on past them.
+TEST_F(ExportPageTest, TabReachesEveryControlOfThePageBeforeAndAfterABuild) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto expectAllReached = [this](const char* when) {
+        QApplication::processEvents();
+        QWidget* first = window->modeTabs()->focusOrder().first();
+        EXPECT_GT(test::keyboardControls(*page()).size(), 5) << when;
+        EXPECT_EQ(test::unreached(*page(), test::tabStops(*first)).toStdString(), "") << when;
+    };
+    expectAllReached("before a build");
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::succeed);
+    page()->exportButton()->click();
+    build.allowAll();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BuildResultPanel*>(page()->buildPanel()) != nullptr; }));
+    ASSERT_TRUE(buildsEnded());
+    expectAllReached("on the result");
 }
 
 TEST_F(ExportPageTest, ASecondStartWhileABuildRunsIsRefused) {
