@@ -67,10 +67,12 @@ TEST_F(KeyboardReach, EveryTabStopOfTheStartWindowIsANamedControl) {
     platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), true);
     app.showStartWindow();
     QWidget& window = activated(app.startWindow());
-    QWidget* first = firstStop(window);
+    // From where the focus is when the window opens, round the window and back.
+    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : firstStop(window);
     ASSERT_TRUE(first);
     const QWidgetList stops = tabStops(*first);
     ASSERT_GT(stops.size(), 3);
+    EXPECT_EQ(stops.last(), first) << "Tab stays on " << describe(stops.last()).toStdString();
     // What holds controls rather than being one.
     const QList<QAccessible::Role> containers{QAccessible::Client, QAccessible::Pane,   QAccessible::Grouping,
                                               QAccessible::Window, QAccessible::Border, QAccessible::NoRole};

@@ -491,6 +491,94 @@ def quick_create_a_dmg_from_the_document_window(app, project):
     check(last is None or Path(last["path"]) not in made, "the open project records the wizard's DMG")
 
 
+
+def _focused(window):
+    """The object of `window`'s shown tree that has the keyboard focus, or None. Qt calls the current
+    item of a list or tree focused whether or not its view has the focus: an item counts only
+    under a focused view."""
+    items = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM)
+    queue = [(window, False)]
+    while queue:
+        node, parent_focused = queue.pop(0)
+        try:
+            states = node.getState()
+            if not states.contains(pyatspi.STATE_SHOWING):
+                continue
+            focused = states.contains(pyatspi.STATE_FOCUSED)
+            if focused and (node.getRole() not in items or parent_focused):
+                if not any(child.getRole() in items and child.getState().contains(pyatspi.STATE_FOCUSED)
+                           for child in vantle_session._children(node)):
+                    return node
+        except vantle_session.GLib.Error:  # an object that went away mid-walk
+            continue
+        queue.extend((child, focused) for child in vantle_session._children(node))
+    return None
+
+
+def _stop(node):
+    """What tells one focused object from the next: its role, name and place."""
+    if node is None:
+        return None
+    try:
+        return node.getRoleName(), node.name, tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+    except vantle_session.GLib.Error:  # gone since it was found
+        return None
+
+
+def key_to(app, title, role, name, key="Tab", limit=80):
+    """Presses `key` in the window titled `title` until its control `role` `name` has the focus and
+    returns it; fails naming the stops passed."""
+    window = app.window(title)
+    passed = []
+    for _ in range(limit):
+        node = _focused(window)
+        if node is not None and node.getRole() == role and node.name == name:
+            return node
+        before = _stop(node)
+        passed.append(_label(node) if node is not None else "nothing")
+        app.key(title, key)
+        with contextlib.suppress(ScenarioFailure):  # a single stop leaves the focus where it was
+            wait_until(f"{key} to move the focus from {passed[-1]}", lambda: _stop(_focused(window)) != before,
+                       timeout=3)
+    raise ScenarioFailure(f"{key} never reached {vantle_session.describe(role, name)}; it stopped at:\n  "
+                          + "\n  ".join(passed))
+
+
+def keyboard_only_quick_create(app, project):
+    """From the start window to the result panel with Tab, the arrows, Space and Return only: no click
+    and no accessible action."""
+    start = "Vantle"
+    exports = project.parent / "Exports"  # the default destination
+    app.window(start)
+    key_to(app, start, pyatspi.ROLE_PUSH_BUTTON, "Choose App…")
+    app.key(start, "space")
+
+    # The chooser is the file dialog: the app's path typed into its name field, which has the focus.
+    app.window("Choose App")
+    app.key("Choose App", "ctrl+a")
+    app.type("Choose App", str(project.parent / "Demo.app"))
+    app.key("Choose App", "Return")
+    app.wait_window_closed("Choose App")
+
+    window = app.window(start)
+    export_subtitle = "Creates the DMG, then checks it by mounting it like a user would."
+    for shown, card in (("Choose Style", "Dark"), ("Preview", None), (export_subtitle, None)):
+        button = app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=window)
+        wait_until('"Continue" to be enabled', lambda: button.getState().contains(pyatspi.STATE_ENABLED))
+        key_to(app, start, pyatspi.ROLE_PUSH_BUTTON, "Continue")
+        app.key(start, "space")
+        app.find(pyatspi.ROLE_LABEL, shown, within=window)
+        if card:
+            key_to(app, start, pyatspi.ROLE_PUSH_BUTTON, card)
+            app.key(start, "space")
+    key_to(app, start, pyatspi.ROLE_PUSH_BUTTON, "Create DMG")
+    app.key(start, "Return")
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Done", within=window, timeout=120)
+    key_to(app, start, pyatspi.ROLE_PUSH_BUTTON, "Done")
+    made = list(exports.glob("*.dmg"))
+    check(len(made) == 1, f"the export folder holds {sorted(made)}, not one DMG")
+
+
 LIBRARY_PICTURE = "Backdrop"
 LIBRARY_PICTURE_ID = "0F8A6A3C-2B1D-4C4E-9A7B-5D6E7F809A1B"
 
@@ -902,12 +990,14 @@ SCENARIOS = {
     "ASavedPresetIsAppliedAndDeletedFromItsPage": a_saved_preset_is_applied_and_deleted_from_its_page,
     "HelpNamesAKeyThatDoesWhatItSays": help_names_a_key_that_does_what_it_says,
     "EveryControlOfEveryPageHasAName": every_control_of_every_page_has_a_name,
+    "KeyboardOnlyQuickCreate": keyboard_only_quick_create,
 }
 
 # Settings a scenario starts with, given the fixture's folder.
 SETTINGS = {
     # Quick Create's project takes its destination from the default destination.
     "QuickCreateADMGFromTheDocumentWindow": lambda files: {"defaultDestination": str(files / "Exports")},
+    "KeyboardOnlyQuickCreate": lambda files: {"defaultDestination": str(files / "Exports")},
     # The profile SigningServices stores before the session.
     "SigningNotarizingAndStaplingTheLastExport": lambda files: {"notaryKeychainProfile": NOTARY_PROFILE},
 }
@@ -937,6 +1027,8 @@ DATA = {
 NOTARY_PROFILE = "Vantle Notary"
 # Scenarios of a first launch: no project is opened and setup has not been completed.
 FIRST_LAUNCH_SCENARIOS = {"FirstLaunchSetupChecksThisComputerAndLeadsToQuickCreate"}
+# Scenarios that start on the start window alone: setup is done and no project is opened.
+START_WINDOW_SCENARIOS = {"KeyboardOnlyQuickCreate"}
 # Scenarios that run with SigningServices.
 SIGNING_SCENARIOS = {"SigningNotarizingAndStaplingTheLastExport"}
 
@@ -1025,7 +1117,8 @@ def main():
                 services = SigningServices(arguments, folder, tool_folder(arguments.vantle))
                 environment = stack.enter_context(services).environment
             first_launch = arguments.scenario in FIRST_LAUNCH_SCENARIOS
-            app = stack.enter_context(Session(arguments.vantle, folder, arguments=[] if first_launch else [project],
+            opened = [] if first_launch or arguments.scenario in START_WINDOW_SCENARIOS else [project]
+            app = stack.enter_context(Session(arguments.vantle, folder, arguments=opened,
                                               settings=settings, environment=environment,
                                               setup_done=not first_launch))
             SCENARIOS[arguments.scenario](app, project)

@@ -15,8 +15,11 @@ QWidgetList tabStops(QWidget& first, int limit) {
     first.setFocus(Qt::TabFocusReason);
     QWidgetList stops;
     QWidget* focus = QApplication::focusWidget();
-    while (focus && !stops.contains(focus) && stops.size() < limit) {
+    while (focus && stops.size() < limit) {
+        const bool again = stops.contains(focus);
         stops << focus;
+        if (again)
+            break;
         QTest::keyClick(focus, Qt::Key_Tab);
         focus = QApplication::focusWidget();
     }

@@ -6,7 +6,8 @@
 namespace vantle::test {
 
 // The controls Tab stops at, in order, from `first` (given the focus as Tab gives it) until Tab
-// comes back to a control it already stopped at, or after `limit` stops. The window must be active.
+// comes back to a control it already stopped at, which ends the list once more, or after `limit`
+// stops. A walk that goes round ends with `first`. The window must be active.
 QWidgetList tabStops(QWidget& first, int limit = 400);
 
 // The controls of `area` a person works with the keyboard: shown and enabled, each that takes the
