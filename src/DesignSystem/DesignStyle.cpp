@@ -1,7 +1,10 @@
 #include "DesignSystem/DesignStyle.h"
 
+#include "DesignSystem/ControlColors.h"
+#include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
 
+#include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
@@ -10,7 +13,8 @@ namespace vantle {
 
 namespace {
 constexpr qreal kFocusRingRadius = 4;
-}
+constexpr qreal kSegmentRadius = 6;
+} // namespace
 
 DesignStyle::DesignStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
@@ -32,6 +36,34 @@ void DesignStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     if (control == CC_Slider && (option->state & State_HasFocus))
         DS::strokeFocusRing(*painter, QRectF(option->rect), kFocusRingRadius);
+}
+
+void DesignStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const {
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    const DS::ControlColors colors = DS::ControlColors::segment();
+    // Tab bars are drawn as segmented controls: the current tab on the selected colour, the
+    // others on the track, so the current one stands out in both appearances.
+    if (tab && element == CE_TabBarTabShape) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillRect(option->rect, DS::Palette::color(colors.offFill));
+        if (option->state & State_Selected)
+            DS::fillRounded(*painter, QRectF(option->rect).adjusted(2, 2, -2, -2), kSegmentRadius - 2,
+                            DS::Palette::color(colors.onFill));
+        painter->restore();
+        return;
+    }
+    if (tab && element == CE_TabBarTabLabel) {
+        QStyleOptionTab inked = *tab;
+        const QColor ink =
+            DS::Palette::color(option->state & State_Selected ? *colors.onInk : *colors.offInk);
+        inked.palette.setColor(QPalette::WindowText, ink);
+        inked.palette.setColor(QPalette::ButtonText, ink);
+        QProxyStyle::drawControl(element, &inked, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 } // namespace vantle

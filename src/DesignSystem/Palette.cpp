@@ -14,7 +14,7 @@ struct Pair {
 
 // Fixed colours, light and dark, all opaque. Indexed by ColorToken up to `guide`, except the
 // translucent ones, which are derived from the primary foreground below.
-constexpr std::array<Pair, 17> kFixed{{
+constexpr std::array<Pair, 20> kFixed{{
     {0xEDEDF0, 0x17171A}, // stage
     {0xFFFFFF, 0x1E1E21}, // surface
     {0xF5F5F7, 0x26262A}, // raised
@@ -32,6 +32,9 @@ constexpr std::array<Pair, 17> kFixed{{
     {0x0066CC, 0x64A8FF}, // info
     {0xFF2D78, 0xFF5C93}, // guide
     {0x007AFF, 0x0A84FF}, // accent: the Mac's default blue
+    {0xE3E3E8, 0x141416}, // controlTrack: below the surfaces in dark, so a chosen segment lifts off it
+    {0x0A6CE0, 0x0A6CE0}, // selectedControl: the accent, deep enough for a white label
+    {0xFFFFFF, 0xFFFFFF}, // selectedControlText
 }};
 
 // The primary foreground (black in light, white in dark) at an opacity: the Mac's label colours

@@ -11,14 +11,18 @@
 #include "Components/InspectorControls/SegmentedPicker.h"
 #include "Components/InspectorControls/ToggleSwitch.h"
 #include "Components/InspectorControls/WheelSafePicker.h"
+#include "DesignSystem/Appearance.h"
+#include "DesignSystem/ControlColors.h"
 #include "DesignSystem/DisclosureButton.h"
 #include "DesignSystem/NumberText.h"
+#include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,6 +32,7 @@
 #include <QVBoxLayout>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace vantle;
 
@@ -190,7 +195,8 @@ TEST(InspectorSlider, AClickAKeyAndAWheelEachEndInOneCommit) {
     QSignalSpy commits(slider, &InspectorSlider::committed);
     CommitSlider* track = slider->slider();
 
-    QTest::mouseClick(track, Qt::LeftButton, Qt::NoModifier, QPoint(track->width() - 10, track->height() / 2));
+    QTest::mouseClick(track, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(track->width() - 10, track->height() / 2));
     EXPECT_LE(live.count(), 1);
     EXPECT_EQ(commits.count(), 1);
 
@@ -267,8 +273,8 @@ TEST(ColorWell, ReportsEveryPickedColourAndClosesThePickerOnANewTarget) {
 
 TEST(AlignmentGrid, CellsReadRowByRowAndEveryClickReports) {
     AlignmentGrid grid(ImageAlignment::center);
-    const char* names[] = {"topLeading",    "top",    "topTrailing",   "leading", "center",
-                           "trailing", "bottomLeading", "bottom", "bottomTrailing"};
+    const char* names[] = {"topLeading", "top",           "topTrailing", "leading",       "center",
+                           "trailing",   "bottomLeading", "bottom",      "bottomTrailing"};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(grid.cell(i / 3, i % 3)->accessibleName(), names[i]);
     QSignalSpy selected(&grid, &AlignmentGrid::selected);
@@ -330,6 +336,39 @@ SegmentedPicker* kindPicker(int selection) {
 }
 
 } // namespace
+
+// The chosen segment is drawn on the selected colour and the others on the track, in both
+// appearances, and a switch on the accent when on and on the track when off: the colours whose
+// contrast the design's control colours hold.
+TEST(SegmentedPicker, TheChosenSegmentAndASwitchThatIsOnAreDrawnInTheControlColours) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Appearance::instance().setMode(dark ? Appearance::Mode::dark : Appearance::Mode::light);
+        std::unique_ptr<SegmentedPicker> picker(kindPicker(1));
+        picker->show();
+        const QImage picture = picker->grab().toImage();
+        const DS::ControlColors segment = DS::ControlColors::segment();
+        for (int index = 0; index < picker->count(); ++index) {
+            const QRect area = picker->segment(index)->geometry();
+            const DS::ColorToken fill = index == 1 ? segment.onFill : segment.offFill;
+            EXPECT_EQ(picture.pixelColor(area.left() + 4, area.center().y()).rgb(),
+                      DS::Palette::color(fill, dark).rgb())
+                << index;
+        }
+        const DS::ControlColors toggle = DS::ControlColors::toggleSwitch();
+        for (const bool on : {false, true}) {
+            ToggleSwitch control(on);
+            control.show();
+            const QImage drawn = control.grab().toImage();
+            // Between the knob and the far end of the track.
+            const int x = on ? control.width() / 4 : control.width() * 3 / 4;
+            EXPECT_EQ(drawn.pixelColor(x, control.height() / 2).rgb(),
+                      DS::Palette::color(on ? toggle.onFill : toggle.offFill, dark).rgb())
+                << (on ? "on" : "off");
+        }
+    }
+    Appearance::instance().setMode(Appearance::Mode::light);
+}
 
 // The owner fills every control from the project after each change, through a signal blocker or
 // not: the control shows the value and never reports it back as the user's.

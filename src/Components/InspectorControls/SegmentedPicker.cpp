@@ -1,6 +1,7 @@
 #include "Components/InspectorControls/SegmentedPicker.h"
 
 #include "DesignSystem/Appearance.h"
+#include "DesignSystem/ControlColors.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/RoundedShape.h"
@@ -19,8 +20,8 @@ namespace {
 constexpr qreal kRadius = 6;
 constexpr int kSymbolSize = 12;
 
-// One segment: a checkable button drawn as part of the track. The chosen one sits on a raised
-// pill; the others are bare text or symbol on the track.
+// One segment: a checkable button drawn as part of the track. The chosen one sits on a pill of
+// the selected colour; the others are bare text or symbol on the track.
 class SegmentButton : public QAbstractButton {
 public:
     SegmentButton(const SegmentedPicker::Segment& segment, QWidget* parent)
@@ -47,18 +48,14 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(isEnabled() ? 1.0 : 0.45);
         const QRectF area = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        if (isChecked()) {
-            // Light: a white pill on the grey track. Dark: the track's tint once more, lighter.
-            const bool dark = Appearance::instance().isDark();
-            DS::fillRounded(painter, area, kRadius - 1.5,
-                            dark ? DS::Palette::border() : DS::Palette::field());
-            DS::strokeInside(painter, area, kRadius - 1.5, DS::Palette::border(), 1);
-        } else if (isDown()) {
-            DS::fillRounded(painter, area, kRadius - 1.5, DS::Palette::raisedHover());
-        }
+        const DS::ControlColors colors = DS::ControlColors::segment();
+        if (isChecked())
+            DS::fillRounded(painter, area, kRadius - 1.5, DS::Palette::color(colors.onFill));
+        else if (isDown())
+            DS::fillRounded(painter, area, kRadius - 1.5, DS::Palette::hairline());
         if (hasFocus())
             DS::strokeFocusRing(painter, QRectF(rect()), kRadius);
-        const QColor ink = isChecked() ? DS::Palette::primaryText() : DS::Palette::secondaryText();
+        const QColor ink = DS::Palette::color(isChecked() ? *colors.onInk : *colors.offInk);
         if (m_symbol) {
             QRectF box(0, 0, kSymbolSize, kSymbolSize);
             box.moveCenter(QRectF(rect()).center());
@@ -134,7 +131,8 @@ QAbstractButton* SegmentedPicker::segment(int index) const {
 void SegmentedPicker::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    DS::fillRounded(painter, QRectF(rect()), kRadius, DS::Palette::hairline());
+    DS::fillRounded(painter, QRectF(rect()), kRadius,
+                    DS::Palette::color(DS::ControlColors::segment().offFill));
 }
 
 } // namespace vantle

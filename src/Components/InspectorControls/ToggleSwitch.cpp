@@ -1,6 +1,7 @@
 #include "Components/InspectorControls/ToggleSwitch.h"
 
 #include "DesignSystem/Appearance.h"
+#include "DesignSystem/ControlColors.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
 
@@ -36,7 +37,10 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const QRectF track = QRectF(rect());
     const qreal radius = track.height() / 2;
     const bool on = isChecked();
-    DS::fillRounded(painter, track, radius, on ? DS::Palette::accent() : DS::Palette::border());
+    const DS::ControlColors colors = DS::ControlColors::toggleSwitch();
+    DS::fillRounded(painter, track, radius, DS::Palette::color(on ? colors.onFill : colors.offFill));
+    if (!on)
+        DS::strokeInside(painter, track, radius, DS::Palette::hairline(), 1);
     if (isDown())
         DS::fillRounded(painter, track, radius, DS::Palette::hairline());
     // The knob: white in both appearances, as the Mac's, with a hairline to lift it off a light track.
