@@ -4,6 +4,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/RoundedShape.h"
+#include "DesignSystem/Symbols.h"
 #include "DesignSystem/Typo.h"
 
 #include <QPainter>
@@ -13,6 +14,8 @@ namespace vantle {
 namespace {
 constexpr qreal kRadius = 8;
 constexpr qreal kPressedAccentOpacity = 0.8;
+constexpr int kSymbolSize = 14;
+constexpr int kSymbolGap = 5;
 } // namespace
 
 DSButton::DSButton(Kind kind, const QString& label, QWidget* parent) : QPushButton(parent), m_kind(kind) {
@@ -33,13 +36,23 @@ void DSButton::setLabel(const QString& label) {
     update();
 }
 
+void DSButton::setSymbol(const QString& symbol) {
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+int DSButton::symbolWidth() const {
+    return m_symbol.isEmpty() ? 0 : kSymbolSize + kSymbolGap;
+}
+
 int DSButton::horizontalPadding() const {
     return m_kind == Kind::primary ? 14 : 12;
 }
 
 QSize DSButton::sizeHint() const {
     // A little slack: advances are rounded, and a label must never be cut by a pixel.
-    const int width = fontMetrics().horizontalAdvance(m_label) + 2 * horizontalPadding() + 4;
+    const int width = symbolWidth() + fontMetrics().horizontalAdvance(m_label) + 2 * horizontalPadding() + 4;
     return {qMax(width, kHeight), kHeight};
 }
 
@@ -69,11 +82,25 @@ void DSButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(textColor);
     painter.setFont(font());
-    const QRectF textArea = area.adjusted(horizontalPadding() - 1, 0, -horizontalPadding() + 1, 0);
+    QRectF textArea = area.adjusted(horizontalPadding() - 1, 0, -horizontalPadding() + 1, 0);
+    if (!m_symbol.isEmpty()) {
+        // Symbol and label travel together, centred as one.
+        const qreal content = symbolWidth() + std::min<qreal>(fontMetrics().horizontalAdvance(m_label),
+                                                              textArea.width() - symbolWidth());
+        const qreal left = std::max(textArea.left(), area.center().x() - content / 2);
+        QRectF box(left, 0, kSymbolSize, kSymbolSize);
+        box.moveTop(area.center().y() - kSymbolSize / 2.0);
+        Symbols::paint(painter, box, m_symbol, textColor);
+        textArea.setLeft(left + symbolWidth());
+        textArea.setWidth(content - symbolWidth() + 4);
+    }
     // Shortened only when the button was really made narrower than its label needs.
     const bool fits = fontMetrics().horizontalAdvance(m_label) <= textArea.width() + 4;
-    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine,
-                     fits ? m_label : fontMetrics().elidedText(m_label, Qt::ElideRight, int(textArea.width())));
+    const QRectF labelArea = m_symbol.isEmpty() ? area : textArea;
+    painter.drawText(
+        labelArea,
+        (m_symbol.isEmpty() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine,
+        fits ? m_label : fontMetrics().elidedText(m_label, Qt::ElideRight, int(textArea.width())));
 }
 
 } // namespace vantle

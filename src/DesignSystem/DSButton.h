@@ -22,6 +22,9 @@ public:
     // The label as shown; use this instead of setText().
     void setLabel(const QString& label);
     QString label() const { return m_label; }
+    // A symbol drawn before the label, in the label's colour; empty for none.
+    void setSymbol(const QString& symbol);
+    QString symbol() const { return m_symbol; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -31,9 +34,11 @@ protected:
 
 private:
     int horizontalPadding() const;
+    int symbolWidth() const;
 
     Kind m_kind;
     QString m_label;
+    QString m_symbol;
 };
 
 // `DSPrimaryButtonStyle` and `DSSecondaryButtonStyle`.

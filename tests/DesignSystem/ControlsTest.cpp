@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,25 @@ TEST(DSButton, ShowsAmpersandsAsTextAndIs28High) {
     EXPECT_EQ(button.label(), "Tom & Jerry");
     EXPECT_EQ(button.text(), "Tom && Jerry"); // not a mnemonic
     EXPECT_EQ(button.sizeHint().height(), 28);
+}
+
+// A symbol goes before the label, in its colour, and the button grows to hold it.
+TEST(DSButton, DrawsItsSymbolBeforeTheLabel) {
+    DSButton plain(DSButton::Kind::secondary, QStringLiteral("Edit Background"));
+    DSButton withSymbol(DSButton::Kind::secondary, QStringLiteral("Edit Background"));
+    withSymbol.setSymbol(QStringLiteral("paintbrush"));
+    EXPECT_GT(withSymbol.sizeHint().width(), plain.sizeHint().width() + 14);
+    withSymbol.resize(withSymbol.sizeHint());
+    plain.resize(withSymbol.sizeHint());
+    const QImage drawn = withSymbol.grab().toImage();
+    const QImage bare = plain.grab().toImage();
+    // Left of where the centred label alone would begin, only the symbol draws.
+    const int labelStart = (bare.width() - plain.fontMetrics().horizontalAdvance(plain.label())) / 2;
+    int inked = 0;
+    for (int x = 12; x < labelStart - 2; ++x)
+        for (int y = 6; y < drawn.height() - 6; ++y)
+            inked += drawn.pixel(x, y) != bare.pixel(x, y);
+    EXPECT_GT(inked, 10);
 }
 
 // A screen reader hears a disclosure open and close, and opens it with the press a button has.
