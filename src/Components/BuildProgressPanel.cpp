@@ -6,13 +6,16 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/LinearProgress.h"
+#include "DesignSystem/Motion.h"
 #include "DesignSystem/NumberText.h"
 #include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/SymbolView.h"
 #include "Platform/Localization.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QStackedLayout>
+#include <QVariantAnimation>
 
 namespace vantle {
 
@@ -115,7 +118,7 @@ void BuildProgressPanel::refresh() {
     m_title->setFullText(state.purpose == ExportSessionState::Purpose::finderPreview
                              ? localized("Building Finder preview")
                              : localized("Creating %1").arg(state.fileName));
-    m_step->setFullText(localized("%1…").arg(title(state.step)));
+    showStepLine(localized("%1…").arg(title(state.step)));
 
     // A step that reports no progress shows a moving bar even though the overall position is
     // known.
@@ -144,6 +147,42 @@ void BuildProgressPanel::refresh() {
     }
     m_log->setLines(state.log);
     refreshElapsed();
+}
+
+void BuildProgressPanel::showStepLine(const QString& line) {
+    const QString before = m_step->fullText();
+    if (line == before)
+        return;
+    endStepFade();
+    m_step->setFullText(line);
+    if (before.isEmpty() || !isVisible())
+        return;
+    // The old line fades out over the new one fading in.
+    auto* ghost =
+        new DSLabel(before, DS::FontToken::callout, DS::ColorToken::secondaryText, m_step->parentWidget());
+    ghost->setGeometry(m_step->geometry());
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* outgoing = new QGraphicsOpacityEffect(ghost);
+    ghost->setGraphicsEffect(outgoing);
+    ghost->show();
+    m_stepGhost = ghost;
+    auto* incoming = new QGraphicsOpacityEffect(m_step);
+    incoming->setOpacity(0);
+    m_step->setGraphicsEffect(incoming);
+    m_stepFade = DS::Motion::quickEaseOut().run(
+        *this,
+        [outgoing, incoming](double progress) {
+            outgoing->setOpacity(1 - progress);
+            incoming->setOpacity(progress);
+        },
+        [this] { endStepFade(); });
+}
+
+void BuildProgressPanel::endStepFade() {
+    if (m_stepFade)
+        m_stepFade->stop();
+    delete m_stepGhost;
+    m_step->setGraphicsEffect(nullptr);
 }
 
 void BuildProgressPanel::refreshElapsed() {

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <functional>
 
+class QVariantAnimation;
+
 namespace vantle {
 
 class DSButton;
@@ -47,11 +49,17 @@ private:
     void refresh();
     void rebuildRows(const QList<BuildStep>& steps);
     void refreshElapsed();
+    // A new step's line cross-fades with the one before, on screen and unless the desktop asks
+    // to reduce motion.
+    void showStepLine(const QString& line);
+    void endStepFade();
 
     QPointer<ExportSessionSource> m_session;
     std::function<QDateTime()> m_clock;
     DSLabel* m_title;
     DSLabel* m_step;
+    QPointer<DSLabel> m_stepGhost;
+    QPointer<QVariantAnimation> m_stepFade;
     DSLabel* m_elapsed;
     DSButton* m_cancel;
     LinearProgress* m_progress;

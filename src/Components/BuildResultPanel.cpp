@@ -5,6 +5,8 @@
 #include "DMGEngine/ByteCountFormatter.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/EntranceEffect.h"
+#include "DesignSystem/Motion.h"
 #include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/SymbolView.h"
@@ -82,12 +84,14 @@ QList<BuildResultPanel::Fact> BuildResultPanel::facts(const BuildResult& result)
     };
     if (result.mountTest) {
         const MountTestReport& report = *result.mountTest;
-        const bool passed = report.appPresent && report.bundleIdentifierMatches && report.applicationsLinkValid &&
-                            report.backgroundPresent && report.layoutPresent && report.iconPositionsStored &&
+        const bool passed = report.appPresent && report.bundleIdentifierMatches &&
+                            report.applicationsLinkValid && report.backgroundPresent &&
+                            report.layoutPresent && report.iconPositionsStored &&
                             report.appSignatureValid != false;
         rows.append({localized("Mount test"),
-                     passed ? localized("Passed — app, Applications link, background and icon positions found")
-                            : localized("Problems found — run Validate for details")});
+                     passed
+                         ? localized("Passed — app, Applications link, background and icon positions found")
+                         : localized("Problems found — run Validate for details")});
     }
     return rows;
 }
@@ -185,7 +189,8 @@ void BuildResultPanel::buildSuccess(const BuildResult& result) {
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(12);
-    headerRow->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), 28, DS::ColorToken::success));
+    headerRow->addWidget(
+        new SymbolView(QStringLiteral("checkmark.circle.fill"), 28, DS::ColorToken::success));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(new DSLabel(localized("DMG Created Successfully"), DS::FontToken::title,
@@ -202,8 +207,8 @@ void BuildResultPanel::buildSuccess(const BuildResult& result) {
     grid->setVerticalSpacing(6);
     int row = 0;
     for (const Fact& fact : facts(result)) {
-        grid->addWidget(new DSLabel(fact.label, DS::FontToken::callout, DS::ColorToken::secondaryText), row, 0,
-                        Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(new DSLabel(fact.label, DS::FontToken::callout, DS::ColorToken::secondaryText), row,
+                        0, Qt::AlignLeft | Qt::AlignTop);
         auto* value = new DSLabel(fact.value, DS::FontToken::callout, DS::ColorToken::primaryText);
         value->setMiddleElision(2);
         value->setSelectable(true);
@@ -324,10 +329,23 @@ void BuildResultPanel::buildCancelled(const QStringList& leftBehind) {
     layout->addWidget(okRow());
 }
 
-void BuildResultPanel::showEvent(QShowEvent*) {
+void BuildResultPanel::showEvent(QShowEvent* event) {
+    if (event && !m_appeared) {
+        m_appeared = true;
+        enter();
+    }
     // Return works at once on a new result, unless the user is typing somewhere else.
     if (m_keys->hasReturnAction() && !isTextEntry(QApplication::focusWidget()))
         setFocus(Qt::OtherFocusReason);
+}
+
+void BuildResultPanel::enter() {
+    // The card grows from a little smaller as it fades in.
+    auto* effect = new DS::EntranceEffect(kEntranceScale, this);
+    setGraphicsEffect(effect);
+    DS::Motion::entrance().run(
+        *this, [effect](double progress) { effect->setProgress(progress); },
+        [this] { setGraphicsEffect(nullptr); });
 }
 
 QStringList BuildResultPanel::buttonLabels() const {

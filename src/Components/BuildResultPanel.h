@@ -18,7 +18,8 @@ class PanelKeys;
 // The card that replaces the progress panel once an export has ended: on success the file's
 // facts and the actions on the new DMG, on failure the message and what became of the work
 // folder, on cancellation what was cleaned up; below, the run's log behind a disclosure. Return
-// presses "Done" on success, and only while the focus is inside the panel.
+// presses "Done" on success, and only while the focus is inside the panel. Shown the first time,
+// the card grows in as it fades in, at once when the desktop asks to reduce motion.
 class BuildResultPanel : public DSContainer {
     Q_OBJECT
 
@@ -55,6 +56,9 @@ public:
     // The sentence under the actions when "Open DMG" found nothing that opens the DMG.
     static QString openFailureNote();
 
+    // The scale the card comes in from, growing to its size as it fades in.
+    static constexpr double kEntranceScale = 0.98;
+
     // The labels of the action row and of the other buttons now shown, in order (tests).
     QStringList buttonLabels() const;
     LogDisclosure* log() const { return m_log; }
@@ -83,6 +87,7 @@ private:
     QWidget* okRow();
     void openDMG(const QString& path);
     void showOpenFailure();
+    void enter();
 
     QPointer<ExportSessionSource> m_session;
     Actions m_actions;
@@ -96,6 +101,8 @@ private:
     // Kept apart from the label: a success block built again must still say it.
     bool m_openFailed = false;
     std::optional<ExportSessionState::Phase> m_shownPhase;
+    // Whether the card has made its entrance: only the first showing animates.
+    bool m_appeared = false;
 };
 
 } // namespace vantle

@@ -95,6 +95,10 @@ void DisclosureButton::setOpenState(bool open) {
     showState(open);
 }
 
+void DisclosureButton::turnChevron(qreal openness) {
+    m_chevron->setRotation(90 * openness);
+}
+
 void DisclosureButton::showState(bool open) {
     m_chevron->setRotation(open ? 90 : 0);
     setAccessibleDescription(open ? localized("Expanded") : localized("Collapsed"));

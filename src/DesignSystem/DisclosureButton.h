@@ -24,6 +24,9 @@ public:
 
     // Shows a state without emitting toggled(): for owners that keep the state elsewhere.
     void setOpenState(bool open);
+    // Turns the chevron part way, from closed (0) to open (1), for an owner that animates the
+    // change; the state is set apart.
+    void turnChevron(qreal openness);
 
     QSize sizeHint() const override;
 

@@ -27,20 +27,22 @@ ReducedMotion& ReducedMotion::instance() {
 }
 
 ReducedMotion::ReducedMotion(QObject* parent) : QObject(parent), m_settings(new DesktopSettings(this)) {
-    const auto apply = [this](const QString& group, const QString& key, const QVariant& value) {
-        const bool before = isReduced();
-        take(group, key, value);
-        if (isReduced() != before)
-            Q_EMIT changed();
-    };
     // Asked without waiting: motion is not reduced until the portal has answered, and a portal
     // that hangs never holds up the window that asked.
     for (const Source& source : {kFreedesktop, kGnome, kKDE}) {
         const QString group = QLatin1String(source.group);
         const QString key = QLatin1String(source.key);
-        m_settings->readLater(group, key, [apply, group, key](const QVariant& value) { apply(group, key, value); });
+        m_settings->readLater(group, key,
+                              [this, group, key](const QVariant& value) { apply(group, key, value); });
     }
-    connect(m_settings, &DesktopSettings::changed, this, apply);
+    connect(m_settings, &DesktopSettings::changed, this, &ReducedMotion::apply);
+}
+
+void ReducedMotion::apply(const QString& group, const QString& key, const QVariant& value) {
+    const bool before = isReduced();
+    take(group, key, value);
+    if (isReduced() != before)
+        Q_EMIT changed();
 }
 
 bool ReducedMotion::isReduced() const {
@@ -50,7 +52,8 @@ bool ReducedMotion::isReduced() const {
     return m_gnome.value_or(false) || m_kde.value_or(false);
 }
 
-std::optional<bool> ReducedMotion::reducesMotion(const QString& group, const QString& key, const QVariant& value) {
+std::optional<bool> ReducedMotion::reducesMotion(const QString& group, const QString& key,
+                                                 const QVariant& value) {
     if (is(kFreedesktop, group, key)) {
         const std::optional<uint> number = DesktopSettings::number(value);
         return number ? std::optional<bool>(*number == 1) : std::nullopt;

@@ -27,6 +27,10 @@ public:
     // or a value of the wrong kind.
     static std::optional<bool> reducesMotion(const QString& group, const QString& key, const QVariant& value);
 
+    // Takes one setting as the portal reports it, and says `changed` when the answer changes.
+    // Tests hand settings in this way, as a desktop would.
+    void apply(const QString& group, const QString& key, const QVariant& value);
+
 Q_SIGNALS:
     void changed();
 

@@ -2,9 +2,12 @@
 
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DisclosureButton.h"
+#include "DesignSystem/Motion.h"
 #include "Platform/UserDefaults.h"
 
 #include <QHBoxLayout>
+#include <QVariantAnimation>
+#include <cmath>
 
 namespace vantle {
 
@@ -28,9 +31,9 @@ InspectorSection::InspectorSection(const QString& title, platform::UserDefaults&
     connect(m_header, &QAbstractButton::clicked, this, &InspectorSection::toggle);
     connect(&defaults, &platform::UserDefaults::changed, this, [this](const QString& key) {
         if (key == defaultsKey())
-            readState();
+            readState(true);
     });
-    readState();
+    readState(false);
 }
 
 QString InspectorSection::defaultsKey() const {
@@ -47,13 +50,40 @@ void InspectorSection::addRow(QWidget* row) {
 
 void InspectorSection::toggle() {
     m_defaults.setValue(defaultsKey(), !m_collapsed);
-    readState();
+    readState(true);
 }
 
-void InspectorSection::readState() {
-    m_collapsed = m_defaults.value(defaultsKey()).toBool();
-    m_header->setOpenState(!m_collapsed);
+void InspectorSection::readState(bool animated) {
+    const bool collapsed = m_defaults.value(defaultsKey()).toBool();
+    const bool changed = collapsed != m_collapsed;
+    m_collapsed = collapsed;
+    m_header->setOpenState(!collapsed);
+    if (m_motion)
+        m_motion->stop(); // turned round from where it is
+    if (!animated || !changed || !isVisible()) {
+        settle();
+        return;
+    }
+    // The content opens or closes from the height it has now, the chevron turning with it.
+    const int from = m_group->isHidden() ? 0 : m_group->height();
+    const int to = collapsed ? 0 : m_group->sizeHint().height();
+    const qreal turnFrom = collapsed ? 1 : 0;
+    m_group->setMaximumHeight(from);
+    m_group->show();
+    m_header->turnChevron(turnFrom);
+    m_motion = DS::Motion::quickEaseOut().run(
+        *this,
+        [this, from, to, turnFrom](double progress) {
+            m_group->setMaximumHeight(int(std::lround(from + (to - from) * progress)));
+            m_header->turnChevron(turnFrom + (1 - 2 * turnFrom) * progress);
+        },
+        [this] { settle(); });
+}
+
+void InspectorSection::settle() {
+    m_group->setMaximumHeight(QWIDGETSIZE_MAX);
     m_group->setVisible(!m_collapsed);
+    m_header->turnChevron(m_collapsed ? 0 : 1);
 }
 
 } // namespace vantle
