@@ -56,6 +56,8 @@ void InspectorSection::toggle() {
 void InspectorSection::readState(bool animated) {
     const bool collapsed = m_defaults.value(defaultsKey()).toBool();
     const bool changed = collapsed != m_collapsed;
+    if (!changed && m_motion)
+        return; // already on its way there
     m_collapsed = collapsed;
     m_header->setOpenState(!collapsed);
     if (m_motion)
