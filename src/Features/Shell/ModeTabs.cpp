@@ -1,13 +1,48 @@
 #include "Features/Shell/ModeTabs.h"
 
+#include "DesignSystem/Appearance.h"
+#include "DesignSystem/ControlColors.h"
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Typo.h"
 #include "Platform/Localization.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QToolButton>
 
 namespace vantle {
+
+namespace {
+
+constexpr qreal kRadius = 6;
+
+// A segment keeps the tool button's size and its place for assistive technology, and is painted
+// as part of the track: the chosen one on a pill of the selected colour.
+class ModeSegment : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const DS::ControlColors colors = DS::ControlColors::segment();
+        const QRectF area = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        if (isChecked())
+            DS::fillRounded(painter, area, kRadius - 1.5, DS::Palette::color(colors.onFill));
+        else if (isDown())
+            DS::fillRounded(painter, area, kRadius - 1.5, DS::Palette::hairline());
+        if (hasFocus())
+            DS::strokeFocusRing(painter, QRectF(rect()), kRadius);
+        painter.setPen(DS::Palette::color(isChecked() ? *colors.onInk : *colors.offInk));
+        painter.setFont(font());
+        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text());
+    }
+};
+
+} // namespace
 
 ModeTabs::ModeTabs(QWidget* parent) : QWidget(parent), m_group(new QButtonGroup(this)) {
     setAccessibleName(localized("Mode"));
@@ -15,7 +50,7 @@ ModeTabs::ModeTabs(QWidget* parent) : QWidget(parent), m_group(new QButtonGroup(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (std::size_t index = 0; index < kProjectModes.size(); ++index) {
-        auto* segment = new QToolButton(this);
+        auto* segment = new ModeSegment(this);
         QString text = modeTitle(kProjectModes[index]);
         segment->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
         segment->setCheckable(true);
@@ -42,6 +77,18 @@ ModeTabs::ModeTabs(QWidget* parent) : QWidget(parent), m_group(new QButtonGroup(
     });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setSelection(SidebarItem::atelier);
+    connect(&Appearance::instance(), &Appearance::changed, this, [this] {
+        update();
+        for (QAbstractButton* segment : m_group->buttons())
+            segment->update();
+    });
+}
+
+void ModeTabs::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DS::fillRounded(painter, QRectF(rect()), kRadius,
+                    DS::Palette::color(DS::ControlColors::segment().offFill));
 }
 
 void ModeTabs::setSelection(SidebarItem item) {

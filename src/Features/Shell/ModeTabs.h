@@ -29,6 +29,9 @@ public:
 Q_SIGNALS:
     void selectionRequested(SidebarItem item);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void announce(int id);
 

@@ -1,9 +1,14 @@
 #include "Features/Shell/ModeTabs.h"
 
+#include "DesignSystem/Appearance.h"
+#include "DesignSystem/ControlColors.h"
+#include "DesignSystem/Palette.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QButtonGroup>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -18,6 +23,29 @@ void accessibleAction(QAbstractButton* button, const QString& action) {
     ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(action))
         << accessible->actionInterface()->actionNames().join(u' ').toStdString();
     accessible->actionInterface()->doAction(action);
+}
+
+// The chosen segment is drawn on the selected colour and the others on the track, in both
+// appearances: the colours whose contrast the design's control colours hold.
+TEST(ModeTabs, TheChosenSegmentIsDrawnOnTheSelectedColourInBothAppearances) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Appearance::instance().setMode(dark ? Appearance::Mode::dark : Appearance::Mode::light);
+        ModeTabs tabs;
+        tabs.setSelection(SidebarItem::export_);
+        tabs.resize(tabs.sizeHint());
+        tabs.show();
+        const QImage picture = tabs.grab().toImage();
+        const DS::ControlColors colors = DS::ControlColors::segment();
+        for (QAbstractButton* segment : tabs.segments()->buttons()) {
+            // Beside the label, inside the pill's rounded corners.
+            const QPoint spot = segment->geometry().topLeft() + QPoint(3, segment->height() / 2);
+            const DS::ColorToken fill = segment->isChecked() ? colors.onFill : colors.offFill;
+            EXPECT_EQ(picture.pixelColor(spot).rgb(), DS::Palette::color(fill, dark).rgb())
+                << segment->text().toStdString();
+        }
+    }
+    Appearance::instance().setMode(Appearance::Mode::light);
 }
 
 struct WayToCheck {
