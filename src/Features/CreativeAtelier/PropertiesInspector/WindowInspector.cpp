@@ -117,7 +117,9 @@ WindowInspector::WindowInspector(const InspectorContext& context, QWidget* paren
     title->addRow(titleStack);
     column->addWidget(title);
 
-    m_editBackground = secondaryButton(localized("Edit Background"));
+    auto* editBackground = secondaryButton(localized("Edit Background"));
+    editBackground->setSymbol(QStringLiteral("paintbrush"));
+    m_editBackground = editBackground;
     connect(m_editBackground, &QAbstractButton::clicked, this,
             [this] { m_context.workspace.setCanvasSelection(CanvasSelection::background()); });
     column->addWidget(m_editBackground);

@@ -9,6 +9,7 @@
 #include "Components/InspectorControls/NumberField.h"
 #include "Components/InspectorControls/SegmentedPicker.h"
 #include "Components/InspectorControls/ToggleSwitch.h"
+#include "DesignSystem/DSButton.h"
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundInspector.h"
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundPicturePreview.h"
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundPresetCell.h"
@@ -337,6 +338,9 @@ TEST(WindowInspector, PresetsStepperSwitchAndEditBackground) {
     EXPECT_FALSE(f.project.window.showIconPreview);
     EXPECT_EQ(f.steps(), (QStringList{"Resize Window", "Label Size", "Icon Preview"}));
 
+    const auto* editBackground = qobject_cast<DSButton*>(inspector->editBackgroundButton());
+    ASSERT_NE(editBackground, nullptr);
+    EXPECT_EQ(editBackground->symbol(), QStringLiteral("paintbrush"));
     QTest::mouseClick(inspector->editBackgroundButton(), Qt::LeftButton);
     EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::background());
     EXPECT_NE(f.inspector<BackgroundInspector>(), nullptr);
