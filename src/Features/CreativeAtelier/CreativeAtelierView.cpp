@@ -6,13 +6,14 @@
 #include "DesignSystem/FocusChain.h"
 #include "DesignSystem/Palette.h"
 #include "Features/CreativeAtelier/AppBanner.h"
-#include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
+#include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/EditorToolbar.h"
 #include "Features/CreativeAtelier/ImageLayerImport.h"
 #include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/CreativeAtelier/PictureLayerName.h"
 #include "Features/CreativeAtelier/QuickLookPreview.h"
+#include "Features/CreativeAtelier/SideColumn.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/ChooserFolder.h"
@@ -52,48 +53,6 @@ std::optional<QString> choosePicture(QWidget* parent, platform::UserDefaults& de
     return path;
 }
 
-// A side column on the surface colour; until its panel is set it shows the panel's name, dimmed.
-// It asks for its ideal width and gives way down to its minimum when the window is narrow; a
-// panel that needs more raises the minimum rather than being clipped.
-class SideColumn : public QWidget {
-public:
-    SideColumn(const QString& placeholder, int minimum, int ideal, int maximum, QWidget* parent)
-        : QWidget(parent), m_minimum(minimum), m_ideal(ideal) {
-        setMinimumWidth(minimum);
-        setMaximumWidth(maximum);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_placeholder = new DSLabel(placeholder, DS::FontToken::caption, DS::ColorToken::tertiaryText, this);
-        m_placeholder->setAlignment(Qt::AlignCenter);
-        layout->addWidget(m_placeholder);
-    }
-    void setPanel(QWidget* panel) {
-        delete m_placeholder;
-        m_placeholder = nullptr;
-        layout()->addWidget(panel);
-    }
-
-    QSize sizeHint() const override { return {m_ideal, QWidget::sizeHint().height()}; }
-    QSize minimumSizeHint() const override {
-        const QSize laidOut = QWidget::minimumSizeHint();
-        return {std::max(m_minimum, laidOut.width()), laidOut.height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
-    bool event(QEvent* event) override {
-        // The page's row honours the explicit minimum over the hint: it follows the panel's.
-        if (event->type() == QEvent::LayoutRequest)
-            setMinimumWidth(minimumSizeHint().width());
-        return QWidget::event(event);
-    }
-
-private:
-    int m_minimum;
-    int m_ideal;
-    DSLabel* m_placeholder;
-};
-
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::VLine);
@@ -123,11 +82,11 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_layersColumn = new SideColumn(localized("Layers"), kLayersWidth, kLayersWidth, kLayersWidth, this);
+    m_layersColumn = new SideColumn(localized("Layers"), kLayersWidth, kLayersWidth, kLayersWidth,
+                                    SideColumn::Edge::leading, this);
+    m_layersColumn->setFades(true);
     auto* layersDivider = divider(this);
-    connect(&workspace, &WorkspaceState::showLayersChanged, layersDivider,
-            [this, layersDivider] { layersDivider->setVisible(m_workspace.showLayers()); });
-    layersDivider->setVisible(workspace.showLayers());
+    m_layersColumn->setDivider(layersDivider);
     m_layersColumn->setObjectName(QStringLiteral("layersColumn"));
 
     auto* canvasColumn = m_canvasColumn = new QWidget(this);
@@ -153,9 +112,10 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
     stack->addWidget(m_infoBar);
 
     m_inspectorColumn = new SideColumn(localized("Inspector"), kInspectorMinimumWidth, kInspectorIdealWidth,
-                                       kInspectorMaximumWidth, this);
+                                       kInspectorMaximumWidth, SideColumn::Edge::trailing, this);
     m_inspectorColumn->setObjectName(QStringLiteral("inspectorColumn"));
     auto* inspectorDivider = divider(this);
+    m_inspectorColumn->setDivider(inspectorDivider);
 
     row->addWidget(m_layersColumn);
     row->addWidget(layersDivider);
@@ -165,9 +125,6 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
 
     connect(&workspace, &WorkspaceState::showLayersChanged, this, &CreativeAtelierView::refresh);
     connect(&workspace, &WorkspaceState::showInspectorChanged, this, &CreativeAtelierView::refresh);
-    connect(&workspace, &WorkspaceState::showInspectorChanged, inspectorDivider,
-            [this, inspectorDivider] { inspectorDivider->setVisible(m_workspace.showInspector()); });
-    inspectorDivider->setVisible(workspace.showInspector());
     connect(&editor, &ProjectEditor::projectChanged, this, &CreativeAtelierView::refresh);
     connect(&workspace, &WorkspaceState::canvasSelectionChanged, this,
             &CreativeAtelierView::canvasActionsChanged);
@@ -180,18 +137,17 @@ CreativeAtelierView::~CreativeAtelierView() {
         m_quickLook->deleteLater();
 }
 
-// The columns are SideColumns: a panel takes the place of the column's placeholder text.
 void CreativeAtelierView::setPictureLibrary(const AssetLibrary& library) {
     m_canvas->controller().dropHandler().setPictureLibrary(&library);
 }
 
 void CreativeAtelierView::setLayersPanel(QWidget* panel) {
-    static_cast<SideColumn*>(m_layersColumn)->setPanel(panel);
+    m_layersColumn->setPanel(panel);
     FocusChain::linkControlsIn(this);
 }
 
 void CreativeAtelierView::setInspector(QWidget* inspector) {
-    static_cast<SideColumn*>(m_inspectorColumn)->setPanel(inspector);
+    m_inspectorColumn->setPanel(inspector);
     FocusChain::linkControlsIn(this);
 }
 
@@ -204,8 +160,8 @@ void CreativeAtelierView::refresh() {
     const bool missing = AppBanner::appMissing(app);
     m_banner->setMissing(missing);
     m_banner->setVisible(!app || missing);
-    m_layersColumn->setVisible(m_workspace.showLayers());
-    m_inspectorColumn->setVisible(m_workspace.showInspector());
+    m_layersColumn->setShown(m_workspace.showLayers());
+    m_inspectorColumn->setShown(m_workspace.showInspector());
     placeToolbar();
 }
 

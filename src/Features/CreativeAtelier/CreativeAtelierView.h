@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesignSystem/FocusRegion.h"
-#include "Features/CreativeAtelier/QuickLookPreview.h"
 #include "Features/CreativeAtelier/CanvasActions.h"
+#include "Features/CreativeAtelier/QuickLookPreview.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -23,6 +23,7 @@ class CanvasInfoBar;
 class CanvasView;
 class EditorToolbar;
 class ProjectEditor;
+class SideColumn;
 class TemplateLibrary;
 class WorkspaceState;
 
@@ -122,8 +123,8 @@ private:
     // Shared with the workers, which skip a request overtaken before it began.
     std::shared_ptr<std::atomic<quint64>> m_quickLookGeneration = std::make_shared<std::atomic<quint64>>(0);
     TemplateLibrary* m_templateLibrary = nullptr;
-    QWidget* m_layersColumn;
-    QWidget* m_inspectorColumn;
+    SideColumn* m_layersColumn;
+    SideColumn* m_inspectorColumn;
     AppBanner* m_banner;
     QWidget* m_canvasColumn;
     QWidget* m_canvasArea;
