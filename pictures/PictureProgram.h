@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 #include <QWidget>
 
 // What the picture programs share: `<program> <folder> light|dark` under a real X server, the
@@ -31,6 +33,11 @@ public:
         // Pages made by the last selection are laid out on the next turn of the event loop.
         for (int turn = 0; turn < 3; ++turn)
             QApplication::processEvents();
+        // A still shows where the design's motions land, not a moment on the way.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 2000 && hasRunningMotion(window))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         window.grab().save(folder + QLatin1Char('/') + name + QLatin1Char('-') + mode +
                            QStringLiteral(".png"));
     }
@@ -39,6 +46,14 @@ public:
     QString mode;
 
 private:
+    static bool hasRunningMotion(const QWidget& window) {
+        for (const QVariantAnimation* animation :
+             window.findChildren<QVariantAnimation*>(QStringLiteral("motion")))
+            if (animation->state() == QAbstractAnimation::Running)
+                return true;
+        return false;
+    }
+
     // Before the application exists: Qt reads the settings folders when it first needs them.
     static bool redirectSettings(const QTemporaryDir& home) {
         for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
