@@ -1,22 +1,23 @@
 #include "Application/AppFixture.h"
-#include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
+#include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/CreativeAtelier/EditorToolbar.h"
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/DocumentController.h"
+#include "Features/Shell/Editing/Document.h"
+#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/MenuCommand.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/WindowMenus.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -25,6 +26,17 @@ namespace {
 void settle() {
     for (int turn = 0; turn < 3; ++turn)
         QApplication::processEvents();
+}
+
+// The columns slide in and out; what the tests hold is where they land.
+void waitForMotion(const QWidget& view) {
+    QTest::qWaitFor([&view] {
+        for (const QVariantAnimation* animation :
+             view.findChildren<QVariantAnimation*>(QStringLiteral("motion")))
+            if (animation->state() == QAbstractAnimation::Running)
+                return false;
+        return true;
+    });
 }
 
 QRect inWindow(const QWidget& widget) {
@@ -120,10 +132,12 @@ TEST_F(DocumentWindowLayout, ShowingAColumnAgainNeverWidensTheWindow) {
         for (int width : {1024, 600}) { // 600: narrower than the window may be with the column hidden
             resizeTo(1024, 700);
             (workspace.*c.show)(false);
+            waitForMotion(*page.view);
             settle();
             resizeTo(width, 700);
             const int hidden = window->width();
             (workspace.*c.show)(true);
+            waitForMotion(*page.view);
             settle();
             EXPECT_EQ(window->width(), hidden) << c.column << " at " << width;
             expectColumnsFit(*window, page, c.column);

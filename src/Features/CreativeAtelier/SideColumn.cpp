@@ -64,7 +64,11 @@ void SideColumn::setShown(bool shown) {
             m_divider->setVisible(shown);
         return;
     }
-    const int to = shown ? std::clamp(m_ideal, minimumSizeHint().width(), m_maximum) : 0;
+    // Shown, it takes its ideal width where the page has room beyond every column's minimum, so
+    // the slide never widens the window.
+    const int least = minimumSizeHint().width();
+    const int room = least + std::max(0, page->width() - page->minimumSizeHint().width());
+    const int to = shown ? std::clamp(std::min(m_ideal, room), least, std::max(least, m_maximum)) : 0;
     m_slideWidth = std::max({from, to, minimumSizeHint().width()});
     show();
     if (m_divider)
