@@ -1,10 +1,7 @@
 #pragma once
 
-#include "Platform/PropertyListKeyCheck.h"
-
-#include <plist/plist.h>
-
 #include <memory>
+#include <plist/plist.h>
 #include <type_traits>
 
 namespace vantle::platform {
@@ -20,12 +17,12 @@ struct PropertyListFree {
 };
 using PropertyListTree = std::unique_ptr<std::remove_pointer_t<plist_t>, PropertyListFree>;
 
-// A tree parsed from XML or binary property-list bytes; empty when libplist cannot read them or
-// when reading them would abort the process.
+// A tree parsed from XML or binary property-list bytes; empty when libplist cannot read them.
+// Walking its dictionaries entry by entry aborts the process on a key holding a NUL (libplist 2.2
+// asserts in its key getter): bytes from outside are checked with PropertyListKeyCheck first.
 inline PropertyListTree parsePropertyList(const char* bytes, std::size_t length) {
     plist_t root = nullptr;
-    if (length > 0 && length <= 0xFFFFFFFFu &&
-        !binaryPropertyListHasKeyWithNul(QByteArrayView(bytes, qsizetype(length))))
+    if (length > 0 && length <= 0xFFFFFFFFu)
         plist_from_memory(bytes, std::uint32_t(length), &root);
     return PropertyListTree(root);
 }

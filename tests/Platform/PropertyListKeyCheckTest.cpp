@@ -1,3 +1,5 @@
+#include "Platform/PropertyListKeyCheck.h"
+
 #include "Platform/PropertyListTree.h"
 
 #include <QByteArray>
@@ -49,13 +51,16 @@ int entryCount(plist_t node) {
     return count;
 }
 
-TEST(PropertyListKeyCheck, KeysWithANulAreRefusedBeforeLibplistReadsThem) {
+// What the check lets through can be walked entry by entry without an abort.
+TEST(PropertyListKeyCheck, KeysWithANulAreFoundBeforeLibplistReadsThem) {
     for (const auto& c : kCases) {
         const QByteArray bytes = QByteArray::fromHex(c.hex);
+        EXPECT_EQ(binaryPropertyListHasKeyWithNul(bytes), !c.readable) << c.what;
+        if (!c.readable)
+            continue;
         const PropertyListTree tree = parsePropertyList(bytes.constData(), size_t(bytes.size()));
-        EXPECT_EQ(bool(tree), c.readable) << c.what;
-        if (tree)
-            EXPECT_EQ(entryCount(tree.get()), 2) << c.what;
+        ASSERT_TRUE(tree) << c.what;
+        EXPECT_EQ(entryCount(tree.get()), 2) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Localization.h"
 #include "Platform/PathInsideFolder.h"
 #include "Platform/PlainFileName.h"
+#include "Platform/PropertyListKeyCheck.h"
 #include "Platform/PropertyListTree.h"
 #include "Platform/SymbolicLinkTarget.h"
 #include "Tools/codesign/SignatureError.h"
@@ -178,8 +179,11 @@ std::optional<std::vector<QByteArray>> entriesOf(const QString& folder, bool isC
 
 QStringList problems(const QByteArray& codeResources, const QString& contentRoot, const QStringList& skipped,
                      const NestedCheck& nested) {
+    // Every entry of the seal is walked, which a name holding a NUL would turn into an abort.
     const platform::PropertyListTree root =
-        platform::parsePropertyList(codeResources.constData(), size_t(codeResources.size()));
+        platform::binaryPropertyListHasKeyWithNul(codeResources)
+            ? platform::PropertyListTree()
+            : platform::parsePropertyList(codeResources.constData(), size_t(codeResources.size()));
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
         throw SignatureError(localized("a sealed resource is missing or invalid"));
     plist_t files = child(root.get(), "files2");

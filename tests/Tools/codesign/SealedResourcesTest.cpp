@@ -113,7 +113,7 @@ TEST(SealedResources, ASealWithANulInANameIsInvalidNotACrash) {
         "0000000000000000000000000000001d");
     const auto never = [](const QString&) -> QByteArray { return {}; };
     EXPECT_THROW(SealedResources::problems(seal, root.path(), {}, never), SignatureError);
-    EXPECT_EQ(SealedResources::summary(seal), QString());
+    EXPECT_EQ(SealedResources::summary(seal), QStringLiteral("version=1 rules=0 files=1"));
 }
 
 } // namespace
