@@ -5,6 +5,7 @@
 #include "DMGEngine/ProcessLaunchError.h"
 #include "Platform/CancellationError.h"
 #include "Platform/ProcessOwner.h"
+#include "Support/DeathTestFolder.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -167,7 +169,8 @@ TEST(ProcessRunner, TheToolsParentIsTheApplication) {
 // application is, never who some other program said it was.
 TEST(ProcessRunner, TheToolIsToldTheApplicationItRunsFor) {
     ScriptedTool tool;
-    test::ScopedEnvironment inherited(platform::kApplicationOwnerVariable, QStringLiteral("1-2-someone-else"));
+    test::ScopedEnvironment inherited(platform::kApplicationOwnerVariable,
+                                      QStringLiteral("1-2-someone-else"));
     QStringList lines;
     std::thread([&] { runScripted({"env:VANTLE_ATTACHMENT_OWNER"}, &lines); }).join();
     EXPECT_EQ(lines, QStringList{QStringLiteral("VANTLE_ATTACHMENT_OWNER=") +
@@ -301,12 +304,13 @@ TEST(ProcessRunner, ACallbackThatThrowsEndsTheTool) {
 // own, still writing into folders nobody will remove.
 TEST(ProcessRunnerDeathTest, AToolEndsWhenTheApplicationDiesWithoutEndingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ScriptedTool tool;
-    QTemporaryDir folder;
-    // The death test runs this body again in a new process: it must write where this one looks.
-    const QString pidFile =
-        qEnvironmentVariable("VANTLE_TEST_TOOL_PID_FILE", folder.filePath(QStringLiteral("pid")));
-    const test::ScopedEnvironment handedOn("VANTLE_TEST_TOOL_PID_FILE", pidFile);
+    // The death test runs this body again in a new process: it writes where this one looks, and
+    // finds the scripted tool this one made.
+    const test::DeathTestFolder folder;
+    std::optional<ScriptedTool> tool;
+    if (!folder.isSecondRun())
+        tool.emplace();
+    const QString pidFile = folder.filePath(QStringLiteral("pid"));
     EXPECT_EXIT(
         {
             // A worker starts the tool, as a build does; the process dies while it runs.

@@ -34,7 +34,11 @@ protected:
         make("to-folder", [](const QByteArray& path) { return ::symlink("sub", path.constData()) == 0; });
         make("locked", [](const QByteArray& path) { return ::mkdir(path.constData(), 0) == 0; });
     }
-    void TearDown() override { ::chmod(path("locked").constData(), 0700); }
+    void TearDown() override {
+        ::chmod(path("locked").constData(), 0700);
+        // Qt cannot remove a name that is not UTF-8, so that one goes by its bytes.
+        ::rmdir(path("not UTF-8 \xff").constData());
+    }
 
     template <typename Maker> void make(const QByteArray& relative, Maker maker) {
         ASSERT_TRUE(maker(path(relative))) << relative.constData();

@@ -6,10 +6,31 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+// A death test of the "threadsafe" style runs the binary again for the statement that dies: that
+// run keeps the sandbox of the run that started it (its environment points there), since it ends
+// without unwinding and would leave a sandbox of its own behind.
+bool runsADeathTest(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]).startsWith("--gtest_internal_run_death_test"))
+            return true;
+    }
+    return false;
+}
+
+int runTests(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantle"));
+    QApplication::setOrganizationName(QStringLiteral("Vantle"));
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
 int main(int argc, char** argv) {
+    if (runsADeathTest(argc, argv))
+        return runTests(argc, argv);
     QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/vantle-test-XXXXXX"));
     if (!sandbox.isValid()) {
         fprintf(stderr, "cannot create the test sandbox in %s\n", qPrintable(QDir::tempPath()));
@@ -45,11 +66,5 @@ int main(int argc, char** argv) {
     // The independent checkers (python3, 7zz, tiffinfo…) are the system's, installed by the set-up
     // script. Version-manager shims earlier on PATH cost seconds per start under parallel tests.
     qputenv("PATH", "/usr/bin:/bin:" + qgetenv("PATH"));
-
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantle"));
-    QApplication::setOrganizationName(QStringLiteral("Vantle"));
-
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runTests(argc, argv);
 }

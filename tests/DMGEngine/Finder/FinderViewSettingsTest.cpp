@@ -2,6 +2,7 @@
 
 #include "DMGEngine/Finder/DSStoreWriter.h"
 #include "PythonPlist.h"
+#include "Support/DeathTestFolder.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -219,11 +220,12 @@ TEST(FinderViewSettingsTest, AFoldersViewIsItsOwnRecordsAndTheIconsThatHoldAPlac
 // settings, and the process lives on.
 TEST(FinderViewSettingsDeathTest, AStoreThatCannotBeReadAtAllIsAFolderWithoutSettings) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral(".DS_Store")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4 * 1024 * 1024, '\0'));
-    file.close();
+    const test::DeathTestFolder folder;
+    if (!folder.isSecondRun()) {
+        QFile file(folder.filePath(QStringLiteral(".DS_Store")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4 * 1024 * 1024, '\0'));
+    }
     EXPECT_EXIT(readFolderWithoutMemory(folder.path()), ::testing::ExitedWithCode(0), "");
 }
 
