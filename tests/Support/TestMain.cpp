@@ -8,16 +8,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// A death test of the "threadsafe" style runs the binary again for the statement that dies: that
-// run keeps the sandbox of the run that started it (its environment points there), since it ends
-// without unwinding and would leave a sandbox of its own behind.
-bool runsADeathTest(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]).startsWith("--gtest_internal_run_death_test"))
-            return true;
-    }
-    return false;
-}
+// A test binary started by a test of another run of it (a death test of the "threadsafe" style, a
+// child killed on purpose) works in the sandbox of the run that started it, whose environment it
+// has: it may end without unwinding and would leave a sandbox of its own behind.
+constexpr char kSandboxVariable[] = "VANTLE_TEST_SANDBOX";
 
 int runTests(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -29,7 +23,7 @@ int runTests(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-    if (runsADeathTest(argc, argv))
+    if (qEnvironmentVariableIsSet(kSandboxVariable))
         return runTests(argc, argv);
     QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/vantle-test-XXXXXX"));
     if (!sandbox.isValid()) {
@@ -37,6 +31,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString root = sandbox.path();
+    qputenv(kSandboxVariable, QFile::encodeName(root));
     // The offscreen platform's own screen is 800 × 600, smaller than any window of ours, which
     // would then open maximized; tests see the screen of a common desktop instead.
     const QString screens = root + QStringLiteral("/screens.json");
