@@ -1,15 +1,15 @@
 #include "Tools/xcrun/TicketStapler.h"
 
 #include "Platform/Binary/ByteOrder.h"
-#include "Platform/Binary/ByteReader.h"
 #include "Platform/Localization.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "Tools/codesign/CodeDirectory.h"
 #include "Tools/codesign/EmbeddedSignature.h"
-#include "Tools/codesign/SignatureFormat.h"
 #include "Tools/codesign/SignedCode.h"
 #include "Tools/xcrun/HttpClient.h"
 #include "Tools/xcrun/NotaryError.h"
+#include "Tools/xcrun/SuperBlobWithTicket.h"
+#include "Tools/xcrun/TicketLookupReply.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -22,7 +22,6 @@ namespace vantle::xcrun::TicketStapler {
 namespace {
 
 using platform::udif::ImageTrailer;
-using namespace codesign::SignatureFormat;
 
 constexpr int kCDHashBytes = 20;
 // A ticket is a few kilobytes; a reply far beyond that is not one.
@@ -30,12 +29,6 @@ constexpr qint64 kLargestLookupReply = 1 << 20;
 constexpr qint64 kLargestSignature = 64 << 20;
 constexpr qsizetype kTrailerSignatureLengthAt = 304;
 constexpr qint64 kCopyChunk = 1 << 20;
-
-QByteArray bigEndian32(uint32_t value) {
-    QByteArray bytes(4, '\0');
-    binary::storeBE32(bytes.data(), value);
-    return bytes;
-}
 
 struct ImageSignature {
     ImageTrailer trailer;
@@ -59,34 +52,6 @@ ImageSignature readSignature(QFile& file) {
             localized("%1 has no code signature between its data and its trailer").arg(file.fileName()));
     signature.superBlob = file.read(qint64(signature.trailer.codeSignatureLength));
     return signature;
-}
-
-// The superblob with every blob kept in its slot order and the ticket, in a BlobWrapper as every
-// slot's content is, in its own slot.
-QByteArray withTicket(const QByteArray& superBlob, const QByteArray& ticket) {
-    const codesign::EmbeddedSignature parsed = codesign::EmbeddedSignature::parse(superBlob);
-    const binary::ByteReader reader(superBlob);
-    const uint32_t count = reader.readU32(8);
-    QList<std::pair<uint32_t, QByteArray>> blobs;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t slot = reader.readU32(12 + 8 * qint64(i));
-        if (slot != kTicketSlot)
-            blobs.append({slot, *parsed.blob(slot)});
-    }
-    constexpr uint32_t kBlobHeader = 8;
-    blobs.append({kTicketSlot, bigEndian32(kBlobWrapperMagic) +
-                                   bigEndian32(kBlobHeader + uint32_t(ticket.size())) + ticket});
-    constexpr uint32_t kHeader = 12;
-    uint32_t offset = kHeader + 8 * uint32_t(blobs.size());
-    QByteArray index;
-    QByteArray body;
-    for (const auto& [slot, blob] : blobs) {
-        index += bigEndian32(slot) + bigEndian32(offset + uint32_t(body.size()));
-        body += blob;
-    }
-    const uint32_t length = offset + uint32_t(body.size());
-    return bigEndian32(kSuperBlobMagic) + bigEndian32(length) + bigEndian32(uint32_t(blobs.size())) + index +
-           body;
 }
 
 QString recordNameOfSignature(const QByteArray& superBlob) {
@@ -123,27 +88,7 @@ QByteArray lookUp(const QUrl& service, const QString& name) {
     const HttpReply reply = send(request);
     if (reply.status != 200)
         throw NotaryError(localized("the ticket service answered HTTP %1").arg(reply.status));
-    const QJsonArray records =
-        QJsonDocument::fromJson(reply.body).object().value(QLatin1String("records")).toArray();
-    for (const QJsonValue& value : records) {
-        const QJsonObject found = value.toObject();
-        if (found.value(QLatin1String("recordName")).toString() != name)
-            continue;
-        const QString reason = found.value(QLatin1String("reason")).toString();
-        const QString encoded = found.value(QLatin1String("fields"))
-                                    .toObject()
-                                    .value(QLatin1String("signedTicket"))
-                                    .toObject()
-                                    .value(QLatin1String("value"))
-                                    .toString();
-        const QByteArray::FromBase64Result ticket =
-            QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!encoded.isEmpty() && ticket && !ticket.decoded.isEmpty())
-            return ticket.decoded;
-        if (!reason.isEmpty())
-            throw NotaryError(localized("The ticket service has no ticket for %1: %2").arg(name, reason));
-    }
-    throw NotaryError(localized("Could not find a ticket in the ticket service's answer for %1").arg(name));
+    return ticketFromLookupReply(reply.body, name);
 }
 
 void staple(const QString& image, const QByteArray& ticket, const QString& record) {
@@ -156,7 +101,7 @@ void staple(const QString& image, const QByteArray& ticket, const QString& recor
     if (recordNameOfSignature(signature.superBlob) != record)
         throw NotaryError(
             localized("%1 changed while its ticket was looked up; nothing was stapled").arg(image));
-    const QByteArray superBlob = withTicket(signature.superBlob, ticket);
+    const QByteArray superBlob = superBlobWithTicket(signature.superBlob, ticket);
     QByteArray trailer = signature.trailerBytes;
     binary::storeBE64(trailer.data() + kTrailerSignatureLengthAt, uint64_t(superBlob.size()));
 
