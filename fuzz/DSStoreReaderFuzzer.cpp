@@ -3,7 +3,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        vantle::finder::DSStoreReader::records(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        vantle::finder::DSStoreReader::records(
+            QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     } catch (const vantle::finder::DSStoreReader::ReadError&) {
     }
     return 0;
