@@ -76,7 +76,11 @@ CMSSignature::~CMSSignature() {
 }
 
 bool CMSSignature::verifies(const QByteArray& content) const {
-    const BIOPointer input(BIO_new_mem_buf(content.constData(), int(content.size())));
+    // CMS_verify copies a memory BIO's bytes into a second one that it never frees when the
+    // signature names a digest it does not know (OpenSSL 3.0), so every check of such a signature
+    // would leak; behind a buffering BIO the content is read as it is, and all of it is ours.
+    const BIOPointer input(
+        BIO_push(BIO_new(BIO_f_buffer()), BIO_new_mem_buf(content.constData(), int(content.size()))));
     // The signer's certificate must be in the signature and the signature must hold; the chain
     // above it is Apple's to vouch for, and Apple's roots are not here.
     const int verified = CMS_verify(m_data->cms.get(), nullptr, nullptr, input.get(), nullptr,
