@@ -1,6 +1,7 @@
 #include "Tools/codesign/CMSSignature.h"
 
 #include "Platform/Localization.h"
+#include "Tools/codesign/OpenSSLOwner.h"
 #include "Tools/codesign/SignatureError.h"
 
 #include <memory>
@@ -21,12 +22,9 @@ constexpr char kTimestampTokenOID[] = "1.2.840.113549.1.9.16.2.14";
 // A chain longer than this is not followed further (and a loop of issuers ends).
 constexpr int kLongestChain = 16;
 
-template <typename T, void (*Free)(T*)> struct Deleter {
-    void operator()(T* value) const { Free(value); }
-};
-using CMSPointer = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo, CMS_ContentInfo_free>>;
-using BIOPointer = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
-using TSTInfoPointer = std::unique_ptr<TS_TST_INFO, Deleter<TS_TST_INFO, TS_TST_INFO_free>>;
+using CMSPointer = OpenSSLOwner<CMS_ContentInfo, CMS_ContentInfo_free>;
+using BIOPointer = OpenSSLOwner<BIO, BIO_free_all>;
+using TSTInfoPointer = OpenSSLOwner<TS_TST_INFO, TS_TST_INFO_free>;
 struct CertificatesFree {
     void operator()(STACK_OF(X509) * certificates) const { sk_X509_pop_free(certificates, X509_free); }
 };
@@ -115,8 +113,7 @@ QStringList CMSSignature::authorities() const {
 
 std::optional<QDateTime> CMSSignature::timestamp() const {
     CMS_SignerInfo* signer = firstSigner(m_data->cms.get());
-    const std::unique_ptr<ASN1_OBJECT, Deleter<ASN1_OBJECT, ASN1_OBJECT_free>> oid(
-        OBJ_txt2obj(kTimestampTokenOID, 1));
+    const OpenSSLOwner<ASN1_OBJECT, ASN1_OBJECT_free> oid(OBJ_txt2obj(kTimestampTokenOID, 1));
     const int index = CMS_unsigned_get_attr_by_OBJ(signer, oid.get(), -1);
     if (index < 0)
         return std::nullopt;

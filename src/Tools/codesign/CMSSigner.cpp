@@ -3,6 +3,7 @@
 #include "Platform/Localization.h"
 #include "Platform/PropertyListData.h"
 #include "Platform/PropertyListTree.h"
+#include "Tools/codesign/OpenSSLOwner.h"
 #include "Tools/codesign/SigningError.h"
 
 #include <QCryptographicHash>
@@ -22,12 +23,9 @@ constexpr const char* kTimestampTokenOID = "1.2.840.113549.1.9.16.2.14";
 // The property list names each CodeDirectory by the first 20 bytes of its hash.
 constexpr qsizetype kTruncatedCDHash = 20;
 
-template <typename T, void (*Free)(T*)> struct Deleter {
-    void operator()(T* pointer) const { Free(pointer); }
-};
-using CMS = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo, CMS_ContentInfo_free>>;
-using Memory = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
-using Object = std::unique_ptr<ASN1_OBJECT, Deleter<ASN1_OBJECT, ASN1_OBJECT_free>>;
+using CMS = OpenSSLOwner<CMS_ContentInfo, CMS_ContentInfo_free>;
+using Memory = OpenSSLOwner<BIO, BIO_free_all>;
+using Object = OpenSSLOwner<ASN1_OBJECT, ASN1_OBJECT_free>;
 
 SigningError failed() {
     ERR_clear_error();

@@ -1,6 +1,7 @@
 #include "Tools/codesign/TimestampClient.h"
 
 #include "Platform/Localization.h"
+#include "Tools/codesign/OpenSSLOwner.h"
 #include "Tools/codesign/SigningError.h"
 #include "Tools/codesign/TimestampReply.h"
 
@@ -25,19 +26,11 @@ constexpr qint64 kLargestReply = 1 << 20;
 constexpr int kTransferTimeout = 60'000;
 constexpr int kNonceBytes = 8;
 
-template <typename T, void (*Free)(T*)> struct Deleter {
-    void operator()(T* pointer) const { Free(pointer); }
-};
-using Request = std::unique_ptr<TS_REQ, Deleter<TS_REQ, TS_REQ_free>>;
-using Imprint = std::unique_ptr<TS_MSG_IMPRINT, Deleter<TS_MSG_IMPRINT, TS_MSG_IMPRINT_free>>;
-using Algorithm = std::unique_ptr<X509_ALGOR, Deleter<X509_ALGOR, X509_ALGOR_free>>;
-using Integer = std::unique_ptr<ASN1_INTEGER, Deleter<ASN1_INTEGER, ASN1_INTEGER_free>>;
-using Number = std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>>;
-
-SigningError refused(const char* why) {
-    ERR_clear_error();
-    return SigningError(localized("the timestamp service's answer was refused: %1").arg(localized(why)));
-}
+using Request = OpenSSLOwner<TS_REQ, TS_REQ_free>;
+using Imprint = OpenSSLOwner<TS_MSG_IMPRINT, TS_MSG_IMPRINT_free>;
+using Algorithm = OpenSSLOwner<X509_ALGOR, X509_ALGOR_free>;
+using Integer = OpenSSLOwner<ASN1_INTEGER, ASN1_INTEGER_free>;
+using Number = OpenSSLOwner<BIGNUM, BN_free>;
 
 template <typename T, int (*Encode)(const T*, unsigned char**)> QByteArray der(const T* value) {
     unsigned char* bytes = nullptr;
@@ -106,7 +99,7 @@ QByteArray post(const QByteArray& body, const QUrl& authority) {
     const QString errorText = reply->errorString();
     reply->deleteLater();
     if (tooLarge)
-        throw refused("it is larger than any timestamp");
+        throw TimestampReply::refused("it is larger than any timestamp");
     if (error != QNetworkReply::NoError && status == 0)
         throw SigningError(localized("the timestamp service is not available (%1): %2")
                                .arg(authority.toDisplayString(), errorText));

@@ -1,6 +1,7 @@
 #include "Tools/codesign/TimestampReply.h"
 
 #include "Platform/Localization.h"
+#include "Tools/codesign/OpenSSLOwner.h"
 #include "Tools/codesign/SigningError.h"
 
 #include <memory>
@@ -13,18 +14,10 @@ namespace vantle::codesign::TimestampReply {
 
 namespace {
 
-template <typename T, void (*Free)(T*)> struct Deleter {
-    void operator()(T* pointer) const { Free(pointer); }
-};
-using Response = std::unique_ptr<TS_RESP, Deleter<TS_RESP, TS_RESP_free>>;
-using CMS = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo, CMS_ContentInfo_free>>;
-using Memory = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
-using TSTInfo = std::unique_ptr<TS_TST_INFO, Deleter<TS_TST_INFO, TS_TST_INFO_free>>;
-
-SigningError refused(const char* why) {
-    ERR_clear_error();
-    return SigningError(localized("the timestamp service's answer was refused: %1").arg(localized(why)));
-}
+using Response = OpenSSLOwner<TS_RESP, TS_RESP_free>;
+using CMS = OpenSSLOwner<CMS_ContentInfo, CMS_ContentInfo_free>;
+using Memory = OpenSSLOwner<BIO, BIO_free_all>;
+using TSTInfo = OpenSSLOwner<TS_TST_INFO, TS_TST_INFO_free>;
 
 QByteArray der(PKCS7* token) {
     unsigned char* bytes = nullptr;
@@ -92,6 +85,11 @@ QByteArray token(const QByteArray& reply, const QByteArray& digest, const ASN1_I
         throw refused("its nonce is not the one sent");
     ERR_clear_error();
     return token;
+}
+
+SigningError refused(const char* why) {
+    ERR_clear_error();
+    return SigningError(localized("the timestamp service's answer was refused: %1").arg(localized(why)));
 }
 
 } // namespace vantle::codesign::TimestampReply

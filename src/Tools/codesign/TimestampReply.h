@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tools/codesign/SigningError.h"
+
 #include <QByteArray>
 #include <openssl/asn1.h>
 
@@ -13,6 +15,9 @@ namespace TimestampReply {
 // The token (the DER bytes of its CMS SignedData) in `reply` stamping the SHA-256 `digest` with
 // `nonce`. Throws SigningError with one line when the reply is refused.
 QByteArray token(const QByteArray& reply, const QByteArray& digest, const ASN1_INTEGER* nonce);
+
+// The one line a refused reply is told with: "the timestamp service's answer was refused: <why>".
+SigningError refused(const char* why);
 
 } // namespace TimestampReply
 
