@@ -31,10 +31,6 @@ QRect RowButtonAccessible::rect() const {
     return m_position < buttons.size() ? m_row->onScreen(buttons[m_position].area) : QRect();
 }
 
-void* RowButtonAccessible::interface_cast(QAccessible::InterfaceType type) {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-}
-
 QStringList RowButtonAccessible::actionNames() const {
     return isValid() ? QStringList{pressAction()} : QStringList{};
 }

@@ -5,6 +5,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/RoundedShape.h"
+#include "DesignSystem/SegmentPainting.h"
 #include "DesignSystem/Symbols.h"
 #include "DesignSystem/Typo.h"
 
@@ -47,15 +48,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(isEnabled() ? 1.0 : 0.45);
-        const QRectF area = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        const DS::ControlColors colors = DS::ControlColors::segment();
-        if (isChecked())
-            DS::fillRounded(painter, area, kRadius - 1.5, DS::Palette::color(colors.onFill));
-        else if (isDown())
-            DS::fillRounded(painter, area, kRadius - 1.5, DS::Palette::hairline());
-        if (hasFocus())
-            DS::strokeFocusRing(painter, QRectF(rect()), kRadius);
-        const QColor ink = DS::Palette::color(isChecked() ? *colors.onInk : *colors.offInk);
+        const auto [ink, area] = DS::paintSegment(painter, QRectF(rect()), isChecked(), isDown(), hasFocus());
         if (m_symbol) {
             QRectF box(0, 0, kSymbolSize, kSymbolSize);
             box.moveCenter(QRectF(rect()).center());

@@ -88,10 +88,6 @@ QAccessible::State MenuItemAccessible::state() const {
     return state;
 }
 
-void* MenuItemAccessible::interface_cast(QAccessible::InterfaceType type) {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-}
-
 QStringList MenuItemAccessible::actionNames() const {
     if (!m_action || m_action->isSeparator())
         return {};

@@ -4,6 +4,7 @@
 #include "DesignSystem/ControlColors.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
+#include "DesignSystem/SegmentPainting.h"
 #include "DesignSystem/Typo.h"
 #include "Platform/Localization.h"
 
@@ -28,15 +29,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const DS::ControlColors colors = DS::ControlColors::segment();
-        const QRectF area = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        if (isChecked())
-            DS::fillRounded(painter, area, kRadius - 1.5, DS::Palette::color(colors.onFill));
-        else if (isDown())
-            DS::fillRounded(painter, area, kRadius - 1.5, DS::Palette::hairline());
-        if (hasFocus())
-            DS::strokeFocusRing(painter, QRectF(rect()), kRadius);
-        painter.setPen(DS::Palette::color(isChecked() ? *colors.onInk : *colors.offInk));
+        const auto [ink, area] = DS::paintSegment(painter, QRectF(rect()), isChecked(), isDown(), hasFocus());
+        painter.setPen(ink);
         painter.setFont(font());
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text());
     }
