@@ -77,21 +77,6 @@ std::string unnamedControls(QWidget& window) {
     return found.join(QLatin1Char('\n')).toStdString();
 }
 
-DMGProject projectOfEveryLayerKind() {
-    DMGProject project = AppFixture::named(QStringLiteral("Installer"));
-    DesignLayer text;
-    text.name = QStringLiteral("Caption");
-    text.content = LayerContent::text(TextStyle{});
-    DesignLayer arrow;
-    arrow.name = QStringLiteral("Arrow");
-    arrow.content = LayerContent::arrow(ArrowStyle{});
-    DesignLayer picture;
-    picture.name = QStringLiteral("Picture");
-    picture.content = LayerContent::image({QStringLiteral("picture")});
-    project.layers = {DesignLayer::shape(ShapeKind::rectangle, {40, 40, 200, 100}), arrow, text, picture};
-    return project;
-}
-
 struct AccessibleNames : ::testing::Test, AppFixture {
     QTemporaryDir folder;
 

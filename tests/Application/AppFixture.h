@@ -58,6 +58,21 @@ struct AppFixture {
         project.name = name;
         return project;
     }
+    // A project named "Installer" with a layer of each kind: a shape, an arrow, a text, a picture.
+    static DMGProject projectOfEveryLayerKind() {
+        DMGProject project = named(QStringLiteral("Installer"));
+        DesignLayer text;
+        text.name = QStringLiteral("Caption");
+        text.content = LayerContent::text(TextStyle{});
+        DesignLayer arrow;
+        arrow.name = QStringLiteral("Arrow");
+        arrow.content = LayerContent::arrow(ArrowStyle{});
+        DesignLayer picture;
+        picture.name = QStringLiteral("Picture");
+        picture.content = LayerContent::image({QStringLiteral("picture")});
+        project.layers = {DesignLayer::shape(ShapeKind::rectangle, {40, 40, 200, 100}), arrow, text, picture};
+        return project;
+    }
 
 private:
     VantleApp::Environment environment() {

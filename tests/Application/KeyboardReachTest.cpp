@@ -42,21 +42,11 @@ struct KeyboardReach : ::testing::Test, AppFixture {
     }
 
     // A project whose app is on disk (no banner) with a layer of each kind.
-    DMGProject projectOfEveryLayerKind() {
-        DMGProject project = named(QStringLiteral("Installer"));
+    DMGProject projectWithItsAppOfEveryLayerKind() {
+        DMGProject project = projectOfEveryLayerKind();
         const QString app = folder.filePath(QStringLiteral("Sample.app"));
         QDir().mkpath(app);
         project.app = AppReference{app, std::nullopt, QStringLiteral("Sample"), {}, {}, {}, {}, {}};
-        DesignLayer text;
-        text.name = QStringLiteral("Caption");
-        text.content = LayerContent::text(TextStyle{});
-        DesignLayer arrow;
-        arrow.name = QStringLiteral("Arrow");
-        arrow.content = LayerContent::arrow(ArrowStyle{});
-        DesignLayer picture;
-        picture.name = QStringLiteral("Picture");
-        picture.content = LayerContent::image({QStringLiteral("picture")});
-        project.layers = {DesignLayer::shape(ShapeKind::rectangle, {40, 40, 200, 100}), arrow, text, picture};
         return project;
     }
 };
@@ -91,7 +81,7 @@ TEST_F(KeyboardReach, EveryTabStopOfTheStartWindowIsANamedControl) {
 // Tab reaches every control of the inspector, whatever the canvas selects, from the window's first
 // stop, and goes on past it.
 TEST_F(KeyboardReach, TabReachesEveryControlOfTheInspectorOfEachSelection) {
-    MainWindow& window = documentWindow(projectOfEveryLayerKind());
+    MainWindow& window = documentWindow(projectWithItsAppOfEveryLayerKind());
     activated(window);
     const QList<DesignLayer> layers = window.editor()->project().layers;
     const std::pair<const char*, CanvasSelection> selections[]{
