@@ -8,6 +8,7 @@
 #include "DesignSystem/TextInputKeys.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/DocumentController.h"
+#include "Features/Shell/Editing/Document.h"
 #include "Features/Shell/FinderPreview/FinderPreview.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreview/FinderPreviewWindow.h"
@@ -24,10 +25,41 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace vantle {
+
+namespace {
+
+// A session manager's "die" (a logout going ahead) reaches the application as a Quit event, which
+// closes each window and so would ask about unsaved changes with nobody left to answer. When
+// documents hold unsaved changes, the Quit is taken here: `keep` writes them for the next start
+// and the application ends at once. Our own Quit comes only after every window closed, asked.
+class QuitKeepsUnsavedWork : public QObject {
+public:
+    QuitKeepsUnsavedWork(std::function<bool()> hasUnsavedWork, std::function<void()> keep, QObject* parent)
+        : QObject(parent), m_hasUnsavedWork(std::move(hasUnsavedWork)), m_keep(std::move(keep)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != qApp || event->type() != QEvent::Quit || !m_hasUnsavedWork())
+            return false;
+        m_keep();
+        QCoreApplication::exit(0);
+        return true;
+    }
+
+private:
+    std::function<bool()> m_hasUnsavedWork;
+    std::function<void()> m_keep;
+};
+
+} // namespace
 
 VantleApp::Environment VantleApp::Environment::standard() {
     Environment environment;
@@ -107,6 +139,21 @@ VantleApp::VantleApp(Environment environment)
         std::make_unique<DocumentController>(actions, *m_services, std::move(environment.documentDialogs));
     m_startWindow = std::make_unique<MainWindow>(m_documents->actions(), *m_services);
     m_startWindow->setObjectName(QStringLiteral("home"));
+    // Windows closed through their question hold nothing unsaved; what is still unsaved when the
+    // application quits was never asked about (a termination signal, a session manager's "die"
+    // after a logout that allowed no questions): it is kept for the next start.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_services.get(), [this] { keepUnsavedWork(); });
+    new QuitKeepsUnsavedWork([this] { return hasUnsavedWork(); }, [this] { keepUnsavedWork(); },
+                             m_services.get());
+#if QT_CONFIG(sessionmanager)
+    // A logout under a session manager asks every client first; only a client with unsaved work
+    // asks for the user's attention.
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, m_services.get(),
+                     [this](QSessionManager& manager) {
+                         if (hasUnsavedWork() && !agreeToEndSession(manager.allowsInteraction()))
+                             manager.cancel();
+                     });
+#endif
 }
 
 VantleApp::~VantleApp() = default;
@@ -146,6 +193,29 @@ void VantleApp::showSettings() {
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+void VantleApp::offerRecoveredWork() {
+    m_documents->offerRecoveredWork();
+}
+
+bool VantleApp::hasUnsavedWork() const {
+    const QList<MainWindow*> windows = m_documents->windows();
+    return std::any_of(windows.begin(), windows.end(), [](MainWindow* window) {
+        return window->document() && window->document()->isModified();
+    });
+}
+
+void VantleApp::keepUnsavedWork() {
+    m_documents->keepUnsavedWork();
+}
+
+bool VantleApp::agreeToEndSession(bool mayAsk) {
+    if (!mayAsk) {
+        keepUnsavedWork();
+        return true;
+    }
+    return m_documents->closeAll();
 }
 
 void VantleApp::openPaths(const QStringList& paths) {

@@ -65,6 +65,18 @@ public:
     AppServices& services() { return *m_services; }
     AppUpdater& updater() { return *m_updater; }
 
+    // Offers the unsaved changes an earlier run kept when it was ended, one question each; call
+    // once at start, before opening packages.
+    void offerRecoveredWork();
+    bool hasUnsavedWork() const;
+    // Keeps every document's unsaved changes for the next start: the application is being ended
+    // and nobody can be asked.
+    void keepUnsavedWork();
+    // The desktop's session manager asks before a logout: when it lets us ask, each window asks
+    // about its unsaved changes and a cancelled question cancels the logout (false); otherwise
+    // the changes are kept for the next start.
+    bool agreeToEndSession(bool mayAsk);
+
     // Opens the project packages given on the command line, as a file manager passes them; the
     // last one opened comes up in front of the start window.
     void openPaths(const QStringList& paths);

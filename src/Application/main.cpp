@@ -33,6 +33,7 @@ int main(int argc, char* argv[]) {
     const vantle::platform::TerminationSignals terminationSignals;
     vantle::VantleApp app;
     app.showStartWindow();
+    app.offerRecoveredWork();
     // A file manager opens a package by passing its path.
     app.openPaths(parser.positionalArguments());
     return QApplication::exec();

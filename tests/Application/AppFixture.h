@@ -22,6 +22,9 @@ struct AppFixture {
     std::optional<QString> saveLocation;
     DocumentClosing::Answer answer = DocumentClosing::Answer::cancel;
     int questions = 0;
+    // What the question about a recovery copy answers ("Restore": true), and the questions asked.
+    bool restoreAnswer = true;
+    QStringList restoreQuestions;
     QStringList errors;
     QStringList openedLinks;
     QStringList finderPreviews;
@@ -84,7 +87,11 @@ private:
                                          return answer;
                                      },
                                      [this](const QString&) { return saveLocation; },
-                                     [this](const QString& message) { errors << message; }}};
+                                     [this](const QString& message) { errors << message; }},
+            [this](const QString& question, const QString&) {
+                restoreQuestions << question;
+                return restoreAnswer;
+            }};
         world.openLink = [this](const QString& url) { openedLinks << url; };
         world.openFinderPreview = [this](const QString& image, const std::function<void()>& couldNotOpen) {
             finderPreviews << image;

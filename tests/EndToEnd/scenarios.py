@@ -292,6 +292,36 @@ def killed_mid_preview_build_is_cleared_by_the_next_start(app, project, catch=Pr
     app.press(app.menu_item(app.window(DOCUMENT), "File", "Quit Vantle"))
     check(app.wait_exit(timeout=30) == 0, f"vantle did not quit cleanly (its output is in {app.path('vantle.log')})")
 
+def recovery_copies(app):
+    folder = app.path("state") / "Vantle" / "Recovery"
+    return sorted(path.name for path in folder.iterdir()) if folder.exists() else []
+
+
+def unsaved_changes_ended_by_a_signal_are_offered_at_the_next_start(app, project):
+    window = app.window(DOCUMENT)
+    press_eye(app, window, "Caption")
+    wait_until('the Caption row to say "hidden"', lambda: row_says_hidden(app, window, "Caption"))
+    os.kill(app.process.pid, signal.SIGTERM)
+    check(app.wait_exit(timeout=60) == 0, f"vantle did not end cleanly on SIGTERM (its output is in {app.path('vantle.log')})")
+    kept = recovery_copies(app)
+    check(len(kept) == 2, f"SIGTERM kept {kept}, not one recovery copy with its note")
+    check(not saved_layer(project, "Caption").get("isHidden", False), "the package itself was changed")
+
+    # Started again with the package on the command line, as a file manager opens it.
+    app.start_again()
+    question = app.find(pyatspi.ROLE_ALERT, None)
+    check(any("Demo" in (label.name or "") for label in app.find_all(pyatspi.ROLE_LABEL, within=question)),
+          "the question does not name the document")
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Restore", within=question))
+    window = app.window(DOCUMENT)
+    wait_until("the restored Caption to be hidden", lambda: row_says_hidden(app, window, "Caption"))
+    check(len([w for w in app.windows() if w.name.startswith(DOCUMENT)]) == 1,
+          "opening the package again made a second window beside the restored one")
+    check(recovery_copies(app), "the copy went before the changes were saved")
+    check(save_and_read_hidden(app, project, "Caption"), "saving the restored document did not keep the change")
+    wait_until("the recovery copy to go once saved", lambda: not recovery_copies(app))
+
+
 def mode_tab_toggle_switches_the_page(app, project):
     window = app.window(DOCUMENT)
     modes = app.find(pyatspi.ROLE_FILLER, "Mode", within=window)
@@ -973,6 +1003,8 @@ SCENARIOS = {
         terminated_mid_preview_build_leaves_nothing_behind(app, project, PreviewBuildRun.start_and_catch_attached),
     "KilledWithAPreviewVolumeAttachedIsClearedByTheNextStart": lambda app, project:
         killed_mid_preview_build_is_cleared_by_the_next_start(app, project, PreviewBuildRun.start_and_catch_attached),
+    "UnsavedChangesEndedByASignalAreOfferedAtTheNextStart":
+        unsaved_changes_ended_by_a_signal_are_offered_at_the_next_start,
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,

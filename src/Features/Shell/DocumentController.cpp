@@ -5,6 +5,10 @@
 #include "Features/Shell/Editing/DocumentError.h"
 #include "Features/Shell/MainWindow.h"
 #include "Platform/CanonicalPath.h"
+#include "Platform/Error.h"
+#include "Platform/Localization.h"
+
+#include <QLocale>
 
 namespace vantle {
 
@@ -42,6 +46,8 @@ MainWindow* DocumentController::addWindow(std::unique_ptr<Document> document) {
         if (added->filePath())
             noteRecent(*added->filePath());
     });
+    // The file holds the changes now: a recovery copy of them is no longer wanted.
+    connect(added, &Document::saved, this, [this, added] { m_recoveryCopies.remove(added->recoveryID()); });
     m_windows.removeAll(nullptr);
     m_windows << window;
     // A new or opened document comes up in front, over the start window too.
@@ -117,7 +123,13 @@ void DocumentController::noteRecent(const QString& path) {
 
 bool DocumentController::mayClose(MainWindow& window) {
     Document* document = window.document();
-    return !document || DocumentClosing::mayClose(*document, m_dialogs.closing);
+    if (!document)
+        return true;
+    if (!DocumentClosing::mayClose(*document, m_dialogs.closing))
+        return false;
+    // Saved, or the user chose not to keep the changes.
+    m_recoveryCopies.remove(document->recoveryID());
+    return true;
 }
 
 bool DocumentController::closeAll() {
@@ -125,6 +137,58 @@ bool DocumentController::closeAll() {
         if (!window->close())
             return false;
     return true;
+}
+
+void DocumentController::keepUnsavedWork() {
+    for (MainWindow* window : windows()) {
+        const Document* document = window->document();
+        if (!document || !document->isModified())
+            continue;
+        const RecoveryCopy copy{document->recoveryID(), document->filePath(), document->displayName(),
+                                QDateTime::currentDateTimeUtc()};
+        try {
+            m_recoveryCopies.write(copy, document->project());
+        } catch (const Error& error) {
+            // The application is being ended: there is no one to tell but its log.
+            qWarning("The unsaved changes to \"%s\" could not be kept: %s", qUtf8Printable(copy.displayName),
+                     qUtf8Printable(error.message()));
+        }
+    }
+}
+
+void DocumentController::offerRecoveredWork() {
+    if (!m_dialogs.askToRestore)
+        return;
+    for (const RecoveryCopy& copy : m_recoveryCopies.list()) {
+        const QString question =
+            localized("Vantle was ended before the changes to \u201C%@\u201D were saved.")
+                .replace(QStringLiteral("%@"), copy.displayName);
+        const QString detail =
+            localized("They were kept on %@. Restore them to go on working, or discard them.")
+                .replace(QStringLiteral("%@"),
+                         QLocale().toString(copy.written.toLocalTime(), QLocale::ShortFormat));
+        if (m_dialogs.askToRestore(question, detail))
+            restore(copy);
+        else
+            m_recoveryCopies.remove(copy.id);
+    }
+}
+
+void DocumentController::restore(const RecoveryCopy& copy) {
+    DMGProject project;
+    try {
+        project = m_recoveryCopies.read(copy.id);
+    } catch (const Error& error) {
+        // It stays where it is, for the user to look at.
+        if (m_dialogs.closing.showError)
+            m_dialogs.closing.showError(
+                localized(
+                    "The changes to \u201C%1\u201D could not be restored. They are kept in \u201C%2\u201D.")
+                    .arg(copy.displayName, m_recoveryCopies.packagePath(copy.id)) +
+                QLatin1Char(' ') + error.message());
+        return;
+    }
+    addWindow(Document::recovered(project, copy.filePath, copy.id));
 }
 
 } // namespace vantle

@@ -3,6 +3,7 @@
 #include "Features/Shell/AppActions.h"
 #include "Features/Shell/Editing/DocumentClosing.h"
 #include "Models/DMGProject.h"
+#include "Persistence/RecoveryCopies.h"
 
 #include <QList>
 #include <QObject>
@@ -27,6 +28,9 @@ public:
         // The folder chooser for a project package; none when cancelled.
         std::function<std::optional<QString>()> chooseProject;
         DocumentClosing::Dialogs closing;
+        // Asks whether to restore unsaved changes kept when the application was last ended:
+        // true for "Restore", false for "Discard".
+        std::function<bool(const QString& question, const QString& detail)> askToRestore;
     };
 
     // `appActions`: what the windows ask of the application beyond documents; the controller
@@ -56,16 +60,26 @@ public:
     // Closes every document window, asking about each; false as soon as one stays open.
     bool closeAll();
 
+    // Writes each document's unsaved changes to a recovery copy, for when the application is
+    // being ended and nobody can be asked. A copy goes once its document is saved or closed.
+    void keepUnsavedWork();
+    // Asks about each recovery copy left by an earlier run: "Restore" opens its document with the
+    // changes (the copy stays until it is saved or closed), "Discard" removes it. Asked before any
+    // package is opened, so a package opened later finds its restored window.
+    void offerRecoveredWork();
+
     QList<MainWindow*> windows() const;
 
 private:
     MainWindow* addWindow(std::unique_ptr<class Document> document);
 
     void noteRecent(const QString& path);
+    void restore(const RecoveryCopy& copy);
 
     AppActions m_actions;
     AppServices& m_services;
     Dialogs m_dialogs;
+    RecoveryCopies m_recoveryCopies;
     QList<QPointer<MainWindow>> m_windows;
 };
 

@@ -87,10 +87,22 @@ void showError(const QString& message) {
     box.exec();
 }
 
+bool askToRestore(const QString& question, const QString& detail) {
+    QMessageBox box(QMessageBox::Warning, localized("Vantle"), question, QMessageBox::NoButton,
+                    activeWindow());
+    box.setInformativeText(detail);
+    makePlainText(box);
+    QPushButton* restore = box.addButton(localized("Restore"), QMessageBox::AcceptRole);
+    box.addButton(localized("Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    return box.clickedButton() == restore;
+}
+
 } // namespace
 
 DocumentController::Dialogs standardDocumentDialogs() {
-    return {chooseProject, {askToSave, chooseSaveLocation, showError}};
+    return {chooseProject, {askToSave, chooseSaveLocation, showError}, askToRestore};
 }
 
 } // namespace vantle

@@ -1,12 +1,13 @@
 #include "Features/Shell/Editing/Document.h"
 
 #include "Features/Shell/Editing/DocumentError.h"
-#include "Platform/Error.h"
 #include "Persistence/ProjectDocument.h"
+#include "Platform/Error.h"
 #include "Platform/Localization.h"
 
 #include <QFileInfo>
 #include <QSet>
+#include <QUuid>
 
 namespace vantle {
 
@@ -45,10 +46,12 @@ DocumentError failure(const char* what, const QString& name, const QString& reas
 
 Document::Document(DMGProject project, QObject* parent)
     : QObject(parent), m_project(project), m_savedProject(std::move(project)),
+      m_recoveryID(QUuid::createUuid().toString(QUuid::WithoutBraces)),
       m_untitledNumber(takeUntitledNumber()) {}
 
 Document::Document(DMGProject project, QString filePath)
-    : m_project(project), m_savedProject(std::move(project)), m_filePath(std::move(filePath)) {}
+    : m_project(project), m_savedProject(std::move(project)), m_filePath(std::move(filePath)),
+      m_recoveryID(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 Document::~Document() {
     releaseUntitledNumber();
@@ -64,6 +67,27 @@ std::unique_ptr<Document> Document::open(const QString& path) {
     } catch (const Error& error) {
         throw openFailure(error.message());
     }
+}
+
+std::unique_ptr<Document> Document::recovered(const DMGProject& project,
+                                              const std::optional<QString>& filePath,
+                                              const QString& recoveryID) {
+    std::unique_ptr<Document> document;
+    if (filePath) {
+        const QString absolute = QFileInfo(*filePath).absoluteFilePath();
+        DMGProject saved;
+        try {
+            saved = ProjectDocument::read(absolute);
+        } catch (const Error&) {
+            // Gone or unreadable: the next save writes the package anew.
+        }
+        document.reset(new Document(saved, absolute));
+    } else {
+        document = std::make_unique<Document>(DMGProject());
+    }
+    document->m_recoveryID = recoveryID;
+    document->setProject(project);
+    return document;
 }
 
 void Document::setProject(const DMGProject& project) {
@@ -115,6 +139,7 @@ void Document::writePackage(const QString& path) {
     }
     m_savedProject = saving;
     updateModified();
+    Q_EMIT saved();
 }
 
 void Document::updateModified() {

@@ -25,6 +25,11 @@ public:
 
     // The document of the package at `path`. Throws DocumentError naming the file and the reason.
     static std::unique_ptr<Document> open(const QString& path);
+    // The document a recovery copy brings back: `project` with the changes that were not saved,
+    // against the package at `filePath` as it is now (none: untitled; a package gone or
+    // unreadable counts as nothing saved), so it comes back modified. It keeps the copy's id.
+    static std::unique_ptr<Document>
+    recovered(const DMGProject& project, const std::optional<QString>& filePath, const QString& recoveryID);
 
     const DMGProject& project() const { return m_project; }
     void setProject(const DMGProject& project);
@@ -36,6 +41,8 @@ public:
     // The package's name without its extension, or "Untitled", "Untitled 2" … while untitled.
     QString displayName() const;
     bool isModified() const { return m_modified; }
+    // Names the recovery copy of this document's unsaved changes, should one be written.
+    const QString& recoveryID() const { return m_recoveryID; }
 
     // Writes the package to its file. The previous package stays whole until the new one is
     // complete; a failure leaves the document modified. Throws DocumentError, also for an
@@ -50,6 +57,8 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
     // The file and with it the display name.
     void filePathChanged();
+    // The package was written: the file holds the project as it is now.
+    void saved();
 
 private:
     Document(DMGProject project, QString filePath);
@@ -60,6 +69,7 @@ private:
     DMGProject m_project;
     DMGProject m_savedProject;
     std::optional<QString> m_filePath;
+    QString m_recoveryID;
     int m_untitledNumber = 0; // 0 once the document has a file
     bool m_modified = false;
 };
