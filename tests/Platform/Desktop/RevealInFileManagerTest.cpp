@@ -6,6 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -15,24 +16,31 @@ namespace {
 
 const QString kFileManager = QStringLiteral("org.freedesktop.FileManager1");
 
-// A message bus of the test's own, so that no call reaches the desktop's session bus.
+// A message bus of the test's own, so that no call reaches the desktop's session bus. Its socket
+// is in a folder of the test's (the session configuration would put it in /tmp), and the daemon
+// is stopped, not killed, so it removes the socket.
 class PrivateBus {
 public:
     PrivateBus() {
-        m_daemon.start(
-            QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address=1"),
+                        QStringLiteral("--address=unix:dir=") + m_folder.path()});
         if (m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000))
             address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }
     ~PrivateBus() {
-        m_daemon.kill();
-        m_daemon.waitForFinished();
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(5000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished();
+        }
     }
 
     QString address;
 
 private:
+    QTemporaryDir m_folder;
     QProcess m_daemon;
 };
 
