@@ -42,8 +42,7 @@ namespace vantle {
 
 namespace {
 
-const char kProfileKey[] = "notaryKeychainProfile";
-const char kIdentityKey[] = "defaultSigningIdentity";
+namespace Keys = platform::UserDefaultKeys;
 
 class PageSurface : public QWidget {
 public:
@@ -202,7 +201,7 @@ SigningView::Outside SigningView::Outside::standard() {
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     };
     outside.chooseDMG = [](QWidget* parent) {
-        return chooseFile(parent, platform::UserDefaultKeys::lastDiskImageFolder, localized("Choose DMG"),
+        return chooseFile(parent, Keys::lastDiskImageFolder, localized("Choose DMG"),
                           localized("Disk images (*.dmg *.DMG)"));
     };
     outside.confirm = [](QWidget* parent, const QString& title, const QString& message) {
@@ -282,7 +281,8 @@ SigningView::SigningView(ProjectEditor* editor, WorkspaceState& workspace, platf
     connect(m_appInspection, &SignatureInspection::reportChanged, this, &SigningView::refresh);
     connect(m_dmgInspection, &SignatureInspection::reportChanged, this, &SigningView::refresh);
     connect(&m_defaults, &platform::UserDefaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(kProfileKey) || key == QLatin1String(kIdentityKey)) {
+        if (key == QLatin1String(Keys::notaryKeychainProfile) ||
+            key == QLatin1String(Keys::defaultSigningIdentity)) {
             refreshIdentities();
             refresh();
         }
@@ -382,7 +382,7 @@ QWidget* SigningView::makeDMGColumn() {
         // never replaces the stored choice.
         const QString hash = m_picker->itemData(index).toString();
         if (!hash.isEmpty())
-            m_defaults.setValue(QLatin1String(kIdentityKey), hash);
+            m_defaults.setValue(QLatin1String(Keys::defaultSigningIdentity), hash);
     });
     identityRow->addWidget(m_picker, 1);
     m_sign = new QPushButton(localized("Sign DMG"));
@@ -480,11 +480,12 @@ QWidget* SigningView::makeDMGColumn() {
 }
 
 std::optional<SigningIdentity> SigningView::selectedIdentity() const {
-    return IdentityChoice::selected(m_identities, m_defaults.stringValue(QLatin1String(kIdentityKey)));
+    return IdentityChoice::selected(m_identities,
+                                    m_defaults.stringValue(QLatin1String(Keys::defaultSigningIdentity)));
 }
 
 QString SigningView::profile() const {
-    return m_defaults.stringValue(QLatin1String(kProfileKey));
+    return m_defaults.stringValue(QLatin1String(Keys::notaryKeychainProfile));
 }
 
 void SigningView::setAppPath(const QString& path) {
@@ -563,10 +564,10 @@ void SigningView::identitiesListed(const IdentityChoice::Listing& listing) {
     m_identities = listing.value_or(QList<SigningIdentity>());
     // Only a listing that worked may change the stored identity.
     if (listing) {
-        const QString stored = m_defaults.stringValue(QLatin1String(kIdentityKey));
+        const QString stored = m_defaults.stringValue(QLatin1String(Keys::defaultSigningIdentity));
         const QString chosen = IdentityChoice::automatic(stored, listing);
         if (chosen != stored)
-            m_defaults.setValue(QLatin1String(kIdentityKey), chosen);
+            m_defaults.setValue(QLatin1String(Keys::defaultSigningIdentity), chosen);
     }
     refreshIdentities();
     refresh();
@@ -581,7 +582,8 @@ void SigningView::refreshIdentities() {
     }
     for (const SigningIdentity& identity : m_identities)
         m_picker->addItem(identity.name, identity.hash);
-    m_picker->setCurrentIndex(m_picker->findData(m_defaults.stringValue(QLatin1String(kIdentityKey))));
+    m_picker->setCurrentIndex(
+        m_picker->findData(m_defaults.stringValue(QLatin1String(Keys::defaultSigningIdentity))));
 }
 
 void SigningView::requestSign() {
