@@ -1,6 +1,6 @@
 #include "DMGEngine/DiskImageOperations.h"
 
-#include "DMGEngine/Finder/DSStoreReader.h"
+#include "DMGEngine/Finder/FinderViewSettings.h"
 #include "DMGEngine/FinderLayout.h"
 #include "DMGEngine/MountTestReport.h"
 #include "DMGEngine/MountTracker.h"
@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <exception>
 #include <filesystem>
 #include <future>
 #include <system_error>
@@ -62,36 +61,6 @@ constexpr std::chrono::milliseconds kPauseStep{600};
 constexpr qsizetype kFinderInfoSize = 32;
 constexpr qsizetype kFinderFlagsHighByte = 8;
 constexpr char kHasCustomIcon = 0x04;
-
-std::optional<QByteArray> readLayoutFile(const QString& path) {
-    // Only a regular file: a pipe or device placed there would block the build or never end.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > finder::DSStoreReader::kLargestFile)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(finder::DSStoreReader::kLargestFile + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > finder::DSStoreReader::kLargestFile)
-        return std::nullopt;
-    return bytes;
-}
-
-bool storesIconPositions(const QByteArray& layout, const QString& appName, const QString& linkName) {
-    bool app = false;
-    bool link = false;
-    try {
-        for (const finder::DSStoreReader::Record& record : finder::DSStoreReader::records(layout)) {
-            if (record.code != QLatin1String("Iloc"))
-                continue;
-            app = app || CanonicalString::equal(record.name, appName);
-            link = link || CanonicalString::equal(record.name, linkName);
-        }
-    } catch (const std::exception&) {
-        return false;
-    }
-    return app && link;
-}
 
 // Whether `codesign` with these arguments exits with 0; none when it cannot run or is cancelled.
 std::optional<bool> codesignVerifies(const QStringList& arguments, const CancellationToken& cancellation) {
@@ -207,11 +176,11 @@ MountTestReport inspectMountedVolume(const QString& mountPoint, const QString& a
 
     report.backgroundPresent = QFileInfo::exists(FinderLayout::backgroundPicture(mountPoint));
 
-    if (const std::optional<QByteArray> layout =
-            readLayoutFile(volume.filePath(QStringLiteral(".DS_Store")))) {
-        report.layoutPresent = true;
-        report.iconPositionsStored = storesIconPositions(*layout, appName, linkName);
-    }
+    // A store that is there but does not read still counts as written; it holds no positions.
+    const finder::FinderViewSettings::FolderView layout = finder::FinderViewSettings::readFolder(mountPoint);
+    report.layoutPresent = layout.store != finder::FinderViewSettings::FolderView::Store::Missing;
+    report.iconPositionsStored =
+        layout.iconLocation(appName).has_value() && layout.iconLocation(linkName).has_value();
 
     // A copy can only be as valid as its source: when the source does not verify, its copy is
     // not examined at all. A copy with a name that leads elsewhere is absent, and nothing is checked.

@@ -224,12 +224,16 @@ FolderView readFolder(const QString& folder) {
     // The Finder preview reads volumes on a thread of its own, where an exception that escapes
     // ends the application: a file that cannot be read in any way (memory running out included)
     // is a folder without settings.
+    FolderView unread;
     try {
-        FolderView view;
         const std::optional<QByteArray> file =
             platform::ConfinedFile::read(folder, {QStringLiteral(".DS_Store")}, DSStoreReader::kLargestFile);
         if (!file)
-            return view;
+            return unread;
+        // Present from here on; damaged until every record has been read.
+        unread.store = FolderView::Store::Damaged;
+        FolderView view;
+        view.store = FolderView::Store::Read;
         for (const DSStoreReader::Record& record : DSStoreReader::records(*file)) {
             const bool ofFolder = record.name == QLatin1String(".");
             if (ofFolder && record.code == QLatin1String("bwsp"))
@@ -241,7 +245,7 @@ FolderView readFolder(const QString& folder) {
         }
         return view;
     } catch (const std::exception&) {
-        return {};
+        return unread;
     }
 }
 

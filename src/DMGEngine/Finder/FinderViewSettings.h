@@ -88,6 +88,11 @@ std::optional<StoredIconView> readIconView(const QByteArray& icvp);
 // What a folder's ".DS_Store" keeps for the folder's own window (the records named ".") and for
 // the icons in it, the property lists still unread.
 struct FolderView {
+    // What became of the file: none to read (missing, a link, no regular file, over the cap),
+    // read but not a store, or read.
+    enum class Store { Missing, Damaged, Read };
+
+    Store store = Store::Missing;
     std::optional<QByteArray> browserWindow; // "bwsp"
     std::optional<QByteArray> iconView;      // "icvp"
     // "Iloc" centres, by item name in canonical decomposition as HFS+ compares names.
@@ -99,7 +104,7 @@ struct FolderView {
 
 // The view records of the ".DS_Store" in `folder`. Empty when the file is missing, is reached
 // through a symbolic link, is larger than DSStoreReader::kLargestFile or is damaged: Finder then
-// opens its plain window.
+// opens its plain window. `store` tells these apart for whoever checks the file was written.
 FolderView readFolder(const QString& folder);
 
 } // namespace vantle::finder::FinderViewSettings

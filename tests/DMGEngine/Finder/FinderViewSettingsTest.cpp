@@ -4,11 +4,13 @@
 #include "PythonPlist.h"
 #include "Support/DeathTestFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/resource.h>
@@ -195,6 +197,53 @@ TEST(FinderViewSettingsTest, AFoldersViewIsItsOwnRecordsAndTheIconsThatHoldAPlac
     file.close();
     const FinderViewSettings::FolderView damaged = FinderViewSettings::readFolder(folder.path());
     EXPECT_FALSE(damaged.browserWindow || damaged.iconView || !damaged.iconLocations.empty());
+}
+
+// A build checks that it wrote the store: one that is there but does not read is told apart from
+// none at all, and anything that is no regular file of the folder's own counts as none.
+TEST(FinderViewSettingsTest, SaysWhetherTheStoreIsMissingDamagedOrRead) {
+    using Store = FinderViewSettings::FolderView::Store;
+    DSStoreWriter writer;
+    writer.setIconLocation(QStringLiteral("App.app"), 120, 160);
+    const QByteArray good = writer.data();
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    struct Case {
+        const char* label;
+        std::function<bool(const QString& folder)> make;
+        Store store;
+    };
+    const Case cases[] = {
+        {"no file", [](const QString&) { return true; }, Store::Missing},
+        {"a folder of that name", [](const QString& f) { return QDir(f).mkdir(QStringLiteral(".DS_Store")); },
+         Store::Missing},
+        {"a link to a good store",
+         [&](const QString& f) {
+             return write(f + QStringLiteral("/elsewhere"), good) &&
+                    QFile::link(f + QStringLiteral("/elsewhere"), f + QStringLiteral("/.DS_Store"));
+         },
+         Store::Missing},
+        {"an empty file", [&](const QString& f) { return write(f + QStringLiteral("/.DS_Store"), {}); },
+         Store::Damaged},
+        {"random bytes",
+         [&](const QString& f) { return write(f + QStringLiteral("/.DS_Store"), QByteArray(8196, '\x5a')); },
+         Store::Damaged},
+        {"cut short",
+         [&](const QString& f) { return write(f + QStringLiteral("/.DS_Store"), good.left(600)); },
+         Store::Damaged},
+        {"a good store", [&](const QString& f) { return write(f + QStringLiteral("/.DS_Store"), good); },
+         Store::Read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir folder;
+        ASSERT_TRUE(c.make(folder.path()));
+        const FinderViewSettings::FolderView view = FinderViewSettings::readFolder(folder.path());
+        EXPECT_EQ(view.store, c.store);
+        EXPECT_EQ(view.iconLocation(QStringLiteral("App.app")).has_value(), c.store == Store::Read);
+    }
 }
 
 // Reads the folder with no more address space than the process has now, so that the file's bytes
