@@ -1,7 +1,8 @@
 #include "Models/ImageFile.h"
 
-#include <QMimeDatabase>
+#include "Platform/ChooserNameFilter.h"
 
+#include <QMimeDatabase>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -54,6 +55,17 @@ TEST(ImageFileTest, NamesImportableTypesThatFileChoosersKnow) {
 TEST(ImageFileTest, ListsTheImportableTypesInChooserOrder) {
     EXPECT_EQ(ImageFile::importableTypes(),
               QStringList({"image/png", "image/jpeg", "image/tiff", "image/heic", "image/gif"}));
+}
+
+// The choosers' filter is made from the list: it still offers every name the choosers used to.
+TEST(ImageFileTest, TheChoosersFilterOffersEveryUsualPictureName) {
+    const QStringList offered =
+        platform::chooserNameFilter(QStringLiteral("Pictures"), ImageFile::importableTypes())
+            .section(QLatin1Char('('), 1)
+            .chopped(1)
+            .split(QLatin1Char(' '));
+    for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.heic", "*.gif"})
+        EXPECT_TRUE(offered.contains(QLatin1String(pattern))) << pattern;
 }
 
 } // namespace

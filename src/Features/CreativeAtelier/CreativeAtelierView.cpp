@@ -16,7 +16,9 @@
 #include "Features/CreativeAtelier/SideColumn.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Models/ImageFile.h"
 #include "Platform/ChooserFolder.h"
+#include "Platform/ChooserNameFilter.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
@@ -46,7 +48,7 @@ std::optional<QString> choosePicture(QWidget* parent, platform::UserDefaults& de
     const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
     const QString path = QFileDialog::getOpenFileName(
         parent, localized("Import Image"), platform::ChooserFolder::start(defaults, key),
-        localized("Pictures (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
+        platform::chooserNameFilter(localized("Pictures"), ImageFile::importableTypes()));
     if (path.isEmpty())
         return std::nullopt;
     platform::ChooserFolder::remember(defaults, key, path);

@@ -8,8 +8,10 @@
 #include "Features/CreativeAtelier/Assets/AssetListModel.h"
 #include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
 #include "Features/CreativeAtelier/Assets/AssetTileDelegate.h"
+#include "Models/ImageFile.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/ChooserFolder.h"
+#include "Platform/ChooserNameFilter.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
@@ -32,7 +34,7 @@ QStringList AssetsPicker::chooseImages(QWidget* parent) {
     const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
     const QStringList paths = QFileDialog::getOpenFileNames(
         parent, localized("Import Images"), platform::ChooserFolder::start(defaults, key),
-        localized("Images") + QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
+        platform::chooserNameFilter(localized("Images"), ImageFile::importableTypes()));
     if (!paths.isEmpty())
         platform::ChooserFolder::remember(defaults, key, paths.first());
     return paths;

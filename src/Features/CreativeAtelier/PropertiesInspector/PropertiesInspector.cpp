@@ -8,7 +8,9 @@
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorFactory.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
+#include "Models/ImageFile.h"
 #include "Platform/ChooserFolder.h"
+#include "Platform/ChooserNameFilter.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
@@ -27,7 +29,7 @@ std::optional<QString> choosePictureFile(QWidget* parent, platform::UserDefaults
     const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
     const QString path = QFileDialog::getOpenFileName(
         parent, localized("Choose Image"), platform::ChooserFolder::start(defaults, key),
-        localized("Pictures (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.gif)"));
+        platform::chooserNameFilter(localized("Pictures"), ImageFile::importableTypes()));
     if (path.isEmpty())
         return std::nullopt;
     platform::ChooserFolder::remember(defaults, key, path);
