@@ -16,16 +16,15 @@
 #include "Features/Export/ExportNames.h"
 #include "Features/Export/ExportOptionsForm.h"
 #include "Features/Export/ExportPreflightView.h"
-#include "Features/Export/ExportSessionAdapter.h"
 #include "Features/Export/ExportQuestions.h"
+#include "Features/Export/ExportSessionAdapter.h"
 #include "Features/Export/LastExportRecord.h"
+#include "Features/Export/PlannedBuild.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Persistence/PresetLibrary.h"
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
-#include "Platform/UserDefaults.h"
-#include "Services/BusyDiskImages.h"
 #include "Services/SignatureInspection.h"
 
 #include <QApplication>
@@ -223,8 +222,7 @@ void ExportCenterView::makePresetsMenu() {
         for (const ExportPreset& preset : m_presets.presets()) {
             QString title = preset.name;
             QAction* item = menu->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
-            const ExportSettings settings = preset.settings;
-            connect(item, &QAction::triggered, this, [this, settings] { applyPreset(settings); });
+            connect(item, &QAction::triggered, this, [this, preset] { applyPreset(preset); });
         }
         menu->addSeparator();
         connect(menu->addAction(localized("Save Current Settings as Preset…")), &QAction::triggered, this,
@@ -232,14 +230,10 @@ void ExportCenterView::makePresetsMenu() {
     });
 }
 
-void ExportCenterView::applyPreset(const ExportSettings& settings) {
+void ExportCenterView::applyPreset(const ExportPreset& preset) {
     // The preset sets how the DMG is built; the names stay the project's own.
-    m_editor.change(localized("Apply Export Preset"), [settings](DMGProject& project) {
-        ExportSettings applied = settings;
-        applied.fileName = project.export_.fileName;
-        applied.volumeName = project.export_.volumeName;
-        project.export_ = applied;
-    });
+    m_editor.change(localized("Apply Export Preset"),
+                    [preset](DMGProject& project) { preset.apply(project); });
 }
 
 void ExportCenterView::savePreset() {
@@ -267,31 +261,10 @@ std::shared_ptr<ExportSession> ExportCenterView::planBuild() {
         m_outside.alert(error.message());
         return nullptr;
     }
-    // A chosen file inside an app bundle is refused by the planner; say so instead of letting the
-    // error escape through the event loop.
-    std::optional<ExportPlanner::Output> output;
-    try {
-        output = m_outside.chooseOutput(m_editor.project());
-    } catch (const Error& error) {
-        m_outside.alert(error.message());
+    const std::optional<BuildRequest> request = PlannedBuild::request(
+        [this] { return m_editor.project(); }, appURL, m_outside.chooseOutput, m_outside.alert);
+    if (!request)
         return nullptr;
-    }
-    if (!output)
-        return nullptr;
-    // A DMG that another job is writing or reading must not be replaced under it; said here as an
-    // alert, before the session would start failed with the same words.
-    if (BusyDiskImages::shared().isBusy(output->url)) {
-        m_outside.alert(BusyDiskImages::refusal(output->url));
-        return nullptr;
-    }
-
-    BuildRequest request;
-    request.project = m_editor.project(); // read again: the question may have taken a while
-    request.appURL = appURL;
-    request.outputURL = output->url;
-    request.overwrite = output->overwrite;
-    request.keepWorkFolderOnFailure =
-        platform::UserDefaults::standard().boolValue(platform::UserDefaultKeys::keepWorkFolderOnFailure);
 
     // The record goes to the window's editor, not to this page, which the next sidebar choice
     // deletes; once the window has closed, the editor is gone and the handler does nothing.
@@ -303,10 +276,7 @@ std::shared_ptr<ExportSession> ExportCenterView::planBuild() {
         project.lastExport = LastExportRecord::make(result, QDateTime::currentDateTime());
         editor->setProject(project); // the outcome of an export is no undo step
     };
-    return m_outside.build
-               ? std::make_shared<ExportSession>(request, ExportSession::Purpose::export_, recordLastExport,
-                                                 m_outside.build)
-               : std::make_shared<ExportSession>(request, ExportSession::Purpose::export_, recordLastExport);
+    return PlannedBuild::start(*request, recordLastExport, m_outside.build);
 }
 
 bool ExportCenterView::event(QEvent* event) {

@@ -19,6 +19,7 @@ class DSButton;
 class DSLabel;
 class DesignThumbnail;
 class ExportOptionsForm;
+struct ExportPreset;
 class ExportPreflightView;
 class PresetLibrary;
 class ProjectEditor;
@@ -82,7 +83,7 @@ private:
     // The session of an export of the project as it is now, its build started; none when the app
     // cannot be found (after saying so) or the user declined a destination.
     std::shared_ptr<ExportSession> planBuild();
-    void applyPreset(const ExportSettings& settings);
+    void applyPreset(const ExportPreset& preset);
     void savePreset();
 
     void refreshFromProject();

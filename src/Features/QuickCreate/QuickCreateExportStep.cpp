@@ -9,13 +9,11 @@
 #include "Features/Export/ExportOptionsForm.h"
 #include "Features/Export/ExportQuestions.h"
 #include "Features/Export/ExportSessionAdapter.h"
+#include "Features/Export/PlannedBuild.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
-#include "Platform/Error.h"
 #include "Platform/Localization.h"
-#include "Platform/UserDefaults.h"
-#include "Services/BusyDiskImages.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -102,35 +100,13 @@ bool QuickCreateExportStep::start() {
 }
 
 std::shared_ptr<ExportSession> QuickCreateExportStep::planBuild() {
-    std::optional<ExportPlanner::Output> output;
-    try {
-        output = m_outside.chooseOutput(m_state.project());
-    } catch (const Error& error) {
-        m_outside.alert(error.message());
+    const std::optional<BuildRequest> request = PlannedBuild::request(
+        [this] { return m_state.project(); }, *m_state.appPath(), m_outside.chooseOutput, m_outside.alert);
+    if (!request)
         return nullptr;
-    }
-    if (!output)
-        return nullptr;
-    // A DMG that another job is writing or reading must not be replaced under it.
-    if (BusyDiskImages::shared().isBusy(output->url)) {
-        m_outside.alert(BusyDiskImages::refusal(output->url));
-        return nullptr;
-    }
-
-    BuildRequest request;
-    request.project = m_state.project(); // read again: the question may have taken a while
-    request.appURL = *m_state.appPath();
-    request.outputURL = output->url;
-    request.overwrite = output->overwrite;
-    request.keepWorkFolderOnFailure =
-        platform::UserDefaults::standard().boolValue(platform::UserDefaultKeys::keepWorkFolderOnFailure);
-
     // The wizard's design belongs to no document: a finished build records nothing anywhere.
     const ExportSession::SuccessHandler recordNothing = [](const BuildResult&) {};
-    return m_outside.build
-               ? std::make_shared<ExportSession>(request, ExportSession::Purpose::export_, recordNothing,
-                                                 m_outside.build)
-               : std::make_shared<ExportSession>(request, ExportSession::Purpose::export_, recordNothing);
+    return PlannedBuild::start(*request, recordNothing, m_outside.build);
 }
 
 void QuickCreateExportStep::showSession() {
