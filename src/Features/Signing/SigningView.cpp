@@ -3,19 +3,19 @@
 #include "Components/ChecklistView.h"
 #include "Components/LogView.h"
 #include "Components/PageHeader.h"
+#include "Components/StepCard.h"
 #include "DesignSystem/ActivitySpinner.h"
-#include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
-#include "DesignSystem/Palette.h"
-#include "DesignSystem/RoundedShape.h"
+#include "DesignSystem/Divider.h"
+#include "DesignSystem/PageSurface.h"
 #include "DesignSystem/SymbolView.h"
-#include "DesignSystem/Typo.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Features/Signing/NotarySetupSheet.h"
 #include "Features/Signing/SigningJobs.h"
+#include "Features/Signing/SubmissionIDField.h"
 #include "Platform/ChooserFolder.h"
 #include "Platform/GuiThread.h"
 #include "Platform/Localization.h"
@@ -28,9 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -43,97 +41,6 @@ namespace vantle {
 namespace {
 
 namespace Keys = platform::UserDefaultKeys;
-
-class PageSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
-};
-
-class Divider : public QWidget {
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::hairline()); }
-};
-
-// A step's number, white on the accent colour in a 22-point circle.
-class StepNumber : public QWidget {
-public:
-    explicit StepNumber(int number) : m_number(number) { setFixedSize(22, 22); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(DS::Palette::accent());
-        painter.drawEllipse(rect());
-        QFont font = this->font();
-        font.setPixelSize(12);
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
-    }
-
-private:
-    int m_number;
-};
-
-// A step card of the explainer, on the raised colour.
-class StepCard : public QWidget {
-public:
-    StepCard(int number, const QString& title, const QString& text) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 12, 12, 12);
-        row->setSpacing(12);
-        row->addWidget(new StepNumber(number), 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        texts->addWidget(new DSLabel(title, DS::FontToken::bodyMedium, DS::ColorToken::primaryText));
-        auto* body = new DSLabel(text, DS::FontToken::callout, DS::ColorToken::secondaryText);
-        body->setWordWrap(true);
-        texts->addWidget(body);
-        texts->addStretch(1);
-        row->addLayout(texts, 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(DS::roundedPath(QRectF(rect()), 10), DS::Palette::raised());
-    }
-};
-
-// The submission's id as plain selectable text: a read-only field without a frame, in the
-// monospaced font and the secondary colour, on the group's own background.
-class SubmissionIDField : public QLineEdit {
-public:
-    SubmissionIDField() {
-        setReadOnly(true);
-        setFrame(false);
-        setFont(DS::Typo::font(DS::FontToken::mono));
-        setAccessibleName(localized("Submission ID"));
-        setToolTip(localized("Submission ID"));
-        setTextMargins(0, 0, 0, 0);
-        setContentsMargins(0, 0, 0, 0);
-        applyColors();
-        connect(&Appearance::instance(), &Appearance::changed, this, [this] { applyColors(); });
-    }
-
-private:
-    void applyColors() {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Text, DS::Palette::secondaryText());
-        palette.setColor(QPalette::Base, Qt::transparent);
-        setPalette(palette);
-    }
-};
 
 QPushButton* smallButton(const QString& text) {
     auto* button = new QPushButton(text);
@@ -154,7 +61,8 @@ QWidget* checkingIndicator() {
     auto* indicator = new QWidget;
     auto* row = plainRow(indicator, 6);
     row->addWidget(new ActivitySpinner(12), 0, Qt::AlignVCenter);
-    row->addWidget(new DSLabel(localized("Checking…"), DS::FontToken::callout, DS::ColorToken::secondaryText));
+    row->addWidget(
+        new DSLabel(localized("Checking…"), DS::FontToken::callout, DS::ColorToken::secondaryText));
     row->addStretch(1);
     return indicator;
 }
@@ -263,7 +171,8 @@ SigningView::SigningView(ProjectEditor* editor, WorkspaceState& workspace, platf
     auto* activity = new QVBoxLayout(m_activity);
     activity->setContentsMargins(0, 0, 0, 0);
     activity->setSpacing(8);
-    activity->addWidget(new DSLabel(localized("Activity"), DS::FontToken::headline, DS::ColorToken::primaryText));
+    activity->addWidget(
+        new DSLabel(localized("Activity"), DS::FontToken::headline, DS::ColorToken::primaryText));
     m_logView = new LogView;
     m_logView->setFixedHeight(160);
     m_logView->setAccessibleName(localized("Activity"));
@@ -311,7 +220,8 @@ QWidget* SigningView::makeExplainer() {
     return explainer;
 }
 
-QWidget* SigningView::columnHeader(const QString& title, DSLabel*& fileLabel, const std::function<void()>& pick) {
+QWidget* SigningView::columnHeader(const QString& title, DSLabel*& fileLabel,
+                                   const std::function<void()>& pick) {
     auto* header = new QWidget;
     auto* row = plainRow(header, 8);
     auto* texts = new QVBoxLayout;
@@ -334,7 +244,8 @@ QWidget* SigningView::makeAppColumn() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(columnHeader(localized("Application"), m_appFile, [this] {
-        if (const std::optional<QString> path = m_outside.chooseApp ? m_outside.chooseApp(window()) : std::nullopt)
+        if (const std::optional<QString> path =
+                m_outside.chooseApp ? m_outside.chooseApp(window()) : std::nullopt)
             setAppPath(*path);
     }));
     m_appPrompt = new DSLabel(localized("Choose an app to check."), DS::FontToken::callout,
@@ -353,7 +264,8 @@ QWidget* SigningView::makeDMGColumn() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(columnHeader(localized("Disk Image"), m_dmgFile, [this] {
-        if (const std::optional<QString> path = m_outside.chooseDMG ? m_outside.chooseDMG(window()) : std::nullopt)
+        if (const std::optional<QString> path =
+                m_outside.chooseDMG ? m_outside.chooseDMG(window()) : std::nullopt)
             setDMGPath(*path);
     }));
     m_dmgPrompt = new DSLabel(localized("Export a DMG first, or choose one."), DS::FontToken::callout,
@@ -371,7 +283,8 @@ QWidget* SigningView::makeDMGColumn() {
 
     auto* identityRow = new QHBoxLayout;
     identityRow->setSpacing(8);
-    identityRow->addWidget(new DSLabel(localized("Identity"), DS::FontToken::body, DS::ColorToken::primaryText));
+    identityRow->addWidget(
+        new DSLabel(localized("Identity"), DS::FontToken::body, DS::ColorToken::primaryText));
     m_picker = new QComboBox;
     m_picker->setAccessibleName(localized("Identity"));
     m_picker->setMaximumWidth(360);
@@ -390,8 +303,9 @@ QWidget* SigningView::makeDMGColumn() {
     identityRow->addWidget(m_sign);
     rows->addLayout(identityRow);
 
-    auto* warning = new DSLabel(localized("Only a Developer ID Application certificate is accepted for notarization."),
-                                DS::FontToken::caption, DS::ColorToken::warning);
+    auto* warning =
+        new DSLabel(localized("Only a Developer ID Application certificate is accepted for notarization."),
+                    DS::FontToken::caption, DS::ColorToken::warning);
     warning->setWordWrap(true);
     rows->addWidget(m_developerIDWarning = warning);
 
@@ -399,7 +313,8 @@ QWidget* SigningView::makeDMGColumn() {
     notaryRow->setSpacing(8);
     auto* notaryTexts = new QVBoxLayout;
     notaryTexts->setSpacing(2);
-    notaryTexts->addWidget(new DSLabel(localized("Notarization"), DS::FontToken::callout, DS::ColorToken::primaryText));
+    notaryTexts->addWidget(
+        new DSLabel(localized("Notarization"), DS::FontToken::callout, DS::ColorToken::primaryText));
     m_credentials = new DSLabel({}, DS::FontToken::caption, DS::ColorToken::secondaryText);
     m_credentials->setMiddleElision(1);
     notaryTexts->addWidget(m_credentials);
@@ -593,7 +508,8 @@ void SigningView::requestSign() {
     const QString dmg = *m_dmgPath;
     const QString title = localized("Sign “%1”?").arg(QFileInfo(dmg).fileName());
     const QString message =
-        localized("The disk image file is signed with “%1”. The app inside is not changed.").arg(identity->name);
+        localized("The disk image file is signed with “%1”. The app inside is not changed.")
+            .arg(identity->name);
     // The question runs an event loop of its own, in which the window may close.
     const QPointer<SigningView> self(this);
     if (!m_outside.confirm || !m_outside.confirm(this, title, message) || !self)
@@ -659,10 +575,10 @@ void SigningView::refresh() {
     m_submissionRow->setVisible(submission.has_value());
     if (submission) {
         const bool accepted = submission->status.compare(QLatin1String("Accepted"), Qt::CaseInsensitive) == 0;
-        m_submissionSymbol->setSymbol(accepted                  ? QStringLiteral("checkmark.seal.fill")
+        m_submissionSymbol->setSymbol(accepted                 ? QStringLiteral("checkmark.seal.fill")
                                       : submission->finished() ? QStringLiteral("xmark.octagon.fill")
                                                                : QStringLiteral("clock"));
-        m_submissionSymbol->setColorToken(accepted                  ? DS::ColorToken::success
+        m_submissionSymbol->setColorToken(accepted                 ? DS::ColorToken::success
                                           : submission->finished() ? DS::ColorToken::danger
                                                                    : DS::ColorToken::info);
         m_submissionStatus->setText(submission->status);

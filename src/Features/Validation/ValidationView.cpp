@@ -7,7 +7,8 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
-#include "DesignSystem/Palette.h"
+#include "DesignSystem/Divider.h"
+#include "DesignSystem/PageSurface.h"
 #include "DesignSystem/SymbolView.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Features/Validation/DiskImageDrop.h"
@@ -20,7 +21,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,24 +30,6 @@ namespace vantle {
 namespace {
 
 constexpr int kColumnWidth = 820;
-
-// The page's background, behind the scrolled column.
-class PageSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
-};
-
-// A 1-point line in the hairline colour across the report card.
-class Divider : public QWidget {
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::hairline()); }
-};
 
 } // namespace
 
