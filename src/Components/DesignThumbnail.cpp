@@ -3,8 +3,7 @@
 #include "CanvasEngine/PreviewRenderer.h"
 #include "Components/FillSwatch.h"
 #include "DesignSystem/Appearance.h"
-#include "DesignSystem/Palette.h"
-#include "DesignSystem/RoundedShape.h"
+#include "DesignSystem/PicturePainting.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -72,10 +71,8 @@ void DesignThumbnail::startRender() {
     m_renderedKey = std::make_pair(m_project, dark);
     const quint64 generation = ++m_generation;
     QPointer<DesignThumbnail> self(this);
-    QFuture<std::optional<QImage>> render =
-        QtConcurrent::run([renderer = m_renderer, project = m_project, dark] {
-            return renderer(project, kRenderScale, dark);
-        });
+    QFuture<std::optional<QImage>> render = QtConcurrent::run(
+        [renderer = m_renderer, project = m_project, dark] { return renderer(project, kRenderScale, dark); });
     render.then(this, [self, generation](const std::optional<QImage>& image) {
         // Only the newest request may change the picture.
         if (!self || generation != self->m_generation)
@@ -110,17 +107,16 @@ QSize DesignThumbnail::sizeHint() const {
 
 void DesignThumbnail::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = fittedRect(rect(), m_project.window.width, m_project.window.height);
-    painter.save();
-    painter.setClipPath(DS::roundedPath(box, m_cornerRadius));
-    if (m_image && !m_image->isNull())
-        painter.drawImage(box, *m_image);
-    else
-        FillSwatch::paint(painter, box, m_project.background.fill);
-    painter.restore();
-    DS::strokeInside(painter, box, m_cornerRadius, DS::Palette::hairline(), 1);
+    DS::paintRoundedPicture(
+        painter, box, m_cornerRadius,
+        [&](QPainter& target) {
+            if (m_image && !m_image->isNull())
+                target.drawImage(box, *m_image);
+            else
+                FillSwatch::paint(target, box, m_project.background.fill);
+        },
+        true);
 }
 
 } // namespace vantle

@@ -1,10 +1,8 @@
 #include "Components/ProjectPreviewPicture.h"
 
-#include "DesignSystem/Palette.h"
-#include "DesignSystem/RoundedShape.h"
+#include "DesignSystem/PicturePainting.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 namespace vantle {
@@ -45,19 +43,10 @@ void ProjectPreviewPicture::paint(QPainter& painter, const QRectF& bounds, const
     if (size.height() > bounds.height())
         size = QSizeF(bounds.height() * ratio, bounds.height());
     const QRectF rect(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (thumbnail.isNull()) {
-        DS::fillRounded(painter, rect, radius, DS::Palette::raised());
-    } else {
-        painter.setClipPath(DS::roundedPath(rect, radius));
-        painter.drawImage(rect, thumbnail);
-        painter.setClipping(false);
-    }
-    if (outlined)
-        DS::strokeInside(painter, rect, radius, DS::Palette::hairline(), 1);
-    painter.restore();
+    std::function<void(QPainter&)> picture;
+    if (!thumbnail.isNull())
+        picture = [&](QPainter& target) { target.drawImage(rect, thumbnail); };
+    DS::paintRoundedPicture(painter, rect, radius, picture, outlined);
 }
 
 void ProjectPreviewPicture::paintEvent(QPaintEvent*) {
