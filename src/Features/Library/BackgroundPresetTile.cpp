@@ -3,10 +3,7 @@
 #include "Components/FillSwatch.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
-#include "DesignSystem/HoverHighlight.h"
-#include "DesignSystem/Palette.h"
-#include "DesignSystem/PlainText.h"
-#include "DesignSystem/RoundedShape.h"
+#include "DesignSystem/PicturePainting.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -18,8 +15,6 @@ namespace vantle {
 
 namespace {
 
-constexpr int kPadding = 8;
-constexpr int kSpacing = 8;
 constexpr qreal kRadius = 8;
 constexpr int kArrowSize = 22;
 
@@ -79,19 +74,19 @@ protected:
 
 private:
     void paintSwatch(QPainter& painter) const {
-        painter.setRenderHint(QPainter::Antialiasing);
         const QRectF area = rect();
-        painter.save();
-        painter.setClipPath(DS::roundedPath(area, kRadius));
-        FillSwatch::paint(painter, area, m_preset.fill);
-        painter.restore();
         const RGBAColor& foreground = m_preset.foreground;
         const QColor arrow = QColor::fromRgbF(float(foreground.red), float(foreground.green),
                                               float(foreground.blue), float(foreground.alpha));
         const QRectF symbol(area.center().x() - kArrowSize / 2.0, area.center().y() - kArrowSize / 2.0,
                             kArrowSize, kArrowSize);
-        paintRightArrow(painter, symbol, arrow);
-        DS::strokeInside(painter, area, kRadius, DS::Palette::hairline(), 1);
+        DS::paintRoundedPicture(
+            painter, area, kRadius,
+            [&](QPainter& picture) {
+                FillSwatch::paint(picture, area, m_preset.fill);
+                paintRightArrow(picture, symbol, arrow);
+            },
+            true);
     }
 
     BackgroundPreset m_preset;
@@ -100,25 +95,16 @@ private:
 } // namespace
 
 BackgroundPresetTile::BackgroundPresetTile(const BackgroundPreset& preset, QWidget* parent)
-    : QAbstractButton(parent), m_preset(preset) {
-    setText(mnemonicFree(preset.name));
-    setAccessibleName(preset.name);
-    setFocusPolicy(Qt::TabFocus);
+    : TileButton(preset.name, parent), m_preset(preset) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    HoverHighlight::install(this, 10);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kSpacing);
-    column->addWidget(new PresetSwatch(preset));
+    column()->addWidget(new PresetSwatch(preset));
     auto* name = new DSLabel(preset.name, DS::FontToken::bodyMedium, DS::ColorToken::primaryText);
     name->setTrailingElision(1);
-    column->addWidget(name);
-    // The whole padded rectangle is the button.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column()->addWidget(name);
+    passPointerToTile();
 }
 
 int BackgroundPresetTile::heightForWidth(int width) const {
@@ -127,15 +113,6 @@ int BackgroundPresetTile::heightForWidth(int width) const {
 
 QSize BackgroundPresetTile::sizeHint() const {
     return {216, heightForWidth(216)};
-}
-
-void BackgroundPresetTile::paintEvent(QPaintEvent*) {
-    // The hover highlight paints behind; the tile itself only marks keyboard focus.
-    if (!hasFocus())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DS::strokeFocusRing(painter, rect(), 10);
 }
 
 } // namespace vantle

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "Components/TileButton.h"
 #include "Models/BackgroundPreset.h"
-
-#include <QAbstractButton>
 
 namespace vantle {
 
 // One built-in background on the Backgrounds page, a plain button as a whole: the preset's fill
 // at 1.6 to 1 in a rounded rectangle with an arrow in the preset's foreground colour over it, and
 // its name below. Highlighted while the pointer is over it.
-class BackgroundPresetTile : public QAbstractButton {
+class BackgroundPresetTile : public TileButton {
     Q_OBJECT
 
 public:
@@ -22,9 +21,6 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     BackgroundPreset m_preset;

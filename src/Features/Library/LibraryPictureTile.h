@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Components/TileButton.h"
 #include "Persistence/LibraryAsset.h"
 
-#include <QAbstractButton>
 #include <QImage>
 
 namespace vantle {
@@ -11,7 +11,7 @@ namespace vantle {
 // fill an area 120 high and as wide as the tile (the raised colour while its thumbnail is not
 // there or when it cannot be shown), its name on one line and its pixel size. Draws only the
 // thumbnail it is handed: it never reads the file itself. Highlighted while the pointer is over it.
-class LibraryPictureTile : public QAbstractButton {
+class LibraryPictureTile : public TileButton {
     Q_OBJECT
 
 public:
@@ -24,9 +24,6 @@ public:
     bool showsPlaceholder() const { return m_thumbnail.isNull(); }
 
     QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     LibraryAsset m_asset;
