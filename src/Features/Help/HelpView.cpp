@@ -4,6 +4,7 @@
 #include "Components/PageHeader.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/PageSurface.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
 #include "Platform/Localization.h"
@@ -83,15 +84,6 @@ DSContainer* section(const QString& title, QLayout* content) {
     group->setAccessibleName(title);
     return group;
 }
-
-// The page's background, behind the scrolled column.
-class PageSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
-};
 
 } // namespace
 

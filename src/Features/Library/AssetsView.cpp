@@ -4,7 +4,7 @@
 #include "Components/PageHeader.h"
 #include "Components/RenameQuestion.h"
 #include "DesignSystem/DSButton.h"
-#include "DesignSystem/Palette.h"
+#include "DesignSystem/PageSurface.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/CreativeAtelier/Assets/AssetGrid.h"
 #include "Features/CreativeAtelier/Assets/AssetListModel.h"
@@ -23,7 +23,6 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -32,15 +31,6 @@ namespace vantle {
 namespace {
 
 constexpr int kGridSpacing = 16;
-
-// The page's background.
-class PageSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
-};
 
 } // namespace
 
@@ -54,8 +44,9 @@ AssetsView::AssetsView(ProjectEditor* editor, WorkspaceState& workspace, AssetLi
     : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library),
       m_revealFile(std::move(revealFile)), m_workers(workers),
       m_model(new AssetListModel(library, workers, this)),
-      m_imports(new LibraryImportQueue(library, workers, this)), m_import(secondaryButton(localized("Import…"))),
-      m_warning(new LibraryWarningLine), m_content(new QStackedWidget),
+      m_imports(new LibraryImportQueue(library, workers, this)),
+      m_import(secondaryButton(localized("Import…"))), m_warning(new LibraryWarningLine),
+      m_content(new QStackedWidget),
       m_grid(new AssetGrid(new AssetPageTileDelegate, AssetPageTileDelegate::kMinimumWidth, kGridSpacing)),
       m_chooseFiles(&AssetsPicker::chooseImages), m_askNewName(&AssetsView::askNewName) {
     auto* surface = new PageSurface;

@@ -4,7 +4,7 @@
 #include "Components/PageHeader.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
-#include "DesignSystem/Palette.h"
+#include "DesignSystem/PageSurface.h"
 #include "Features/CreativeAtelier/Assets/AssetThumbnailCache.h"
 #include "Features/Library/BackgroundChoice.h"
 #include "Features/Library/BackgroundPresetTile.h"
@@ -17,7 +17,6 @@
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -27,15 +26,6 @@ namespace {
 
 constexpr int kColumnWidth = 200;
 constexpr int kGridSpacing = 16;
-
-// The page's background, behind the scrolled column.
-class PageSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
-};
 
 QWidget* section(const QString& title, const QList<QWidget*>& content) {
     auto* box = new QWidget;

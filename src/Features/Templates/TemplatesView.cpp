@@ -6,7 +6,7 @@
 #include "Components/TemplateCard.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
-#include "DesignSystem/Palette.h"
+#include "DesignSystem/PageSurface.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/Shell/Editing/ChangeAfterClick.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
@@ -18,7 +18,6 @@
 
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -28,15 +27,6 @@ namespace vantle {
 namespace {
 
 const QString kAppIconKey = QStringLiteral("app-icon");
-
-// The page's background, behind the scrolled column.
-class PageSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
-};
 
 std::optional<QByteArray> appIcon(const DMGProject& project) {
     const auto icon = project.assets.constFind(kAppIconKey);
