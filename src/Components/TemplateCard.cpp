@@ -2,17 +2,13 @@
 
 #include "Components/DesignThumbnail.h"
 #include "DesignSystem/DSLabel.h"
-#include "DesignSystem/HoverHighlight.h"
 #include "DesignSystem/NumberText.h"
 #include "DesignSystem/Palette.h"
-#include "DesignSystem/PlainText.h"
-#include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/SymbolView.h"
 #include "Platform/Localization.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vantle {
@@ -41,20 +37,13 @@ QString TemplateCard::sizeText(const WindowSettings& window) {
 
 TemplateCard::TemplateCard(const DesignTemplate& designTemplate, const std::optional<QByteArray>& appIcon,
                            const std::optional<AppReference>& app, bool isCurrent, QWidget* parent)
-    : QAbstractButton(parent),
+    : TileButton(designTemplate.name, parent),
       m_thumbnail(new DesignThumbnail(previewProject(designTemplate, appIcon, app), 8)),
       m_check(new SymbolView(QStringLiteral("checkmark.circle.fill"), kCheckSize, DS::ColorToken::accent)),
       m_summary(nullptr) {
-    setText(mnemonicFree(designTemplate.name));
-    setAccessibleName(designTemplate.name);
     setAccessibleDescription(designTemplate.summary);
-    setFocusPolicy(Qt::TabFocus);
-    HoverHighlight::install(this, 10);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(8);
-    column->addWidget(m_thumbnail);
+    column()->addWidget(m_thumbnail);
     m_check->setParent(m_thumbnail);
     m_check->setVisible(isCurrent);
 
@@ -65,17 +54,16 @@ TemplateCard::TemplateCard(const DesignTemplate& designTemplate, const std::opti
     row->addWidget(name, 1);
     row->addWidget(
         new DSLabel(sizeText(designTemplate.window), DS::FontToken::caption, DS::ColorToken::tertiaryText));
-    column->addLayout(row);
+    column()->addLayout(row);
     if (!designTemplate.summary.isEmpty()) {
         auto* summary =
             new DSLabel(designTemplate.summary, DS::FontToken::caption, DS::ColorToken::secondaryText);
         summary->setTrailingElision(2);
-        column->addWidget(summary);
+        column()->addWidget(summary);
         m_summary = summary;
     }
-    column->addStretch(1);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column()->addStretch(1);
+    passPointerToTile();
 }
 
 void TemplateCard::setCurrent(bool isCurrent) {
@@ -97,14 +85,6 @@ void TemplateCard::resizeEvent(QResizeEvent* event) {
         m_thumbnail->rect(), m_thumbnail->project().window.width, m_thumbnail->project().window.height);
     m_check->move(int(picture.right()) - kCheckInset - kCheckSize, int(picture.top()) + kCheckInset);
     m_check->raise();
-}
-
-void TemplateCard::paintEvent(QPaintEvent*) {
-    // The hover highlight paints behind; the card itself only marks keyboard focus.
-    if (!hasFocus())
-        return;
-    QPainter painter(this);
-    DS::strokeFocusRing(painter, rect(), 10);
 }
 
 } // namespace vantle

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Components/TileButton.h"
 #include "Models/AppReference.h"
 #include "Models/DMGProject.h"
 #include "Models/DesignTemplate.h"
 
-#include <QAbstractButton>
 #include <optional>
 
 namespace vantle {
@@ -15,7 +15,7 @@ class SymbolView;
 // One clickable card of a template gallery: the template applied to a fresh project with the
 // user's app and icon, a check mark when it is the current template, its name, its window size
 // and its summary (at most two lines). Texts from the template are plain text.
-class TemplateCard : public QAbstractButton {
+class TemplateCard : public TileButton {
     Q_OBJECT
 
 public:
@@ -36,7 +36,6 @@ public:
     bool showsSummary() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

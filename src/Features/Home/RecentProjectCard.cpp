@@ -3,36 +3,25 @@
 #include "Components/ExportStatusBadge.h"
 #include "Components/ProjectPreviewPicture.h"
 #include "DesignSystem/DSLabel.h"
-#include "DesignSystem/HoverHighlight.h"
-#include "DesignSystem/PlainText.h"
-#include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Typo.h"
 #include "Platform/Localization.h"
 #include "Platform/RelativeDateText.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vantle {
 
 RecentProjectCard::RecentProjectCard(const ProjectSummary& summary, const QDateTime& now, QWidget* parent)
-    : QAbstractButton(parent), m_summary(summary),
+    : TileButton(summary.name, parent), m_summary(summary),
       m_picture(new ProjectPreviewPicture(summary.thumbnail, 8, true)),
       m_name(new DSLabel(summary.name, DS::FontToken::bodyMedium, DS::ColorToken::primaryText)),
       m_badge(new ExportStatusBadge(summary.lastExport)) {
-    setText(mnemonicFree(summary.name));
-    setAccessibleName(summary.name);
     setToolTip(summary.url.toLocalFile());
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    HoverHighlight::install(this, 10);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(8);
-    column->addWidget(m_picture);
+    column()->addWidget(m_picture);
 
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
@@ -51,10 +40,9 @@ RecentProjectCard::RecentProjectCard(const ProjectSummary& summary, const QDateT
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
     row->addStretch(1);
     text->addWidget(details);
-    column->addLayout(text);
-    column->addStretch(1);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column()->addLayout(text);
+    column()->addStretch(1);
+    passPointerToTile();
 
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT openRequested(packagePath()); });
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -73,14 +61,6 @@ QMenu* RecentProjectCard::makeContextMenu(QWidget* parent) {
     menu->addSeparator();
     menu->addAction(localized("Remove from Recents"), this, [this, path] { Q_EMIT removeRequested(path); });
     return menu;
-}
-
-void RecentProjectCard::paintEvent(QPaintEvent*) {
-    // The hover highlight paints behind; the card itself only marks keyboard focus.
-    if (!hasFocus())
-        return;
-    QPainter painter(this);
-    DS::strokeFocusRing(painter, rect(), 10);
 }
 
 } // namespace vantle

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Components/TileButton.h"
 #include "Persistence/ProjectSummary.h"
 
-#include <QAbstractButton>
 #include <QDateTime>
 
 class QMenu;
@@ -16,7 +16,7 @@ class ProjectPreviewPicture;
 // One recent project on the Home page: its preview, its name on one line, when it was edited and
 // the state of its last export. A click opens it; its menu opens it, shows it in the file manager
 // or removes it from the recent projects.
-class RecentProjectCard : public QAbstractButton {
+class RecentProjectCard : public TileButton {
     Q_OBJECT
 
 public:
@@ -37,9 +37,6 @@ Q_SIGNALS:
     void openRequested(const QString& packagePath);
     void revealRequested(const QString& packagePath);
     void removeRequested(const QString& packagePath);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString packagePath() const { return m_summary.url.toLocalFile(); }
