@@ -1,6 +1,6 @@
 // libFuzzer entry for the Info.plist reader (XML or binary, through libplist): any bytes must
 // give the known strings or nothing.
-#include "Services/InfoPlist.h"
+#include "AppBundle/InfoPlist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vantle::InfoPlist::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));

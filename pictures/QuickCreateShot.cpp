@@ -4,14 +4,14 @@
 // under way, an unsigned app with the signing advice, a failed load of an app with a long name,
 // the style step), so no app has to be inspected. The last picture is the export step's footer
 // while another build of the window runs.
+#include "AppBundle/AppInspector.h"
+#include "AppBundle/AppInspectorError.h"
 #include "Application/AppFixture.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "PictureProgram.h"
 #include "Platform/CancellationError.h"
-#include "Services/AppInspector.h"
-#include "Services/AppInspectorError.h"
 
 #include <QTest>
 

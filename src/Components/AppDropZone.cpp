@@ -1,5 +1,7 @@
 #include "Components/AppDropZone.h"
 
+#include "AppBundle/AppInspector.h"
+#include "AppBundle/AppInspectorError.h"
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
@@ -9,8 +11,6 @@
 #include "Platform/ChooserFolder.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
-#include "Services/AppInspector.h"
-#include "Services/AppInspectorError.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>

@@ -1,9 +1,9 @@
 #include "DMGEngine/BuildOperations.h"
 
+#include "AppBundle/AppInspector.h"
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "DMGEngine/AttachedVolumeFacts.h"
 #include "DMGEngine/DiskImageOperations.h"
-#include "Services/AppInspector.h"
 
 namespace vantle {
 

@@ -1,5 +1,7 @@
 #include "DMGEngine/DiskImageOperations.h"
 
+#include "AppBundle/AppInspector.h"
+#include "AppBundle/InfoPlist.h"
 #include "DMGEngine/Finder/FinderViewSettings.h"
 #include "DMGEngine/FinderLayout.h"
 #include "DMGEngine/MountTestReport.h"
@@ -14,8 +16,6 @@
 #include "Platform/Localization.h"
 #include "Platform/PlainFileName.h"
 #include "Platform/SymbolicLinkTarget.h"
-#include "Services/AppInspector.h"
-#include "Services/InfoPlist.h"
 
 #include <QDir>
 #include <QFile>

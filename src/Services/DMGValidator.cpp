@@ -1,5 +1,6 @@
 #include "Services/DMGValidator.h"
 
+#include "AppBundle/InfoPlist.h"
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/Finder/FinderViewSettings.h"
@@ -14,7 +15,6 @@
 #include "Platform/SymbolicLinkTarget.h"
 #include "Platform/UserTemporaryFolder.h"
 #include "Services/CodeSigning.h"
-#include "Services/InfoPlist.h"
 #include "Services/VolumeListing.h"
 
 #include <QDir>

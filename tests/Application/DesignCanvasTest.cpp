@@ -1,3 +1,4 @@
+#include "AppBundle/AppBundleFixture.h"
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/Assets/AssetsPicker.h"
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
@@ -9,7 +10,6 @@
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Platform/UserDefaults.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "DMGEngine/DiskImageOperations.h"
 
+#include "AppBundle/AppBundleFixture.h"
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/ProcessError.h"
@@ -8,7 +9,6 @@
 #include "Platform/CancellationError.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileSystemError.h"
-#include "Services/AppBundleFixture.h"
 #include "Support/SmallDisk.h"
 
 #include <QDir>
@@ -153,11 +153,12 @@ TEST(DiskImageOperations, ADetachOntoAFullDiskSaysWhyTheChangesWereDiscarded) {
     if (!small.mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here";
     const QString source = work.filePath(QStringLiteral("source"));
-    ASSERT_TRUE(test::writeFile(source + QStringLiteral("/Demo.app/Contents/MacOS/Demo"), QByteArray(200000, 'x')));
+    ASSERT_TRUE(
+        test::writeFile(source + QStringLiteral("/Demo.app/Contents/MacOS/Demo"), QByteArray(200000, 'x')));
     const QString image = disk + QStringLiteral("/rw.dmg");
     ProcessRunner::runChecked(ToolPaths::kHdiutil,
-                              {"create", "-srcfolder", source, "-volname", "Demo", "-fs", "HFS+", "-format", "UDRW",
-                               "-size", "4m", image},
+                              {"create", "-srcfolder", source, "-volname", "Demo", "-fs", "HFS+", "-format",
+                               "UDRW", "-size", "4m", image},
                               {}, CancellationToken());
     const QString mountPoint = work.filePath(QStringLiteral("mnt"));
     DMGBuilder::attach(image, mountPoint, false, {}, CancellationToken());
@@ -170,13 +171,17 @@ TEST(DiskImageOperations, ADetachOntoAFullDiskSaysWhyTheChangesWereDiscarded) {
     ASSERT_TRUE(test::writeFile(mountPoint + QStringLiteral("/.DS_Store"), QByteArray(6148, 'd')));
 
     try {
-        DMGBuilder::detach(mountPoint, {}, CancellationToken(), [](milliseconds, const CancellationToken&) {});
+        DMGBuilder::detach(mountPoint, {}, CancellationToken(),
+                           [](milliseconds, const CancellationToken&) {});
         FAIL() << "detached onto a full disk";
     } catch (const ProcessError& error) {
-        EXPECT_TRUE(error.message().contains(QLatin1String("No space left on device"))) << error.message().toStdString();
-        EXPECT_TRUE(error.message().contains(QLatin1String("changes discarded"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QLatin1String("No space left on device")))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QLatin1String("changes discarded")))
+            << error.message().toStdString();
     }
-    EXPECT_TRUE(QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    EXPECT_TRUE(
+        QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 }
 
 class CustomIconFlag : public ::testing::Test {

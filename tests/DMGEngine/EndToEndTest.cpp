@@ -1,4 +1,5 @@
 // Builds real images with our own disk-image tools and checks them with independent readers.
+#include "AppBundle/AppBundleFixture.h"
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DMGBuilder.h"
 #include "DMGEngine/DiskImageOperations.h"
@@ -9,7 +10,6 @@
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/Images/ICNSWriter.h"
 #include "Platform/PropertyListTree.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
+#include "AppBundle/AppBundleFixture.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/FakeTools.h"
 #include "DMGEngine/Finder/DSStoreWriter.h"
 #include "DMGEngine/MountTestReport.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
+#include "AppBundle/AppBundleFixture.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "Models/RenderError.h"
 #include "Platform/Images/ICNSWriter.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QImage>
 #include <QImageReader>

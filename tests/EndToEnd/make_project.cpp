@@ -6,13 +6,13 @@
 //
 //   make_project <folder>
 
+#include "AppBundle/AppBundleFixture.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
 #include "Models/DMGProject.h"
 #include "Models/DesignLayer.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/Error.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,12 +1,12 @@
 #include "Services/DMGValidator.h"
 
+#include "AppBundle/AppBundleFixture.h"
 #include "DMGEngine/Finder/DSStoreWriter.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
 #include "Platform/CancellationError.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "Platform/UserTemporaryFolder.h"
-#include "Services/AppBundleFixture.h"
 #include "Services/RecordingTools.h"
 #include "Support/ScopedEnvironment.h"
 

@@ -1,10 +1,10 @@
 #include "SigningRoadWorld.h"
 
+#include "AppBundle/AppBundleFixture.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
 #include "Platform/Error.h"
 #include "Platform/ToolLocator.h"
-#include "Services/AppBundleFixture.h"
 #include "SigningFixtures.h"
 #include "TestDisk.h"
 #include "TicketsForUploads.h"

@@ -1,11 +1,11 @@
 #include "Features/CreativeAtelier/AppChoice.h"
 
+#include "AppBundle/AppInspector.h"
+#include "AppBundle/AppInspectorError.h"
 #include "Features/CreativeAtelier/LatestRequest.h"
 #include "Features/Shell/Editing/ProjectEditor.h"
 #include "Platform/GuiThread.h"
 #include "Platform/Localization.h"
-#include "Services/AppInspector.h"
-#include "Services/AppInspectorError.h"
 
 #include <QPointer>
 #include <QThreadPool>

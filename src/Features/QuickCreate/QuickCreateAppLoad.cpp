@@ -1,9 +1,9 @@
 #include "Features/QuickCreate/QuickCreateAppLoad.h"
 
+#include "AppBundle/AppInspector.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
-#include "Services/AppInspector.h"
 #include "Services/SignatureInspection.h"
 
 #include <QFutureWatcher>

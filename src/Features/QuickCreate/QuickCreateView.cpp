@@ -1,5 +1,6 @@
 #include "Features/QuickCreate/QuickCreateView.h"
 
+#include "AppBundle/AppInspector.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
@@ -16,7 +17,6 @@
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
-#include "Services/AppInspector.h"
 #include "Services/CodeSigning.h"
 
 #include <QGraphicsOpacityEffect>

@@ -1,12 +1,12 @@
 #include "Tools/codesign/SignedCode.h"
 
+#include "AppBundle/InfoPlist.h"
 #include "Persistence/RegularFile.h"
 #include "Platform/Binary/ByteReader.h"
 #include "Platform/Localization.h"
 #include "Platform/PathInsideFolder.h"
 #include "Platform/PropertyListTree.h"
 #include "Platform/UDIF/ImageTrailer.h"
-#include "Services/InfoPlist.h"
 #include "Tools/codesign/CMSSignature.h"
 #include "Tools/codesign/CodeDirectory.h"
 #include "Tools/codesign/EmbeddedSignature.h"

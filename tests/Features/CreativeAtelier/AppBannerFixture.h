@@ -1,8 +1,8 @@
 #pragma once
 
+#include "AppBundle/AppBundleFixture.h"
 #include "CanvasFixture.h"
 #include "Features/CreativeAtelier/AppBanner.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QSignalSpy>
 #include <QThreadPool>

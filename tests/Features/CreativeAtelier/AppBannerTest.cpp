@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/AppBanner.h"
 
 #include "AppBannerFixture.h"
-#include "Services/AppInspectorError.h"
+#include "AppBundle/AppInspectorError.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/AppChoice.h"
 
 #include "AppBannerFixture.h"
-#include "Services/AppInspectorError.h"
+#include "AppBundle/AppInspectorError.h"
 
 #include <QTest>
 #include <algorithm>

@@ -1,7 +1,7 @@
+#include "AppBundle/AppBundleFixture.h"
 #include "CanvasFixture.h"
 #include "Features/CreativeAtelier/PictureLayerName.h"
 #include "Platform/Images/PNGWriter.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QDir>
 #include <QSignalSpy>

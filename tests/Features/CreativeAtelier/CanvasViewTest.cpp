@@ -1,9 +1,9 @@
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
 
+#include "AppBundle/AppBundleFixture.h"
 #include "CanvasFixture.h"
 #include "Features/Shell/Editing/ZoomSteps.h"
 #include "Platform/Images/PNGWriter.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/ImageLayerImport.h"
 
+#include "AppBundle/AppBundleFixture.h"
 #include "CanvasFixture.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QImage>
 #include <QSemaphore>

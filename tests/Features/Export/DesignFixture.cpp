@@ -1,7 +1,7 @@
 #include "Features/Export/DesignFixture.h"
 
+#include "AppBundle/AppBundleFixture.h"
 #include "Platform/Images/ICNSWriter.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "Features/QuickCreate/QuickCreateAppLoad.h"
 
+#include "AppBundle/AppInspectorError.h"
 #include "Features/QuickCreate/QuickCreateState.h"
-#include "Services/AppInspectorError.h"
 #include "Services/SignatureInspection.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "Features/QuickCreate/QuickCreateView.h"
 
+#include "AppBundle/AppBundleFixture.h"
 #include "Application/AppFixture.h"
 #include "Components/AppDropZone.h"
 #include "Components/AppSummaryCard.h"
@@ -19,7 +20,6 @@
 #include "Features/Shell/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "Platform/CancellationError.h"
-#include "Services/AppBundleFixture.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

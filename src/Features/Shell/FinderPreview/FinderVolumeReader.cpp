@@ -1,5 +1,6 @@
 #include "Features/Shell/FinderPreview/FinderVolumeReader.h"
 
+#include "AppBundle/AppInspector.h"
 #include "CanvasEngine/PreviewRenderer.h"
 #include "DMGEngine/Finder/AliasTarget.h"
 #include "DMGEngine/Finder/FinderViewSettings.h"
@@ -9,7 +10,6 @@
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/PathInsideFolder.h"
 #include "Platform/SymbolicLinkTarget.h"
-#include "Services/AppInspector.h"
 
 #include <QDir>
 #include <QFileInfo>

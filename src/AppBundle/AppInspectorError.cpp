@@ -1,4 +1,4 @@
-#include "Services/AppInspectorError.h"
+#include "AppBundle/AppInspectorError.h"
 
 #include "Platform/Localization.h"
 

@@ -1,5 +1,7 @@
-#include "Services/AppInspector.h"
+#include "AppBundle/AppInspector.h"
 
+#include "AppBundle/AppInspectorError.h"
+#include "AppBundle/InfoPlist.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/FolderListing.h"
 #include "Platform/Images/ICNSReader.h"
@@ -7,8 +9,6 @@
 #include "Platform/Images/WorkspaceIcons.h"
 #include "Platform/PathInsideFolder.h"
 #include "Platform/PlainFileName.h"
-#include "Services/AppInspectorError.h"
-#include "Services/InfoPlist.h"
 
 #include <QDir>
 #include <QFile>

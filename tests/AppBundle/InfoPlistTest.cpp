@@ -1,6 +1,6 @@
-#include "Services/InfoPlist.h"
+#include "AppBundle/InfoPlist.h"
 
-#include "Services/AppBundleFixture.h"
+#include "AppBundle/AppBundleFixture.h"
 
 #include <QProcess>
 #include <QStandardPaths>

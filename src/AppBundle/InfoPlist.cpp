@@ -1,4 +1,4 @@
-#include "Services/InfoPlist.h"
+#include "AppBundle/InfoPlist.h"
 
 #include "Platform/ConfinedFile.h"
 #include "Platform/PropertyListTree.h"

@@ -1,10 +1,10 @@
-#include "Services/AppInspector.h"
+#include "AppBundle/AppInspector.h"
 
+#include "AppBundle/AppBundleFixture.h"
+#include "AppBundle/AppInspectorError.h"
 #include "Platform/Images/ICNSWriter.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Platform/Images/WorkspaceIcons.h"
-#include "Services/AppBundleFixture.h"
-#include "Services/AppInspectorError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Services/AppBundleFixture.h"
+#include "AppBundle/AppBundleFixture.h"
 
 #include "Platform/Binary/ByteOrder.h"
 #include "Platform/PropertyListData.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "AppBundle/AppInspectorError.h"
 #include "Models/AppInfo.h"
-#include "Services/AppInspectorError.h"
 
 #include <QByteArray>
 #include <QFuture>
