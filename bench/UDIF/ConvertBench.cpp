@@ -48,7 +48,7 @@ QByteArray volumeBytes(qint64 size) {
     return bytes;
 }
 
-double childCpuSeconds() {
+double childCPUSeconds() {
     struct rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -58,7 +58,7 @@ double childCpuSeconds() {
 // The wall-clock seconds of one run; `cores` receives the CPU time it used divided by them.
 double timed(const QString& program, const QStringList& arguments, const QString& stdoutFile = {},
              double* cores = nullptr) {
-    const double cpuBefore = childCpuSeconds();
+    const double cpuBefore = childCPUSeconds();
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(stdoutFile.isEmpty() ? QProcess::nullDevice() : stdoutFile);
@@ -68,7 +68,7 @@ double timed(const QString& program, const QStringList& arguments, const QString
     process.waitForFinished(-1);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (cores)
-        *cores = (childCpuSeconds() - cpuBefore) / seconds;
+        *cores = (childCPUSeconds() - cpuBefore) / seconds;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
                      process.readAllStandardError().constData());
@@ -85,7 +85,7 @@ int usableCores() {
                                                         : QThread::idealThreadCount();
 }
 
-double threadCpuSeconds() {
+double threadCPUSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
@@ -113,10 +113,10 @@ CompressionLimit deflateLimit(const QByteArray& disk, const std::vector<Partitio
             const size_t length = size_t(std::min(UDIFWriter::kChunkSectors, entry.sectorCount - at)) * 512;
             if (std::all_of(chunk, chunk + length, [](char c) { return c == 0; }))
                 continue;
-            const double before = threadCpuSeconds();
+            const double before = threadCPUSeconds();
             limit.compressedBytes +=
                 qint64(libdeflate_zlib_compress(compressor, chunk, length, out.data(), size_t(out.size())));
-            seconds += threadCpuSeconds() - before;
+            seconds += threadCPUSeconds() - before;
             ++limit.chunks;
         }
     }

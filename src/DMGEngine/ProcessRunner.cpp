@@ -143,7 +143,7 @@ std::vector<QByteArray> toolEnvironment(const Environment& wanted) {
     // a whole stamp of its own the application names nothing, and what is made stays until undone.
     const platform::ProcessOwner self = platform::ProcessOwner::current();
     const QString ownerVariable = QLatin1String(platform::kApplicationOwnerVariable);
-    if (!added.contains(ownerVariable) && self.startTime != 0 && !self.bootId.isEmpty())
+    if (!added.contains(ownerVariable) && self.startTime != 0 && !self.bootID.isEmpty())
         added.insert(ownerVariable, self.stamp());
     QList<QByteArray> replaced{QByteArrayLiteral("LC_ALL"), QByteArray(platform::kApplicationOwnerVariable)};
     for (auto variable = added.cbegin(); variable != added.cend(); ++variable)

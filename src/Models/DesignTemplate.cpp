@@ -12,7 +12,7 @@ namespace vantle {
 
 namespace {
 
-const QString kIdKey = QStringLiteral("id");
+const QString kIDKey = QStringLiteral("id");
 
 // The id names the template's file in the library, so an id read from a file or written to
 // one must not lead out of that folder.
@@ -77,8 +77,8 @@ std::optional<DesignTemplate> DesignTemplate::builtIn(const QString& id) {
 
 DesignTemplate DesignTemplate::fromJson(const JSONReader& reader) {
     DesignTemplate result;
-    result.id = reader.string(kIdKey);
-    requireFileNameID(result.id, reader.pathTo(kIdKey), JSONError::Kind::dataCorrupted);
+    result.id = reader.string(kIDKey);
+    requireFileNameID(result.id, reader.pathTo(kIDKey), JSONError::Kind::dataCorrupted);
     result.name = reader.string(QStringLiteral("name"));
     result.summary = reader.string(QStringLiteral("summary"));
     result.isBuiltIn = reader.boolean(QStringLiteral("isBuiltIn"));
@@ -94,8 +94,8 @@ DesignTemplate DesignTemplate::fromJson(const JSONReader& reader) {
 }
 
 void DesignTemplate::toJson(JSONWriter& writer) const {
-    requireFileNameID(id, writer.pathTo(kIdKey), JSONError::Kind::invalidValue);
-    writer.string(kIdKey, id);
+    requireFileNameID(id, writer.pathTo(kIDKey), JSONError::Kind::invalidValue);
+    writer.string(kIDKey, id);
     writer.string(QStringLiteral("name"), name);
     writer.string(QStringLiteral("summary"), summary);
     writer.boolean(QStringLiteral("isBuiltIn"), isBuiltIn);

@@ -44,7 +44,7 @@ std::optional<QByteArray> strictBase64(const QString& text) {
     return result.decoded;
 }
 
-bool isUuidText(const QString& text) {
+bool isUUIDText(const QString& text) {
     static const QRegularExpression form(
         QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     return form.match(text).hasMatch();
@@ -157,7 +157,7 @@ QUuid JSONReader::uuid(const QString& key) const {
     if (!value.isString())
         mismatch(value, pathTo(key), "UUID");
     // QUuid alone also takes braces and other forms that other readers of these files refuse.
-    if (!isUuidText(value.toString())) {
+    if (!isUUIDText(value.toString())) {
         fail(JSONError::Kind::dataCorrupted, pathTo(key),
              localized("Attempted to decode UUID from invalid UUID string."));
     }

@@ -112,7 +112,7 @@ DMGProject ProjectDocument::read(const QString& path) {
 
 ProjectPackage ProjectDocument::write(const DMGProject& project, const PreviewPicture& preview) {
     ProjectPackage package;
-    package.projectJson = JSONWriter::encodeDocument(project, JSONWriter::Format::pretty);
+    package.projectJSON = JSONWriter::encodeDocument(project, JSONWriter::Format::pretty);
     const QSet<QString> referenced = project.referencedAssetIDs();
     for (auto it = project.assets.cbegin(); it != project.assets.cend(); ++it) {
         if (!referenced.contains(it.key()))

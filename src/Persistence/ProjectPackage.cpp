@@ -194,7 +194,7 @@ void swapIn(const QString& staged, const QString& target) {
 void ProjectPackage::removeAbandonedSaves(const QString& folder) {
     // Without its own stamp this process cannot tell a running owner from a gone one.
     const platform::ProcessOwner self = platform::ProcessOwner::current();
-    if (self.startTime == 0 || self.bootId.isEmpty())
+    if (self.startTime == 0 || self.bootID.isEmpty())
         return;
     const QByteArray path = native(folder);
     const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
@@ -213,7 +213,7 @@ void ProjectPackage::removeAbandonedSaves(const QString& folder) {
         // saving: what it writes stays. Gone is only what this machine can tell is gone.
         const std::optional<platform::ProcessOwner> owner =
             platform::ProcessOwner::fromStamp(sibling->ownerStamp);
-        const bool ranHere = owner && owner->bootId == self.bootId;
+        const bool ranHere = owner && owner->bootID == self.bootID;
         const bool gone = ranHere && platform::ProcessOwner::isGone(sibling->ownerStamp);
         if (sibling->purpose == kOldPurpose) {
             // Moved aside by a save that stopped before its new package took the name, it is the
@@ -259,7 +259,7 @@ void ProjectPackage::writeTo(const QString& path) const {
     const QString staged = siblingPath(target, kSavingPurpose);
     try {
         makeFolder(staged);
-        writeNewFile(staged + QLatin1Char('/') + kProjectFileName, projectJson);
+        writeNewFile(staged + QLatin1Char('/') + kProjectFileName, projectJSON);
         const QString assets = staged + QLatin1Char('/') + kAssetsFolderName;
         makeFolder(assets);
         for (auto it = assetFiles.cbegin(); it != assetFiles.cend(); ++it)

@@ -14,7 +14,7 @@ struct ProjectPackage {
     static inline const QString kAssetsFolderName = QStringLiteral("Assets");
     static inline const QString kPreviewFileName = QStringLiteral("preview.png");
 
-    QByteArray projectJson;
+    QByteArray projectJSON;
     QMap<QString, QByteArray> assetFiles; // file name inside "Assets" → bytes
     std::optional<QByteArray> previewPNG;
 

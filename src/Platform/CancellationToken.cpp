@@ -14,7 +14,7 @@ struct CancellationState {
     std::mutex mutex;
     std::condition_variable changed;
     bool cancelled = false;
-    std::uint64_t nextId = 1;
+    std::uint64_t nextID = 1;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> actions;
 };
 
@@ -74,7 +74,7 @@ CancellationToken::Subscription CancellationToken::onCancel(std::function<void()
         return subscription;
     }
     subscription.m_state = m_state;
-    subscription.m_id = m_state->nextId++;
+    subscription.m_id = m_state->nextID++;
     m_state->actions.emplace_back(subscription.m_id, std::move(action));
     return subscription;
 }

@@ -118,7 +118,7 @@ int removeAbandoned(const QString& folder) {
     const std::optional<std::vector<QByteArray>> names = FolderListing::names(directory.get());
     if (!names)
         return 0;
-    const QString thisBoot = ProcessOwner::current().bootId;
+    const QString thisBoot = ProcessOwner::current().bootID;
     int removed = 0;
     for (const QByteArray& name : *names) {
         const QString text = QFile::decodeName(name);
@@ -132,7 +132,7 @@ int removeAbandoned(const QString& folder) {
         // still be writing; the temporary folder is this machine's, where another boot is an
         // earlier one.
         const std::optional<ProcessOwner> owner = ProcessOwner::fromStamp(match.captured(1));
-        if (!owner || (besideImage && owner->bootId != thisBoot) || !ProcessOwner::isGone(match.captured(1)))
+        if (!owner || (besideImage && owner->bootID != thisBoot) || !ProcessOwner::isGone(match.captured(1)))
             continue;
         // Only a file of this user's: a name alone is no proof that one of our tools made it.
         struct stat status {};

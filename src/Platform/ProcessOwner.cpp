@@ -18,7 +18,7 @@ constexpr qint64 kProcFileCap = 4096;
 
 // A function rather than a constant: patterns of names elsewhere are built from it while their
 // own constants are made, in an order across files that nothing fixes.
-const QString& bootIdPattern() {
+const QString& bootIDPattern() {
     static const QString text = QStringLiteral("[0-9a-f]{8}(?:-[0-9a-f]{4}){3}-[0-9a-f]{12}");
     return text;
 }
@@ -35,7 +35,7 @@ const QString& thisBoot() {
     static const QString id = [] {
         const QString text =
             QString::fromLatin1(procFile(QStringLiteral("/proc/sys/kernel/random/boot_id"))).trimmed();
-        static const QRegularExpression uuid(QLatin1Char('^') + bootIdPattern() + QLatin1Char('$'));
+        static const QRegularExpression uuid(QLatin1Char('^') + bootIDPattern() + QLatin1Char('$'));
         return uuid.match(text).hasMatch() ? text : QString();
     }();
     return id;
@@ -84,24 +84,24 @@ std::optional<ProcessOwner> ProcessOwner::of(qint64 pid) {
 }
 
 bool ProcessOwner::isRunning() const {
-    if (!bootId.isEmpty() && !thisBoot().isEmpty() && bootId != thisBoot())
+    if (!bootID.isEmpty() && !thisBoot().isEmpty() && bootID != thisBoot())
         return false;
     const std::optional<quint64> start = startTimeOf(pid);
     return start && *start == startTime;
 }
 
 QString ProcessOwner::stamp() const {
-    return QStringLiteral("%1-%2-%3").arg(pid).arg(startTime).arg(bootId);
+    return QStringLiteral("%1-%2-%3").arg(pid).arg(startTime).arg(bootID);
 }
 
 const QString& ProcessOwner::pattern() {
-    static const QString text = QStringLiteral("[1-9][0-9]{0,9}-[0-9]{1,20}-") + bootIdPattern();
+    static const QString text = QStringLiteral("[1-9][0-9]{0,9}-[0-9]{1,20}-") + bootIDPattern();
     return text;
 }
 
 std::optional<ProcessOwner> ProcessOwner::fromStamp(QStringView text) {
     static const QRegularExpression whole(QStringLiteral("^([1-9][0-9]{0,9})-([0-9]{1,20})-(") +
-                                          bootIdPattern() + QStringLiteral(")$"));
+                                          bootIDPattern() + QStringLiteral(")$"));
     const QRegularExpressionMatch match = whole.match(text.toString());
     if (!match.hasMatch())
         return std::nullopt;
@@ -117,7 +117,7 @@ std::optional<ProcessOwner> ProcessOwner::fromStamp(QStringView text) {
 bool ProcessOwner::isGone(QStringView text) {
     const std::optional<ProcessOwner> owner = fromStamp(text);
     const ProcessOwner self = current();
-    if (!owner || self.startTime == 0 || self.bootId.isEmpty())
+    if (!owner || self.startTime == 0 || self.bootID.isEmpty())
         return false;
     return !owner->isRunning();
 }

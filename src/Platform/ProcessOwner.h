@@ -20,7 +20,7 @@ inline constexpr char kApplicationOwnerVariable[] = "VANTLE_ATTACHMENT_OWNER";
 struct ProcessOwner {
     qint64 pid = 0;
     quint64 startTime = 0;
-    QString bootId; // empty in records of older tools: then only the start time tells
+    QString bootID; // empty in records of older tools: then only the start time tells
 
     // This process; read again in a child after fork.
     static ProcessOwner current();

@@ -69,7 +69,7 @@ struct DesignCanvas : ::testing::Test, AppFixture {
     }
 };
 
-QMimeData* filesMime(const QStringList& paths) {
+QMimeData* filesMIME(const QStringList& paths) {
     auto* mime = new QMimeData;
     QList<QUrl> urls;
     for (const QString& path : paths)
@@ -91,18 +91,18 @@ TEST_F(DesignCanvas, ADragThatCouldNotBeDroppedIsRefusedAsItComesIn) {
         bool offered;
     };
     Case cases[] = {
-        {"a picture", std::unique_ptr<QMimeData>(filesMime({file("Logo.png", png(Qt::red))})), true},
-        {"a picture named as text", std::unique_ptr<QMimeData>(filesMime({file("Logo.txt", png(Qt::red))})),
+        {"a picture", std::unique_ptr<QMimeData>(filesMIME({file("Logo.png", png(Qt::red))})), true},
+        {"a picture named as text", std::unique_ptr<QMimeData>(filesMIME({file("Logo.txt", png(Qt::red))})),
          true},
-        {"an app", std::unique_ptr<QMimeData>(filesMime({app})), true},
-        {"a text file", std::unique_ptr<QMimeData>(filesMime({file("notes.txt", "shopping: milk")})), false},
+        {"an app", std::unique_ptr<QMimeData>(filesMIME({app})), true},
+        {"a text file", std::unique_ptr<QMimeData>(filesMIME({file("notes.txt", "shopping: milk")})), false},
         {"text named as a picture",
-         std::unique_ptr<QMimeData>(filesMime({file("notes.png", "shopping: milk")})), false},
+         std::unique_ptr<QMimeData>(filesMIME({file("notes.png", "shopping: milk")})), false},
         {"text before a picture",
-         std::unique_ptr<QMimeData>(filesMime({files.filePath("notes.txt"), files.filePath("Logo.png")})),
+         std::unique_ptr<QMimeData>(filesMIME({files.filePath("notes.txt"), files.filePath("Logo.png")})),
          false},
-        {"a FIFO, without waiting for a writer", std::unique_ptr<QMimeData>(filesMime({pipe})), false},
-        {"a folder", std::unique_ptr<QMimeData>(filesMime({files.path()})), false},
+        {"a FIFO, without waiting for a writer", std::unique_ptr<QMimeData>(filesMIME({pipe})), false},
+        {"a folder", std::unique_ptr<QMimeData>(filesMIME({files.path()})), false},
         {"no files", std::move(textOnly), false},
     };
     const qsizetype layers = project().layers.size();

@@ -24,7 +24,7 @@ using testing::writeFile;
 namespace samples = platform::images::samples;
 
 // The first bytes of a HEIC file: a box of type "ftyp" with the brand "heic".
-const QByteArray kHeicBytes = QByteArray::fromHex("0000001866747970686569630000000068656963");
+const QByteArray kHEICBytes = QByteArray::fromHex("0000001866747970686569630000000068656963");
 
 QImage previewPicture(const DMGProject&) {
     QImage picture(64, 40, QImage::Format_ARGB32_Premultiplied);
@@ -55,7 +55,7 @@ protected:
         project.layers.append(layer);
         project.assets.insert(QStringLiteral("app-icon"), samples::png(samples::twoColourImage(8, 8)));
         project.assets.insert(QStringLiteral("BG"), samples::jpeg(samples::twoColourImage(16, 10)));
-        project.assets.insert(QStringLiteral("LAYER"), kHeicBytes);
+        project.assets.insert(QStringLiteral("LAYER"), kHEICBytes);
         project.assets.insert(QStringLiteral("stale"), samples::png(samples::twoColourImage(4, 4)));
         return project;
     }
@@ -67,7 +67,7 @@ TEST_F(ProjectDocumentTest, RoundTripKeepsTheReferencedPicturesUnderTheirIds) {
 
     EXPECT_EQ(entries(package), (QStringList{"Assets", "preview.png", "project.json"}));
     EXPECT_EQ(entries(at("Assets")), (QStringList{"BG.jpg", "LAYER.png", "app-icon.png"}));
-    EXPECT_EQ(readFile(at("Assets/LAYER.png")), kHeicBytes); // HEIC bytes kept under a png name
+    EXPECT_EQ(readFile(at("Assets/LAYER.png")), kHEICBytes); // HEIC bytes kept under a png name
 
     DMGProject expected = project;
     expected.assets.remove(QStringLiteral("stale"));

@@ -147,7 +147,7 @@ TEST_F(ProjectPackageTest, ASaveKilledBetweenItsTwoMovesLeavesTheOldPackageToBeP
 TEST_F(ProjectPackageTest, OnlyTheHiddenFoldersOfSavesWhoseOwnerIsGoneAreRemoved) {
     const platform::ProcessOwner self = platform::ProcessOwner::current();
     // Same pid, later start: the pid was taken by another process, the owner is gone.
-    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootId}.stamp();
+    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootID}.stamp();
     // Another boot: maybe another machine sharing the folder, saving still.
     const QString elsewhere = platform::ProcessOwner{self.pid, self.startTime + 1,
                                                      QStringLiteral("00000000-1111-2222-3333-444444444444")}
@@ -188,7 +188,7 @@ TEST_F(ProjectPackageTest, OnlyTheHiddenFoldersOfSavesWhoseOwnerIsGoneAreRemoved
 // still runs here or the name it was given is cut short and cannot say which package it was.
 TEST_F(ProjectPackageTest, AnOldPackageWithNothingAtItsNameIsPutBack) {
     const platform::ProcessOwner self = platform::ProcessOwner::current();
-    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootId}.stamp();
+    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootID}.stamp();
     const QString elsewhere = platform::ProcessOwner{self.pid, self.startTime + 1,
                                                      QStringLiteral("00000000-1111-2222-3333-444444444444")}
                                   .stamp();

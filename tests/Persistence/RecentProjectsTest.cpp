@@ -74,7 +74,7 @@ TEST_F(RecentProjectsTest, SummariesStayEmptyUntilTheFirstRefresh) {
 TEST_F(RecentProjectsTest, TheFirstRefreshClearsWhatKilledSavesLeftBesideTheProjects) {
     const QString a = project("A"); // saved first: a save clears the folder too
     const platform::ProcessOwner self = platform::ProcessOwner::current();
-    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootId}.stamp();
+    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootID}.stamp();
     const QString abandoned = root.filePath(QStringLiteral(".A.vantle.%1.0123456789ab.saving").arg(gone));
     const QString stillSaving =
         root.filePath(QStringLiteral(".A.vantle.%1.0123456789ab.saving").arg(self.stamp()));

@@ -15,7 +15,7 @@ namespace {
 TEST(OwnedWorkFile, OnlyFilesOfThisUserWhoseOwnerIsGoneFromThisMachineAreRemoved) {
     const ProcessOwner self = ProcessOwner::current();
     // Same pid, later start: the pid was taken by another process, the owner is gone.
-    const QString gone = ProcessOwner{self.pid, self.startTime + 1, self.bootId}.stamp();
+    const QString gone = ProcessOwner{self.pid, self.startTime + 1, self.bootID}.stamp();
     // Another boot: an earlier one of this machine, or another machine sharing the folder.
     const QString otherBoot =
         ProcessOwner{self.pid, self.startTime + 1, QStringLiteral("00000000-1111-2222-3333-444444444444")}

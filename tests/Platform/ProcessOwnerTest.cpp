@@ -16,7 +16,7 @@ TEST(ProcessOwner, ThisProcessRunsAndAnEndedOneDoesNot) {
     const ProcessOwner self = ProcessOwner::current();
     EXPECT_EQ(self.pid, qint64(::getpid()));
     EXPECT_GT(self.startTime, 0u);
-    EXPECT_FALSE(self.bootId.isEmpty());
+    EXPECT_FALSE(self.bootID.isEmpty());
     EXPECT_TRUE(self.isRunning());
     EXPECT_EQ(ProcessOwner::of(self.pid), self);
     EXPECT_FALSE(ProcessOwner::isGone(self.stamp()));
@@ -30,7 +30,7 @@ TEST(ProcessOwner, ThisProcessRunsAndAnEndedOneDoesNot) {
     EXPECT_FALSE(ProcessOwner::of(child).has_value());
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_FALSE((ProcessOwner{child, self.startTime, self.bootId}.isRunning()));
+    EXPECT_FALSE((ProcessOwner{child, self.startTime, self.bootID}.isRunning()));
 }
 
 // The answer for this process is kept, but a forked child is another process and must not stamp
@@ -69,7 +69,7 @@ TEST(ProcessOwner, ALaterProcessOrAnotherBootIsAnotherOwner) {
     EXPECT_TRUE(ProcessOwner::isGone(earlier.stamp()));
 
     ProcessOwner otherBoot = ProcessOwner::current();
-    otherBoot.bootId = otherBoot.bootId == kBoot ? kOtherBoot : kBoot;
+    otherBoot.bootID = otherBoot.bootID == kBoot ? kOtherBoot : kBoot;
     EXPECT_FALSE(otherBoot.isRunning());
     EXPECT_TRUE(ProcessOwner::isGone(otherBoot.stamp()));
 }

@@ -1,11 +1,11 @@
 #include "Platform/HFSPlus/ExtractedVolume.h"
 
-#include "Platform/CompactJsonWriter.h"
+#include "Platform/CompactJSONWriter.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/FolderListing.h"
 #include "Platform/HFSPlus/HFSPlusError.h"
 #include "Platform/HFSPlus/HFSPlusFormat.h"
-#include "Platform/JsonPullReader.h"
+#include "Platform/JSONPullReader.h"
 #include "Platform/Localization.h"
 
 #include <QDir>
@@ -54,20 +54,20 @@ QString manifestPath(const QString& root) {
 
 // What a value reads as when the record holds another kind of value there (or none): what
 // QJsonValue's conversions gave, so that every record read before reads the same.
-double numberOr(JsonPullReader& json, double fallback) {
-    if (json.peek() == JsonPullReader::Kind::number)
+double numberOr(JSONPullReader& json, double fallback) {
+    if (json.peek() == JSONPullReader::Kind::number)
         return json.number();
     json.skip();
     return fallback;
 }
-QString stringOr(JsonPullReader& json) {
-    if (json.peek() == JsonPullReader::Kind::string)
+QString stringOr(JSONPullReader& json) {
+    if (json.peek() == JSONPullReader::Kind::string)
         return json.string();
     json.skip();
     return {};
 }
-bool booleanOr(JsonPullReader& json) {
-    if (json.peek() == JsonPullReader::Kind::boolean)
+bool booleanOr(JSONPullReader& json) {
+    if (json.peek() == JSONPullReader::Kind::boolean)
         return json.boolean();
     json.skip();
     return false;
@@ -88,7 +88,7 @@ QByteArray bytes(const QString& text) {
 
 // A fork as one array, so that records of thousands of files stay quick to read: logical size,
 // clump size, total blocks, then start and count of each extent up to the last one used.
-void writeFork(CompactJsonWriter& json, const format::ForkData& fork) {
+void writeFork(CompactJSONWriter& json, const format::ForkData& fork) {
     json.beginArray();
     json.value(fork.logicalSize);
     json.value(fork.clumpSize);
@@ -102,11 +102,11 @@ void writeFork(CompactJsonWriter& json, const format::ForkData& fork) {
     }
     json.endArray();
 }
-format::ForkData forkFrom(JsonPullReader& json) {
+format::ForkData forkFrom(JSONPullReader& json) {
     constexpr size_t kMostNumbers = 3 + 2 * 8;
     std::array<double, kMostNumbers + 1> numbers{};
     size_t count = 0;
-    if (json.peek() == JsonPullReader::Kind::array)
+    if (json.peek() == JSONPullReader::Kind::array)
         json.elements([&] {
             const double value = numberOr(json, -1);
             if (count < numbers.size())
@@ -240,10 +240,10 @@ std::shared_ptr<const ExtractedVolume> ExtractedVolume::load(const QString& root
 
 namespace {
 
-void readVolume(JsonPullReader& json, ExtractedVolume::Volume& volume) {
+void readVolume(JSONPullReader& json, ExtractedVolume::Volume& volume) {
     double size = -1;
     double numbers[4] = {-1, -1, -1, -1}; // blockSize, created, nextCatalogID, writeCount
-    if (json.peek() != JsonPullReader::Kind::object)
+    if (json.peek() != JSONPullReader::Kind::object)
         json.skip();
     else
         json.members([&](QByteArrayView key) {
@@ -284,11 +284,11 @@ constexpr QByteArrayView kItemNumbers[] = {
     "group", "mode",    "adminFlags",         "ownerFlags", "textEncoding"};
 constexpr size_t kItemNumberCount = std::size(kItemNumbers);
 
-ExtractedVolume::PlacedFile readPlaced(JsonPullReader& json) {
+ExtractedVolume::PlacedFile readPlaced(JSONPullReader& json) {
     std::optional<format::ForkData> dataFork;
     format::ForkData resourceFork;
     std::optional<ExtractedVolume::LinuxIdentity> identity;
-    if (json.peek() != JsonPullReader::Kind::object)
+    if (json.peek() != JSONPullReader::Kind::object)
         json.skip();
     else
         json.members([&](QByteArrayView key) {
@@ -297,7 +297,7 @@ ExtractedVolume::PlacedFile readPlaced(JsonPullReader& json) {
             else if (key == "resourceFork")
                 resourceFork = forkFrom(json);
             else if (key == "identity")
-                identity = json.peek() == JsonPullReader::Kind::string ? identityFrom(json.utf8())
+                identity = json.peek() == JSONPullReader::Kind::string ? identityFrom(json.utf8())
                                                                        : (json.skip(), std::nullopt);
             else
                 json.skip();
@@ -310,11 +310,11 @@ ExtractedVolume::PlacedFile readPlaced(JsonPullReader& json) {
 }
 
 // One item of the record; its path goes to `path`.
-ExtractedVolume::Item readItem(JsonPullReader& json, QString& path) {
+ExtractedVolume::Item readItem(JSONPullReader& json, QString& path) {
     ExtractedVolume::Item item;
     double numbers[kItemNumberCount];
     std::fill(std::begin(numbers), std::end(numbers), -1.0);
-    if (json.peek() != JsonPullReader::Kind::object)
+    if (json.peek() != JSONPullReader::Kind::object)
         json.skip();
     else
         json.members([&](QByteArrayView key) {
@@ -326,11 +326,11 @@ ExtractedVolume::Item readItem(JsonPullReader& json, QString& path) {
             }
             if (key == "path") {
                 path = stringOr(json);
-            } else if (key == "attributes" && json.peek() == JsonPullReader::Kind::object) {
+            } else if (key == "attributes" && json.peek() == JSONPullReader::Kind::object) {
                 json.members([&](QByteArrayView name) {
                     item.attributes[QString::fromUtf8(name)] = bytes(stringOr(json));
                 });
-            } else if (key == "storedValues" && json.peek() == JsonPullReader::Kind::object) {
+            } else if (key == "storedValues" && json.peek() == JSONPullReader::Kind::object) {
                 json.members([&](QByteArrayView name) {
                     const QString file = stringOr(json);
                     // Value files are named by us; anything else would point outside the folder.
@@ -370,16 +370,16 @@ std::optional<ExtractedVolume> ExtractedVolume::read(const QString& root) {
         throw HFSPlusError(localized("Could not read “%1”: %2").arg(file.fileName(), file.errorString()));
     const QByteArray text = file.readAll();
     ExtractedVolume result;
-    JsonPullReader json(text);
+    JSONPullReader json(text);
     try {
-        if (json.peek() != JsonPullReader::Kind::object)
-            throw JsonPullReader::SyntaxError{};
+        if (json.peek() != JSONPullReader::Kind::object)
+            throw JSONPullReader::SyntaxError{};
         bool hasVolume = false;
         json.members([&](QByteArrayView key) {
             if (key == "volume") {
                 hasVolume = true;
                 readVolume(json, result.volume);
-            } else if (key == "items" && json.peek() == JsonPullReader::Kind::array) {
+            } else if (key == "items" && json.peek() == JSONPullReader::Kind::array) {
                 json.elements([&] {
                     QString path;
                     Item item = readItem(json, path);
@@ -392,14 +392,14 @@ std::optional<ExtractedVolume> ExtractedVolume::read(const QString& root) {
         json.finish();
         if (!hasVolume)
             throw HFSPlusError(localized("The extracted volume's record is damaged (field “size”)."));
-    } catch (const JsonPullReader::SyntaxError&) {
+    } catch (const JSONPullReader::SyntaxError&) {
         throw HFSPlusError(localized("The extracted volume's record “%1” is damaged.").arg(file.fileName()));
     }
     return result;
 }
 
 void ExtractedVolume::save(const QString& root) const {
-    CompactJsonWriter json;
+    CompactJSONWriter json;
     json.beginObject();
     json.key(QLatin1String("volume"));
     json.beginObject();

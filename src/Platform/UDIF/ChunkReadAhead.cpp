@@ -93,7 +93,7 @@ const QByteArray& ChunkReadAhead::expanded(size_t index) {
             std::rethrow_exception(job->failure);
         recycle(std::move(m_current));
         m_current = std::move(job->bytes);
-        m_currentCrc = job->crc;
+        m_currentCRC = job->crc;
         m_lastServed = index;
         refill();
         return m_current;
@@ -104,7 +104,7 @@ const QByteArray& ChunkReadAhead::expanded(size_t index) {
     discardAhead();
     m_lastServed.reset();
     expand(m_file, m_chunks[index], m_current);
-    m_currentCrc.reset();
+    m_currentCRC.reset();
     m_lastServed = index;
     if (inOrder) {
         m_nextToQueue = index + 1;
@@ -115,9 +115,9 @@ const QByteArray& ChunkReadAhead::expanded(size_t index) {
 
 uint32_t ChunkReadAhead::expandedChecksum(size_t index) {
     const QByteArray& bytes = expanded(index);
-    if (!m_currentCrc)
-        m_currentCrc = CRC32::update(0, bytes.constData(), size_t(bytes.size()));
-    return *m_currentCrc;
+    if (!m_currentCRC)
+        m_currentCRC = CRC32::update(0, bytes.constData(), size_t(bytes.size()));
+    return *m_currentCRC;
 }
 
 void ChunkReadAhead::refill() {

@@ -58,7 +58,7 @@ private:
     size_t m_nextToQueue = 0;
     std::optional<size_t> m_lastServed;
     QByteArray m_current;
-    std::optional<uint32_t> m_currentCrc;
+    std::optional<uint32_t> m_currentCRC;
     bool m_checksums = false;
     std::vector<QByteArray> m_spare;
     std::mutex m_mutex;

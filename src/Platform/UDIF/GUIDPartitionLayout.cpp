@@ -48,7 +48,7 @@ QByteArray GUIDPartitionLayout::table() const {
     return entries;
 }
 
-QByteArray GUIDPartitionLayout::header(bool primary, uint32_t tableCrc) const {
+QByteArray GUIDPartitionLayout::header(bool primary, uint32_t tableCRC) const {
     const uint64_t last = m_diskSectors - 1;
     QByteArray sector(qsizetype(kSectorSize), '\0');
     sector.replace(0, 8, "EFI PART");
@@ -62,7 +62,7 @@ QByteArray GUIDPartitionLayout::header(bool primary, uint32_t tableCrc) const {
     binary::storeLE64(sector.data() + 72, primary ? 2 : last - kTableSectors);
     binary::storeLE32(sector.data() + 80, uint32_t(kEntryCount));
     binary::storeLE32(sector.data() + 84, uint32_t(kEntrySize));
-    binary::storeLE32(sector.data() + 88, tableCrc);
+    binary::storeLE32(sector.data() + 88, tableCRC);
     binary::storeLE32(sector.data() + 16, crcOf(sector.left(92)));
     return sector;
 }

@@ -33,7 +33,7 @@ public:
     std::vector<PartitionEntry> entries() const;
 
 private:
-    QByteArray header(bool primary, uint32_t tableCrc) const;
+    QByteArray header(bool primary, uint32_t tableCRC) const;
     QByteArray table() const;
 
     uint64_t m_volumeSectors = 0;

@@ -263,12 +263,12 @@ std::vector<PartitionEntry> UDIFReader::coveringLayout() const {
     });
     std::vector<PartitionEntry> layout;
     uint64_t next = 0;
-    int freeId = 1000;
+    int freeID = 1000;
     const auto addFree = [&](uint64_t end) {
         if (end > next)
             layout.push_back(
-                {QStringLiteral(" (Apple_Free : %1)").arg(freeId), freeId, 0x50, next, end - next});
-        ++freeId;
+                {QStringLiteral(" (Apple_Free : %1)").arg(freeID), freeID, 0x50, next, end - next});
+        ++freeID;
     };
     for (const PartitionEntry& entry : sorted) {
         if (entry.sectorCount == 0)

@@ -216,7 +216,7 @@ private:
 // Puts the property list of block tables, the code signature and the trailer behind the data
 // fork of `dataLength` bytes.
 void writeTables(RawFile& out, const std::vector<PartitionEntry>& layout,
-                 const std::vector<BlockTable>& tables, bool readWrite, uint64_t dataLength, uint32_t dataCrc,
+                 const std::vector<BlockTable>& tables, bool readWrite, uint64_t dataLength, uint32_t dataCRC,
                  uint64_t sectors, const QByteArray& codeSignature) {
     ImageTrailer trailer;
     if (!readWrite) {
@@ -224,7 +224,7 @@ void writeTables(RawFile& out, const std::vector<PartitionEntry>& layout,
         for (const BlockTable& table : tables)
             binary::appendBE32(master, table.checksum);
         trailer.dataChecksumType = ImageTrailer::kChecksumCRC32;
-        trailer.dataChecksum = dataCrc;
+        trailer.dataChecksum = dataCRC;
         trailer.masterChecksumType = ImageTrailer::kChecksumCRC32;
         trailer.masterChecksum = crcOf(master);
     }
@@ -272,7 +272,7 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
 
     std::vector<BlockTable> tables(layout.size());
     uint64_t dataLength = 0;
-    uint32_t dataCrc = 0;
+    uint32_t dataCRC = 0;
     uint64_t sectorsDone = 0;
 
     struct InFlight {
@@ -298,7 +298,7 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
         Chunk chunk{packed.type, job.firstSector, job.sectorCount, dataLength, uint64_t(packed.data.size())};
         if (!packed.data.isEmpty()) {
             out.write(dataLength, packed.data.constData(), size_t(packed.data.size()));
-            dataCrc = crcOf(packed.data, dataCrc);
+            dataCRC = crcOf(packed.data, dataCRC);
             dataLength += uint64_t(packed.data.size());
             writtenSinceWriteBack += uint64_t(packed.data.size());
             if (startWriteBackEarly && writtenSinceWriteBack >= kWriteBackStep) {
@@ -393,7 +393,7 @@ void write(SectorSource& source, const std::vector<PartitionEntry>& layout, cons
         dataLength = diskBytes;
         out.resize(diskBytes);
     }
-    writeTables(out, layout, tables, readWrite, dataLength, dataCrc, sectors, options.codeSignature);
+    writeTables(out, layout, tables, readWrite, dataLength, dataCRC, sectors, options.codeSignature);
     pending.commit();
     progress.report(1.0);
 }

@@ -13,8 +13,8 @@ namespace {
 constexpr uint32_t kMagic32 = 0xfeedface, kMagic64 = 0xfeedfacf;
 constexpr uint32_t kFatMagic = 0xcafebabe, kFatMagic64 = 0xcafebabf;
 constexpr uint32_t kLoadCodeSignature = 0x1d;
-constexpr uint32_t kCpuArchitecture64 = 0x01000000;
-constexpr uint32_t kCpuX86 = 7, kCpuArm = 12, kCpuPowerPC = 18;
+constexpr uint32_t kCPUArchitecture64 = 0x01000000;
+constexpr uint32_t kCPUX86 = 7, kCPUArm = 12, kCPUPowerPC = 18;
 constexpr uint32_t kArm64eSubtype = 2;
 constexpr uint32_t kSubtypeMask = 0x00ffffff;
 // More slices than any real universal file; a larger count is damage.
@@ -26,16 +26,16 @@ SignatureError malformed() {
 
 QString architectureName(uint32_t cpu, uint32_t subtype) {
     switch (cpu) {
-    case kCpuX86:
+    case kCPUX86:
         return QStringLiteral("i386");
-    case kCpuX86 | kCpuArchitecture64:
+    case kCPUX86 | kCPUArchitecture64:
         return QStringLiteral("x86_64");
-    case kCpuArm:
+    case kCPUArm:
         return QStringLiteral("arm");
-    case kCpuArm | kCpuArchitecture64:
+    case kCPUArm | kCPUArchitecture64:
         return (subtype & kSubtypeMask) == kArm64eSubtype ? QStringLiteral("arm64e")
                                                           : QStringLiteral("arm64");
-    case kCpuPowerPC:
+    case kCPUPowerPC:
         return QStringLiteral("ppc");
     default:
         return QStringLiteral("cpu%1").arg(cpu);

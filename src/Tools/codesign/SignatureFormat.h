@@ -16,7 +16,7 @@ inline constexpr uint32_t kBlobWrapperMagic = 0xfade0b01; // holds the CMS signa
 inline constexpr uint32_t kCodeDirectorySlot = 0;
 inline constexpr uint32_t kRequirementsSlot = 2;
 inline constexpr uint32_t kEntitlementsSlot = 5;
-inline constexpr uint32_t kDerEntitlementsSlot = 7;
+inline constexpr uint32_t kDEREntitlementsSlot = 7;
 inline constexpr uint32_t kAlternateCodeDirectoriesFirst = 0x1000;
 inline constexpr uint32_t kAlternateCodeDirectoriesEnd = 0x1005;
 inline constexpr uint32_t kSignatureSlot = 0x10000;
@@ -29,7 +29,7 @@ inline constexpr int kRequirementsSpecialSlot = 2;
 inline constexpr int kResourceDirectorySpecialSlot = 3;
 inline constexpr int kEntitlementsSpecialSlot = 5;
 inline constexpr int kRepresentationSpecialSlot = 6; // a disk image's trailer
-inline constexpr int kDerEntitlementsSpecialSlot = 7;
+inline constexpr int kDEREntitlementsSpecialSlot = 7;
 
 // Hash types of a CodeDirectory.
 inline constexpr uint8_t kHashSHA1 = 1;

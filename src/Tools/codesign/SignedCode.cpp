@@ -154,8 +154,8 @@ struct SignedCode::State {
                 hashed.replace(kTrailerSignatureLength, 8, QByteArray(8, '\0'));
                 return hashed;
             }
-        case kDerEntitlementsSpecialSlot:
-            return embedded.blob(kDerEntitlementsSlot);
+        case kDEREntitlementsSpecialSlot:
+            return embedded.blob(kDEREntitlementsSlot);
         default:
             return std::nullopt;
         }

@@ -98,9 +98,9 @@ int attach(const AttachArguments& arguments) {
     attachment.image = arguments.image;
     attachment.mountPoint = mountPoint;
     attachment.readOnly = readOnly;
-    attachment.ownerPid = platform::ProcessOwner::current().pid;
+    attachment.ownerPID = platform::ProcessOwner::current().pid;
     attachment.ownerStartTime = platform::ProcessOwner::current().startTime;
-    attachment.ownerBootId = platform::ProcessOwner::current().bootId;
+    attachment.ownerBootID = platform::ProcessOwner::current().bootID;
     // Only an application that asked ends its attachments by going: the program that started
     // this tool may be a shell or a script that exits at once, long before the volume is used.
     attachment.requester = requester;

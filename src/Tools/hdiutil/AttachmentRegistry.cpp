@@ -80,12 +80,12 @@ std::optional<Attachment> decode(const QByteArray& bytes) {
     a.state = state == QLatin1String("attached")       ? Attachment::State::Attached
               : state == QLatin1String("written back") ? Attachment::State::WrittenBack
                                                        : Attachment::State::Attaching;
-    a.ownerPid = qint64(o.value(QStringLiteral("ownerPid")).toDouble());
+    a.ownerPID = qint64(o.value(QStringLiteral("ownerPid")).toDouble());
     a.ownerStartTime = o.value(QStringLiteral("ownerStartTime")).toString().toULongLong();
     a.requester.pid = qint64(o.value(QStringLiteral("requesterPid")).toDouble());
-    a.ownerBootId = o.value(QStringLiteral("ownerBootId")).toString();
+    a.ownerBootID = o.value(QStringLiteral("ownerBootId")).toString();
     a.requester.startTime = o.value(QStringLiteral("requesterStartTime")).toString().toULongLong();
-    a.requester.bootId = o.value(QStringLiteral("requesterBootId")).toString();
+    a.requester.bootID = o.value(QStringLiteral("requesterBootId")).toString();
     a.treeFingerprint = o.value(QStringLiteral("treeFingerprint")).toString().toLatin1();
     a.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
     return a;
@@ -94,8 +94,8 @@ std::optional<Attachment> decode(const QByteArray& bytes) {
 } // namespace
 
 bool Attachment::attacherRuns() const {
-    return ownerStartTime != 0 ? platform::ProcessOwner{ownerPid, ownerStartTime, ownerBootId}.isRunning()
-                               : processAlive(ownerPid);
+    return ownerStartTime != 0 ? platform::ProcessOwner{ownerPID, ownerStartTime, ownerBootID}.isRunning()
+                               : processAlive(ownerPID);
 }
 
 bool Attachment::isStale() const {
@@ -132,13 +132,13 @@ void AttachmentRegistry::write(const Attachment& a) const {
     o.insert(QStringLiteral("state"), a.state == Attachment::State::Attached      ? QStringLiteral("attached")
                                       : a.state == Attachment::State::WrittenBack ? QStringLiteral("written back")
                                                                                   : QStringLiteral("attaching"));
-    o.insert(QStringLiteral("ownerPid"), double(a.ownerPid));
+    o.insert(QStringLiteral("ownerPid"), double(a.ownerPID));
     // Start times count clock ticks since boot and may pass what a JSON number holds exactly.
     o.insert(QStringLiteral("ownerStartTime"), QString::number(a.ownerStartTime));
     o.insert(QStringLiteral("requesterPid"), double(a.requester.pid));
-    o.insert(QStringLiteral("ownerBootId"), a.ownerBootId);
+    o.insert(QStringLiteral("ownerBootId"), a.ownerBootID);
     o.insert(QStringLiteral("requesterStartTime"), QString::number(a.requester.startTime));
-    o.insert(QStringLiteral("requesterBootId"), a.requester.bootId);
+    o.insert(QStringLiteral("requesterBootId"), a.requester.bootID);
     if (!a.treeFingerprint.isEmpty())
         o.insert(QStringLiteral("treeFingerprint"), QString::fromLatin1(a.treeFingerprint));
     o.insert(QStringLiteral("created"), a.created.toString(Qt::ISODateWithMs));

@@ -22,9 +22,9 @@ struct Attachment {
     QString mountPoint; // canonical path
     bool readOnly = true;
     State state = State::Attaching;
-    qint64 ownerPid = 0; // the process doing the attach; only meaningful while attaching
+    qint64 ownerPID = 0; // the process doing the attach; only meaningful while attaching
     quint64 ownerStartTime = 0; // its start time; 0 in records of older tools
-    QString ownerBootId;        // the boot it ran in; empty in records of older tools
+    QString ownerBootID;        // the boot it ran in; empty in records of older tools
     // The application the attachment was made for, when it named itself in
     // VANTLE_ATTACHMENT_OWNER: the attachment ends with it. Pid 0 for an attach run from a shell
     // or a script, whose attachment lasts until it is detached, as on a Mac.

@@ -1,6 +1,6 @@
 #include "Tools/xcrun/NotaryService.h"
 
-#include "Tools/xcrun/HttpClient.h"
+#include "Tools/xcrun/HTTPClient.h"
 #include "Tools/xcrun/NotaryReply.h"
 
 #include <QDateTime>
@@ -11,7 +11,7 @@ namespace vantle::xcrun {
 NotaryService::NotaryService(QUrl base, const APIKey& key) : m_base(std::move(base)), m_key(key) {}
 
 QJsonObject NotaryService::call(const QByteArray& method, const QString& path, const QByteArray& body) const {
-    HttpRequest request;
+    HTTPRequest request;
     request.method = method;
     request.url = m_base.resolved(QUrl(path));
     request.headers = {{"Authorization", "Bearer " + m_key.token(QDateTime::currentDateTimeUtc())},
@@ -20,7 +20,7 @@ QJsonObject NotaryService::call(const QByteArray& method, const QString& path, c
         request.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
         request.body = body;
     }
-    const HttpReply reply = send(request);
+    const HTTPReply reply = send(request);
     return NotaryReply::document(reply.status, reply.body);
 }
 

@@ -3,7 +3,7 @@
 #include "Platform/Localization.h"
 #include "Tools/ServiceAddress.h"
 #include "Tools/xcrun/APIKey.h"
-#include "Tools/xcrun/HttpClient.h"
+#include "Tools/xcrun/HTTPClient.h"
 #include "Tools/xcrun/NotaryError.h"
 #include "Tools/xcrun/NotaryProfileStore.h"
 #include "Tools/xcrun/NotaryService.h"
@@ -237,11 +237,11 @@ int log(const QStringList& all) {
     const ToolArguments arguments(all, {kProfile}, {});
     const QString id = submissionID(arguments);
     const APIKey key = profileKey(arguments);
-    HttpRequest request;
+    HTTPRequest request;
     request.url = service(key).logAddress(id);
     request.largestReply = kLargestLog;
     request.truncateLongReply = true;
-    const HttpReply reply = send(request);
+    const HTTPReply reply = send(request);
     if (reply.status != 200)
         throw NotaryError(localized("the notary log could not be downloaded (HTTP %1)").arg(reply.status));
     std::fwrite(reply.body.constData(), 1, size_t(reply.body.size()), stdout);

@@ -1,7 +1,7 @@
 #include "Tools/xcrun/S3Upload.h"
 
 #include "Platform/Localization.h"
-#include "Tools/xcrun/HttpClient.h"
+#include "Tools/xcrun/HTTPClient.h"
 #include "Tools/xcrun/NotaryError.h"
 
 #include <QCryptographicHash>
@@ -100,7 +100,7 @@ void upload(const QString& path, const QByteArray& payloadSHA256Hex, const S3Des
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw NotaryError(localized("%1 could not be read: %2").arg(path, file.errorString()));
-    HttpRequest request;
+    HTTPRequest request;
     request.method = "PUT";
     request.url = uploadAddress(destination);
     request.headers = signedUploadHeaders(destination, payloadSHA256Hex, QDateTime::currentDateTimeUtc());
@@ -111,7 +111,7 @@ void upload(const QString& path, const QByteArray& payloadSHA256Hex, const S3Des
     request.bodyDevice = &file;
     request.largestReply = 64 << 10;
     request.onProgress = onProgress;
-    const HttpReply reply = send(request);
+    const HTTPReply reply = send(request);
     if (reply.status < 200 || reply.status > 299)
         throw NotaryError(localized("the upload was refused (HTTP %1): %2")
                               .arg(reply.status)

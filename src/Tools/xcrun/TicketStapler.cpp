@@ -6,7 +6,7 @@
 #include "Tools/codesign/CodeDirectory.h"
 #include "Tools/codesign/EmbeddedSignature.h"
 #include "Tools/codesign/SignedCode.h"
-#include "Tools/xcrun/HttpClient.h"
+#include "Tools/xcrun/HTTPClient.h"
 #include "Tools/xcrun/NotaryError.h"
 #include "Tools/xcrun/SuperBlobWithTicket.h"
 #include "Tools/xcrun/TicketLookupReply.h"
@@ -77,7 +77,7 @@ QString recordNameOf(const QString& image) {
 }
 
 QByteArray lookUp(const QUrl& service, const QString& name) {
-    HttpRequest request;
+    HTTPRequest request;
     request.method = "POST";
     request.url = service;
     request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
@@ -85,7 +85,7 @@ QByteArray lookUp(const QUrl& service, const QString& name) {
     request.body = QJsonDocument(QJsonObject{{QStringLiteral("records"), QJsonArray{record}}})
                        .toJson(QJsonDocument::Compact);
     request.largestReply = kLargestLookupReply;
-    const HttpReply reply = send(request);
+    const HTTPReply reply = send(request);
     if (reply.status != 200)
         throw NotaryError(localized("the ticket service answered HTTP %1").arg(reply.status));
     return ticketFromLookupReply(reply.body, name);

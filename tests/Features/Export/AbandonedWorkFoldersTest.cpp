@@ -130,7 +130,7 @@ TEST_F(AbandonedWorkFoldersTest, AFolderWhereALiveToolStillAttachesStays) {
     hdiutil::Attachment attaching;
     attaching.image = dead + QStringLiteral("/rw.dmg");
     attaching.mountPoint = dead + QStringLiteral("/mnt");
-    attaching.ownerPid = tool.processId();
+    attaching.ownerPID = tool.processId();
     registry.claim(attaching);
 
     EXPECT_EQ(AbandonedWorkFolders::remove(), QStringList());

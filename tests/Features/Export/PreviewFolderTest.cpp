@@ -170,7 +170,7 @@ TEST_F(PreviewFolderTest, AGoneRunsFolderWhoseImageALiveToolStillAttachesStays) 
     hdiutil::Attachment attaching;
     attaching.image = QFileInfo(gone + QStringLiteral("/Preview 1A2B3C Demo.dmg")).canonicalFilePath();
     attaching.mountPoint = QFileInfo(mountPoint).canonicalFilePath();
-    attaching.ownerPid = tool.pid();
+    attaching.ownerPID = tool.pid();
     registry.claim(attaching);
 
     EXPECT_FALSE(PreviewFolder::removeAbandonedRuns().contains(gone));

@@ -21,8 +21,8 @@ TEST(DiskImageDrop, TakesTheFirstLocalDiskImageFileInTheDropsOrder) {
     const QString text = file("notes.txt");
     const QString fifo = folder.filePath("pipe.dmg");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString folderNamedDmg = folder.filePath("folder.dmg");
-    QDir().mkpath(folderNamedDmg);
+    const QString folderNamedDMG = folder.filePath("folder.dmg");
+    QDir().mkpath(folderNamedDMG);
     const QString missing = folder.filePath("gone.dmg");
     const QUrl remote(QStringLiteral("https://example.com/a.dmg"));
     const auto local = &QUrl::fromLocalFile;
@@ -37,7 +37,7 @@ TEST(DiskImageDrop, TakesTheFirstLocalDiskImageFileInTheDropsOrder) {
         {"only a text file", {local(text)}, std::nullopt},
         {"a non-local URL", {remote}, std::nullopt},
         {"a FIFO named .dmg is never opened", {local(fifo)}, std::nullopt},
-        {"a folder named .dmg", {local(folderNamedDmg)}, std::nullopt},
+        {"a folder named .dmg", {local(folderNamedDMG)}, std::nullopt},
         {"the first image after others",
          {local(text), remote, local(fifo), local(upper), local(lower)},
          upper},

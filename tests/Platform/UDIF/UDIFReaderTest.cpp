@@ -203,9 +203,9 @@ TEST_F(Damage, DamagedStructuresAreRefusedWithAMessage) {
         return bytes;
     };
     const ImageTrailer trailer = ImageTrailer::decode(good.right(512));
-    QByteArray garbageXml = good;
+    QByteArray garbageXML = good;
     for (uint64_t i = 0; i < trailer.propertyListLength; ++i)
-        garbageXml[qsizetype(trailer.propertyListOffset + i)] = '#';
+        garbageXML[qsizetype(trailer.propertyListOffset + i)] = '#';
     const struct {
         const char* what;
         QByteArray bytes;
@@ -217,7 +217,7 @@ TEST_F(Damage, DamagedStructuresAreRefusedWithAMessage) {
         {"a huge property list", patched64(koly + 224, uint64_t(1) << 62)},
         {"a property list past the end", patched64(koly + 216, uint64_t(good.size()))},
         {"the front cut off", good.mid(4096)},
-        {"a property list of garbage", garbageXml},
+        {"a property list of garbage", garbageXML},
         {"a disk smaller than its tables", patched64(koly + 492, 3)},
     };
     for (const auto& c : cases) {

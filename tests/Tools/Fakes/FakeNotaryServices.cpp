@@ -39,7 +39,7 @@ struct FakeNotaryServices::State {
 
 namespace {
 
-using Response = FakeHttpServer::Response;
+using Response = FakeHTTPServer::Response;
 
 QByteArray json(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -99,9 +99,9 @@ QJsonObject submissionData(const QString& id, const QString& name, const QString
 FakeNotaryServices::FakeNotaryServices(QByteArray publicKeyPEM, QString keyID, QString issuer)
     : m_publicKey(std::move(publicKeyPEM)), m_keyID(std::move(keyID)), m_issuer(std::move(issuer)),
       m_state(std::make_shared<State>()) {
-    m_notary = std::make_unique<FakeHttpServer>([this](const auto& request) { return notary(request); });
-    m_upload = std::make_unique<FakeHttpServer>([this](const auto& request) { return store(request); });
-    m_tickets = std::make_unique<FakeHttpServer>([this](const auto& request) { return lookup(request); });
+    m_notary = std::make_unique<FakeHTTPServer>([this](const auto& request) { return notary(request); });
+    m_upload = std::make_unique<FakeHTTPServer>([this](const auto& request) { return store(request); });
+    m_tickets = std::make_unique<FakeHTTPServer>([this](const auto& request) { return lookup(request); });
 }
 
 void FakeNotaryServices::setStatusSequence(const QStringList& statuses) {
@@ -175,7 +175,7 @@ bool FakeNotaryServices::tokenHolds(const QByteArray& authorization) {
            issued <= now + 60 && now < expires;
 }
 
-Response FakeNotaryServices::notary(const FakeHttpServer::Request& request) {
+Response FakeNotaryServices::notary(const FakeHTTPServer::Request& request) {
     std::lock_guard lock(m_state->mutex);
     if (request.path.startsWith("/logs/"))
         return {200, m_state->log, "text/plain"};
@@ -234,7 +234,7 @@ Response FakeNotaryServices::notary(const FakeHttpServer::Request& request) {
     return {200, json({{"data", submissionData(id, submission.name, status)}, {"meta", QJsonObject{}}})};
 }
 
-Response FakeNotaryServices::store(const FakeHttpServer::Request& request) {
+Response FakeNotaryServices::store(const FakeHTTPServer::Request& request) {
     const Response response = storeChecked(request);
     std::function<void(const QByteArray&)> onUpload;
     {
@@ -249,7 +249,7 @@ Response FakeNotaryServices::store(const FakeHttpServer::Request& request) {
 
 // Signature Version 4 recomputed from what arrived: the credential must be one the notary
 // service issued, the session token must be signed, and the payload hash must be the body's.
-Response FakeNotaryServices::storeChecked(const FakeHttpServer::Request& request) {
+Response FakeNotaryServices::storeChecked(const FakeHTTPServer::Request& request) {
     std::lock_guard lock(m_state->mutex);
     const QByteArray authorization = request.headers.value("authorization");
     const QRegularExpression form(QRegularExpression::anchoredPattern(
@@ -293,7 +293,7 @@ Response FakeNotaryServices::storeChecked(const FakeHttpServer::Request& request
     return {200, {}, "application/xml"};
 }
 
-Response FakeNotaryServices::lookup(const FakeHttpServer::Request& request) {
+Response FakeNotaryServices::lookup(const FakeHTTPServer::Request& request) {
     std::lock_guard lock(m_state->mutex);
     QJsonArray records;
     for (const QJsonValue& value :

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeHttpServer.h"
+#include "FakeHTTPServer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,7 +12,7 @@
 namespace vantle::test {
 
 // The notary service, its upload store and the ticket service as the tests need them, each a
-// FakeHttpServer of its own:
+// FakeHTTPServer of its own:
 // - the notary service accepts a request only with an ES256 token that the test's public key
 //   verifies (kid, issuer, audience, a lifetime of at most 20 minutes that covers its own clock),
 //   creates submissions with upload credentials of its own making, and replays a status sequence
@@ -50,19 +50,19 @@ public:
 
 private:
     struct State;
-    FakeHttpServer::Response notary(const FakeHttpServer::Request& request);
-    FakeHttpServer::Response store(const FakeHttpServer::Request& request);
-    FakeHttpServer::Response storeChecked(const FakeHttpServer::Request& request);
-    FakeHttpServer::Response lookup(const FakeHttpServer::Request& request);
+    FakeHTTPServer::Response notary(const FakeHTTPServer::Request& request);
+    FakeHTTPServer::Response store(const FakeHTTPServer::Request& request);
+    FakeHTTPServer::Response storeChecked(const FakeHTTPServer::Request& request);
+    FakeHTTPServer::Response lookup(const FakeHTTPServer::Request& request);
     bool tokenHolds(const QByteArray& authorization);
 
     QByteArray m_publicKey;
     QString m_keyID;
     QString m_issuer;
     std::shared_ptr<State> m_state;
-    std::unique_ptr<FakeHttpServer> m_notary;
-    std::unique_ptr<FakeHttpServer> m_upload;
-    std::unique_ptr<FakeHttpServer> m_tickets;
+    std::unique_ptr<FakeHTTPServer> m_notary;
+    std::unique_ptr<FakeHTTPServer> m_upload;
+    std::unique_ptr<FakeHTTPServer> m_tickets;
 };
 
 } // namespace vantle::test

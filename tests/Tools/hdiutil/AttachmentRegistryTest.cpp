@@ -40,7 +40,7 @@ protected:
         a.image = path(image);
         a.mountPoint = path(mount);
         a.readOnly = readOnly;
-        a.ownerPid = QCoreApplication::applicationPid();
+        a.ownerPID = QCoreApplication::applicationPid();
         return a;
     }
     QTemporaryDir folder;
@@ -91,9 +91,9 @@ TEST_F(Registry, ARecordLeftByADeadAttachYields) {
     finished.start(QStringLiteral("true"));
     finished.waitForFinished();
     Attachment stale = attachment(QStringLiteral("a.dmg"), QStringLiteral("m"), false);
-    stale.ownerPid = finished.processId() ? finished.processId() : 999999;
-    if (stale.ownerPid == 0)
-        stale.ownerPid = 999999;
+    stale.ownerPID = finished.processId() ? finished.processId() : 999999;
+    if (stale.ownerPID == 0)
+        stale.ownerPID = 999999;
     registry.claim(stale);
     EXPECT_NO_THROW(registry.claim(attachment(QStringLiteral("a.dmg"), QStringLiteral("m"), false)));
 }
@@ -210,7 +210,7 @@ TEST_F(Registry, ConcurrentClaimsOfOneMountPointLetExactlyOneWin) {
             Attachment a;
             a.image = image;
             a.mountPoint = mount;
-            a.ownerPid = QCoreApplication::applicationPid();
+            a.ownerPID = QCoreApplication::applicationPid();
             try {
                 own.claim(a);
                 ++winners;

@@ -60,8 +60,8 @@ QByteArray apfsDisk(QByteArray disk) {
     static const unsigned char kAPFSType[16] = {0xEF, 0x57, 0x34, 0x7C, 0x00, 0x00, 0xAA, 0x11,
                                                 0xAA, 0x11, 0x00, 0x30, 0x65, 0x43, 0xEC, 0xAC};
     memcpy(disk.data() + 1024, kAPFSType, 16);
-    const uint32_t entriesCrc = CRC32::update(0, disk.constData() + 1024, 128 * 128);
-    qToLittleEndian(entriesCrc, disk.data() + 512 + 88);
+    const uint32_t entriesCRC = CRC32::update(0, disk.constData() + 1024, 128 * 128);
+    qToLittleEndian(entriesCRC, disk.data() + 512 + 88);
     qToLittleEndian(uint32_t(0), disk.data() + 512 + 16);
     qToLittleEndian(CRC32::update(0, disk.constData() + 512, 92), disk.data() + 512 + 16);
     const qsizetype partition = 40 * 512;

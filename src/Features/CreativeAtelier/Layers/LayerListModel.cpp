@@ -204,14 +204,14 @@ QMimeData* LayerListModel::mimeData(const QModelIndexList& indexes) const {
             stream << m_layerIDs[index.row() - firstLayerRow()];
     }
     auto* data = new QMimeData;
-    data->setData(kLayerMimeType, bytes);
+    data->setData(kLayerMIMEType, bytes);
     return data;
 }
 
 bool LayerListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
                                      const QModelIndex& parent) const {
     // Only between decoration rows: a drop onto a row or among the fixed rows has no place in the order.
-    return data && data->hasFormat(kLayerMimeType) && action == Qt::MoveAction && !parent.isValid() &&
+    return data && data->hasFormat(kLayerMIMEType) && action == Qt::MoveAction && !parent.isValid() &&
            !m_layerIDs.isEmpty() && row >= firstLayerRow() && row <= firstLayerRow() + layerCount();
 }
 
@@ -219,7 +219,7 @@ bool LayerListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, 
                                   const QModelIndex& parent) {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
-    QDataStream stream(data->data(kLayerMimeType));
+    QDataStream stream(data->data(kLayerMIMEType));
     QSet<int> sources;
     while (!stream.atEnd()) {
         QUuid id;

@@ -35,7 +35,7 @@ public:
         lockedRole,                  // a decoration row's layer is locked
         unnamedRole,                 // a decoration row shows its kind's title for an empty name
     };
-    static inline const QString kLayerMimeType = QStringLiteral("application/x-vantle-layer-ids");
+    static inline const QString kLayerMIMEType = QStringLiteral("application/x-vantle-layer-ids");
 
     LayerListModel(ProjectEditor& editor, QObject* parent = nullptr);
 
@@ -56,7 +56,7 @@ public:
 
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
-    QStringList mimeTypes() const override { return {kLayerMimeType}; }
+    QStringList mimeTypes() const override { return {kLayerMIMEType}; }
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                          const QModelIndex& parent) const override;

@@ -1,4 +1,4 @@
-#include "Tools/xcrun/HttpClient.h"
+#include "Tools/xcrun/HTTPClient.h"
 
 #include "Platform/Localization.h"
 #include "Tools/xcrun/NotaryError.h"
@@ -15,7 +15,7 @@ namespace {
 constexpr int kStallMilliseconds = 120 * 1000;
 } // namespace
 
-HttpReply send(const HttpRequest& request) {
+HTTPReply send(const HTTPRequest& request) {
     QNetworkAccessManager manager;
     QNetworkRequest networkRequest(request.url);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -27,7 +27,7 @@ HttpReply send(const HttpRequest& request) {
     QNetworkReply* reply = request.bodyDevice
                                ? manager.sendCustomRequest(networkRequest, request.method, request.bodyDevice)
                                : manager.sendCustomRequest(networkRequest, request.method, request.body);
-    HttpReply result;
+    HTTPReply result;
     bool tooLong = false;
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {

@@ -1,4 +1,4 @@
-#include "Platform/JsonPullReader.h"
+#include "Platform/JSONPullReader.h"
 
 #include <charconv>
 #include <cstring>
@@ -55,7 +55,7 @@ Escape escapeAt(QByteArrayView text, qsizetype at) {
 
 } // namespace
 
-void JsonPullReader::skipSpace() {
+void JSONPullReader::skipSpace() {
     while (m_at < m_text.size()) {
         const char c = m_text[m_at];
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
@@ -64,7 +64,7 @@ void JsonPullReader::skipSpace() {
     }
 }
 
-JsonPullReader::Kind JsonPullReader::peek() {
+JSONPullReader::Kind JSONPullReader::peek() {
     skipSpace();
     if (m_at >= m_text.size())
         fail();
@@ -88,20 +88,20 @@ JsonPullReader::Kind JsonPullReader::peek() {
     }
 }
 
-void JsonPullReader::expect(char c) {
+void JSONPullReader::expect(char c) {
     skipSpace();
     if (m_at >= m_text.size() || m_text[m_at] != c)
         fail();
     ++m_at;
 }
 
-void JsonPullReader::enter(char open) {
+void JSONPullReader::enter(char open) {
     if (++m_depth > kMaxDepth)
         fail();
     expect(open);
 }
 
-bool JsonPullReader::closes(char close) {
+bool JSONPullReader::closes(char close) {
     skipSpace();
     if (m_at < m_text.size() && m_text[m_at] == close) {
         ++m_at;
@@ -110,7 +110,7 @@ bool JsonPullReader::closes(char close) {
     return false;
 }
 
-bool JsonPullReader::separates(char close) {
+bool JSONPullReader::separates(char close) {
     skipSpace();
     if (m_at < m_text.size()) {
         const char c = m_text[m_at++];
@@ -122,7 +122,7 @@ bool JsonPullReader::separates(char close) {
     fail();
 }
 
-QByteArrayView JsonPullReader::rawString(bool& escaped) {
+QByteArrayView JSONPullReader::rawString(bool& escaped) {
     expect('"');
     escaped = false;
     const qsizetype start = m_at;
@@ -149,7 +149,7 @@ QByteArrayView JsonPullReader::rawString(bool& escaped) {
     fail();
 }
 
-void JsonPullReader::decodeInto(QByteArrayView raw, QString& out) const {
+void JSONPullReader::decodeInto(QByteArrayView raw, QString& out) const {
     out.clear();
     out.reserve(raw.size());
     qsizetype at = 0;
@@ -167,7 +167,7 @@ void JsonPullReader::decodeInto(QByteArrayView raw, QString& out) const {
     }
 }
 
-QByteArrayView JsonPullReader::readKey() {
+QByteArrayView JSONPullReader::readKey() {
     bool escaped = false;
     const QByteArrayView raw = rawString(escaped);
     if (!escaped)
@@ -178,11 +178,11 @@ QByteArrayView JsonPullReader::readKey() {
     return m_keyBuffer;
 }
 
-QByteArrayView JsonPullReader::utf8() {
+QByteArrayView JSONPullReader::utf8() {
     return readKey();
 }
 
-QString JsonPullReader::string() {
+QString JSONPullReader::string() {
     bool escaped = false;
     const QByteArrayView raw = rawString(escaped);
     if (!escaped)
@@ -192,7 +192,7 @@ QString JsonPullReader::string() {
     return decoded;
 }
 
-double JsonPullReader::number() {
+double JSONPullReader::number() {
     skipSpace();
     const qsizetype start = m_at;
     auto digits = [&] {
@@ -227,7 +227,7 @@ double JsonPullReader::number() {
     return value;
 }
 
-bool JsonPullReader::boolean() {
+bool JSONPullReader::boolean() {
     skipSpace();
     for (const char* word : {"true", "false"}) {
         const qsizetype length = qsizetype(std::strlen(word));
@@ -239,7 +239,7 @@ bool JsonPullReader::boolean() {
     fail();
 }
 
-void JsonPullReader::skip() {
+void JSONPullReader::skip() {
     switch (peek()) {
     case Kind::object:
         members([this](QByteArrayView) { skip(); });
@@ -266,7 +266,7 @@ void JsonPullReader::skip() {
     }
 }
 
-void JsonPullReader::finish() {
+void JSONPullReader::finish() {
     skipSpace();
     if (m_at != m_text.size())
         fail();

@@ -15,7 +15,7 @@ namespace vantle::test {
 // A small HTTP/1.1 server for the tests on 127.0.0.1 with a port the system picks, answering one
 // connection at a time on a thread of its own, each with "Connection: close". It never reaches
 // beyond this computer.
-class FakeHttpServer {
+class FakeHTTPServer {
 public:
     struct Request {
         QByteArray method;
@@ -30,10 +30,10 @@ public:
     };
     using Handler = std::function<Response(const Request&)>;
 
-    explicit FakeHttpServer(Handler handler);
-    ~FakeHttpServer();
-    FakeHttpServer(const FakeHttpServer&) = delete;
-    FakeHttpServer& operator=(const FakeHttpServer&) = delete;
+    explicit FakeHTTPServer(Handler handler);
+    ~FakeHTTPServer();
+    FakeHTTPServer(const FakeHTTPServer&) = delete;
+    FakeHTTPServer& operator=(const FakeHTTPServer&) = delete;
 
     // "http://127.0.0.1:PORT"
     QString address() const;

@@ -1,32 +1,32 @@
-#include "Platform/JsonPullReader.h"
+#include "Platform/JSONPullReader.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
-using vantle::platform::JsonPullReader;
+using vantle::platform::JSONPullReader;
 
 namespace {
 
 // Reads any document into one line of text, the way a caller walks it.
-QString describe(JsonPullReader& json) {
+QString describe(JSONPullReader& json) {
     switch (json.peek()) {
-    case JsonPullReader::Kind::object: {
+    case JSONPullReader::Kind::object: {
         QStringList members;
         json.members([&](QByteArrayView key) { members << QString::fromUtf8(key) + u'=' + describe(json); });
         return u'{' + members.join(u',') + u'}';
     }
-    case JsonPullReader::Kind::array: {
+    case JSONPullReader::Kind::array: {
         QStringList elements;
         json.elements([&] { elements << describe(json); });
         return u'[' + elements.join(u',') + u']';
     }
-    case JsonPullReader::Kind::string:
+    case JSONPullReader::Kind::string:
         return u'"' + json.string() + u'"';
-    case JsonPullReader::Kind::number:
+    case JSONPullReader::Kind::number:
         return QString::number(json.number(), 'g', 17);
-    case JsonPullReader::Kind::boolean:
+    case JSONPullReader::Kind::boolean:
         return json.boolean() ? QStringLiteral("true") : QStringLiteral("false");
-    case JsonPullReader::Kind::null:
+    case JSONPullReader::Kind::null:
         json.skip();
         return QStringLiteral("null");
     }
@@ -35,11 +35,11 @@ QString describe(JsonPullReader& json) {
 
 } // namespace
 
-TEST(JsonPullReaderTest, WalksWhatJsonCanHold) {
+TEST(JSONPullReaderTest, WalksWhatJsonCanHold) {
     const QByteArray text = R"( { "a" : [1, -2.5, 3e2, 4294967295, 9007199254740992] ,
         "s":"q\"b\\s\/ \n\t\u00e9\u65e5 Größe", "pair":"\ud83d\ude00", "lone":"x\udc00",
         "e":{}, "l":[], "t":true, "f":false, "n":null, "\u0069d":7 } )";
-    JsonPullReader json(text);
+    JSONPullReader json(text);
     EXPECT_EQ(describe(json), QString::fromUtf8("{a=[1,-2.5,300,4294967295,9007199254740992],"
                                                 "s=\"q\"b\\s/ \n\té日 Größe\",pair=\"\xF0\x9F\x98\x80\","
                                                 "lone=\"x") +
@@ -47,8 +47,8 @@ TEST(JsonPullReaderTest, WalksWhatJsonCanHold) {
     EXPECT_NO_THROW(json.finish());
 }
 
-TEST(JsonPullReaderTest, SkipsValuesItIsNotAskedFor) {
-    JsonPullReader json(R"({"skip":{"deep":[1,{"x":"y\"z"},null,true]},"keep":2})");
+TEST(JSONPullReaderTest, SkipsValuesItIsNotAskedFor) {
+    JSONPullReader json(R"({"skip":{"deep":[1,{"x":"y\"z"},null,true]},"keep":2})");
     double kept = 0;
     json.members([&](QByteArrayView key) {
         if (key == "keep")
@@ -60,9 +60,9 @@ TEST(JsonPullReaderTest, SkipsValuesItIsNotAskedFor) {
     EXPECT_NO_THROW(json.finish());
 }
 
-TEST(JsonPullReaderTest, RefusesWhatIsNotJson) {
+TEST(JSONPullReaderTest, RefusesWhatIsNotJson) {
     const QByteArray tooDeep =
-        QByteArray(JsonPullReader::kMaxDepth + 1, '[') + QByteArray(JsonPullReader::kMaxDepth + 1, ']');
+        QByteArray(JSONPullReader::kMaxDepth + 1, '[') + QByteArray(JSONPullReader::kMaxDepth + 1, ']');
     const QByteArray cases[] = {
         "",
         "{",
@@ -86,17 +86,17 @@ TEST(JsonPullReaderTest, RefusesWhatIsNotJson) {
         tooDeep,
     };
     for (const QByteArray& text : cases) {
-        JsonPullReader json(text);
+        JSONPullReader json(text);
         EXPECT_THROW(
             {
                 json.skip();
                 json.finish();
             },
-            JsonPullReader::SyntaxError)
+            JSONPullReader::SyntaxError)
             << text.constData();
     }
     const QByteArray deepest =
-        QByteArray(JsonPullReader::kMaxDepth, '[') + QByteArray(JsonPullReader::kMaxDepth, ']');
-    JsonPullReader json(deepest);
+        QByteArray(JSONPullReader::kMaxDepth, '[') + QByteArray(JSONPullReader::kMaxDepth, ']');
+    JSONPullReader json(deepest);
     EXPECT_NO_THROW(json.skip());
 }

@@ -13,7 +13,7 @@ namespace vantle::platform {
 // the same values, lone UTF-16 surrogates in strings included (written as \u escapes).
 //
 // The caller nests the calls as the document nests; inside an object every value follows its key.
-class CompactJsonWriter {
+class CompactJSONWriter {
 public:
     void beginObject() { open('{'); }
     void endObject() { close('}'); }

@@ -1,4 +1,4 @@
-#include "Platform/CompactJsonWriter.h"
+#include "Platform/CompactJSONWriter.h"
 
 #include <charconv>
 
@@ -38,7 +38,7 @@ void appendUtf8(QByteArray& out, char32_t code) {
 
 } // namespace
 
-void CompactJsonWriter::beforeValue() {
+void CompactJSONWriter::beforeValue() {
     if (m_afterKey) {
         m_afterKey = false;
         return;
@@ -50,64 +50,64 @@ void CompactJsonWriter::beforeValue() {
     }
 }
 
-void CompactJsonWriter::open(char bracket) {
+void CompactJSONWriter::open(char bracket) {
     beforeValue();
     m_text.append(bracket);
     m_firstInLevel.push_back(true);
 }
 
-void CompactJsonWriter::close(char bracket) {
+void CompactJSONWriter::close(char bracket) {
     m_firstInLevel.pop_back();
     m_text.append(bracket);
 }
 
-template <typename Text> void CompactJsonWriter::writeKey(const Text& name) {
+template <typename Text> void CompactJSONWriter::writeKey(const Text& name) {
     beforeValue();
     appendString(name);
     m_text.append(':');
     m_afterKey = true;
 }
 
-void CompactJsonWriter::key(QLatin1StringView name) {
+void CompactJSONWriter::key(QLatin1StringView name) {
     writeKey(name);
 }
 
-void CompactJsonWriter::key(const QString& name) {
+void CompactJSONWriter::key(const QString& name) {
     writeKey(name);
 }
 
-void CompactJsonWriter::value(const QString& text) {
+void CompactJSONWriter::value(const QString& text) {
     beforeValue();
     appendString(text);
 }
 
-void CompactJsonWriter::value(QLatin1StringView text) {
+void CompactJSONWriter::value(QLatin1StringView text) {
     beforeValue();
     appendString(text);
 }
 
-void CompactJsonWriter::value(uint64_t number) {
+void CompactJSONWriter::value(uint64_t number) {
     beforeValue();
     appendNumber(number);
 }
 
-void CompactJsonWriter::value(int64_t number) {
+void CompactJSONWriter::value(int64_t number) {
     beforeValue();
     appendNumber(number);
 }
 
-template <typename Integer> void CompactJsonWriter::appendNumber(Integer number) {
+template <typename Integer> void CompactJSONWriter::appendNumber(Integer number) {
     char digits[24];
     const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), number);
     m_text.append(digits, end.ptr - digits);
 }
 
-void CompactJsonWriter::value(bool truth) {
+void CompactJSONWriter::value(bool truth) {
     beforeValue();
     m_text.append(truth ? "true" : "false");
 }
 
-void CompactJsonWriter::appendUnit(char16_t unit) {
+void CompactJSONWriter::appendUnit(char16_t unit) {
     if (unit == u'"' || unit == u'\\') {
         m_text.append('\\');
         m_text.append(char(unit));
@@ -118,14 +118,14 @@ void CompactJsonWriter::appendUnit(char16_t unit) {
     }
 }
 
-void CompactJsonWriter::appendString(QLatin1StringView text) {
+void CompactJSONWriter::appendString(QLatin1StringView text) {
     m_text.append('"');
     for (const char c : text)
         appendUnit(char16_t(uchar(c)));
     m_text.append('"');
 }
 
-void CompactJsonWriter::appendString(const QString& text) {
+void CompactJSONWriter::appendString(const QString& text) {
     m_text.append('"');
     const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype size = text.size();

@@ -1,4 +1,4 @@
-#include "FakeHttpServer.h"
+#include "FakeHTTPServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -38,7 +38,7 @@ QByteArray reason(int status) {
 
 } // namespace
 
-FakeHttpServer::FakeHttpServer(Handler handler) : m_handler(std::move(handler)) {
+FakeHTTPServer::FakeHTTPServer(Handler handler) : m_handler(std::move(handler)) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -53,7 +53,7 @@ FakeHttpServer::FakeHttpServer(Handler handler) : m_handler(std::move(handler)) 
     m_thread = std::thread([this] { serve(); });
 }
 
-FakeHttpServer::~FakeHttpServer() {
+FakeHTTPServer::~FakeHTTPServer() {
     m_stopping = true;
     ::shutdown(m_listener, SHUT_RDWR);
     if (m_thread.joinable())
@@ -61,16 +61,16 @@ FakeHttpServer::~FakeHttpServer() {
     ::close(m_listener);
 }
 
-QString FakeHttpServer::address() const {
+QString FakeHTTPServer::address() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
 }
 
-QList<FakeHttpServer::Request> FakeHttpServer::requests() const {
+QList<FakeHTTPServer::Request> FakeHTTPServer::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
 }
 
-void FakeHttpServer::serve() {
+void FakeHTTPServer::serve() {
     while (!m_stopping) {
         const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {
@@ -83,7 +83,7 @@ void FakeHttpServer::serve() {
     }
 }
 
-void FakeHttpServer::answer(int connection) {
+void FakeHTTPServer::answer(int connection) {
     QByteArray received;
     qsizetype headerEnd = -1;
     while ((headerEnd = received.indexOf("\r\n\r\n")) < 0) {

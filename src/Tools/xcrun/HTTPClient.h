@@ -12,7 +12,7 @@ namespace vantle::xcrun {
 
 // One blocking HTTP exchange over Qt Network in a local event loop: what a command-line tool
 // needs, and no more. Redirects are not followed (every address is checked before it is used).
-struct HttpRequest {
+struct HTTPRequest {
     QByteArray method = "GET";
     QUrl url;
     QList<std::pair<QByteArray, QByteArray>> headers;
@@ -27,7 +27,7 @@ struct HttpRequest {
     std::function<void(qint64, qint64)> onProgress;
 };
 
-struct HttpReply {
+struct HTTPReply {
     int status = 0;
     QByteArray body;
     bool truncated = false;
@@ -35,6 +35,6 @@ struct HttpReply {
 
 // Throws NotaryError when no reply came (the service could not be reached, the exchange timed
 // out, or the reply was longer than allowed and not to be truncated); any HTTP status is a reply.
-HttpReply send(const HttpRequest& request);
+HTTPReply send(const HTTPRequest& request);
 
 } // namespace vantle::xcrun

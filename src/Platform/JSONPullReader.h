@@ -14,13 +14,13 @@ namespace vantle::platform {
 // The caller walks the text as it nests: at an object, `members` hands over each key and the
 // caller reads (or skips) its value; at an array, `elements` does the same for each element.
 // Anything that is not JSON throws SyntaxError, as does nesting deeper than kMaxDepth.
-class JsonPullReader {
+class JSONPullReader {
 public:
     struct SyntaxError {};
     enum class Kind { object, array, string, number, boolean, null };
     static constexpr int kMaxDepth = 64;
 
-    explicit JsonPullReader(QByteArrayView text) : m_text(text) {}
+    explicit JSONPullReader(QByteArrayView text) : m_text(text) {}
 
     // What the next value is, without reading it.
     Kind peek();

@@ -1,11 +1,11 @@
-#include "Platform/CompactJsonWriter.h"
+#include "Platform/CompactJSONWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-using vantle::platform::CompactJsonWriter;
+using vantle::platform::CompactJSONWriter;
 
 namespace {
 
@@ -17,7 +17,7 @@ QString fromUnits(std::initializer_list<char16_t> units) {
 
 // Whatever the writer puts down, Qt's own reader must give back unchanged: the records it writes
 // are read that way.
-TEST(CompactJsonWriterTest, StringsReadBackUnchanged) {
+TEST(CompactJSONWriterTest, StringsReadBackUnchanged) {
     const QString cases[] = {
         QString(),
         QStringLiteral("plain"),
@@ -31,7 +31,7 @@ TEST(CompactJsonWriterTest, StringsReadBackUnchanged) {
         fromUnits({0xDC00, 0xD800}),     // both halves, in the wrong order
     };
     for (const QString& text : cases) {
-        CompactJsonWriter json;
+        CompactJSONWriter json;
         json.beginObject();
         json.key(text);
         json.value(text);
@@ -46,8 +46,8 @@ TEST(CompactJsonWriterTest, StringsReadBackUnchanged) {
     }
 }
 
-TEST(CompactJsonWriterTest, NestsObjectsArraysAndNumbers) {
-    CompactJsonWriter json;
+TEST(CompactJSONWriterTest, NestsObjectsArraysAndNumbers) {
+    CompactJSONWriter json;
     json.beginObject();
     json.key(QLatin1String("numbers"));
     json.beginArray();
