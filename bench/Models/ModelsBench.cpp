@@ -42,7 +42,7 @@ void CompareEqualProjectsWithSharedPictures(benchmark::State& state) {
 }
 BENCHMARK(CompareEqualProjectsWithSharedPictures);
 
-void WriteAndReadProjectJson(benchmark::State& state) {
+void WriteAndReadProjectJSON(benchmark::State& state) {
     const vantle::DMGProject project = designWithPictures();
     for (auto _ : state) {
         const QByteArray json =
@@ -50,7 +50,7 @@ void WriteAndReadProjectJson(benchmark::State& state) {
         benchmark::DoNotOptimize(vantle::JSONReader::decode<vantle::DMGProject>(json));
     }
 }
-BENCHMARK(WriteAndReadProjectJson);
+BENCHMARK(WriteAndReadProjectJSON);
 
 } // namespace
 

@@ -11,7 +11,7 @@ namespace {
 
 using platform::hfsplus::ExtractedVolume;
 
-TEST(AttachedVolumeFacts, ReadsTheIdsAndDatesTheImageStoresNotTheLinuxOnes) {
+TEST(AttachedVolumeFacts, ReadsTheIDsAndDatesTheImageStoresNotTheLinuxOnes) {
     QTemporaryDir mountPoint;
     QDir().mkpath(mountPoint.filePath(QStringLiteral(".background")));
     QFile picture(mountPoint.filePath(QStringLiteral(".background/background.tiff")));

@@ -149,7 +149,7 @@ TEST(BuiltInTemplates, HoldTheDocumentedDesigns) {
     EXPECT_EQ(ids.size(), 6);
 }
 
-TEST(BuiltInTemplates, AreBuiltOnceAndFoundById) {
+TEST(BuiltInTemplates, AreBuiltOnceAndFoundByID) {
     EXPECT_EQ(DesignTemplate::professional(), DesignTemplate::professional());
     EXPECT_EQ(DesignTemplate::builtIn()[2], DesignTemplate::professional());
     EXPECT_EQ(DesignTemplate::builtIn(QStringLiteral("builtin.default")), DesignTemplate::defaultStyle());

@@ -307,7 +307,7 @@ TEST(DMGProject, NegativeZeroEqualsZero) {
     EXPECT_EQ(qHash(a), qHash(b));
 }
 
-TEST(DMGProject, JsonRoundTripKeepsEveryFieldButTheAssets) {
+TEST(DMGProject, JSONRoundTripKeepsEveryFieldButTheAssets) {
     DMGProject project = fullProject();
     project.assets.insert(QStringLiteral("BG"), "bytes");
     DMGProject expected = project;

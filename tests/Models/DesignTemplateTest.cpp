@@ -244,7 +244,7 @@ TEST(DesignTemplate, ReadsStrictly) {
             .isBuiltIn);
 }
 
-TEST(DesignTemplate, WritingRefusesIdsThatAreNoFileNames) {
+TEST(DesignTemplate, WritingRefusesIDsThatAreNoFileNames) {
     const struct {
         const char* why;
         std::function<void(DesignTemplate&)> change;

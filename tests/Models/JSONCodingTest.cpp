@@ -45,7 +45,7 @@ TEST(InternetDateTime, ParsesOnlyTheInternetForm) {
     }
 }
 
-TEST(InternetDateTime, FormatsUtcWholeSeconds) {
+TEST(InternetDateTime, FormatsUTCWholeSeconds) {
     const QDateTime withOffset(QDate(2025, 3, 1), QTime(12, 0, 0, 999), Qt::OffsetFromUTC, 7200);
     EXPECT_EQ(InternetDateTime::format(withOffset), QStringLiteral("2025-03-01T10:00:00Z"));
     EXPECT_EQ(InternetDateTime::format(utc(1969, 12, 31, 23, 59, 59)),
@@ -62,7 +62,7 @@ struct Holder {
     }
 };
 
-TEST(JSONReader, BytesAndIdsReadStrictly) {
+TEST(JSONReader, BytesAndIDsReadStrictly) {
     const struct {
         const char* data;
         const char* id;

@@ -47,7 +47,7 @@ TEST(DesignLayer, ShapeFactoryGivesTheStartingStyles) {
     }
 }
 
-TEST(DesignLayer, EqualityCoversIdAndContentCase) {
+TEST(DesignLayer, EqualityCoversIDAndContentCase) {
     DesignLayer a = DesignLayer::shape(ShapeKind::rectangle, {});
     DesignLayer b = a;
     EXPECT_EQ(a, b);

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafeIndexCase{"TheIndexItself", "index.json"}, UnsafeIndexCase{"Empty", ""}),
     [](const ::testing::TestParamInfo<UnsafeIndexCase>& info) { return std::string(info.param.name); });
 
-TEST_F(AssetLibraryTest, AnIndexThatIsNotJsonIsSetAsideToo) {
+TEST_F(AssetLibraryTest, AnIndexThatIsNotJSONIsSetAsideToo) {
     writeFile(index, "\x89garbage");
     AssetLibrary library(folder);
     ASSERT_TRUE(library.setAsideFile());

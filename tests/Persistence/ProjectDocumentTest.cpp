@@ -61,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(ProjectDocumentTest, RoundTripKeepsTheReferencedPicturesUnderTheirIds) {
+TEST_F(ProjectDocumentTest, RoundTripKeepsTheReferencedPicturesUnderTheirIDs) {
     const DMGProject project = designWithPictures();
     ProjectDocument::save(project, package);
 
@@ -99,7 +99,7 @@ TEST_F(ProjectDocumentTest, PreviewIsAPNGAtSeventyTwoDotsPerInch) {
     EXPECT_TRUE(entries(at("Assets")).isEmpty());
 }
 
-TEST_F(ProjectDocumentTest, ProjectJsonIsPrettyPrintedWithSortedKeysForAnIndependentReader) {
+TEST_F(ProjectDocumentTest, ProjectJSONIsPrettyPrintedWithSortedKeysForAnIndependentReader) {
     ProjectDocument::save(designWithPictures(), package, noPreview);
     const QByteArray json = readFile(at("project.json"));
     EXPECT_TRUE(json.contains("\n    \"")) << "one member per line, indented";
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QFile::link(p + "/../outside.json", p + "/project.json");
                            },
                            kMissingProject},
-        DamagedPackageCase{"MalformedJson",
+        DamagedPackageCase{"MalformedJSON",
                            [](const QString& p) { writeFile(p + "/project.json", "{\"name\":"); },
                            std::nullopt, true},
         DamagedPackageCase{"EmptyFile", [](const QString& p) { writeFile(p + "/project.json", ""); },
@@ -294,7 +294,7 @@ TEST_F(ProjectDocumentTest, AFailedSaveLeavesThePreviousPackageAsItWas) {
     EXPECT_EQ(entries(root.path()), QStringList{"Installer.vantle"});
 }
 
-TEST_F(ProjectDocumentTest, AssetIdsThatAreNoPlainFileNameAreRefusedOnWriting) {
+TEST_F(ProjectDocumentTest, AssetIDsThatAreNoPlainFileNameAreRefusedOnWriting) {
     DMGProject project;
     project.background.image = BackgroundImage{QStringLiteral("BG"), 1, {}, 1, ImageAlignment::center, true};
     project.assets.insert(QStringLiteral("BG"), "bytes");

@@ -79,7 +79,7 @@ TEST_F(TemplateLibraryTest, ReadsOnlyDecodableDmgtemplateFilesNewestFirst) {
     EXPECT_EQ(noted.count(), 1);
 }
 
-TEST_F(TemplateLibraryTest, SaveWritesAUserTemplateByItsIdAndListsItFirst) {
+TEST_F(TemplateLibraryTest, SaveWritesAUserTemplateByItsIDAndListsItFirst) {
     QDir().mkpath(folder);
     TemplateLibrary library(folder);
     QSignalSpy changed(&library, &TemplateLibrary::userTemplatesChanged);
@@ -147,7 +147,7 @@ TEST_F(TemplateLibraryTest, ASaveThatFailsKeepsTheOldFileWhole) {
     EXPECT_EQ(ids(library.userTemplates()), QStringList{"A"});
 }
 
-TEST_F(TemplateLibraryTest, ABuiltInIdFindsTheBuiltInEvenWhenAUserFileCarriesIt) {
+TEST_F(TemplateLibraryTest, ABuiltInIDFindsTheBuiltInEvenWhenAUserFileCarriesIt) {
     const DesignTemplate& builtIn = DesignTemplate::builtIn().first();
     writeFile(file("copy.dmgtemplate"), json(userTemplate(builtIn.id, "Impostor", 1000)));
     writeFile(file("U.dmgtemplate"), json(userTemplate("U", "User", 1000)));
@@ -172,7 +172,7 @@ TEST_F(TemplateLibraryTest, DeleteMovesTheFileToTheTrash) {
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/Trash/info/A.dmgtemplate.trashinfo")));
 }
 
-TEST_F(TemplateLibraryTest, IdsNeverLeadOutOfTheFolder) {
+TEST_F(TemplateLibraryTest, IDsNeverLeadOutOfTheFolder) {
     QDir().mkpath(folder);
     const QString outside = root.filePath(QStringLiteral("data/Vantle/escape.dmgtemplate"));
     writeFile(outside, "precious");

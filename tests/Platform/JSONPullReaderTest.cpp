@@ -35,7 +35,7 @@ QString describe(JSONPullReader& json) {
 
 } // namespace
 
-TEST(JSONPullReaderTest, WalksWhatJsonCanHold) {
+TEST(JSONPullReaderTest, WalksWhatJSONCanHold) {
     const QByteArray text = R"( { "a" : [1, -2.5, 3e2, 4294967295, 9007199254740992] ,
         "s":"q\"b\\s\/ \n\t\u00e9\u65e5 Größe", "pair":"\ud83d\ude00", "lone":"x\udc00",
         "e":{}, "l":[], "t":true, "f":false, "n":null, "\u0069d":7 } )";
@@ -60,7 +60,7 @@ TEST(JSONPullReaderTest, SkipsValuesItIsNotAskedFor) {
     EXPECT_NO_THROW(json.finish());
 }
 
-TEST(JSONPullReaderTest, RefusesWhatIsNotJson) {
+TEST(JSONPullReaderTest, RefusesWhatIsNotJSON) {
     const QByteArray tooDeep =
         QByteArray(JSONPullReader::kMaxDepth + 1, '[') + QByteArray(JSONPullReader::kMaxDepth + 1, ']');
     const QByteArray cases[] = {

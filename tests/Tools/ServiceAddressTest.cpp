@@ -13,7 +13,7 @@ namespace ServiceAddress = tools::ServiceAddress;
 const QUrl kDefault(QStringLiteral("https://service.example.com/v1"));
 constexpr const char* kVariable = "VANTLE_TEST_SERVICE_URL";
 
-TEST(ServiceAddress, OnlyHttpsOrLoopbackHttpMayReplaceTheDefault) {
+TEST(ServiceAddress, OnlyHTTPSOrLoopbackHTTPMayReplaceTheDefault) {
     const struct {
         const char* value;
         bool allowed;

@@ -197,7 +197,7 @@ TEST_F(VolumeRoundTrip, WritesTheVolumeAtAnOffsetAndOnlyThere) {
     EXPECT_NE(findItem(reader, "Vantle Demo.app/Contents/MacOS/Vantle Demo"), nullptr);
 }
 
-TEST_F(VolumeRoundTrip, WritingBackKeepsIdsDatesAndEverythingElse) {
+TEST_F(VolumeRoundTrip, WritingBackKeepsIDsDatesAndEverythingElse) {
     writeVolume();
     const QString extracted = m_folder.filePath(QStringLiteral("attached"));
     QDir().mkpath(extracted);

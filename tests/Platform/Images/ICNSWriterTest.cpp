@@ -21,7 +21,7 @@ QList<ICNSWriter::Image> volumeIconImages() {
     return images;
 }
 
-TEST(ICNSWriterTest, WritesTheSixVolumeIconEntriesThatQtsIcnsReaderReads) {
+TEST(ICNSWriterTest, WritesTheSixVolumeIconEntriesThatQtsICNSReaderReads) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral(".VolumeIcon.icns"));
     ASSERT_EQ(ICNSWriter::writeFile(path, volumeIconImages()), QString());

@@ -104,7 +104,7 @@ TEST_F(Stapler, ATicketLookedUpForAnotherCDHashIsNotStapled) {
     EXPECT_TRUE(readFile(m_image).contains("s8ch ticket"));
 }
 
-TEST_F(Stapler, AnAddressThatIsNeitherHttpsNorLoopbackIsRefused) {
+TEST_F(Stapler, AnAddressThatIsNeitherHTTPSNorLoopbackIsRefused) {
     test::ScopedEnvironment outside("VANTLE_TICKET_URL", QStringLiteral("http://example.com/lookup"));
     const QByteArray before = readFile(m_image);
     const auto refused = xcrun({"staple", m_image});

@@ -121,7 +121,7 @@ TEST(LayerAlignment, AnAlreadyCentredLayerRecordsNoStep) {
     EXPECT_TRUE(f.steps().isEmpty());
 }
 
-TEST(LayerEdits, EditsReachOnlyTheFirstLayerOfTheirIdAndOnlyItsOwnKindOfContent) {
+TEST(LayerEdits, EditsReachOnlyTheFirstLayerOfTheirIDAndOnlyItsOwnKindOfContent) {
     LayerInspectorFixture f;
     const QUuid text = f.addText(QStringLiteral("Hello"));
     const QUuid shape = f.addShape();
