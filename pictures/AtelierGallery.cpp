@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
             CreativeAtelierView view(editor, workspace, defaults);
             view.resize(scene.size);
             view.show();
-            QTest::qWaitForWindowExposed(&view);
+            if (!QTest::qWaitForWindowExposed(&view))
+                qFatal("the atelier's window was not shown");
             QTest::qWait(150);
             const QString file = QStringLiteral("%1/%2-%3.png")
                                      .arg(output, dark ? QStringLiteral("dark") : QStringLiteral("light"),
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
                 // Quick Look renders on a worker; its window is there once the request has ended.
                 QSignalSpy finished(&view, &CreativeAtelierView::quickLookFinished);
                 view.quickLook();
-                if (finished.wait(20000) && view.quickLookWindow()) {
-                    QTest::qWaitForWindowExposed(view.quickLookWindow());
+                if (finished.wait(20000) && view.quickLookWindow() &&
+                    QTest::qWaitForWindowExposed(view.quickLookWindow())) {
                     QTest::qWait(150);
                     view.quickLookWindow()->grab().save(
                         QStringLiteral("%1/%2-quick-look.png")

@@ -106,12 +106,15 @@ int main(int argc, char** argv) {
     notPicture.open(QIODevice::WriteOnly);
     notPicture.write("text");
     notPicture.close();
-    library.importFiles(
+    const AssetLibrary::Added added = library.importFiles(
         {picture(sources, "Sunset.png", QColor(250, 120, 60), QColor(120, 40, 160), {800, 500}),
          picture(sources, "Ocean with a very long file name.png", QColor(20, 120, 200), QColor(10, 220, 180),
                  {300, 600}),
          picture(sources, "Gone.png", Qt::gray, Qt::black, {100, 100}),
          picture(sources, "Forest.png", QColor(30, 120, 40), QColor(200, 230, 90), {640, 400})});
+    // The preview shows these pictures: without them it would show something else.
+    if (!added.addedAll())
+        qFatal("the preview's pictures could not be imported");
     for (const LibraryAsset& asset : library.assets()) {
         if (asset.name == QStringLiteral("Gone"))
             QFile::remove(library.fileURL(asset));

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         picture(sources, QStringLiteral("Damaged.png"), {300, 200}, Qt::red, Qt::blue),
     };
     vantle::AssetLibrary& library = app.services().assets();
-    (void)library.importFiles(files);
+    PictureProgram::require(library.importFiles(files).addedAll(), "importing the pictures");
     // A picture whose stored copy was damaged afterwards shows the placeholder.
     for (const vantle::LibraryAsset& asset : library.assets())
         if (asset.name == QLatin1String("Damaged")) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <optional>
 
 // What the picture programs share: `<program> <folder> light|dark` under a real X server, the
 // application's windows over a throwaway folder's settings (never the user's), and a picture of a
@@ -40,6 +41,17 @@ public:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         window.grab().save(folder + QLatin1Char('/') + name + QLatin1Char('-') + mode +
                            QStringLiteral(".png"));
+    }
+
+    // A step the pictures show the result of (a library change, a wait): when it fails they would
+    // show something else, so the program stops and says why.
+    static void require(bool done, const char* what) {
+        if (!done)
+            qFatal("%s failed", what);
+    }
+    template <typename Failure> static void require(const std::optional<Failure>& failure) {
+        if (failure)
+            qFatal("%s", qPrintable(failure->message()));
     }
 
     QString folder;

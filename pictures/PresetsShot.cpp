@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
 
     vantle::PresetLibrary& library = app.services().presets();
     vantle::ExportSettings settings;
-    std::ignore = library.add(QStringLiteral("Default"), settings);
+    PictureProgram::require(library.add(QStringLiteral("Default"), settings));
     settings.imageFormat = vantle::ImageFormatOption::readWrite;
     settings.verifyChecksum = false;
     settings.mountTest = false;
-    std::ignore = library.add(QStringLiteral("Quick & dirty <b>test</b>"), settings);
+    PictureProgram::require(library.add(QStringLiteral("Quick & dirty <b>test</b>"), settings));
     settings.imageFormat = vantle::ImageFormatOption::compressed;
     settings.compression = vantle::CompressionFormat::lzfse;
     settings.verifyChecksum = true;
@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
         QDir::homePath() +
         QStringLiteral(
             "/Projects/Company/Releases/Autumn Product Line/Installers/Signed and Notarized/Final Builds");
-    std::ignore =
+    PictureProgram::require(
         library.add(QStringLiteral("Release build for the autumn product line, signed and notarized, with a "
                                    "name far too long to fit on one line of the list"),
-                    settings);
+                    settings));
     program.save(start, "presets-no-project");
 
     vantle::MainWindow& document = *app.documents().newDocument(vantle::DMGProject());

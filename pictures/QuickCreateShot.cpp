@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     window.workspace().setExport(running);
     save("quickcreate-export-blocked");
     running->cancel();
-    QTest::qWaitFor([&] { return !window.workspace().buildRunning(); }, 5000);
+    PictureProgram::require(QTest::qWaitFor([&] { return !window.workspace().buildRunning(); }, 5000),
+                            "ending the blocked export");
     return 0;
 }

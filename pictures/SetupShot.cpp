@@ -66,10 +66,10 @@ int main(int argc, char** argv) {
     vantle::TemplateLibrary templates(templatesFolder.path());
     vantle::DMGProject project;
     vantle::DesignTemplate::dark().apply(project);
-    templates.save(vantle::DesignTemplate::fromProject(
+    PictureProgram::require(templates.save(vantle::DesignTemplate::fromProject(
         project, QStringLiteral("Tolvane Studio Night Edition for the Long Release Train of Winter"),
         QStringLiteral("Our dark installer, with the badge of the winter release and a long summary that "
-                       "goes on to a second line.")));
+                       "goes on to a second line."))));
 
     const auto wizard = [&](const Machine& machine) {
         SetupWizard::Outside outside;

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
                 const vantle::DesignTemplate mine = vantle::DesignTemplate::fromProject(
                     vantle::DMGProject(),
                     QStringLiteral("A Very Long Template Name For The Quarterly Release Installers"), QString());
-                app.services().templates().save(mine);
+                PictureProgram::require(app.services().templates().save(mine));
                 defaults.setValue(QStringLiteral("defaultTemplate"), mine.id);
                 // A check the update component reports, for the "Last checked" row.
                 Q_EMIT app.updater().controller().lastUpdateCheckDateChanged(

@@ -48,16 +48,17 @@ int main(int argc, char** argv) {
     vantle::DesignTemplate::builtIn(QStringLiteral("builtin.professional"))->apply(project);
     vantle::DesignTemplate::builtIn(QStringLiteral("builtin.dark"))->apply(project);
     vantle::TemplateLibrary& library = app.services().templates();
-    library.save(vantle::DesignTemplate::fromProject(
+    PictureProgram::require(library.save(vantle::DesignTemplate::fromProject(
         project,
         QStringLiteral("Company Release Installer for the Autumn Product Line With a Very Long Name"),
         QStringLiteral(
             "Our house style for every release: the dark window, the arrow and the product name over "
-            "two lines of summary that run on and on until they must be cut short.")));
-    library.save(vantle::DesignTemplate::fromProject(project, QStringLiteral("Beta"), {}));
-    library.save(vantle::DesignTemplate::fromProject(
+            "two lines of summary that run on and on until they must be cut short."))));
+    PictureProgram::require(
+        library.save(vantle::DesignTemplate::fromProject(project, QStringLiteral("Beta"), {})));
+    PictureProgram::require(library.save(vantle::DesignTemplate::fromProject(
         project, QStringLiteral("AVeryLongTemplateNameWithoutAnySpacesThatMustBeElidedSomewhere"),
-        QStringLiteral("One line.")));
+        QStringLiteral("One line."))));
 
     vantle::MainWindow& document = *app.documents().newDocument(project);
     document.workspace().setSelection(vantle::SidebarItem::templates);

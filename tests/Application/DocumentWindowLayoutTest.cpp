@@ -30,13 +30,13 @@ void settle() {
 
 // The columns slide in and out; what the tests hold is where they land.
 void waitForMotion(const QWidget& view) {
-    QTest::qWaitFor([&view] {
+    EXPECT_TRUE(QTest::qWaitFor([&view] {
         for (const QVariantAnimation* animation :
              view.findChildren<QVariantAnimation*>(QStringLiteral("motion")))
             if (animation->state() == QAbstractAnimation::Running)
                 return false;
         return true;
-    });
+    })) << "a motion was still running";
 }
 
 QRect inWindow(const QWidget& widget) {

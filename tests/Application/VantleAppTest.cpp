@@ -365,8 +365,9 @@ TEST(VantleAppDMGOpener, AFileThatDoesNotAttachGoesToTheDesktopAndOnlyItsFailure
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         EXPECT_EQ(told, !c.desktopOpensFiles);
         ASSERT_EQ(handedOver.size(), c.desktopOpensFiles ? 1 : 0);
-        if (c.desktopOpensFiles)
+        if (c.desktopOpensFiles) {
             EXPECT_EQ(handedOver.first().first().toUrl(), QUrl::fromLocalFile(file));
+        }
     }
     EXPECT_TRUE(FinderPreviewMounts::shared().mountPoints().isEmpty());
 }

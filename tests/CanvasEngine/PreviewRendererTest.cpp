@@ -51,8 +51,10 @@ TEST_P(LabelLegibility, FollowsTheFillsLuminanceOrTheAppearanceOverAPicture) {
     const LegibilityCase& c = GetParam();
     DMGProject project = plainProject(640, 400);
     project.background.fill = c.fill;
-    if (c.picture)
-        project.background.image = BackgroundImage{QStringLiteral("missing")};
+    if (c.picture) {
+        project.background.image.emplace();
+        project.background.image->assetID = QStringLiteral("missing");
+    }
     EXPECT_EQ(PreviewRenderer::prefersLightLabels(project, false), c.lightInLight);
     EXPECT_EQ(PreviewRenderer::prefersLightLabels(project, true), c.lightInDark);
 }

@@ -58,12 +58,14 @@ TEST(ControlColors, TheChosenStateStandsOutAndItsLabelReadsInBothAppearances) {
                 const std::string where = std::string(c.control) + (dark ? " dark" : " light") +
                                           " on ground " + std::to_string(int(ground));
                 EXPECT_GE(contrast(on, off), 3.0) << where;
-                if (c.colors.onInk)
+                if (c.colors.onInk) {
                     EXPECT_GE(contrast(over(*c.colors.onInk, dark, on), on), 4.5)
                         << where << ", chosen label";
-                if (c.colors.offInk)
+                }
+                if (c.colors.offInk) {
                     EXPECT_GE(contrast(over(*c.colors.offInk, dark, off), off), 4.5)
                         << where << ", other label";
+                }
             }
         }
     }

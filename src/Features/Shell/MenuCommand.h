@@ -102,8 +102,8 @@ struct MenuItemState {
     QString title;
     bool enabled = false;
     // Why a disabled item can never be chosen, where that is worth telling (an item that is off
-    // only for the moment says nothing); empty otherwise.
-    QString whyDisabled;
+    // only for the moment says nothing); empty otherwise, so most items leave it out.
+    QString whyDisabled{};
     bool operator==(const MenuItemState&) const = default;
 };
 

@@ -78,9 +78,10 @@ TEST_P(ExportOptionsFormLayout, ShowsAndEnablesRowsByFormatAndDestination) {
     EXPECT_EQ(form.imageFormatPicker()->currentIndex(), int(c.format));
     EXPECT_EQ(shown(form.compressionRow(), &form), c.compressionShown);
     EXPECT_EQ(form.compressionPicker()->currentIndex(), int(CompressionFormat::lzma));
-    if (c.compressionShown)
+    if (c.compressionShown) {
         EXPECT_EQ(form.compressionDetail()->fullText(),
                   QStringLiteral("Smallest file. macOS 10.15 or later."));
+    }
     EXPECT_EQ(form.verifyChecksumSwitch()->isEnabled(), c.verifyEnabled);
     EXPECT_EQ(form.verifyChecksumRow()->label()->isEnabled(), c.verifyEnabled);
     EXPECT_TRUE(form.verifyChecksumSwitch()->isOn()) << "greyed, it still shows its value";

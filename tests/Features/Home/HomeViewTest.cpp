@@ -47,8 +47,9 @@ struct HomePage : ::testing::Test, AppFixture {
         window.workspace().setSelection(SidebarItem::help);
         window.workspace().setSelection(SidebarItem::home);
         auto* page = qobject_cast<HomeView*>(window.page());
-        if (page)
+        if (page) {
             EXPECT_TRUE(QTest::qWaitFor([this] { return !app.services().recents().isRefreshing(); }, 10000));
+        }
         return page;
     }
 };

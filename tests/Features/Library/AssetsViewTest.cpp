@@ -200,7 +200,7 @@ TEST_F(AssetsPage, TheMenuKeyOpensTheCurrentTilesMenu) {
                     .addedAll());
     AssetsView& page = showAssets(startWindow());
     page.grid()->setCurrentIndex(page.grid()->model()->index(1, 0));
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), page.grid()->mapToGlobal(QPoint(1, 1)));
     QCoreApplication::sendEvent(page.grid(), &key);
     QMenu* menu = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -221,9 +221,10 @@ TEST_F(PresetsWindow, RenameStoresTheNameAsTypedAndAnEmptyOrCancelledOneChangesN
     for (const Case& row : cases) {
         QString offered;
         page.setDialogs({[&](QWidget*, const QString& name) {
-            offered = name;
-            return row.typed;
-        }});
+                             offered = name;
+                             return row.typed;
+                         },
+                         {}});
         const QString before = names().first();
         page.rename(id);
         EXPECT_EQ(offered, before);

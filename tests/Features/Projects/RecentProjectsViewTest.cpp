@@ -34,8 +34,9 @@ struct RecentPage : ::testing::Test, AppFixture {
         window.workspace().setSelection(SidebarItem::home);
         window.workspace().setSelection(SidebarItem::recent);
         auto* page = qobject_cast<RecentProjectsView*>(window.page());
-        if (page)
+        if (page) {
             EXPECT_TRUE(QTest::qWaitFor([this] { return !app.services().recents().isRefreshing(); }, 10000));
+        }
         return page;
     }
 

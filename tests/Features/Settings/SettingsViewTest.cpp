@@ -280,7 +280,8 @@ TEST_F(SettingsWindowTest, AFolderOfAnAppIsRefusedAsTheDefaultExportFolder) {
 
 TEST_F(SettingsWindowTest, ATemplateSavedWhileTheWindowIsOpenIsListedAfterTheBuiltIns) {
     open();
-    app.services().templates().save(DesignTemplate::fromProject(DMGProject(), QStringLiteral("Mine"), {}));
+    ASSERT_FALSE(app.services().templates().save(
+        DesignTemplate::fromProject(DMGProject(), QStringLiteral("Mine"), {})));
     const QStringList listed = titles(*picker("New projects start with"));
     EXPECT_EQ(listed.size(), 7);
     EXPECT_EQ(listed.first(), QStringLiteral("Default"));

@@ -107,8 +107,9 @@ TEST(SetupWizard, TheFooterOfEachStep) {
         w.goTo(row.step);
         const bool hasSecondary = *row.secondary != 0;
         EXPECT_EQ(w.wizard->secondaryButton()->isVisible(), hasSecondary);
-        if (hasSecondary)
+        if (hasSecondary) {
             EXPECT_EQ(w.wizard->secondaryButton()->label(), QString::fromUtf8(row.secondary));
+        }
         EXPECT_EQ(w.wizard->primaryButton()->label(), QString::fromUtf8(row.primary));
         EXPECT_EQ(w.wizard->indicator()->accessibleName(), QString::fromUtf8(row.indicator));
         EXPECT_TRUE(w.wizard->primaryButton()->isEnabled());

@@ -34,8 +34,9 @@ TEST_P(ImagePropertiesTest, ReadsTheResolutionTheFileRecords) {
     ASSERT_TRUE(properties);
     EXPECT_EQ(properties->pixelSize, GetParam().pixels);
     ASSERT_EQ(properties->dpiWidth.has_value(), GetParam().dpi.has_value());
-    if (GetParam().dpi)
+    if (GetParam().dpi) {
         EXPECT_NEAR(*properties->dpiWidth, *GetParam().dpi, 0.05);
+    }
     const std::optional<QSizeF> points = pointSize(bytes);
     ASSERT_TRUE(points);
     EXPECT_NEAR(points->width(), GetParam().points.width(), 0.01);

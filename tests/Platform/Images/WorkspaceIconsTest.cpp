@@ -28,8 +28,9 @@ TEST(WorkspaceIcons, TheBadgeLeavesAllButTheLowerLeftCornerUntouched) {
     const QImage badge = WorkspaceIcons::aliasBadge(256);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-            if (x > 128 || y < 128)
+            if (x > 128 || y < 128) {
                 ASSERT_EQ(qAlpha(badge.pixel(x, y)), 0) << x << "," << y;
+            }
     EXPECT_EQ(qAlpha(badge.pixel(40, 210)), 255);
 }
 
