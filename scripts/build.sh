@@ -11,5 +11,8 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 # would not notice on its own. It takes a second when nothing changed.
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-cmake -S "$root" -B "$build" "${generator[@]}" >/dev/null
+# VANTLE_WARNINGS_AS_ERRORS=ON (the test command's) is kept in the build folder once given.
+options=()
+[ -z "${VANTLE_WARNINGS_AS_ERRORS:-}" ] || options=(-DVANTLE_WARNINGS_AS_ERRORS="$VANTLE_WARNINGS_AS_ERRORS")
+cmake -S "$root" -B "$build" "${generator[@]}" "${options[@]}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" ${1:+--target "$@"}
