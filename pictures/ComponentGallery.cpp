@@ -430,7 +430,7 @@ QWidget* inspectorChoices(platform::UserDefaults& defaults) {
     auto* disabled = new ToggleSwitch(true);
     disabled->setEnabled(false);
     fill->addRow(new InspectorRow("Disabled switch", std::nullopt, disabled));
-    const auto points = [](double v) { return NumberText::wholePart(v) + " pt"; };
+    const auto points = [](double v) -> QString { return NumberText::wholePart(v) + " pt"; };
     fill->addRow(new InspectorRow("Label Size", QString("textformat.size"),
                                   new InspectorStepper(12, 10, 16, 1, points, "Label Size")));
     fill->addRow(new InspectorRow("At the top", std::nullopt,

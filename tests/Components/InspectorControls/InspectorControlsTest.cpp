@@ -394,7 +394,8 @@ TEST(InspectorControls, FillingFromTheProjectShowsTheValueAndReportsNothing) {
         {"stepper",
          [] {
              return new InspectorStepper(
-                 12, 10, 16, 1, [](double x) { return NumberText::wholePart(x) + " pt"; }, "Label Size");
+                 12, 10, 16, 1, [](double x) -> QString { return NumberText::wholePart(x) + " pt"; },
+                 "Label Size");
          },
          SIGNAL(stepped(double)),
          [](QWidget* w, int v) { static_cast<InspectorStepper*>(w)->setValue(16 - v); },
@@ -548,7 +549,8 @@ TEST(InspectorStepper, StepsWithinTheRangeAndNeverReportsTheSameValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + " " + c.gesture);
         Shown<InspectorStepper> shown(new InspectorStepper(
-            c.value, 10, 16, 1, [](double x) { return NumberText::wholePart(x) + " pt"; }, "Label Size"));
+            c.value, 10, 16, 1, [](double x) -> QString { return NumberText::wholePart(x) + " pt"; },
+            "Label Size"));
         InspectorStepper* stepper = shown.control;
         QSignalSpy spy(stepper, &InspectorStepper::stepped);
         const QString gesture = c.gesture;
