@@ -112,7 +112,8 @@ ExtractedVolume manifestOfManyFiles() {
         placed.dataFork.logicalSize = 4096 + i;
         placed.dataFork.totalBlocks = 2;
         placed.dataFork.extents[0] = {5000 + 2 * i, 2};
-        placed.identity = {2049, 7'000'000 + i, 4096 + i, 1'765'000'000'000'000'000 + i, 1'765'000'000'000'000'000 + i};
+        placed.identity = {2049, 7'000'000 + i, 4096 + i, 1'765'000'000'000'000'000 + i,
+                           1'765'000'000'000'000'000 + i};
         item.placed = placed;
         manifest.items[ExtractedVolume::key(
             QStringLiteral("Large.app/Contents/Resources/small/%1/s%2").arg(i / 100).arg(i))] = item;

@@ -5,12 +5,12 @@
 #include "DMGEngine/BuildLog.h"
 #include "DMGEngine/BuildOperations.h"
 #include "DMGEngine/BuildRequest.h"
-#include "Platform/CancellationToken.h"
 #include "DMGEngine/MountTestReport.h"
 #include "DMGEngine/MountTracker.h"
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/VolumeNames.h"
 #include "Models/DMGProject.h"
+#include "Platform/CancellationToken.h"
 
 #include <QString>
 #include <chrono>

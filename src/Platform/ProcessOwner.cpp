@@ -4,9 +4,7 @@
 #include <QFile>
 #include <QList>
 #include <QRegularExpression>
-
 #include <mutex>
-
 #include <unistd.h>
 
 namespace vantle::platform {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-
 #include <plist/plist.h>
 
 namespace vantle::platform::PropertyListData {

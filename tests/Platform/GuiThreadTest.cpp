@@ -28,7 +28,8 @@ TEST(GuiThread, WorkForAReceiverGoneBeforeItRunsIsDropped) {
     const QPointer<QObject> keptReceiver(&kept);
     std::thread([&] {
         postToGuiThread(goneReceiver, [&](QObject&) { ranFor |= 1; });
-        postToGuiThread(keptReceiver, [&](QObject& receiver) { ranFor |= receiver.objectName() == "kept" ? 2 : 4; });
+        postToGuiThread(keptReceiver,
+                        [&](QObject& receiver) { ranFor |= receiver.objectName() == "kept" ? 2 : 4; });
     }).join();
     delete gone;
     kept.setObjectName(QStringLiteral("kept"));

@@ -2,7 +2,6 @@
 
 #include <QProcess>
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,9 +77,13 @@ TEST(ProcessOwner, StampsReadBackAndNothingElseReadsAsOne) {
     const ProcessOwner owner{4242, 987654321, kBoot};
     EXPECT_EQ(owner.stamp(), QStringLiteral("4242-987654321-") + kBoot);
     EXPECT_EQ(ProcessOwner::fromStamp(owner.stamp()), owner);
-    const QStringList notStamps{QString(), QStringLiteral("4242"), QStringLiteral("4242-5"),
-                                QStringLiteral("4242-5-"), QStringLiteral("0-5-") + kBoot,
-                                QStringLiteral("42a-5-") + kBoot, QStringLiteral(" 4242-5-") + kBoot,
+    const QStringList notStamps{QString(),
+                                QStringLiteral("4242"),
+                                QStringLiteral("4242-5"),
+                                QStringLiteral("4242-5-"),
+                                QStringLiteral("0-5-") + kBoot,
+                                QStringLiteral("42a-5-") + kBoot,
+                                QStringLiteral(" 4242-5-") + kBoot,
                                 QStringLiteral("4242-5-") + kBoot + QStringLiteral("/.."),
                                 QStringLiteral("4242-5-") + kBoot.toUpper()};
     for (const QString& text : notStamps) {

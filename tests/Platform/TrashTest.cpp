@@ -8,11 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 namespace vantle::platform {
 namespace {
@@ -50,14 +48,18 @@ TEST_F(TrashTest, CreatesTheHomeTrashAndRecordsWhereTheItemCameFrom) {
     EXPECT_EQ(outcome.trashedPath, trash() + QStringLiteral("/files/My Picture #1.png"));
     EXPECT_FALSE(QFileInfo::exists(original));
     EXPECT_TRUE(QFileInfo::exists(outcome.trashedPath));
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("files")));  // the current folder is left alone
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("files"))); // the current folder is left alone
 
-    const QStringList lines = infoOf(QStringLiteral("My Picture #1.png")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        infoOf(QStringLiteral("My Picture #1.png")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("[Trash Info]"));
-    EXPECT_EQ(lines[1], QStringLiteral("Path=") + QString::fromLatin1(QUrl::toPercentEncoding(canonicalOriginal, "/")));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("Path=") + QString::fromLatin1(QUrl::toPercentEncoding(canonicalOriginal, "/")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("My%20Picture%20%231.png")));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$")).match(lines[2]).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"))
+                    .match(lines[2])
+                    .hasMatch());
 }
 
 TEST_F(TrashTest, ItemsOfTheSameNameKeepTheirExtensionAndGetANumber) {
@@ -116,9 +118,11 @@ TEST(TrashFailure, AnItemOnAnotherFileSystemGoesToTheTrashAtItsTop) {
     // /dev/shm is a tmpfs of its own on Linux; the home trash is on the temporary folder's.
     QTemporaryDir home;
     QTemporaryDir other(QStringLiteral("/dev/shm/vantle-trash-XXXXXX"));
-    struct stat homeStat {}, otherStat {};
+    struct stat homeStat {
+    }, otherStat{};
     if (!other.isValid() || ::stat(QFile::encodeName(home.path()).constData(), &homeStat) != 0 ||
-        ::stat(QFile::encodeName(other.path()).constData(), &otherStat) != 0 || homeStat.st_dev == otherStat.st_dev)
+        ::stat(QFile::encodeName(other.path()).constData(), &otherStat) != 0 ||
+        homeStat.st_dev == otherStat.st_dev)
         GTEST_SKIP() << "no second file system to try";
     test::ScopedEnvironment dataHome("XDG_DATA_HOME", home.path());
     const QString item = other.filePath(QStringLiteral("picture.png"));
@@ -136,7 +140,8 @@ TEST(TrashFailure, AnItemOnAnotherFileSystemGoesToTheTrashAtItsTop) {
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));
     // On a file system's own trash the record names the item relative to its top.
     const QByteArray expectedPath =
-        "\nPath=" + QUrl::toPercentEncoding(QDir(QStringLiteral("/dev/shm")).relativeFilePath(item), "/") + "\n";
+        "\nPath=" + QUrl::toPercentEncoding(QDir(QStringLiteral("/dev/shm")).relativeFilePath(item), "/") +
+        "\n";
     EXPECT_TRUE(info.readAll().contains(expectedPath));
     info.remove();
     QFile::remove(outcome.trashedPath);

@@ -29,8 +29,9 @@ QImage largeImage(QSize size, QImage::Format format) {
     // Only advice: where the kernel has no huge pages to give, the buffer works the same.
     madvise(buffer, rounded, MADV_HUGEPAGE);
 #endif
-    return QImage(static_cast<uchar*>(buffer), size.width(), size.height(), bytesPerLine, format,
-                  [](void* data) { std::free(data); }, buffer);
+    return QImage(
+        static_cast<uchar*>(buffer), size.width(), size.height(), bytesPerLine, format,
+        [](void* data) { std::free(data); }, buffer);
 }
 
 } // namespace vantle::platform::images

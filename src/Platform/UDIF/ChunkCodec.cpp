@@ -6,14 +6,13 @@
 #include "Platform/UDIF/AppleDataCompression.h"
 #include "Platform/UDIF/CodecMemory.h"
 
-#include <bzlib.h>
-#include <libdeflate.h>
-#include <lzma.h>
-
 #include <algorithm>
 #include <array>
+#include <bzlib.h>
 #include <cstdint>
+#include <libdeflate.h>
 #include <limits>
+#include <lzma.h>
 
 namespace vantle::platform::udif {
 
@@ -161,9 +160,9 @@ bool lzmaDecompress(const char* input, size_t inputSize, char* output, size_t ou
     uint64_t memoryLimit = 256u << 20; // refuses streams that would need an absurd dictionary
     size_t read = 0;
     size_t written = 0;
-    const lzma_ret status = lzma_stream_buffer_decode(
-        &memoryLimit, 0, &kLZMAAllocator, reinterpret_cast<const uint8_t*>(input), &read, inputSize,
-        reinterpret_cast<uint8_t*>(output), &written, outputSize);
+    const lzma_ret status =
+        lzma_stream_buffer_decode(&memoryLimit, 0, &kLZMAAllocator, reinterpret_cast<const uint8_t*>(input),
+                                  &read, inputSize, reinterpret_cast<uint8_t*>(output), &written, outputSize);
     return status == LZMA_OK && written == outputSize;
 }
 
@@ -210,7 +209,8 @@ const ChunkCodec* find(ChunkType type) {
 }
 
 QString unavailableMessage(const ChunkCodec& codec) {
-    return localized("%1 compression is not available in this build yet.").arg(QString::fromLatin1(codec.name));
+    return localized("%1 compression is not available in this build yet.")
+        .arg(QString::fromLatin1(codec.name));
 }
 
 } // namespace ChunkCodecs

@@ -14,7 +14,6 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QThread>
-
 #include <cerrno>
 #include <csignal>
 #include <sys/statvfs.h>
@@ -57,7 +56,8 @@ public:
         waited.start();
         while (!m_lock.tryLock(0)) {
             if (m_lock.error() != QLockFile::LockFailedError || diskFull(folder))
-                throw CommandError(unusable(folder, localized("Cannot lock the attachment registry \"%1\".")));
+                throw CommandError(
+                    unusable(folder, localized("Cannot lock the attachment registry \"%1\".")));
             if (waited.elapsed() >= kLockTimeoutMs)
                 throw CommandError(localized("The attachment registry \"%1\" stays locked.").arg(folder));
             QThread::msleep(kLockRetryMs);
@@ -109,7 +109,8 @@ bool Attachment::holdsChanges() const {
 }
 
 AttachmentRegistry::AttachmentRegistry()
-    : AttachmentRegistry(platform::UserFolders::stateHome() + QStringLiteral("/Vantle/hdiutil/attachments")) {}
+    : AttachmentRegistry(platform::UserFolders::stateHome() + QStringLiteral("/Vantle/hdiutil/attachments")) {
+}
 
 AttachmentRegistry::AttachmentRegistry(const QString& folder) : m_folder(folder) {}
 
@@ -120,7 +121,8 @@ QString AttachmentRegistry::canonical(const QString& path) {
 }
 
 QString AttachmentRegistry::recordPath(const QString& mountPoint) const {
-    const QByteArray key = QCryptographicHash::hash(canonical(mountPoint).toUtf8(), QCryptographicHash::Sha256).toHex();
+    const QByteArray key =
+        QCryptographicHash::hash(canonical(mountPoint).toUtf8(), QCryptographicHash::Sha256).toHex();
     return m_folder + QLatin1Char('/') + QString::fromLatin1(key.left(32)) + QStringLiteral(".json");
 }
 
@@ -129,9 +131,10 @@ void AttachmentRegistry::write(const Attachment& a) const {
     o.insert(QStringLiteral("image"), a.image);
     o.insert(QStringLiteral("mountPoint"), a.mountPoint);
     o.insert(QStringLiteral("readOnly"), a.readOnly);
-    o.insert(QStringLiteral("state"), a.state == Attachment::State::Attached      ? QStringLiteral("attached")
-                                      : a.state == Attachment::State::WrittenBack ? QStringLiteral("written back")
-                                                                                  : QStringLiteral("attaching"));
+    o.insert(QStringLiteral("state"), a.state == Attachment::State::Attached ? QStringLiteral("attached")
+                                      : a.state == Attachment::State::WrittenBack
+                                          ? QStringLiteral("written back")
+                                          : QStringLiteral("attaching"));
     o.insert(QStringLiteral("ownerPid"), double(a.ownerPID));
     // Start times count clock ticks since boot and may pass what a JSON number holds exactly.
     o.insert(QStringLiteral("ownerStartTime"), QString::number(a.ownerStartTime));
@@ -176,9 +179,11 @@ void AttachmentRegistry::claim(const Attachment& wanted) {
                                          "\"hdiutil detach %1\" writes them back.")
                                    .arg(existing.mountPoint, existing.image));
         if (existing.mountPoint == attachment.mountPoint)
-            throw CommandError(localized("\"%1\" is already the mount point of \"%2\".").arg(existing.mountPoint, existing.image));
+            throw CommandError(localized("\"%1\" is already the mount point of \"%2\".")
+                                   .arg(existing.mountPoint, existing.image));
         if (existing.image == attachment.image && (!existing.readOnly || !attachment.readOnly))
-            throw CommandError(localized("\"%1\" is already attached at \"%2\".").arg(existing.image, existing.mountPoint));
+            throw CommandError(
+                localized("\"%1\" is already attached at \"%2\".").arg(existing.image, existing.mountPoint));
     }
     if (!attachment.created.isValid())
         attachment.created = QDateTime::currentDateTimeUtc();

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -22,7 +21,7 @@ struct Attachment {
     QString mountPoint; // canonical path
     bool readOnly = true;
     State state = State::Attaching;
-    qint64 ownerPID = 0; // the process doing the attach; only meaningful while attaching
+    qint64 ownerPID = 0;        // the process doing the attach; only meaningful while attaching
     quint64 ownerStartTime = 0; // its start time; 0 in records of older tools
     QString ownerBootID;        // the boot it ran in; empty in records of older tools
     // The application the attachment was made for, when it named itself in

@@ -1,9 +1,8 @@
-#include "Tools/hdiutil/Commands.h"
-
 #include "Platform/Localization.h"
 #include "Platform/OwnedWorkFile.h"
 #include "Platform/UDIF/UDIFReader.h"
 #include "Platform/UDIF/UDIFWriter.h"
+#include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/OutputPath.h"
 #include "Tools/hdiutil/ToolOutput.h"
 
@@ -30,7 +29,8 @@ QByteArray codeSignatureOf(const QString& image, const ImageTrailer& trailer) {
     const uint64_t body = uint64_t(file.size()) - ImageTrailer::kSize;
     if (uint64_t(file.size()) < ImageTrailer::kSize || trailer.codeSignatureOffset > body ||
         trailer.codeSignatureLength > body - trailer.codeSignatureOffset ||
-        trailer.codeSignatureLength > kLargestCodeSignature || !file.seek(qint64(trailer.codeSignatureOffset)))
+        trailer.codeSignatureLength > kLargestCodeSignature ||
+        !file.seek(qint64(trailer.codeSignatureOffset)))
         return {};
     return file.read(qint64(trailer.codeSignatureLength));
 }
@@ -40,8 +40,9 @@ QByteArray codeSignatureOf(const QString& image, const ImageTrailer& trailer) {
 int convert(const ConvertArguments& arguments) {
     const auto format = formatFromCode(arguments.format);
     if (!format)
-        throw UsageError(localized("convert: unknown format \"%1\"; use UDRW, UDRO, UDZO, UDBZ, ULFO or ULMO.")
-                             .arg(arguments.format));
+        throw UsageError(
+            localized("convert: unknown format \"%1\"; use UDRW, UDRO, UDZO, UDBZ, ULFO or ULMO.")
+                .arg(arguments.format));
     if (arguments.zlibLevel && *format != ImageFormat::UDZO)
         throw UsageError(localized("convert: zlib-level applies only to UDZO."));
     const QFileInfo input(arguments.input);

@@ -1,11 +1,10 @@
-#include "Tools/hdiutil/Commands.h"
-
 #include "Platform/Localization.h"
 #include "Platform/OwnedWorkFile.h"
 #include "Platform/UDIF/PartitionMap.h"
 #include "Platform/UDIF/UDIFError.h"
 #include "Platform/UDIF/UDIFReader.h"
 #include "Tools/hdiutil/AttachmentRegistry.h"
+#include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/MountFolder.h"
 #include "Tools/hdiutil/SealedTree.h"
 #include "Tools/hdiutil/ToolOutput.h"
@@ -25,8 +24,10 @@ void writeBack(const Attachment& attachment, const Progress& progress) {
     const auto inPlace = reader.inPlaceOffset();
     const auto volume = PartitionMap::hfsVolume(reader);
     if (!inPlace || !volume)
-        throw CommandError(localized("\"%1\" is no longer a read/write image with an HFS+ volume.").arg(attachment.image));
-    volumeBackend().update(attachment.mountPoint, {attachment.image, *inPlace + volume->offset, volume->length}, progress);
+        throw CommandError(
+            localized("\"%1\" is no longer a read/write image with an HFS+ volume.").arg(attachment.image));
+    volumeBackend().update(attachment.mountPoint,
+                           {attachment.image, *inPlace + volume->offset, volume->length}, progress);
 }
 
 } // namespace
@@ -54,7 +55,8 @@ int detach(const DetachArguments& arguments) {
             registry.release(attachment->mountPoint);
             const auto* known = dynamic_cast<const Error*>(&error);
             const QString why = known ? known->message() : QString::fromLocal8Bit(error.what());
-            throw CommandError(why + QLatin1Char(' ') + localized("The attachment was ended and its changes discarded."));
+            throw CommandError(why + QLatin1Char(' ') +
+                               localized("The attachment was ended and its changes discarded."));
         }
     }
     // A read-only attachment is discarded: the image was never opened for writing. Changes made

@@ -34,7 +34,8 @@ TEST(LargeImage, BehavesAsQImagesOwnAllocation) {
             return format == QImage::Format_Mono ? uint(from.pixelIndex(x, y)) : from.pixel(x, y);
         };
         EXPECT_NE(at(copy, 0, 0), at(image, 0, 0));
-        EXPECT_EQ(at(copy, size.width() - 1, size.height() - 1), at(image, size.width() - 1, size.height() - 1));
+        EXPECT_EQ(at(copy, size.width() - 1, size.height() - 1),
+                  at(image, size.width() - 1, size.height() - 1));
     }
 }
 

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-
 #include <gtest/gtest.h>
 
 namespace vantle::platform::udif::test {
@@ -64,8 +63,10 @@ TestDisk makeHFSTestDisk(const QString& folder) {
     writeFile(tree + QStringLiteral("/Sub Folder/noise.bin"), noise);
     QFile::link(QStringLiteral("ReadMe.txt"), tree + QStringLiteral("/link"));
     const QString iso = folder + QStringLiteral("/hybrid.iso");
-    const auto made = run(QStringLiteral("xorriso"), {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-hfsplus"),
-                                                      QStringLiteral("-V"), QStringLiteral("Test Volume"), QStringLiteral("-o"), iso, tree});
+    const auto made =
+        run(QStringLiteral("xorriso"),
+            {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-hfsplus"),
+             QStringLiteral("-V"), QStringLiteral("Test Volume"), QStringLiteral("-o"), iso, tree});
     EXPECT_EQ(made.status, 0) << made.err.toStdString();
     // The hybrid holds an Apple partition map; its Apple_HFS partition is a volume on its own.
     RawFile hybrid(iso);

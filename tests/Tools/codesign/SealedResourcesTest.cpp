@@ -17,7 +17,8 @@ namespace {
 QByteArray resourcesSealing(const QString& name, const QByteArray& contents) {
     const QByteArray hash = QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toBase64();
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>files2</key><dict>"
-           "<key>" + name.toUtf8() + "</key><dict><key>hash2</key><data>" + hash +
+           "<key>" +
+           name.toUtf8() + "</key><dict><key>hash2</key><data>" + hash +
            "</data></dict></dict></dict></plist>\n";
 }
 
@@ -36,9 +37,11 @@ TEST(SealedResources, NamesLeadingOutOfTheBundleAreModificationsNotReads) {
     const auto never = [](const QString&) -> QByteArray { return {}; };
     for (const QString& name : {QStringLiteral("../../secret.txt"), QStringLiteral("Resources/secret.txt"),
                                 root.filePath(QStringLiteral("secret.txt"))}) {
-        const QStringList found = SealedResources::problems(resourcesSealing(name, "outside"), bundle, {}, never);
+        const QStringList found =
+            SealedResources::problems(resourcesSealing(name, "outside"), bundle, {}, never);
         ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-        EXPECT_TRUE(found.first().startsWith(QStringLiteral("file modified: "))) << found.first().toStdString();
+        EXPECT_TRUE(found.first().startsWith(QStringLiteral("file modified: ")))
+            << found.first().toStdString();
     }
 }
 

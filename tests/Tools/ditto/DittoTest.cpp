@@ -1,20 +1,17 @@
-#include "TestDisk.h"
-
 #include "Platform/ExtendedAttributes.h"
+#include "TestDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace vantle::ditto {
 namespace {
@@ -47,8 +44,16 @@ std::vector<Item> snapshot(const QString& root) {
         const QString path = it.next();
         struct stat info {};
         EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
-        Item item{QDir(root).relativeFilePath(path), info.st_mode & S_IFMT, info.st_mode & 07777, info.st_uid, info.st_gid,
-                  qint64(info.st_mtim.tv_sec), info.st_mtim.tv_nsec, {}, {}, {}};
+        Item item{QDir(root).relativeFilePath(path),
+                  info.st_mode & S_IFMT,
+                  info.st_mode & 07777,
+                  info.st_uid,
+                  info.st_gid,
+                  qint64(info.st_mtim.tv_sec),
+                  info.st_mtim.tv_nsec,
+                  {},
+                  {},
+                  {}};
         if (S_ISLNK(info.st_mode))
             item.content = [&] {
                 // The target's bytes as stored, not a path Qt has made absolute.
@@ -66,7 +71,8 @@ std::vector<Item> snapshot(const QString& root) {
         }
         items.push_back(item);
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.relative < b.relative; });
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.relative < b.relative; });
     return items;
 }
 
@@ -84,19 +90,26 @@ QString makeBundle(const QString& folder) {
     writeFile(app + QStringLiteral("/Contents/Info.plist"), "<plist/>");
     writeFile(app + QStringLiteral("/Contents/MacOS/Demo"), QByteArray(3 << 20, '\x7f'));
     QFile::setPermissions(app + QStringLiteral("/Contents/MacOS/Demo"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                              QFile::ExeGroup);
     writeFile(app + QStringLiteral("/Contents/Frameworks/Kit.framework/Versions/A/Kit"), "kit");
     // Files in a folder that ends read-only with an old time: still written when the folder is done.
     for (int i = 0; i < 24; ++i)
         writeFile(app + QStringLiteral("/Contents/Resources/Page%1.strings").arg(i), QByteArray(i, 'p'));
     // Relative links, one with odd bytes, one pointing nowhere.
-    QFile::link(QStringLiteral("A"), app + QStringLiteral("/Contents/Frameworks/Kit.framework/Versions/Current"));
-    ::symlink("Versions/Current/Kit", QFile::encodeName(app + QStringLiteral("/Contents/Frameworks/Kit.framework/Kit")).constData());
-    ::symlink("../caf\xc3\xa9 \xff missing", QFile::encodeName(app + QStringLiteral("/Contents/Resources/dangling")).constData());
-    EXPECT_TRUE(xattr::set(app + QStringLiteral("/Contents/Info.plist"), QStringLiteral("com.apple.FinderInfo"), QByteArray(32, '\x01')));
+    QFile::link(QStringLiteral("A"),
+                app + QStringLiteral("/Contents/Frameworks/Kit.framework/Versions/Current"));
+    ::symlink("Versions/Current/Kit",
+              QFile::encodeName(app + QStringLiteral("/Contents/Frameworks/Kit.framework/Kit")).constData());
+    ::symlink("../caf\xc3\xa9 \xff missing",
+              QFile::encodeName(app + QStringLiteral("/Contents/Resources/dangling")).constData());
+    EXPECT_TRUE(xattr::set(app + QStringLiteral("/Contents/Info.plist"),
+                           QStringLiteral("com.apple.FinderInfo"), QByteArray(32, '\x01')));
     EXPECT_TRUE(xattr::set(app, QStringLiteral("com.apple.quarantine"), "0081;5f;Safari;"));
-    EXPECT_TRUE(xattr::set(app + QStringLiteral("/Contents/Resources/Empty"), QStringLiteral("org.example.note"), QByteArray("\0x\0", 3)));
-    QFile::setPermissions(app + QStringLiteral("/Contents/Resources"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_TRUE(xattr::set(app + QStringLiteral("/Contents/Resources/Empty"),
+                           QStringLiteral("org.example.note"), QByteArray("\0x\0", 3)));
+    QFile::setPermissions(app + QStringLiteral("/Contents/Resources"),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     if (::geteuid() == 0) // only the superuser can give items away, and only it keeps owners
         ::lchown(QFile::encodeName(app + QStringLiteral("/Contents/Info.plist")).constData(), 1234, 5678);
     setTime(app + QStringLiteral("/Contents/Info.plist"), 981173106, 123456789);
@@ -122,8 +135,10 @@ TEST(Ditto, CopiesABundleWithLinksModesTimesAndAttributes) {
     ::stat(QFile::encodeName(destination).constData(), &info);
     EXPECT_EQ(info.st_mtim.tv_sec, 1200000000);
     EXPECT_EQ(info.st_mtim.tv_nsec, 42);
-    QFile::setPermissions(app + QStringLiteral("/Contents/Resources"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(destination + QStringLiteral("/Contents/Resources"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(app + QStringLiteral("/Contents/Resources"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(destination + QStringLiteral("/Contents/Resources"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(Ditto, RefusesBadArgumentsWithAClearLastLine) {

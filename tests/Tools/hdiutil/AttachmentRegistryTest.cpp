@@ -1,23 +1,20 @@
-#include "TestDisk.h"
-
-#include "Support/ScopedEnvironment.h"
+#include "Tools/hdiutil/AttachmentRegistry.h"
 
 #include "Platform/ProcessOwner.h"
-#include "Tools/hdiutil/AttachmentRegistry.h"
-#include "Tools/hdiutil/ToolOutput.h"
+#include "Support/ScopedEnvironment.h"
 #include "Support/SmallDisk.h"
+#include "TestDisk.h"
+#include "Tools/hdiutil/ToolOutput.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
-#include <unistd.h>
+#include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace vantle::hdiutil {
@@ -74,8 +71,10 @@ TEST_F(Registry, RefusesWhatWouldMixTwoAttachments) {
         Attachment attachment;
     } refused[] = {
         {"the same mount point", attachment(QStringLiteral("b.dmg"), QStringLiteral("m1"), true)},
-        {"an image attached read/write, again", attachment(QStringLiteral("a.dmg"), QStringLiteral("m2"), true)},
-        {"an image attached read-only, now read/write", attachment(QStringLiteral("c.dmg"), QStringLiteral("m4"), false)},
+        {"an image attached read/write, again",
+         attachment(QStringLiteral("a.dmg"), QStringLiteral("m2"), true)},
+        {"an image attached read-only, now read/write",
+         attachment(QStringLiteral("c.dmg"), QStringLiteral("m4"), false)},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
@@ -107,7 +106,8 @@ TEST_F(Registry, RecordsWhoseRequesterIsGoneAreStaleWhateverTheirState) {
     ASSERT_TRUE(engine.waitForStarted());
     const auto gone = platform::ProcessOwner::of(engine.processId());
     ASSERT_TRUE(gone.has_value());
-    const auto left = [&](const QString& image, const QString& mount, bool readOnly, Attachment::State state) {
+    const auto left = [&](const QString& image, const QString& mount, bool readOnly,
+                          Attachment::State state) {
         Attachment a = attachment(image, mount, readOnly);
         a.requester = *gone;
         registry.claim(a);
@@ -118,10 +118,14 @@ TEST_F(Registry, RecordsWhoseRequesterIsGoneAreStaleWhateverTheirState) {
         writeFile(a.mountPoint + QStringLiteral("/item"), "x");
         return a;
     };
-    const Attachment readOnly = left(QStringLiteral("ro.dmg"), QStringLiteral("m-ro"), true, Attachment::State::Attached);
-    const Attachment writtenBack = left(QStringLiteral("wb.dmg"), QStringLiteral("m-wb"), false, Attachment::State::WrittenBack);
-    const Attachment keeps = left(QStringLiteral("rw.dmg"), QStringLiteral("m-rw"), false, Attachment::State::Attached);
-    const Attachment imageGone = left(QStringLiteral("gone.dmg"), QStringLiteral("m-gone"), false, Attachment::State::Attached);
+    const Attachment readOnly =
+        left(QStringLiteral("ro.dmg"), QStringLiteral("m-ro"), true, Attachment::State::Attached);
+    const Attachment writtenBack =
+        left(QStringLiteral("wb.dmg"), QStringLiteral("m-wb"), false, Attachment::State::WrittenBack);
+    const Attachment keeps =
+        left(QStringLiteral("rw.dmg"), QStringLiteral("m-rw"), false, Attachment::State::Attached);
+    const Attachment imageGone =
+        left(QStringLiteral("gone.dmg"), QStringLiteral("m-gone"), false, Attachment::State::Attached);
     QFile::remove(imageGone.image);
     Attachment live = attachment(QStringLiteral("live.dmg"), QStringLiteral("m-live"), true);
     live.requester = platform::ProcessOwner::current();
@@ -161,10 +165,12 @@ TEST_F(Registry, RecordsWhoseRequesterIsGoneAreStaleWhateverTheirState) {
             registry.claim(r.attachment);
             ADD_FAILURE() << "claimed";
         } catch (const CommandError& error) {
-            EXPECT_TRUE(error.message().contains(QLatin1String("never written back"))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QLatin1String("never written back")))
+                << error.message().toStdString();
         }
     }
-    EXPECT_NO_THROW(registry.claim(attachment(QStringLiteral("other.dmg"), QStringLiteral("m-other"), false)));
+    EXPECT_NO_THROW(
+        registry.claim(attachment(QStringLiteral("other.dmg"), QStringLiteral("m-other"), false)));
     const auto kept = registry.find(keeps.mountPoint);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->state, Attachment::State::Attached);
@@ -235,16 +241,18 @@ TEST_F(Registry, DetachForceEndsAnAttachmentLeftBehind) {
     QFile::link(QStringLiteral("/Applications"), left.mountPoint + QStringLiteral("/Applications"));
     QFile::setPermissions(left.mountPoint + QStringLiteral("/App.app"), QFile::ReadOwner | QFile::ExeOwner);
 
-    const auto result = platform::udif::test::run(platform::udif::test::toolPath(QStringLiteral("hdiutil")),
-                                                   {QStringLiteral("detach"), left.mountPoint, QStringLiteral("-force")});
+    const auto result =
+        platform::udif::test::run(platform::udif::test::toolPath(QStringLiteral("hdiutil")),
+                                  {QStringLiteral("detach"), left.mountPoint, QStringLiteral("-force")});
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_TRUE(QDir(left.mountPoint).exists());
-    EXPECT_TRUE(QDir(left.mountPoint).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    EXPECT_TRUE(
+        QDir(left.mountPoint).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     EXPECT_FALSE(standard.find(left.mountPoint));
     EXPECT_TRUE(QFile::exists(left.image));
 
     const auto again = platform::udif::test::run(platform::udif::test::toolPath(QStringLiteral("hdiutil")),
-                                                  {QStringLiteral("detach"), left.mountPoint});
+                                                 {QStringLiteral("detach"), left.mountPoint});
     EXPECT_NE(again.status, 0);
 }
 

@@ -1,14 +1,12 @@
 // Our hdiutil run as a program, with the command lines the engine uses.
 
-#include "TestDisk.h"
-
 #include "Platform/UDIF/UDIFReader.h"
+#include "TestDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace vantle::hdiutil {
@@ -63,7 +61,8 @@ TEST_F(HdiutilImages, ConvertWritesExactlyTheOutputInEveryFormatAndLeavesTheInpu
         const char* format;
         QStringList arguments;
     } lines[] = {
-        {"UDZO", {"convert", rw, "-format", "UDZO", "-imagekey", "zlib-level=9", "-puppetstrings", "-o", "OUT"}},
+        {"UDZO",
+         {"convert", rw, "-format", "UDZO", "-imagekey", "zlib-level=9", "-puppetstrings", "-o", "OUT"}},
         {"UDBZ", {"convert", rw, "-format", "UDBZ", "-puppetstrings", "-o", "OUT"}},
         {"ULMO", {"convert", rw, "-format", "ULMO", "-puppetstrings", "-o", "OUT"}},
         {"ULFO", {"convert", rw, "-format", "ULFO", "-puppetstrings", "-o", "OUT"}},
@@ -102,13 +101,15 @@ TEST_F(HdiutilImages, ConvertWritesExactlyTheOutputInEveryFormatAndLeavesTheInpu
         const auto imageInfo = runHdiutil({QStringLiteral("imageinfo"), QStringLiteral("-plist"), out});
         ASSERT_EQ(imageInfo.status, 0) << imageInfo.err.toStdString();
         test::writeFile(info, imageInfo.out);
-        const auto parsed = test::run(QStringLiteral("python3"),
-                                      {QStringLiteral("-c"),
-                                       QStringLiteral("import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
-                                                      "print(d['Format'], '|', d['Format Description'])"),
-                                       info});
+        const auto parsed =
+            test::run(QStringLiteral("python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
+                                      "print(d['Format'], '|', d['Format Description'])"),
+                       info});
         EXPECT_EQ(parsed.status, 0) << parsed.err.toStdString();
-        EXPECT_TRUE(parsed.out.startsWith(QByteArray(QByteArray(line.format) + " | UDIF"))) << parsed.out.toStdString();
+        EXPECT_TRUE(parsed.out.startsWith(QByteArray(QByteArray(line.format) + " | UDIF")))
+            << parsed.out.toStdString();
     }
     const auto rwInfo = runHdiutil({QStringLiteral("imageinfo"), QStringLiteral("-plist"), rw});
     EXPECT_TRUE(rwInfo.out.contains("<string>UDRW</string>"));
@@ -117,7 +118,9 @@ TEST_F(HdiutilImages, ConvertWritesExactlyTheOutputInEveryFormatAndLeavesTheInpu
 TEST_F(HdiutilImages, VerifyFailsOnOneFlippedByteOfAChunkOrChecksum) {
     const QString image = folder.filePath(QStringLiteral("final.dmg"));
     ASSERT_EQ(runHdiutil({QStringLiteral("convert"), rw, QStringLiteral("-format"), QStringLiteral("UDZO"),
-                          QStringLiteral("-o"), image}).status, 0);
+                          QStringLiteral("-o"), image})
+                  .status,
+              0);
     const QByteArray good = readFile(image);
     const qsizetype koly = good.size() - 512;
     for (const qsizetype offset : {qsizetype(20000), koly + 88 + 3, koly + 352 + 11}) {
@@ -158,9 +161,11 @@ TEST_F(HdiutilImages, FailuresEndWithAClearLastLineOnStandardError) {
         {{"verify", notAnImage}, "koly"},
         {{"imageinfo", "-plist", notAnImage}, "koly"},
         {{"imageinfo", "-plist"}, "missing"},
-        {{"create", "-srcfolder", folder.path(), "-volname", "V", "-fs", "HFS+", "-format", "UDRW", "-size", "12x", "-ov", out},
+        {{"create", "-srcfolder", folder.path(), "-volname", "V", "-fs", "HFS+", "-format", "UDRW", "-size",
+          "12x", "-ov", out},
          "invalid size"},
-        {{"create", "-srcfolder", missing, "-volname", "V", "-fs", "HFS+", "-format", "UDRW", "-size", "10m", out},
+        {{"create", "-srcfolder", missing, "-volname", "V", "-fs", "HFS+", "-format", "UDRW", "-size", "10m",
+          out},
          "does not exist"},
         {{"attach", missing, "-mountpoint", folder.path(), "-readonly"}, "No such file"},
         {{"attach", rw, "-mountpoint", folder.path(), "-readonly", "-readwrite"}, "exclude"},
@@ -206,7 +211,8 @@ TEST(HdiutilInterrupted, AStoppedConvertLeavesNothingBehind) {
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_NE(process.exitCode(), 0);
     EXPECT_TRUE(process.readAllStandardError().trimmed().endsWith("interrupted"));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rw.dmg")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("rw.dmg")});
 }
 
 } // namespace

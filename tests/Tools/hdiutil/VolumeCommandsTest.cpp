@@ -1,9 +1,8 @@
 // create, attach and detach around a stand-in volume backend: everything the commands do
 // besides the file system itself (partition map, container, registry, in-place write-back).
 
-#include "TestDisk.h"
-
 #include "Platform/UDIF/RawFile.h"
+#include "TestDisk.h"
 #include "Tools/hdiutil/Commands.h"
 #include "Tools/hdiutil/ToolOutput.h"
 #include "Tools/hdiutil/VolumeBackend.h"
@@ -13,12 +12,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <QMap>
-
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <tuple>
 
 namespace vantle::hdiutil {
@@ -31,7 +27,8 @@ using Tree = QMap<QString, QByteArray>; // relative path → content; folders en
 
 Tree treeOf(const QString& root) {
     Tree tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(root).relativeFilePath(path);
@@ -181,7 +178,8 @@ TEST_F(VolumeCommands, TwoAttachmentsOfDifferentImagesStayApart) {
     ASSERT_EQ(Commands::detach({mountB, false}), 0);
     ASSERT_EQ(Commands::detach({mountA, false}), 0);
 
-    for (const auto& [image, mine, other] : {std::tuple{first, "only-a", "only-b"}, std::tuple{second, "only-b", "only-a"}}) {
+    for (const auto& [image, mine, other] :
+         {std::tuple{first, "only-a", "only-b"}, std::tuple{second, "only-b", "only-a"}}) {
         const QString mount = mountPoint(QStringLiteral("check"));
         ASSERT_EQ(Commands::attach(attachAt(image, mount, true)), 0);
         const Tree tree = treeOf(mount);
@@ -205,7 +203,8 @@ TEST_F(VolumeCommands, AttachWithPlistChoosesItsOwnMountPoint) {
     const auto parsed = platform::udif::test::run(
         QStringLiteral("python3"),
         {QStringLiteral("-c"),
-         QStringLiteral("import plistlib,sys; print(plistlib.load(open(sys.argv[1],'rb'))['system-entities'][0]['mount-point'])"),
+         QStringLiteral("import plistlib,sys; "
+                        "print(plistlib.load(open(sys.argv[1],'rb'))['system-entities'][0]['mount-point'])"),
          info});
     ASSERT_EQ(parsed.status, 0) << plist.toStdString();
     const QString mount = QString::fromUtf8(parsed.out.trimmed());
