@@ -252,8 +252,19 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
     } catch (...) {
         validation.add(
             CheckItem::make(localized("Mount"), CheckStatus::fail, messageOf(std::current_exception())));
-        if (!mountPoint.isEmpty())
+        if (!mountPoint.isEmpty()) {
+            // Stopped in its last moments (a cancellation as the application quits), the attach may
+            // have finished all the same: a volume in our own fresh folder is detached, uncancelled.
+            if (!QDir(mountPoint)
+                     .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+                try {
+                    DMGBuilder::detach(mountPoint, {}, CancellationToken());
+                } catch (...) {
+                    // The next start's sweep takes what is still attached in an owner-stamped folder.
+                }
+            }
             removeMountFolder(mountPoint);
+        }
         return validation.report();
     }
     validation.add(
