@@ -5,8 +5,8 @@
 
 #include "DesignSystem/Appearance.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "Platform/UserDefaults.h"
 

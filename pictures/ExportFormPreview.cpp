@@ -8,7 +8,7 @@
 #include "DesignSystem/DSContainer.h"
 #include "Features/Export/ExportOptionsForm.h"
 #include "Features/Export/ExportPreflightView.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/UserFolders.h"
 #include "Services/SignatureInspection.h"
 

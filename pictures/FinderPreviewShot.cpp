@@ -6,12 +6,12 @@
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Export/DesignFixture.h"
-#include "Features/Shell/Editing/Document.h"
+#include "Features/Editing/Document.h"
 #include "Features/Shell/FinderPreview/FinderPreview.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreview/FinderPreviewWindow.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <QApplication>

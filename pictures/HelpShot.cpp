@@ -3,7 +3,7 @@
 // size and tall, and a document window narrow enough that the texts wrap and the page scrolls.
 #include "Application/VantleApp.h"
 #include "Features/Shell/DocumentController.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "PictureProgram.h"
 

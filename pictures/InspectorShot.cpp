@@ -6,8 +6,8 @@
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundInspector.h"
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundPicturePreview.h"
 #include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Images/SamplePictures.h"
 #include "Platform/UserDefaults.h"
 

@@ -6,7 +6,7 @@
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/Palette.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LayerInspector.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/UserDefaults.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "Features/CreativeAtelier/Assets/AssetImporter.h"
 #include "Features/CreativeAtelier/Assets/AssetsPicker.h"
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "Persistence/AssetLibrary.h"
 

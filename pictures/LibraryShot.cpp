@@ -9,7 +9,7 @@
 #include "Features/Library/BackgroundsView.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/DocumentController.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "Persistence/AssetLibrary.h"
 #include "PictureProgram.h"

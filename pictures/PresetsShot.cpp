@@ -6,7 +6,7 @@
 #include "Features/Library/PresetsView.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/DocumentController.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "Persistence/PresetLibrary.h"
 #include "PictureProgram.h"

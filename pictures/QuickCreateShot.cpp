@@ -9,7 +9,7 @@
 #include "Application/AppFixture.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/QuickCreateView.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "PictureProgram.h"
 #include "Platform/CancellationError.h"
 

@@ -9,7 +9,7 @@
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/QuickCreateView.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "PictureProgram.h"
 

@@ -10,7 +10,7 @@
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/MenuCommand.h"
 #include "Features/Shell/SettingsWindow.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Updates/AppUpdater.h"

@@ -4,7 +4,7 @@
 // scripts (a stapling that takes its time, a signing that fails, a notarization Apple accepts).
 #include "Application/VantleApp.h"
 #include "Components/LogView.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Signing/SigningJobs.h"
 #include "Features/Signing/SigningView.h"

@@ -5,7 +5,7 @@
 #include "Application/VantleApp.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/DocumentController.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "Models/DesignTemplate.h"
 #include "Persistence/TemplateLibrary.h"

@@ -3,7 +3,7 @@
 // the application's own; the running, passed, failed and cancelled pages get a scripted
 // validator, so no image has to be made.
 #include "Application/VantleApp.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Validation/ValidationView.h"
 #include "PictureProgram.h"

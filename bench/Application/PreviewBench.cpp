@@ -15,7 +15,7 @@
 #include "Features/Export/ExportSession.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/DocumentController.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/FinderPreview/FinderPreview.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreview/FinderPreviewWindow.h"

@@ -8,7 +8,7 @@
 #include "DesignSystem/TextInputKeys.h"
 #include "Features/Shell/AppServices.h"
 #include "Features/Shell/DocumentController.h"
-#include "Features/Shell/Editing/Document.h"
+#include "Features/Editing/Document.h"
 #include "Features/Shell/FinderPreview/FinderPreview.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreview/FinderPreviewWindow.h"

@@ -3,7 +3,7 @@
 #include "Application/VantleApp.h"
 #include "DMGEngine/DMGBuilder.h"
 #include "Features/Shell/DocumentController.h"
-#include "Features/Shell/Editing/Document.h"
+#include "Features/Editing/Document.h"
 #include "Features/Shell/MainWindow.h"
 
 #include <QString>

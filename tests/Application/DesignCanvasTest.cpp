@@ -5,7 +5,7 @@
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Models/AssetID.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Images/PNGWriter.h"

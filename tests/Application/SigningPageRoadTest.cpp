@@ -4,7 +4,7 @@
 
 #include "Application/AppFixture.h"
 #include "Components/LogView.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Features/Signing/SigningJobs.h"
 #include "Features/Signing/SigningView.h"
 #include "Platform/UserDefaults.h"

@@ -10,8 +10,8 @@
 #include "Features/CreativeAtelier/Canvas/CanvasController.h"
 #include "Features/CreativeAtelier/Canvas/PictureCache.h"
 #include "Features/CreativeAtelier/Canvas/RenderCache.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
 #include "Features/CreativeAtelier/AppChoice.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "AppBundle/AppInspector.h"
 #include "AppBundle/AppInspectorError.h"
 #include "Features/CreativeAtelier/LatestRequest.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/GuiThread.h"
 #include "Platform/Localization.h"
 

@@ -8,9 +8,9 @@
 #include "DesignSystem/Typo.h"
 #include "Features/CreativeAtelier/LabelLegibility.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
-#include "Features/Shell/Editing/ZoomSteps.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
+#include "Features/Editing/ZoomSteps.h"
 #include "Platform/Localization.h"
 
 #include <QFrame>

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/Palette.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 

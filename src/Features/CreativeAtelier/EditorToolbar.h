@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Shell/Editing/CanvasTool.h"
+#include "Features/Editing/CanvasTool.h"
 
 #include <QMap>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "Features/CreativeAtelier/ImageLayerImport.h"
 
 #include "Features/CreativeAtelier/LayerOps.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/LayerCreation.h"
 
 #include "Features/CreativeAtelier/LayerOps.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
 #include <cmath>

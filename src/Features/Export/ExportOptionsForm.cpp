@@ -11,7 +11,7 @@
 #include "DesignSystem/Symbols.h"
 #include "Features/Export/DestinationFolderDialog.h"
 #include "Features/Export/ExportOptionsLayout.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 #include "Platform/UserFolders.h"
 

@@ -5,7 +5,7 @@
 #include "DesignSystem/DSLabel.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Export/ExportPreflight.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 #include "Services/SignatureInspection.h"
 

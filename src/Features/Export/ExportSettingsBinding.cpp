@@ -1,6 +1,6 @@
 #include "Features/Export/ExportSettingsBinding.h"
 
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
 #include <QPointer>

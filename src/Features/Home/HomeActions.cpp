@@ -1,6 +1,6 @@
 #include "Features/Home/HomeActions.h"
 
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 namespace vantle::HomeActions {

@@ -9,7 +9,7 @@
 #include "Features/Home/ActionTile.h"
 #include "Features/Home/HomeActions.h"
 #include "Features/Home/RecentProjectCard.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Persistence/RecentProjects.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"

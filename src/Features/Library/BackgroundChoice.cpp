@@ -1,8 +1,8 @@
 #include "Features/Library/BackgroundChoice.h"
 
 #include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 
 #include <QPointer>

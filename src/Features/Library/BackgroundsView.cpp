@@ -11,9 +11,9 @@
 #include "Features/Library/LibraryImportQueue.h"
 #include "Features/Library/LibraryPictureTile.h"
 #include "Features/Library/LibraryWarningLine.h"
-#include "Features/Shell/Editing/ChangeAfterClick.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ChangeAfterClick.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 

@@ -1,6 +1,6 @@
 #include "Features/Library/PresetActions.h"
 
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
 namespace vantle::PresetActions {

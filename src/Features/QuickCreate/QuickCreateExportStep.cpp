@@ -12,7 +12,7 @@
 #include "Features/Export/PlannedBuild.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 
 #include <QApplication>

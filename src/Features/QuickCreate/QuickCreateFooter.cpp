@@ -1,7 +1,7 @@
 #include "Features/QuickCreate/QuickCreateFooter.h"
 
 #include "Features/QuickCreate/QuickCreateState.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 
 namespace vantle {
 

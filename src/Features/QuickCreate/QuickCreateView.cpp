@@ -15,7 +15,7 @@
 #include "Features/QuickCreate/QuickCreateStepButton.h"
 #include "Features/QuickCreate/QuickCreateStyleStep.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 #include "Services/CodeSigning.h"
 

@@ -1,8 +1,8 @@
 #include "Features/Shell/DocumentController.h"
 
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/Document.h"
-#include "Features/Shell/Editing/DocumentError.h"
+#include "Features/Editing/Document.h"
+#include "Features/Editing/DocumentError.h"
 #include "Features/Shell/MainWindow.h"
 #include "Platform/CanonicalPath.h"
 #include "Platform/Error.h"

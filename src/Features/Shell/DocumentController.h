@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/Shell/AppActions.h"
-#include "Features/Shell/Editing/DocumentClosing.h"
+#include "Features/Editing/DocumentClosing.h"
 #include "Models/DMGProject.h"
 #include "Persistence/RecoveryCopies.h"
 

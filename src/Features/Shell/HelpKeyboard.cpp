@@ -1,6 +1,6 @@
 #include "Features/Shell/HelpKeyboard.h"
 
-#include "Features/Shell/Editing/CanvasTool.h"
+#include "Features/Editing/CanvasTool.h"
 #include "Platform/Localization.h"
 
 #include <QStringList>

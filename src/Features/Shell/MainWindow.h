@@ -2,11 +2,11 @@
 
 #include "Features/Shell/AppActions.h"
 #include "Features/CreativeAtelier/CanvasActions.h"
-#include "Features/Shell/Editing/ColumnVisibility.h"
-#include "Features/Shell/Editing/Document.h"
+#include "Features/Editing/ColumnVisibility.h"
+#include "Features/Editing/Document.h"
 #include "Features/Shell/MenuCommand.h"
 #include "Features/Shell/SetupSheet.h"
-#include "Features/Shell/Editing/SidebarItem.h"
+#include "Features/Editing/SidebarItem.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSystem/FocusRegion.h"
-#include "Features/Shell/Editing/SidebarItem.h"
+#include "Features/Editing/SidebarItem.h"
 
 #include <QWidget>
 

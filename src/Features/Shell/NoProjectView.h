@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Shell/Editing/SidebarItem.h"
+#include "Features/Editing/SidebarItem.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include "Features/CreativeAtelier/CanvasActions.h"
 #include "Features/Export/ExportSession.h"
-#include "Features/Shell/Editing/SidebarItem.h"
+#include "Features/Editing/SidebarItem.h"
 
 #include <QString>
 #include <functional>

@@ -5,9 +5,9 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
 #include "Features/Export/ExportSession.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Features/Shell/StatusBarText.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 
 #include <QHBoxLayout>

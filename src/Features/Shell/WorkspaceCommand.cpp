@@ -1,7 +1,7 @@
 #include "Features/Shell/WorkspaceCommand.h"
 
-#include "Features/Shell/Editing/WorkspaceState.h"
-#include "Features/Shell/Editing/ZoomSteps.h"
+#include "Features/Editing/WorkspaceState.h"
+#include "Features/Editing/ZoomSteps.h"
 
 namespace vantle::WorkspaceCommand {
 

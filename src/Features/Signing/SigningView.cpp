@@ -12,7 +12,7 @@
 #include "DesignSystem/PageSurface.h"
 #include "DesignSystem/SymbolView.h"
 #include "Features/Export/ExportPlanner.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Features/Signing/NotarySetupSheet.h"
 #include "Features/Signing/SigningJobs.h"
 #include "Features/Signing/SubmissionIDField.h"

@@ -1,7 +1,7 @@
 #include "Features/Templates/TemplateGallery.h"
 
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Persistence/TemplateLibrary.h"
 #include "Platform/Localization.h"
 

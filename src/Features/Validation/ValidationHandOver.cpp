@@ -1,6 +1,6 @@
 #include "Features/Validation/ValidationHandOver.h"
 
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 
 namespace vantle::ValidationHandOver {
 

@@ -2,8 +2,8 @@
 
 #include "DMGEngine/BuildError.h"
 #include "Features/Export/RunningBuilds.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Validation/LastExportVerification.h"
 #include "Platform/CancellationError.h"
 #include "Platform/CanonicalPath.h"

@@ -10,7 +10,7 @@
 #include "DesignSystem/Divider.h"
 #include "DesignSystem/PageSurface.h"
 #include "DesignSystem/SymbolView.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Validation/DiskImageDrop.h"
 #include "Features/Validation/ValidationDropBox.h"
 #include "Platform/ChooserFolder.h"

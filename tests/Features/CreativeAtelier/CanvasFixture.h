@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Features/CreativeAtelier/Canvas/CanvasController.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <QStringList>

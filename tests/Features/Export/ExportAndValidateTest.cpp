@@ -7,8 +7,8 @@
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Export/SessionTestSupport.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Validation/ValidationView.h"
 
 #include <QDir>

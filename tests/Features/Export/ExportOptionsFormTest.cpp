@@ -5,7 +5,7 @@
 #include "Components/InspectorControls/WheelSafePicker.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/UserFolders.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "Features/Export/ExportPreflightView.h"
 
 #include "Components/ChecklistView.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Services/SignatureInspection.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "Features/Home/RecentProjectCard.h"
 #include "Features/Projects/RecentProjectsView.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/UserDefaults.h"
 

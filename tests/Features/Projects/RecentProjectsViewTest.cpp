@@ -3,7 +3,7 @@
 #include "Application/AppFixture.h"
 #include "Features/Projects/RecentProjectsTableModel.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/UserDefaults.h"
 

@@ -21,8 +21,8 @@
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/QuickCreateView.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "Platform/ToolLocator.h"
 

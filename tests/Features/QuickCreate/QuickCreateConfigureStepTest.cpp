@@ -11,7 +11,7 @@
 #include "DesignSystem/DSLabel.h"
 #include "Features/QuickCreate/QuickCreateLayout.h"
 #include "Features/QuickCreate/QuickCreateState.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Models/BackgroundPreset.h"
 #include "Support/AccessibleText.h"
 

@@ -12,8 +12,8 @@
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 
 #include <QDir>
 #include <QLineEdit>

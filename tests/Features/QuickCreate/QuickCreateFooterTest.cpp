@@ -3,7 +3,7 @@
 #include "Features/Export/ExportSession.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/SigningAdviceRule.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/CancellationError.h"
 
 #include <QTest>

@@ -17,7 +17,7 @@
 #include "Features/QuickCreate/QuickCreateStyleStep.h"
 #include "Features/QuickCreate/SigningAdvice.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "Platform/CancellationError.h"
 

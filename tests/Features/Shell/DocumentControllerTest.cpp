@@ -2,9 +2,9 @@
 
 #include "Application/AppFixture.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/Document.h"
+#include "Features/Editing/Document.h"
 #include "Features/Shell/MainWindow.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

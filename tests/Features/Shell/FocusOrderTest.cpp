@@ -11,7 +11,7 @@
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
 #include "Features/Shell/AppServices.h"
-#include "Features/Shell/Editing/Document.h"
+#include "Features/Editing/Document.h"
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/ModeTabs.h"

@@ -5,8 +5,8 @@
 #include "DesignSystem/DSLabel.h"
 #include "Features/CreativeAtelier/Canvas/CanvasKeyboard.h"
 #include "Features/Help/HelpView.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/WindowMenus.h"
 
 #include <QAction>

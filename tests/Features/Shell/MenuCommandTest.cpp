@@ -2,10 +2,10 @@
 
 #include "Application/AppFixture.h"
 #include "Features/Shell/MainWindow.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/WindowMenus.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAction>

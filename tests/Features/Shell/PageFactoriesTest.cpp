@@ -10,7 +10,7 @@
 #include "Features/Library/PresetsView.h"
 #include "Features/Projects/RecentProjectsView.h"
 #include "Features/QuickCreate/QuickCreateView.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Signing/SigningView.h"

@@ -1,5 +1,5 @@
 #include "Application/AppFixture.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Persistence/ProjectDocument.h"
 #include "Persistence/RecoveryCopies.h"
 

@@ -1,6 +1,6 @@
 #include "Features/Shell/WorkspaceCommand.h"
 
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Features/Validation/ValidationState.h"
 
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/CancellationError.h"
 #include "Platform/Error.h"
 #include "Services/BusyDiskImages.h"

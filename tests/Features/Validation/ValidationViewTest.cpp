@@ -3,8 +3,8 @@
 #include "Application/AppFixture.h"
 #include "Components/ChecklistView.h"
 #include "DesignSystem/DSButton.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Validation/ValidationDropBox.h"
 #include "Features/Validation/ValidationHandOver.h"
 

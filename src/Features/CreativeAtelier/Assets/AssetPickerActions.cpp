@@ -3,8 +3,8 @@
 #include "Features/CreativeAtelier/LatestRequest.h"
 #include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/CreativeAtelier/PictureFileRead.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 

@@ -1,9 +1,9 @@
 #include "Features/CreativeAtelier/Canvas/CanvasAccessibility.h"
 
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
-#include "Features/Shell/Editing/CanvasSelection.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/CanvasSelection.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/Canvas/CanvasCommands.h"
 
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 
 namespace vantle::CanvasCommands {

@@ -6,8 +6,8 @@
 #include "Features/CreativeAtelier/Canvas/CanvasKeyboard.h"
 #include "Features/CreativeAtelier/Canvas/CanvasMenus.h"
 #include "Features/CreativeAtelier/LayerCreation.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include "Features/CreativeAtelier/Canvas/CanvasSettings.h"
 #include "Features/CreativeAtelier/Canvas/KeyPressResult.h"
 #include "Features/CreativeAtelier/Canvas/RenderCache.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <QList>

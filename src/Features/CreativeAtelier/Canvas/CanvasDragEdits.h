@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/CreativeAtelier/Canvas/FinderItemKind.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Models/BackgroundImage.h"
 #include "Models/CanvasRect.h"
 

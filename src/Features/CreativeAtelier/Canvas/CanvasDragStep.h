@@ -3,7 +3,7 @@
 #include "Features/CreativeAtelier/Canvas/CanvasDragState.h"
 #include "Features/CreativeAtelier/Canvas/CanvasGuide.h"
 #include "Features/CreativeAtelier/Canvas/CanvasSettings.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 
 #include <QList>
 #include <QPointF>

@@ -3,8 +3,8 @@
 #include "Features/CreativeAtelier/AppChoice.h"
 #include "Features/CreativeAtelier/ImageLayerImport.h"
 #include "Features/CreativeAtelier/PictureLayerName.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 

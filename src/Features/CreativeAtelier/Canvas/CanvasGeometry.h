@@ -3,7 +3,7 @@
 #include "DMGEngine/Finder/FinderViewSettings.h"
 #include "Features/CreativeAtelier/Canvas/CanvasHandle.h"
 #include "Features/CreativeAtelier/Canvas/FinderItemKind.h"
-#include "Features/Shell/Editing/CanvasSelection.h"
+#include "Features/Editing/CanvasSelection.h"
 #include "Models/DMGProject.h"
 
 #include <QPointF>

@@ -2,7 +2,7 @@
 
 #include "Features/CreativeAtelier/Canvas/CanvasHandle.h"
 #include "Features/CreativeAtelier/Canvas/FinderItemKind.h"
-#include "Features/Shell/Editing/CanvasTool.h"
+#include "Features/Editing/CanvasTool.h"
 
 #include <QUuid>
 #include <cstddef>

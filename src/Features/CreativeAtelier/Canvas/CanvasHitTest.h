@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Features/CreativeAtelier/Canvas/CanvasHitTarget.h"
-#include "Features/Shell/Editing/CanvasSelection.h"
-#include "Features/Shell/Editing/CanvasTool.h"
+#include "Features/Editing/CanvasSelection.h"
+#include "Features/Editing/CanvasTool.h"
 #include "Models/DMGProject.h"
 
 #include <QPointF>

@@ -2,7 +2,7 @@
 
 #include "Features/CreativeAtelier/Canvas/CanvasCommands.h"
 #include "Features/CreativeAtelier/LayerOps.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Models/Enumeration.h"
 
 namespace vantle::CanvasKeyboard {

@@ -3,8 +3,8 @@
 #include "Features/CreativeAtelier/Canvas/CanvasCommands.h"
 #include "Features/CreativeAtelier/LayerCreation.h"
 #include "Features/CreativeAtelier/LayerOps.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 

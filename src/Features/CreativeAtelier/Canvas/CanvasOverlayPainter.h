@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/CreativeAtelier/Canvas/CanvasGuide.h"
-#include "Features/Shell/Editing/CanvasSelection.h"
+#include "Features/Editing/CanvasSelection.h"
 #include "Models/DMGProject.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "Features/CreativeAtelier/Canvas/CanvasGuide.h"
 #include "Features/CreativeAtelier/Canvas/CanvasSettings.h"
-#include "Features/Shell/Editing/CanvasSelection.h"
+#include "Features/Editing/CanvasSelection.h"
 #include "Models/DMGProject.h"
 
 #include <QList>

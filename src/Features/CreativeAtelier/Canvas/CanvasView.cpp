@@ -9,7 +9,7 @@
 #include "Features/CreativeAtelier/Canvas/CanvasMenuBuilder.h"
 #include "Features/CreativeAtelier/Canvas/CanvasOverlayPainter.h"
 #include "Features/CreativeAtelier/Canvas/FinderWindowPainter.h"
-#include "Features/Shell/Editing/ZoomSteps.h"
+#include "Features/Editing/ZoomSteps.h"
 #include "Platform/Localization.h"
 
 #include <QContextMenuEvent>

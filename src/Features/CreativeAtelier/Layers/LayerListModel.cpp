@@ -2,7 +2,7 @@
 
 #include "Features/CreativeAtelier/Layers/LayerListDetails.h"
 #include "Features/CreativeAtelier/Layers/LayerReorder.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
 #include <QDataStream>

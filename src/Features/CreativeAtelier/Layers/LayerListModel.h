@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Shell/Editing/CanvasSelection.h"
+#include "Features/Editing/CanvasSelection.h"
 #include "Models/DesignLayer.h"
 
 #include <QAbstractListModel>

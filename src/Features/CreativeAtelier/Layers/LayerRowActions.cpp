@@ -2,8 +2,8 @@
 
 #include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/CreativeAtelier/Layers/LayerListDetails.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 
 namespace vantle::LayerRowActions {

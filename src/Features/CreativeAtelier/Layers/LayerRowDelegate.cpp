@@ -7,7 +7,7 @@
 #include "Features/CreativeAtelier/Layers/LayerListModel.h"
 #include "Features/CreativeAtelier/Layers/LayerNameField.h"
 #include "Features/CreativeAtelier/Layers/LayerRowActions.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

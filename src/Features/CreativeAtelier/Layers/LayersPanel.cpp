@@ -12,8 +12,8 @@
 #include "Features/CreativeAtelier/Layers/LayerListModel.h"
 #include "Features/CreativeAtelier/Layers/LayerRowActions.h"
 #include "Features/CreativeAtelier/Layers/LayerRowDelegate.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 
 #include <QEvent>

@@ -20,7 +20,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorLabelFormat.h"
 #include "Features/CreativeAtelier/PropertiesInspector/SliderLabel.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LabelledRow.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
 #include <QGridLayout>

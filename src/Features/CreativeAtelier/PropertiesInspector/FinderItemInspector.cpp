@@ -11,7 +11,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/IconSizeSlider.h"
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorBinding.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LabelledRow.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
 #include <QHBoxLayout>

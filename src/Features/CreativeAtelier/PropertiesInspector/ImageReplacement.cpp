@@ -2,7 +2,7 @@
 
 #include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LayerEdits.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
 namespace vantle::ImageReplacement {

@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/LayerEdits.h"
 
 #include "Features/CreativeAtelier/Layers/LayerRowActions.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
 namespace vantle {

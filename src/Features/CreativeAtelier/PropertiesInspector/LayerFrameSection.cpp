@@ -10,7 +10,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/LayerRow.h"
 #include "Features/CreativeAtelier/PropertiesInspector/SliderBinding.h"
 #include "Features/CreativeAtelier/PropertiesInspector/SliderLabel.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/LayerPropertiesSection.h"
 #include "Features/CreativeAtelier/PropertiesInspector/ShapeLayerSection.h"
 #include "Features/CreativeAtelier/PropertiesInspector/TextLayerSection.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 
 #include <QVBoxLayout>
 

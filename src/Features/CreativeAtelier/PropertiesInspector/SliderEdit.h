@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 
 namespace vantle {
 

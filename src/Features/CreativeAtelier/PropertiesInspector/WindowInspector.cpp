@@ -13,8 +13,8 @@
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorLabelFormat.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LabelledRow.h"
 #include "Features/CreativeAtelier/PropertiesInspector/WindowSizePreset.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 
 #include <QHBoxLayout>

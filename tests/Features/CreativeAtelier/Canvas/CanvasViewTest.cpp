@@ -2,7 +2,7 @@
 
 #include "AppBundle/AppBundleFixture.h"
 #include "CanvasFixture.h"
-#include "Features/Shell/Editing/ZoomSteps.h"
+#include "Features/Editing/ZoomSteps.h"
 #include "Platform/Images/PNGWriter.h"
 
 #include <QAccessible>

@@ -2,8 +2,8 @@
 
 #include "DMGEngine/QtPrinters.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LayerEdits.h"
-#include "Features/Shell/Editing/CoalescingTimer.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/CoalescingTimer.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Platform/UserDefaults.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "Features/Shell/Editing/DocumentClosing.h"
+#include "Features/Editing/DocumentClosing.h"
 
-#include "Features/Shell/Editing/Document.h"
-#include "Features/Shell/Editing/DocumentError.h"
+#include "Features/Editing/Document.h"
+#include "Features/Editing/DocumentError.h"
 #include "Platform/Localization.h"
 
 namespace vantle::DocumentClosing {

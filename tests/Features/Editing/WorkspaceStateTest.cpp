@@ -1,8 +1,8 @@
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 
 #include "Features/Export/ExportSession.h"
 #include "Features/Export/SessionTestSupport.h"
-#include "Features/Shell/Editing/ZoomSteps.h"
+#include "Features/Editing/ZoomSteps.h"
 #include "ManualTimer.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "Features/Shell/Editing/Document.h"
+#include "Features/Editing/Document.h"
 
-#include "Features/Shell/Editing/DocumentClosing.h"
-#include "Features/Shell/Editing/DocumentError.h"
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/DocumentClosing.h"
+#include "Features/Editing/DocumentError.h"
+#include "Features/Editing/ProjectEditor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 
 #include "Features/Export/ExportSession.h"
-#include "Features/Shell/Editing/QtCoalescingTimer.h"
+#include "Features/Editing/QtCoalescingTimer.h"
 #include "Platform/Localization.h"
 
 namespace vantle {

@@ -1,6 +1,6 @@
-#include "Features/Shell/Editing/ZoomSteps.h"
+#include "Features/Editing/ZoomSteps.h"
 
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/WorkspaceState.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Features/Shell/Editing/Document.h"
+#include "Features/Editing/Document.h"
 
-#include "Features/Shell/Editing/DocumentError.h"
+#include "Features/Editing/DocumentError.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/Error.h"
 #include "Platform/Localization.h"

@@ -1,6 +1,6 @@
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 
-#include "Features/Shell/Editing/ProjectSnapshotCommand.h"
+#include "Features/Editing/ProjectSnapshotCommand.h"
 #include "ManualTimer.h"
 
 #include <QAction>

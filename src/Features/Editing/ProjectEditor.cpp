@@ -1,7 +1,7 @@
-#include "Features/Shell/Editing/ProjectEditor.h"
+#include "Features/Editing/ProjectEditor.h"
 
-#include "Features/Shell/Editing/ProjectSnapshotCommand.h"
-#include "Features/Shell/Editing/QtCoalescingTimer.h"
+#include "Features/Editing/ProjectSnapshotCommand.h"
+#include "Features/Editing/QtCoalescingTimer.h"
 #include "Platform/Localization.h"
 
 

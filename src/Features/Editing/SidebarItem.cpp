@@ -1,4 +1,4 @@
-#include "Features/Shell/Editing/SidebarItem.h"
+#include "Features/Editing/SidebarItem.h"
 
 namespace vantle {
 

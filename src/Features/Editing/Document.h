@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Shell/Editing/ProjectBinding.h"
+#include "Features/Editing/ProjectBinding.h"
 #include "Models/DMGProject.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "Features/Shell/Editing/ChangeAfterClick.h"
+#include "Features/Editing/ChangeAfterClick.h"
 
-#include "Features/Shell/Editing/ProjectEditor.h"
-#include "Features/Shell/Editing/WorkspaceState.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 
 #include <QMetaObject>
 #include <QPointer>

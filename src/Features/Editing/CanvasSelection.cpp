@@ -1,4 +1,4 @@
-#include "Features/Shell/Editing/CanvasSelection.h"
+#include "Features/Editing/CanvasSelection.h"
 
 #include <QHashFunctions>
 

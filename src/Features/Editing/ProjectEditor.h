@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Shell/Editing/CoalescingTimer.h"
-#include "Features/Shell/Editing/ProjectBinding.h"
+#include "Features/Editing/CoalescingTimer.h"
+#include "Features/Editing/ProjectBinding.h"
 #include "Models/DMGProject.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Shell/Editing/SidebarSection.h"
+#include "Features/Editing/SidebarSection.h"
 #include "Models/Enumeration.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Features/Shell/Editing/QtCoalescingTimer.h"
+#include "Features/Editing/QtCoalescingTimer.h"
 
 namespace vantle {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Shell/Editing/CoalescingTimer.h"
+#include "Features/Editing/CoalescingTimer.h"
 
 #include <chrono>
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Features/Shell/Editing/CanvasSelection.h"
-#include "Features/Shell/Editing/CanvasTool.h"
-#include "Features/Shell/Editing/CoalescingTimer.h"
-#include "Features/Shell/Editing/ColumnVisibility.h"
-#include "Features/Shell/Editing/SidebarItem.h"
+#include "Features/Editing/CanvasSelection.h"
+#include "Features/Editing/CanvasTool.h"
+#include "Features/Editing/CoalescingTimer.h"
+#include "Features/Editing/ColumnVisibility.h"
+#include "Features/Editing/SidebarItem.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Features/Shell/Editing/SidebarSection.h"
+#include "Features/Editing/SidebarSection.h"
 
-#include "Features/Shell/Editing/SidebarItem.h"
+#include "Features/Editing/SidebarItem.h"
 
 namespace vantle {
 

@@ -1,4 +1,4 @@
-#include "Features/Shell/Editing/CanvasTool.h"
+#include "Features/Editing/CanvasTool.h"
 
 namespace vantle {
 
