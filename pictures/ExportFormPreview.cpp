@@ -6,9 +6,9 @@
 #include "Components/FormSection.h"
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSContainer.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Features/Export/ExportOptionsForm.h"
 #include "Features/Export/ExportPreflightView.h"
-#include "Features/Editing/ProjectEditor.h"
 #include "Platform/UserFolders.h"
 #include "Services/SignatureInspection.h"
 

@@ -5,13 +5,13 @@
 #include "DMGEngine/DMGBuilder.h"
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
-#include "Features/Export/DesignFixture.h"
 #include "Features/Editing/Document.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
+#include "Features/Export/DesignFixture.h"
 #include "Features/Shell/FinderPreview/FinderPreview.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreview/FinderPreviewWindow.h"
-#include "Features/Editing/ProjectEditor.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <QApplication>

@@ -2,25 +2,25 @@
 // button, layer row, asset tile, canvas, floating toolbar, info bar) and the start window with it on a
 // primary button, for a person to look at: focus_shot <folder> <light|dark>. Run under a real
 // X server (xvfb-run).
-#include "PictureProgram.h"
 #include "Application/VantleApp.h"
 #include "DesignSystem/Appearance.h"
 #include "Features/CreativeAtelier/Assets/AssetsPicker.h"
-#include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
+#include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/CreativeAtelier/EditorToolbar.h"
 #include "Features/CreativeAtelier/Layers/LayerListModel.h"
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
-#include "Features/Shell/AppServices.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Editing/Document.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/ModeTabs.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "Persistence/AssetImportFile.h"
 #include "Persistence/AssetLibrary.h"
+#include "PictureProgram.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // help_shot <folder> <light|dark>. Run under a real X server (xvfb-run). The start window at its
 // size and tall, and a document window narrow enough that the texts wrap and the page scrolls.
 #include "Application/VantleApp.h"
-#include "Features/Shell/DocumentController.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 #include "PictureProgram.h"
 

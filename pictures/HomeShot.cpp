@@ -3,9 +3,9 @@
 // projects, then with nine of every kind (long names, deep folders, each export state, with and
 // without a preview), wide and narrow, and the Recent Projects table searched.
 #include "Application/VantleApp.h"
-#include "Features/Projects/RecentProjectsView.h"
-#include "Features/Shell/AppServices.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/Projects/RecentProjectsView.h"
 #include "Features/Shell/MainWindow.h"
 #include "Models/DesignTemplate.h"
 #include "Persistence/ProjectDocument.h"

@@ -1,13 +1,12 @@
 // Saves the inspector pane for each kind of selection at the inspector column's narrowest, 260
 // points, with long names, and the background's with a PNG and a HEIC picture, for a person to
 // look at: inspector_shot <folder> <light|dark>. Run under a real X server (xvfb-run).
-#include "PictureProgram.h"
-
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundInspector.h"
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundPicturePreview.h"
 #include "Features/CreativeAtelier/PropertiesInspector/PropertiesInspector.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "PictureProgram.h"
 #include "Platform/Images/SamplePictures.h"
 #include "Platform/UserDefaults.h"
 

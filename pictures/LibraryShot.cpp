@@ -5,11 +5,11 @@
 // at the window's size and narrow, and the start window again with those pictures; and the Assets
 // page with a drag over it.
 #include "Application/VantleApp.h"
+#include "Features/Editing/AppServices.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Library/AssetsView.h"
 #include "Features/Library/BackgroundsView.h"
-#include "Features/Shell/AppServices.h"
 #include "Features/Shell/DocumentController.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "Persistence/AssetLibrary.h"
 #include "PictureProgram.h"

@@ -3,10 +3,10 @@
 // application's own: the start window with no presets, then with presets of long names and
 // paths without a project, and a document window with two rows selected, at its size and narrow.
 #include "Application/VantleApp.h"
-#include "Features/Library/PresetsView.h"
-#include "Features/Shell/AppServices.h"
-#include "Features/Shell/DocumentController.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/Library/PresetsView.h"
+#include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 #include "Persistence/PresetLibrary.h"
 #include "PictureProgram.h"

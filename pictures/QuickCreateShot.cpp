@@ -7,9 +7,9 @@
 #include "AppBundle/AppInspector.h"
 #include "AppBundle/AppInspectorError.h"
 #include "Application/AppFixture.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/QuickCreateView.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "PictureProgram.h"
 #include "Platform/CancellationError.h"
 

@@ -6,10 +6,10 @@
 #include "Application/AppFixture.h"
 #include "DMGEngine/BuildEvent.h"
 #include "DesignSystem/DSButton.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/QuickCreateView.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
 #include "PictureProgram.h"
 

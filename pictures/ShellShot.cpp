@@ -2,16 +2,16 @@
 // in one appearance: shell_shot <folder> <light|dark>. Run under a real X server (xvfb-run).
 // The windows are the application's own, made by its composition root; the settings they read
 // are a throwaway folder's, so the shots do not depend on the user's.
-#include "PictureProgram.h"
 #include "Application/VantleApp.h"
 #include "Components/InspectorControls/ToggleSwitch.h"
 #include "DesignSystem/Appearance.h"
-#include "Features/Shell/AppServices.h"
+#include "Features/Editing/AppServices.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/MenuCommand.h"
 #include "Features/Shell/SettingsWindow.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Models/DesignTemplate.h"
+#include "PictureProgram.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Updates/AppUpdater.h"
 

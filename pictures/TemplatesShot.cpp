@@ -3,9 +3,9 @@
 // application's own: the start window without a project, and a document window with an app and
 // user templates of long names, at its size, tall enough to show both sections, and narrow.
 #include "Application/VantleApp.h"
-#include "Features/Shell/AppServices.h"
-#include "Features/Shell/DocumentController.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 #include "Models/DesignTemplate.h"
 #include "Persistence/TemplateLibrary.h"

@@ -2,8 +2,8 @@
 
 #include "Application/VantleApp.h"
 #include "DMGEngine/DMGBuilder.h"
-#include "Features/Shell/DocumentController.h"
 #include "Features/Editing/Document.h"
+#include "Features/Shell/DocumentController.h"
 #include "Features/Shell/MainWindow.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
-#include "Features/Shell/AppServices.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Models/AssetID.h"
 #include "Persistence/AssetLibrary.h"

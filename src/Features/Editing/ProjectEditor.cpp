@@ -4,7 +4,6 @@
 #include "Features/Editing/QtCoalescingTimer.h"
 #include "Platform/Localization.h"
 
-
 namespace vantle {
 
 namespace {

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-
 namespace vantle {
 
 // The one path by which design changes reach a window's project. Every change is written into

@@ -9,9 +9,9 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Symbols.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Features/Export/DestinationFolderDialog.h"
 #include "Features/Export/ExportOptionsLayout.h"
-#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 #include "Platform/UserFolders.h"
 

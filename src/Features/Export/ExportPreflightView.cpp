@@ -3,9 +3,9 @@
 #include "Components/ChecklistView.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Export/ExportPreflight.h"
-#include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 #include "Services/SignatureInspection.h"
 

@@ -6,13 +6,13 @@
 #include "Components/SaveTemplateSheet.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "Features/Editing/AppServices.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/ExportOptionsForm.h"
 #include "Features/Export/ExportQuestions.h"
 #include "Features/Export/ExportSessionAdapter.h"
 #include "Features/Export/PlannedBuild.h"
 #include "Features/QuickCreate/QuickCreateState.h"
-#include "Features/Shell/AppServices.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 
 #include <QApplication>

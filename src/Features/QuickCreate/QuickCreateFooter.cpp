@@ -1,7 +1,7 @@
 #include "Features/QuickCreate/QuickCreateFooter.h"
 
-#include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/QuickCreate/QuickCreateState.h"
 
 namespace vantle {
 

@@ -6,6 +6,8 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/ReducedMotion.h"
+#include "Features/Editing/AppServices.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/QuickCreate/FocusHandOver.h"
 #include "Features/QuickCreate/QuickCreateConfigureStep.h"
 #include "Features/QuickCreate/QuickCreateExportStep.h"
@@ -14,8 +16,6 @@
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/QuickCreateStepButton.h"
 #include "Features/QuickCreate/QuickCreateStyleStep.h"
-#include "Features/Shell/AppServices.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"
 #include "Services/CodeSigning.h"
 

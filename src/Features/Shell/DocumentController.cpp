@@ -1,6 +1,6 @@
 #include "Features/Shell/DocumentController.h"
 
-#include "Features/Shell/AppServices.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Editing/Document.h"
 #include "Features/Editing/DocumentError.h"
 #include "Features/Shell/MainWindow.h"

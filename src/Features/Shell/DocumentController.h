@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Shell/AppActions.h"
 #include "Features/Editing/DocumentClosing.h"
+#include "Features/Shell/AppActions.h"
 #include "Models/DMGProject.h"
 #include "Persistence/RecoveryCopies.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Features/Shell/AppActions.h"
 #include "Features/CreativeAtelier/CanvasActions.h"
 #include "Features/Editing/ColumnVisibility.h"
 #include "Features/Editing/Document.h"
+#include "Features/Editing/SidebarItem.h"
+#include "Features/Shell/AppActions.h"
 #include "Features/Shell/MenuCommand.h"
 #include "Features/Shell/SetupSheet.h"
-#include "Features/Editing/SidebarItem.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Features/CreativeAtelier/CanvasActions.h"
-#include "Features/Export/ExportSession.h"
 #include "Features/Editing/SidebarItem.h"
+#include "Features/Export/ExportSession.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Features/Shell/SettingsWindow.h"
 
-#include "Features/Shell/AppServices.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Shell/UpdatePreferences.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Platform/Localization.h"

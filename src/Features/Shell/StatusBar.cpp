@@ -4,10 +4,10 @@
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
-#include "Features/Export/ExportSession.h"
 #include "Features/Editing/ProjectEditor.h"
-#include "Features/Shell/StatusBarText.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/Export/ExportSession.h"
+#include "Features/Shell/StatusBarText.h"
 #include "Platform/Localization.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "Features/Signing/SigningJobs.h"
 
 #include "DMGEngine/BuildError.h"
-#include "Features/Export/RunningBuilds.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/Export/RunningBuilds.h"
 #include "Features/Signing/SigningRecords.h"
 #include "Platform/CancellationError.h"
 #include "Platform/Error.h"

@@ -1,9 +1,9 @@
 #include "Features/Validation/ValidationState.h"
 
 #include "DMGEngine/BuildError.h"
-#include "Features/Export/RunningBuilds.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/Export/RunningBuilds.h"
 #include "Features/Validation/LastExportVerification.h"
 #include "Platform/CancellationError.h"
 #include "Platform/CanonicalPath.h"

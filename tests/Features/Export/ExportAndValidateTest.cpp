@@ -3,12 +3,12 @@
 #include "Application/AppFixture.h"
 #include "Components/BuildResultPanel.h"
 #include "DesignSystem/DSButton.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/DesignFixture.h"
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Export/SessionTestSupport.h"
-#include "Features/Editing/ProjectEditor.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Features/Validation/ValidationView.h"
 
 #include <QDir>

@@ -1,15 +1,15 @@
 #include "Features/Home/HomeView.h"
 
 #include "Application/AppFixture.h"
+#include "Components/AdaptiveCardGrid.h"
 #include "Components/ExportStatusBadge.h"
 #include "Components/ProjectPreviewPicture.h"
 #include "DesignSystem/DSLabel.h"
+#include "Features/Editing/AppServices.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Home/ActionTile.h"
-#include "Components/AdaptiveCardGrid.h"
 #include "Features/Home/RecentProjectCard.h"
 #include "Features/Projects/RecentProjectsView.h"
-#include "Features/Shell/AppServices.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/UserDefaults.h"
 

@@ -2,13 +2,13 @@
 
 #include "DesignSystem/DSButton.h"
 #include "Features/CreativeAtelier/Assets/AssetGrid.h"
-#include "Features/Library/LibraryWarningLine.h"
-#include "Features/Shell/AppServices.h"
+#include "Features/CreativeAtelier/Assets/AssetImporter.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
-#include "LibraryFixture.h"
-#include "Features/CreativeAtelier/Assets/AssetImporter.h"
 #include "Features/Library/LibraryImportQueue.h"
+#include "Features/Library/LibraryWarningLine.h"
+#include "LibraryFixture.h"
 #include "Persistence/AssetLibrary.h"
 #include "Support/WritesFail.h"
 

@@ -1,9 +1,9 @@
 #include "Features/Projects/RecentProjectsView.h"
 
 #include "Application/AppFixture.h"
-#include "Features/Projects/RecentProjectsTableModel.h"
-#include "Features/Shell/AppServices.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/Projects/RecentProjectsTableModel.h"
 #include "Persistence/ProjectDocument.h"
 #include "Platform/UserDefaults.h"
 

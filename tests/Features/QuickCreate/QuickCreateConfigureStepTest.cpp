@@ -9,9 +9,9 @@
 #include "Components/InspectorControls/WheelSafePicker.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "Features/Editing/ProjectEditor.h"
 #include "Features/QuickCreate/QuickCreateLayout.h"
 #include "Features/QuickCreate/QuickCreateState.h"
-#include "Features/Editing/ProjectEditor.h"
 #include "Models/BackgroundPreset.h"
 #include "Support/AccessibleText.h"
 

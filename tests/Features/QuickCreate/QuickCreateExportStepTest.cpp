@@ -7,13 +7,13 @@
 #include "Components/SaveTemplateSheet.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "Features/Editing/AppServices.h"
+#include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/ExportOptionsForm.h"
 #include "Features/Export/RunningBuilds.h"
 #include "Features/Export/SessionTestSupport.h"
 #include "Features/QuickCreate/QuickCreateState.h"
-#include "Features/Shell/AppServices.h"
-#include "Features/Editing/ProjectEditor.h"
-#include "Features/Editing/WorkspaceState.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "Features/QuickCreate/QuickCreateFooter.h"
 
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/ExportSession.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/SigningAdviceRule.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Platform/CancellationError.h"
 
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "Features/Shell/DocumentController.h"
 
 #include "Application/AppFixture.h"
-#include "Features/Shell/AppServices.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Editing/Document.h"
-#include "Features/Shell/MainWindow.h"
 #include "Features/Editing/ProjectEditor.h"
+#include "Features/Shell/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "Components/LinkButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "Features/CreativeAtelier/Canvas/CanvasKeyboard.h"
-#include "Features/Help/HelpView.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/Help/HelpView.h"
 #include "Features/Shell/WindowMenus.h"
 
 #include <QAction>

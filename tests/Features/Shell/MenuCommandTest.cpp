@@ -1,11 +1,11 @@
 #include "Features/Shell/MenuCommand.h"
 
 #include "Application/AppFixture.h"
-#include "Features/Shell/MainWindow.h"
 #include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/WorkspaceState.h"
+#include "Features/Shell/MainWindow.h"
 #include "Features/Shell/SetupSheet.h"
 #include "Features/Shell/WindowMenus.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 
 #include "Application/AppFixture.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
+#include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/ExportCenterView.h"
 #include "Features/Help/HelpView.h"
 #include "Features/Home/HomeView.h"
@@ -10,7 +11,6 @@
 #include "Features/Library/PresetsView.h"
 #include "Features/Projects/RecentProjectsView.h"
 #include "Features/QuickCreate/QuickCreateView.h"
-#include "Features/Editing/WorkspaceState.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
 #include "Features/Signing/SigningView.h"

@@ -4,7 +4,7 @@
 #include "Components/SaveTemplateSheet.h"
 #include "Components/TemplateCard.h"
 #include "DesignSystem/DSButton.h"
-#include "Features/Shell/AppServices.h"
+#include "Features/Editing/AppServices.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Templates/TemplateGrid.h"

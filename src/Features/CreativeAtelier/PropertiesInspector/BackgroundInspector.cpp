@@ -18,8 +18,8 @@
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundPresetCell.h"
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorBinding.h"
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorLabelFormat.h"
-#include "Features/CreativeAtelier/PropertiesInspector/SliderLabel.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LabelledRow.h"
+#include "Features/CreativeAtelier/PropertiesInspector/SliderLabel.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 

@@ -1,4 +1,4 @@
-#include "Features/Shell/AppServices.h"
+#include "Features/Editing/AppServices.h"
 
 #include "Models/AssetID.h"
 #include "Models/CompressionFormat.h"
