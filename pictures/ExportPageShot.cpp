@@ -8,7 +8,7 @@
 #include "DesignSystem/DSButton.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/ExportCenterView.h"
-#include "Features/Export/SessionTestSupport.h"
+#include "Features/Exporting/SessionTestSupport.h"
 #include "Models/DesignTemplate.h"
 #include "PictureProgram.h"
 #include "Platform/UserDefaults.h"

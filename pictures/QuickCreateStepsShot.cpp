@@ -7,7 +7,7 @@
 #include "DMGEngine/BuildEvent.h"
 #include "DesignSystem/DSButton.h"
 #include "Features/Editing/WorkspaceState.h"
-#include "Features/Export/SessionTestSupport.h"
+#include "Features/Exporting/SessionTestSupport.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/QuickCreateView.h"
 #include "Models/DesignTemplate.h"

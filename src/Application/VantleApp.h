@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 #include "Features/Settings/SettingsView.h"
 #include "Features/Shell/DocumentController.h"
 #include "Persistence/SetAsideFile.h"

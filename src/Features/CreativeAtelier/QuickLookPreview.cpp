@@ -2,7 +2,7 @@
 
 #include "CanvasEngine/PreviewRenderer.h"
 #include "DesignSystem/ViewerCloseKeys.h"
-#include "Features/Export/PreviewFolder.h"
+#include "Features/Exporting/PreviewFolder.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Platform/PlainFileName.h"
 

@@ -1,7 +1,7 @@
 #include "Features/Editing/WorkspaceState.h"
 
 #include "Features/Editing/QtCoalescingTimer.h"
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 #include "Platform/Localization.h"
 
 namespace vantle {

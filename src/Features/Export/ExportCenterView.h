@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Export/ExportPlanner.h"
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportPlanner.h"
+#include "Features/Exporting/ExportSession.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Export/ExportPlanner.h"
+#include "Features/Exporting/ExportPlanner.h"
 #include "Models/DMGProject.h"
 #include "Services/CheckItem.h"
 #include "Services/SignatureReport.h"

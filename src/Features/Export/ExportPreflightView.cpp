@@ -4,8 +4,8 @@
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
 #include "Features/Editing/ProjectEditor.h"
-#include "Features/Export/ExportPlanner.h"
 #include "Features/Export/ExportPreflight.h"
+#include "Features/Exporting/ExportPlanner.h"
 #include "Platform/Localization.h"
 #include "Services/SignatureInspection.h"
 

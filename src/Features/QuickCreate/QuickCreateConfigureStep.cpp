@@ -10,7 +10,7 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/NumberText.h"
-#include "Features/Export/ExportNames.h"
+#include "Features/Exporting/ExportNames.h"
 #include "Features/QuickCreate/QuickCreateBackground.h"
 #include "Features/QuickCreate/QuickCreateLayout.h"
 #include "Features/QuickCreate/QuickCreateState.h"

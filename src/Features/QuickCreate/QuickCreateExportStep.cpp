@@ -9,9 +9,9 @@
 #include "Features/Editing/AppServices.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/ExportOptionsForm.h"
-#include "Features/Export/ExportQuestions.h"
-#include "Features/Export/ExportSessionAdapter.h"
-#include "Features/Export/PlannedBuild.h"
+#include "Features/Exporting/ExportQuestions.h"
+#include "Features/Exporting/ExportSessionAdapter.h"
+#include "Features/Exporting/PlannedBuild.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Platform/Localization.h"
 

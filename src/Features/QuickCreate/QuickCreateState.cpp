@@ -1,6 +1,6 @@
 #include "Features/QuickCreate/QuickCreateState.h"
 
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 
 namespace vantle {
 

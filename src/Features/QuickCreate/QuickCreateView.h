@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 #include "Features/QuickCreate/QuickCreateAppLoad.h"
 #include "Features/QuickCreate/QuickCreateStep.h"
 #include "Services/SignatureInspection.h"

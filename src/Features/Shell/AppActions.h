@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 #include "Features/Shell/MenuCommand.h"
 #include "Models/DMGProject.h"
 

@@ -2,7 +2,7 @@
 
 #include "Features/CreativeAtelier/CanvasActions.h"
 #include "Features/Editing/SidebarItem.h"
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 
 #include <QString>
 #include <functional>

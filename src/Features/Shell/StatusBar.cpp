@@ -6,7 +6,7 @@
 #include "DesignSystem/SymbolView.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 #include "Features/Shell/StatusBarText.h"
 #include "Platform/Localization.h"
 

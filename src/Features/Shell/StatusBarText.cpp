@@ -1,7 +1,7 @@
 #include "Features/Shell/StatusBarText.h"
 
 #include "DMGEngine/BuildStep.h"
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 #include "Models/DMGProject.h"
 #include "Platform/Localization.h"
 

@@ -3,7 +3,7 @@
 #include "DMGEngine/BuildError.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
-#include "Features/Export/RunningBuilds.h"
+#include "Features/Exporting/RunningBuilds.h"
 #include "Features/Signing/SigningRecords.h"
 #include "Platform/CancellationError.h"
 #include "Platform/Error.h"

@@ -14,7 +14,7 @@
 #include "DesignSystem/Typo.h"
 #include "Features/Export/ExportPlanner.h"
 #include "Features/Editing/ProjectEditor.h"
-#include "Features/Export/ExportPlanner.h"
+#include "Features/Exporting/ExportPlanner.h"
 #include "Features/Signing/NotarySetupSheet.h"
 #include "Features/Signing/SigningJobs.h"
 #include "Features/Signing/SubmissionIDField.h"

@@ -2,7 +2,7 @@
 
 #include "AppBannerFixture.h"
 #include "Features/CreativeAtelier/QuickLookPreview.h"
-#include "Features/Export/PreviewFolder.h"
+#include "Features/Exporting/PreviewFolder.h"
 #include "Platform/UserDefaults.h"
 #include "Support/ScopedEnvironment.h"
 

@@ -1,8 +1,8 @@
 #include "Features/Editing/WorkspaceState.h"
 
 #include "Features/Editing/ZoomSteps.h"
-#include "Features/Export/ExportSession.h"
-#include "Features/Export/SessionTestSupport.h"
+#include "Features/Exporting/ExportSession.h"
+#include "Features/Exporting/SessionTestSupport.h"
 #include "ManualTimer.h"
 
 #include <QSignalSpy>

@@ -7,8 +7,8 @@
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/DesignFixture.h"
 #include "Features/Export/ExportCenterView.h"
-#include "Features/Export/RunningBuilds.h"
-#include "Features/Export/SessionTestSupport.h"
+#include "Features/Exporting/RunningBuilds.h"
+#include "Features/Exporting/SessionTestSupport.h"
 #include "Features/Validation/ValidationView.h"
 
 #include <QDir>

@@ -11,8 +11,8 @@
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/ExportOptionsForm.h"
-#include "Features/Export/RunningBuilds.h"
-#include "Features/Export/SessionTestSupport.h"
+#include "Features/Exporting/RunningBuilds.h"
+#include "Features/Exporting/SessionTestSupport.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 
 #include <QDir>

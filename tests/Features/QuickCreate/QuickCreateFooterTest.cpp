@@ -1,7 +1,7 @@
 #include "Features/QuickCreate/QuickCreateFooter.h"
 
 #include "Features/Editing/WorkspaceState.h"
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Features/QuickCreate/SigningAdviceRule.h"
 #include "Platform/CancellationError.h"

@@ -6,7 +6,7 @@
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/ExportCenterView.h"
-#include "Features/Export/SessionTestSupport.h"
+#include "Features/Exporting/SessionTestSupport.h"
 #include "Features/Help/HelpView.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Library/PresetsView.h"

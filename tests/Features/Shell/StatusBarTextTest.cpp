@@ -1,6 +1,6 @@
 #include "Features/Shell/StatusBarText.h"
 
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 #include "Models/DMGProject.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "DMGEngine/QtPrinters.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
-#include "Features/Export/RunningBuilds.h"
+#include "Features/Exporting/RunningBuilds.h"
 #include "Features/Signing/SigningJobs.h"
 #include "Features/Validation/ValidationView.h"
 #include "Platform/UserDefaults.h"

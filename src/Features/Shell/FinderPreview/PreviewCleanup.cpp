@@ -1,8 +1,8 @@
 #include "Features/Shell/FinderPreview/PreviewCleanup.h"
 
-#include "Features/Export/AbandonedWorkFolders.h"
-#include "Features/Export/PreviewFolder.h"
-#include "Features/Export/RunningBuilds.h"
+#include "Features/Exporting/AbandonedWorkFolders.h"
+#include "Features/Exporting/PreviewFolder.h"
+#include "Features/Exporting/RunningBuilds.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 
 #include <QCoreApplication>

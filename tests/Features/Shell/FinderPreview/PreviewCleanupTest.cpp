@@ -3,7 +3,7 @@
 
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
-#include "Features/Export/PreviewFolder.h"
+#include "Features/Exporting/PreviewFolder.h"
 #include "Features/Shell/FinderPreview/FinderPreview.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Support/ScopedEnvironment.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Export/SavePanel.h"
+#include "Features/Exporting/SavePanel.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DMGEngine/BuildRequest.h"
-#include "Features/Export/ExportPlannerProblem.h"
-#include "Features/Export/ReplaceQuestion.h"
-#include "Features/Export/SavePanel.h"
+#include "Features/Exporting/ExportPlannerProblem.h"
+#include "Features/Exporting/ReplaceQuestion.h"
+#include "Features/Exporting/SavePanel.h"
 #include "Models/DMGProject.h"
 
 #include <QByteArray>

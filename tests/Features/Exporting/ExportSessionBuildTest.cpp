@@ -1,8 +1,8 @@
 // Real builds with our own tools, run through a session.
 #include "DMGEngine/DMGBuilder.h"
 #include "Features/Export/DesignFixture.h"
-#include "Features/Export/ExportSession.h"
-#include "Features/Export/SessionTestSupport.h"
+#include "Features/Exporting/ExportSession.h"
+#include "Features/Exporting/SessionTestSupport.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Preview files live in a folder per run, which goes when its run ends or, after a crash, at the
 // next start; volumes attached from them go too. Run with our real hdiutil.
-#include "Features/Export/PreviewFolder.h"
+#include "Features/Exporting/PreviewFolder.h"
 
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"

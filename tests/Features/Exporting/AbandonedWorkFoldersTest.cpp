@@ -1,6 +1,6 @@
 // A run killed in the middle of a build leaves its work folder (a copy of the app, its images, a
 // volume attached inside); the next start removes it. Run with our real hdiutil.
-#include "Features/Export/AbandonedWorkFolders.h"
+#include "Features/Exporting/AbandonedWorkFolders.h"
 
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"

@@ -1,6 +1,6 @@
-#include "Features/Export/ExportPlanner.h"
+#include "Features/Exporting/ExportPlanner.h"
 
-#include "Features/Export/PreviewFolder.h"
+#include "Features/Exporting/PreviewFolder.h"
 #include "Models/FileNameText.h"
 #include "Platform/AppBundleFolder.h"
 #include "Platform/CanonicalPath.h"

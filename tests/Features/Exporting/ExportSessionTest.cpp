@@ -1,7 +1,7 @@
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 
-#include "Features/Export/RunningBuilds.h"
-#include "Features/Export/SessionTestSupport.h"
+#include "Features/Exporting/RunningBuilds.h"
+#include "Features/Exporting/SessionTestSupport.h"
 #include "Services/BusyDiskImages.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DMGBuilder.h"
 #include "DMGEngine/OverallFraction.h"
-#include "Features/Export/RunningBuilds.h"
+#include "Features/Exporting/RunningBuilds.h"
 #include "Platform/CancellationError.h"
 #include "Platform/GuiThread.h"
 #include "Services/BusyDiskImages.h"

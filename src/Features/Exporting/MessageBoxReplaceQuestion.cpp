@@ -1,4 +1,4 @@
-#include "Features/Export/MessageBoxReplaceQuestion.h"
+#include "Features/Exporting/MessageBoxReplaceQuestion.h"
 
 #include "DesignSystem/PlainText.h"
 #include "Platform/Localization.h"

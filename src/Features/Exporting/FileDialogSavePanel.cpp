@@ -1,4 +1,4 @@
-#include "Features/Export/FileDialogSavePanel.h"
+#include "Features/Exporting/FileDialogSavePanel.h"
 
 #include "Platform/ChooserFolder.h"
 #include "Platform/Localization.h"

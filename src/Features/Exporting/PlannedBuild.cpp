@@ -1,4 +1,4 @@
-#include "Features/Export/PlannedBuild.h"
+#include "Features/Exporting/PlannedBuild.h"
 
 #include "Platform/Error.h"
 #include "Platform/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "Features/Export/ExportPlannerProblem.h"
+#include "Features/Exporting/ExportPlannerProblem.h"
 
 #include "Platform/Localization.h"
 

@@ -1,7 +1,7 @@
-#include "Features/Export/ExportPlanner.h"
+#include "Features/Exporting/ExportPlanner.h"
 
 #include "DMGEngine/QtPrinters.h"
-#include "Features/Export/PreviewFolder.h"
+#include "Features/Exporting/PreviewFolder.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DMGEngine/BuildRequest.h"
-#include "Features/Export/ExportPlanner.h"
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportPlanner.h"
+#include "Features/Exporting/ExportSession.h"
 #include "Models/DMGProject.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Features/Export/RunningBuilds.h"
+#include "Features/Exporting/RunningBuilds.h"
 
 #include <QCoreApplication>
 

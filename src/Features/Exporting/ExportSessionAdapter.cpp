@@ -1,6 +1,6 @@
-#include "Features/Export/ExportSessionAdapter.h"
+#include "Features/Exporting/ExportSessionAdapter.h"
 
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 
 namespace vantle {
 

@@ -1,8 +1,8 @@
-#include "Features/Export/ExportSessionAdapter.h"
+#include "Features/Exporting/ExportSessionAdapter.h"
 
 #include "Components/BuildResultPanel.h"
-#include "Features/Export/ExportSession.h"
-#include "Features/Export/SessionTestSupport.h"
+#include "Features/Exporting/ExportSession.h"
+#include "Features/Exporting/SessionTestSupport.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DMGEngine/BuildError.h"
-#include "Features/Export/ExportSession.h"
+#include "Features/Exporting/ExportSession.h"
 #include "Platform/CancellationError.h"
 
 #include <QCoreApplication>

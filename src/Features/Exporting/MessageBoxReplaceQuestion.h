@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Export/ReplaceQuestion.h"
+#include "Features/Exporting/ReplaceQuestion.h"
 
 #include <QPointer>
 #include <memory>

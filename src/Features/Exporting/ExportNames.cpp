@@ -1,4 +1,4 @@
-#include "Features/Export/ExportNames.h"
+#include "Features/Exporting/ExportNames.h"
 
 #include "DesignSystem/NumberText.h"
 #include "Platform/Localization.h"

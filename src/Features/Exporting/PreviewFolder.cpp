@@ -1,4 +1,4 @@
-#include "Features/Export/PreviewFolder.h"
+#include "Features/Exporting/PreviewFolder.h"
 
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"

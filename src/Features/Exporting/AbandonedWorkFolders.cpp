@@ -1,4 +1,4 @@
-#include "Features/Export/AbandonedWorkFolders.h"
+#include "Features/Exporting/AbandonedWorkFolders.h"
 
 #include "DMGEngine/BuildCleanup.h"
 #include "DMGEngine/MountTracker.h"

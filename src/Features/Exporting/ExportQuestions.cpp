@@ -1,7 +1,7 @@
-#include "Features/Export/ExportQuestions.h"
+#include "Features/Exporting/ExportQuestions.h"
 
-#include "Features/Export/FileDialogSavePanel.h"
-#include "Features/Export/MessageBoxReplaceQuestion.h"
+#include "Features/Exporting/FileDialogSavePanel.h"
+#include "Features/Exporting/MessageBoxReplaceQuestion.h"
 #include "Platform/Localization.h"
 
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "Features/Export/LastExportRecord.h"
+#include "Features/Exporting/LastExportRecord.h"
 
 namespace vantle::LastExportRecord {
 
