@@ -2,7 +2,7 @@
 
 #include "AppBundle/AppInspector.h"
 #include "AppBundle/AppInspectorError.h"
-#include "Features/CreativeAtelier/LatestRequest.h"
+#include "Features/Editing/LatestRequest.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Platform/GuiThread.h"
 #include "Platform/Localization.h"

@@ -1,6 +1,6 @@
 #include "Features/CreativeAtelier/ImageLayerImport.h"
 
-#include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/Editing/LayerOps.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 

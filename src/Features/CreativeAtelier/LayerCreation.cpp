@@ -1,6 +1,6 @@
 #include "Features/CreativeAtelier/LayerCreation.h"
 
-#include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/Editing/LayerOps.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 

@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/Editing/LayerOps.h"
 
 #include "CanvasFixture.h"
 #include "Platform/Images/PNGWriter.h"

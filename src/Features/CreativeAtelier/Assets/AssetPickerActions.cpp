@@ -1,8 +1,8 @@
 #include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
 
-#include "Features/CreativeAtelier/LatestRequest.h"
-#include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/CreativeAtelier/PictureFileRead.h"
+#include "Features/Editing/LatestRequest.h"
+#include "Features/Editing/LayerOps.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Persistence/AssetLibrary.h"

@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/Canvas/CanvasKeyboard.h"
 
 #include "Features/CreativeAtelier/Canvas/CanvasCommands.h"
-#include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/Editing/LayerOps.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Models/Enumeration.h"
 

@@ -2,7 +2,7 @@
 
 #include "Features/CreativeAtelier/Canvas/CanvasCommands.h"
 #include "Features/CreativeAtelier/LayerCreation.h"
-#include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/Editing/LayerOps.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"

@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/Layers/LayerRowActions.h"
 
-#include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/CreativeAtelier/Layers/LayerListDetails.h"
+#include "Features/Editing/LayerOps.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Platform/Localization.h"

@@ -11,7 +11,6 @@
 #include "Components/InspectorControls/ToggleSwitch.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
-#include "Features/CreativeAtelier/LatestRequest.h"
 #include "Features/CreativeAtelier/PictureFileRead.h"
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundEdits.h"
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundPicturePreview.h"
@@ -20,6 +19,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorLabelFormat.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LabelledRow.h"
 #include "Features/CreativeAtelier/PropertiesInspector/SliderLabel.h"
+#include "Features/Editing/LatestRequest.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 

@@ -3,9 +3,9 @@
 #include "Components/InspectorControls/CompactButton.h"
 #include "Components/InspectorControls/SegmentedPicker.h"
 #include "DesignSystem/DSLabel.h"
-#include "Features/CreativeAtelier/LatestRequest.h"
 #include "Features/CreativeAtelier/PictureFileRead.h"
 #include "Features/CreativeAtelier/PropertiesInspector/ImageReplacement.h"
+#include "Features/Editing/LatestRequest.h"
 #include "Platform/Localization.h"
 
 #include <QHBoxLayout>

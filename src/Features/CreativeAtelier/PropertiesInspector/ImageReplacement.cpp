@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/ImageReplacement.h"
 
-#include "Features/CreativeAtelier/LayerOps.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LayerEdits.h"
+#include "Features/Editing/LayerOps.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 

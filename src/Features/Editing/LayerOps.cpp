@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/LayerOps.h"
+#include "Features/Editing/LayerOps.h"
 
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "Features/Editing/ProjectEditor.h"
