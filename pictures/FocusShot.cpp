@@ -4,7 +4,6 @@
 // X server (xvfb-run).
 #include "Application/VantleApp.h"
 #include "DesignSystem/Appearance.h"
-#include "Features/CreativeAtelier/Assets/AssetsPicker.h"
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
 #include "Features/CreativeAtelier/CanvasInfoBar.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
@@ -15,6 +14,7 @@
 #include "Features/Editing/AppServices.h"
 #include "Features/Editing/Document.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/PictureLibrary/AssetsPicker.h"
 #include "Features/Shell/MainWindow.h"
 #include "Features/Shell/ModeTabs.h"
 #include "Models/DesignTemplate.h"

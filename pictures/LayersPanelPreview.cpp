@@ -3,11 +3,11 @@
 //   vantle_layerspanel_preview [output folder]   (default shots/layers, in the current folder)
 
 #include "DesignSystem/Appearance.h"
-#include "Features/CreativeAtelier/Assets/AssetImporter.h"
-#include "Features/CreativeAtelier/Assets/AssetsPicker.h"
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/PictureLibrary/AssetImporter.h"
+#include "Features/PictureLibrary/AssetsPicker.h"
 #include "Models/DesignTemplate.h"
 #include "Persistence/AssetLibrary.h"
 

@@ -1,7 +1,7 @@
 #include "Features/Library/AssetActions.h"
 
-#include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/PictureLibrary/AssetPickerActions.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 

@@ -2,8 +2,8 @@
 
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Typo.h"
-#include "Features/CreativeAtelier/Assets/AssetListModel.h"
 #include "Features/Library/PixelSizeText.h"
+#include "Features/PictureLibrary/AssetListModel.h"
 
 #include <QPainter>
 

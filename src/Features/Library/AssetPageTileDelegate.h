@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/CreativeAtelier/Assets/AssetTileDelegate.h"
+#include "Features/PictureLibrary/AssetTileDelegate.h"
 
 namespace vantle {
 

@@ -6,8 +6,6 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/PageSurface.h"
 #include "DesignSystem/PlainText.h"
-#include "Features/CreativeAtelier/Assets/AssetGrid.h"
-#include "Features/CreativeAtelier/Assets/AssetListModel.h"
 #include "Features/Library/AssetActions.h"
 #include "Features/Library/AssetMenu.h"
 #include "Features/Library/AssetPageTileDelegate.h"
@@ -15,6 +13,8 @@
 #include "Features/Library/LibraryImport.h"
 #include "Features/Library/LibraryImportQueue.h"
 #include "Features/Library/LibraryWarningLine.h"
+#include "Features/PictureLibrary/AssetGrid.h"
+#include "Features/PictureLibrary/AssetListModel.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 

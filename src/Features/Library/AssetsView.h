@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/CreativeAtelier/Assets/AssetsPicker.h"
-#include "Features/CreativeAtelier/ImageLayerImport.h"
+#include "Features/PictureLibrary/AssetsPicker.h"
+#include "Features/PictureLibrary/ImageLayerImport.h"
 #include "Persistence/LibraryAsset.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "Features/Library/BackgroundChoice.h"
 
-#include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/PictureLibrary/AssetPickerActions.h"
 #include "Platform/Localization.h"
 
 #include <QPointer>

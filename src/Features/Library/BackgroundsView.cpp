@@ -5,7 +5,7 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/PageSurface.h"
-#include "Features/CreativeAtelier/Assets/AssetThumbnailCache.h"
+#include "DesignSystem/Palette.h"
 #include "Features/Editing/ChangeAfterClick.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
@@ -14,6 +14,7 @@
 #include "Features/Library/LibraryImportQueue.h"
 #include "Features/Library/LibraryPictureTile.h"
 #include "Features/Library/LibraryWarningLine.h"
+#include "Features/PictureLibrary/AssetThumbnailCache.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 

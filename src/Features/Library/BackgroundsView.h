@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/CreativeAtelier/Assets/AssetsPicker.h"
+#include "Features/PictureLibrary/AssetsPicker.h"
 #include "Models/BackgroundPreset.h"
 #include "Persistence/LibraryAsset.h"
 

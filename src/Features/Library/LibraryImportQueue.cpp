@@ -1,7 +1,7 @@
 #include "Features/Library/LibraryImportQueue.h"
 
-#include "Features/CreativeAtelier/Assets/AssetImporter.h"
 #include "Features/Library/LibraryImport.h"
+#include "Features/PictureLibrary/AssetImporter.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/ImageLayerImport.h"
+#include "Features/PictureLibrary/ImageLayerImport.h"
 
 #include "AppBundle/AppBundleFixture.h"
 #include "CanvasFixture.h"

@@ -1,10 +1,10 @@
 #include "Features/CreativeAtelier/Canvas/CanvasDropHandler.h"
 
 #include "Features/CreativeAtelier/AppChoice.h"
-#include "Features/CreativeAtelier/ImageLayerImport.h"
 #include "Features/CreativeAtelier/PictureLayerName.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/PictureLibrary/ImageLayerImport.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 

@@ -8,12 +8,12 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
-#include "Features/CreativeAtelier/Assets/AssetsPicker.h"
 #include "Features/CreativeAtelier/Layers/LayerListModel.h"
 #include "Features/CreativeAtelier/Layers/LayerRowActions.h"
 #include "Features/CreativeAtelier/Layers/LayerRowDelegate.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/PictureLibrary/AssetsPicker.h"
 #include "Platform/Localization.h"
 
 #include <QEvent>

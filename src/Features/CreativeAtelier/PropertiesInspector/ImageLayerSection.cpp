@@ -3,9 +3,9 @@
 #include "Components/InspectorControls/CompactButton.h"
 #include "Components/InspectorControls/SegmentedPicker.h"
 #include "DesignSystem/DSLabel.h"
-#include "Features/CreativeAtelier/PictureFileRead.h"
 #include "Features/CreativeAtelier/PropertiesInspector/ImageReplacement.h"
 #include "Features/Editing/LatestRequest.h"
+#include "Features/PictureLibrary/PictureFileRead.h"
 #include "Platform/Localization.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
+#include "Features/PictureLibrary/AssetPickerActions.h"
 
 #include "CanvasFixture.h"
-#include "Features/CreativeAtelier/Assets/AssetImporter.h"
-#include "Features/CreativeAtelier/Assets/AssetThumbnailCache.h"
+#include "Features/PictureLibrary/AssetImporter.h"
+#include "Features/PictureLibrary/AssetThumbnailCache.h"
 #include "Persistence/AssetLibrary.h"
 #include "Support/WritesFail.h"
 

@@ -1,10 +1,10 @@
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 
 #include "CanvasFixture.h"
-#include "Features/CreativeAtelier/Assets/AssetImporter.h"
-#include "Features/CreativeAtelier/Assets/AssetsPicker.h"
 #include "Features/CreativeAtelier/Layers/LayerListModel.h"
 #include "Features/CreativeAtelier/Layers/LayerRowDelegate.h"
+#include "Features/PictureLibrary/AssetImporter.h"
+#include "Features/PictureLibrary/AssetsPicker.h"
 #include "Persistence/AssetLibrary.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
-#include "Features/CreativeAtelier/Assets/AssetImporter.h"
+#include "Features/PictureLibrary/AssetImporter.h"
 
-#include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
+#include "Features/PictureLibrary/AssetPickerActions.h"
 #include "Persistence/AssetLibrary.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/Assets/AssetThumbnailCache.h"
+#include "Features/PictureLibrary/AssetThumbnailCache.h"
 
 #include "Persistence/RegularFile.h"
 #include "Platform/Images/ImageDecoder.h"

@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/ImageLayerImport.h"
+#include "Features/PictureLibrary/ImageLayerImport.h"
 
 #include "Features/Editing/LayerOps.h"
 #include "Features/Editing/ProjectEditor.h"

@@ -1,9 +1,9 @@
-#include "Features/CreativeAtelier/Assets/AssetTileDelegate.h"
+#include "Features/PictureLibrary/AssetTileDelegate.h"
 
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Typo.h"
-#include "Features/CreativeAtelier/Assets/AssetListModel.h"
+#include "Features/PictureLibrary/AssetListModel.h"
 
 #include <QPainter>
 #include <QPainterPath>

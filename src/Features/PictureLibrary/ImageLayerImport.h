@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/CreativeAtelier/PictureFileRead.h"
+#include "Features/PictureLibrary/PictureFileRead.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "Features/CreativeAtelier/Assets/AssetGrid.h"
+#include "Features/PictureLibrary/AssetGrid.h"
 
 #include "DesignSystem/RoundedShape.h"
-#include "Features/CreativeAtelier/Assets/AssetTileDelegate.h"
+#include "Features/PictureLibrary/AssetTileDelegate.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/PictureFileRead.h"
+#include "Features/PictureLibrary/PictureFileRead.h"
 
 #include "Persistence/DecodedPictureFile.h"
 #include "Persistence/RegularFile.h"

@@ -1,10 +1,10 @@
-#include "Features/CreativeAtelier/Assets/AssetPickerActions.h"
+#include "Features/PictureLibrary/AssetPickerActions.h"
 
-#include "Features/CreativeAtelier/PictureFileRead.h"
 #include "Features/Editing/LatestRequest.h"
 #include "Features/Editing/LayerOps.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
+#include "Features/PictureLibrary/PictureFileRead.h"
 #include "Persistence/AssetLibrary.h"
 #include "Platform/Localization.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/CreativeAtelier/ImageLayerImport.h"
+#include "Features/PictureLibrary/ImageLayerImport.h"
 #include "Persistence/AssetLibrary.h"
 #include "Persistence/LibraryAsset.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/CreativeAtelier/Assets/AssetThumbnailCache.h"
+#include "Features/PictureLibrary/AssetThumbnailCache.h"
 #include "Persistence/LibraryAsset.h"
 
 #include <QAbstractListModel>

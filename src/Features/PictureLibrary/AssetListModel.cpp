@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/Assets/AssetListModel.h"
+#include "Features/PictureLibrary/AssetListModel.h"
 
 #include "Persistence/AssetLibrary.h"
 
