@@ -19,7 +19,6 @@
 #include "Features/Home/ActionTile.h"
 #include "Features/Setup/EnvironmentCheckRuns.h"
 #include "Features/Setup/SetupStepIndicator.h"
-#include "Features/Signing/NotarySetupSheet.h"
 #include "Models/DesignTemplate.h"
 #include "Persistence/TemplateLibrary.h"
 #include "Platform/AbbreviatedPath.h"
@@ -105,9 +104,6 @@ SetupWizard::Outside SetupWizard::Outside::standard() {
     Outside outside;
     outside.chooseFolder = [](QWidget* parent, const std::optional<QString>& current) {
         return DestinationFolderDialog::choose(parent, current);
-    };
-    outside.showNotarySheet = [](QWidget* parent, std::function<void(bool)> done) {
-        NotarySetupSheet::show(parent, std::move(done));
     };
     outside.probes = EnvironmentChecks::Probes::standard();
     return outside;

@@ -52,8 +52,8 @@ public:
         std::function<void(const QString& url)> openLink;
         EnvironmentChecks::Probes probes;
 
-        // The export folder chooser, the credentials sheet and the real tools; no update
-        // switches and no browser.
+        // The export folder chooser and the real tools; no credentials sheet (the shell hands in
+        // the Signing page's), no update switches and no browser.
         static Outside standard();
     };
 

@@ -19,6 +19,7 @@
 #include "Features/Shell/WindowFocusOrder.h"
 #include "Features/Shell/WindowMenus.h"
 #include "Features/Shell/WorkspaceCommand.h"
+#include "Features/Signing/NotarySetupSheet.h"
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
@@ -356,6 +357,10 @@ void MainWindow::presentSetupIfNeeded() {
     SetupWizard::Outside outside = SetupWizard::Outside::standard();
     outside.updatePreferences = m_actions.updatePreferences;
     outside.openLink = m_actions.openLink;
+    // The Signing page's credentials sheet; the wizard opens it without knowing that page.
+    outside.showNotarySheet = [](QWidget* parent, std::function<void(bool saved)> done) {
+        NotarySetupSheet::show(parent, std::move(done));
+    };
     m_setupSheet = new SetupSheet(m_services.templates(), std::move(outside), this);
     m_setupSheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_setupSheet, &SetupSheet::wizardFinished, this, [this](SetupSheet::Exit exit) {
