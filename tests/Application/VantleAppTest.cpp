@@ -1,6 +1,7 @@
 #include "Application/VantleApp.h"
 
 #include "Application/AppFixture.h"
+#include "Components/ActionTile.h"
 #include "DesignSystem/AppIcon.h"
 #include "Features/CreativeAtelier/Layers/LayerListModel.h"
 #include "Features/CreativeAtelier/Layers/LayerRowActions.h"
@@ -10,7 +11,6 @@
 #include "Features/Editing/Document.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
-#include "Features/Home/ActionTile.h"
 #include "Features/Shell/DocumentController.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/MainWindow.h"

@@ -1,5 +1,6 @@
 #include "Features/Home/HomeView.h"
 
+#include "Components/ActionTile.h"
 #include "Components/AdaptiveCardGrid.h"
 #include "Components/AppGlyph.h"
 #include "Components/LinkButton.h"
@@ -7,7 +8,6 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Typo.h"
 #include "Features/Editing/WorkspaceState.h"
-#include "Features/Home/ActionTile.h"
 #include "Features/Home/HomeActions.h"
 #include "Features/Home/RecentProjectCard.h"
 #include "Persistence/RecentProjects.h"

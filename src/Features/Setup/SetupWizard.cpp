@@ -1,5 +1,6 @@
 #include "Features/Setup/SetupWizard.h"
 
+#include "Components/ActionTile.h"
 #include "Components/AppGlyph.h"
 #include "Components/ChecklistView.h"
 #include "Components/DesignThumbnail.h"
@@ -16,7 +17,6 @@
 #include "DesignSystem/SymbolView.h"
 #include "DesignSystem/Typo.h"
 #include "Features/Export/DestinationFolderDialog.h"
-#include "Features/Home/ActionTile.h"
 #include "Features/Setup/EnvironmentCheckRuns.h"
 #include "Features/Setup/SetupStepIndicator.h"
 #include "Models/DesignTemplate.h"

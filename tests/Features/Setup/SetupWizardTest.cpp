@@ -1,12 +1,12 @@
 #include "Features/Setup/SetupWizard.h"
 
+#include "Components/ActionTile.h"
 #include "Components/ChecklistView.h"
 #include "Components/DesignThumbnail.h"
 #include "Components/LinkButton.h"
 #include "Components/SettingPicker.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
-#include "Features/Home/ActionTile.h"
 #include "Features/Setup/EnvironmentCheckRuns.h"
 #include "Features/Setup/SetupStepIndicator.h"
 #include "Persistence/TemplateLibrary.h"

@@ -1,4 +1,4 @@
-#include "Features/Home/ActionTile.h"
+#include "Components/ActionTile.h"
 
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
