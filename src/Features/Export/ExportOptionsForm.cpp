@@ -1,5 +1,6 @@
 #include "Features/Export/ExportOptionsForm.h"
 
+#include "Components/DestinationFolderDialog.h"
 #include "Components/FormSection.h"
 #include "Components/InspectorControls/ToggleSwitch.h"
 #include "Components/InspectorControls/WheelSafePicker.h"
@@ -10,7 +11,6 @@
 #include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Editing/ProjectEditor.h"
-#include "Features/Export/DestinationFolderDialog.h"
 #include "Features/Export/ExportOptionsLayout.h"
 #include "Platform/Localization.h"
 #include "Platform/UserFolders.h"

@@ -1,5 +1,6 @@
 #include "Features/Settings/SettingsView.h"
 
+#include "Components/DestinationFolderDialog.h"
 #include "Components/FormSection.h"
 #include "Components/InspectorControls/ToggleSwitch.h"
 #include "Components/SettingPicker.h"
@@ -10,7 +11,6 @@
 #include "DesignSystem/NumberText.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Symbols.h"
-#include "Features/Export/DestinationFolderDialog.h"
 #include "Features/Settings/AbbreviatedDateTime.h"
 #include "Features/Settings/AppVersion.h"
 #include "Models/CompressionFormat.h"

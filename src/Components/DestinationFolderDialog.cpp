@@ -1,4 +1,4 @@
-#include "Features/Export/DestinationFolderDialog.h"
+#include "Components/DestinationFolderDialog.h"
 
 #include "DesignSystem/PlainText.h"
 #include "Platform/ChooserFolder.h"
