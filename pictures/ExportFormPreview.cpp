@@ -7,8 +7,8 @@
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSContainer.h"
 #include "Features/Editing/ProjectEditor.h"
-#include "Features/Export/ExportOptionsForm.h"
 #include "Features/Export/ExportPreflightView.h"
+#include "Features/Exporting/ExportOptionsForm.h"
 #include "Platform/UserFolders.h"
 #include "Services/SignatureInspection.h"
 

@@ -1,4 +1,4 @@
-#include "Features/Export/ExportOptionsForm.h"
+#include "Features/Exporting/ExportOptionsForm.h"
 
 #include "Components/DestinationFolderDialog.h"
 #include "Components/FormSection.h"
@@ -11,7 +11,7 @@
 #include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Editing/ProjectEditor.h"
-#include "Features/Export/ExportOptionsLayout.h"
+#include "Features/Exporting/ExportOptionsLayout.h"
 #include "Platform/Localization.h"
 #include "Platform/UserFolders.h"
 

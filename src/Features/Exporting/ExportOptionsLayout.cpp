@@ -1,4 +1,4 @@
-#include "Features/Export/ExportOptionsLayout.h"
+#include "Features/Exporting/ExportOptionsLayout.h"
 
 #include "Platform/AbbreviatedPath.h"
 #include "Platform/Localization.h"

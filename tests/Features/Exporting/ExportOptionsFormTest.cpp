@@ -1,4 +1,4 @@
-#include "Features/Export/ExportOptionsForm.h"
+#include "Features/Exporting/ExportOptionsForm.h"
 
 #include "Components/FormSection.h"
 #include "Components/InspectorControls/ToggleSwitch.h"

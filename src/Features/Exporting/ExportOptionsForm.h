@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Export/ExportSettingsBinding.h"
+#include "Features/Exporting/ExportSettingsBinding.h"
 
 #include <QString>
 #include <QWidget>
