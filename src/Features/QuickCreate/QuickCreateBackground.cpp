@@ -1,6 +1,6 @@
 #include "Features/QuickCreate/QuickCreateBackground.h"
 
-#include "Features/CreativeAtelier/PropertiesInspector/BackgroundEdits.h"
+#include "Models/BackgroundEdits.h"
 #include "Models/BackgroundPreset.h"
 #include "Models/DMGProject.h"
 

@@ -11,7 +11,6 @@
 #include "Components/InspectorControls/ToggleSwitch.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
-#include "Features/CreativeAtelier/PropertiesInspector/BackgroundEdits.h"
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundPicturePreview.h"
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundPresetCell.h"
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorBinding.h"
@@ -21,6 +20,7 @@
 #include "Features/Editing/LatestRequest.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/PictureLibrary/PictureFileRead.h"
+#include "Models/BackgroundEdits.h"
 #include "Platform/Localization.h"
 
 #include <QGridLayout>

@@ -1,9 +1,9 @@
-#include "Features/CreativeAtelier/PropertiesInspector/BackgroundEdits.h"
 #include "Features/CreativeAtelier/PropertiesInspector/FinderItemArrangement.h"
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorLabelFormat.h"
-#include "Features/CreativeAtelier/PropertiesInspector/SliderLabel.h"
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorTarget.h"
+#include "Features/CreativeAtelier/PropertiesInspector/SliderLabel.h"
 #include "Features/CreativeAtelier/PropertiesInspector/WindowSizePreset.h"
+#include "Models/BackgroundEdits.h"
 #include "Models/DMGProject.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Features/CreativeAtelier/PropertiesInspector/BackgroundEdits.h"
+#include "Models/BackgroundEdits.h"
 
 #include "Models/DMGProject.h"
 
