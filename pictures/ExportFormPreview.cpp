@@ -8,7 +8,7 @@
 #include "DesignSystem/DSContainer.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Export/ExportPreflightView.h"
-#include "Features/Exporting/ExportOptionsForm.h"
+#include "Features/ExportOptions/ExportOptionsForm.h"
 #include "Platform/UserFolders.h"
 #include "Services/SignatureInspection.h"
 

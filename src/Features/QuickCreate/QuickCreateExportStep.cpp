@@ -8,7 +8,7 @@
 #include "DesignSystem/DSLabel.h"
 #include "Features/Editing/AppServices.h"
 #include "Features/Editing/WorkspaceState.h"
-#include "Features/Exporting/ExportOptionsForm.h"
+#include "Features/ExportOptions/ExportOptionsForm.h"
 #include "Features/Exporting/ExportQuestions.h"
 #include "Features/Exporting/ExportSessionAdapter.h"
 #include "Features/Exporting/PlannedBuild.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Exporting/ExportOptionsForm.h"
+#include "Features/ExportOptions/ExportOptionsForm.h"
 #include "Features/Exporting/ExportPlanner.h"
 #include "Features/Exporting/ExportSession.h"
 #include "Models/DMGProject.h"

@@ -15,7 +15,7 @@
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/DesignFixture.h"
-#include "Features/Exporting/ExportOptionsForm.h"
+#include "Features/ExportOptions/ExportOptionsForm.h"
 #include "Features/Exporting/RunningBuilds.h"
 #include "Features/Exporting/SessionTestSupport.h"
 #include "Features/QuickCreate/QuickCreateConfigureStep.h"

@@ -1,4 +1,4 @@
-#include "Features/Exporting/ExportOptionsLayout.h"
+#include "Features/ExportOptions/ExportOptionsLayout.h"
 
 #include "Platform/AbbreviatedPath.h"
 #include "Platform/Localization.h"

@@ -1,4 +1,4 @@
-#include "Features/Exporting/ExportSettingsBinding.h"
+#include "Features/ExportOptions/ExportSettingsBinding.h"
 
 #include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"

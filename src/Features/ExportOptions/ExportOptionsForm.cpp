@@ -1,4 +1,4 @@
-#include "Features/Exporting/ExportOptionsForm.h"
+#include "Features/ExportOptions/ExportOptionsForm.h"
 
 #include "Components/DestinationFolderDialog.h"
 #include "Components/FormSection.h"
@@ -11,7 +11,7 @@
 #include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Editing/ProjectEditor.h"
-#include "Features/Exporting/ExportOptionsLayout.h"
+#include "Features/ExportOptions/ExportOptionsLayout.h"
 #include "Platform/Localization.h"
 #include "Platform/UserFolders.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Exporting/ExportSettingsBinding.h"
+#include "Features/ExportOptions/ExportSettingsBinding.h"
 
 #include <QString>
 #include <QWidget>

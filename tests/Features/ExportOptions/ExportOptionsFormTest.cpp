@@ -1,4 +1,4 @@
-#include "Features/Exporting/ExportOptionsForm.h"
+#include "Features/ExportOptions/ExportOptionsForm.h"
 
 #include "Components/FormSection.h"
 #include "Components/InspectorControls/ToggleSwitch.h"
