@@ -55,17 +55,27 @@ QStringList violations(const QString& sourceRoot, const IncludeRules& rules) {
             const QString where = QStringLiteral("%1:%2: ").arg(relative).arg(lineNumber);
             if (match.captured(1) == QLatin1String("<")) {
                 if (rules.widgetFree.contains(folder) && isWidgetHeader(rules, header))
-                    found << where + QStringLiteral("%1 is widget code, which %2 must not use").arg(header, folder);
+                    found << where + QStringLiteral("%1 is widget code, which %2 must not use")
+                                         .arg(header, folder);
                 continue;
             }
-            const QString target = header.section(QLatin1Char('/'), 0, 0);
-            if (target == header)
+            QString path = header;
+            if (!rules.prefix.isEmpty()) {
+                if (!path.startsWith(rules.prefix + QLatin1Char('/')))
+                    continue; // an outer layer's file
+                path = path.mid(rules.prefix.size() + 1);
+            }
+            const QString target = path.section(QLatin1Char('/'), 0, 0);
+            if (target == path)
                 continue; // a file beside this one
             const int targetLevel = levelOf(rules, target);
             if (targetLevel < 0)
                 found << where + QStringLiteral("%1 is not in a layer").arg(header);
             else if (targetLevel > level)
                 found << where + QStringLiteral("%1 belongs to a layer above %2").arg(header, folder);
+            else if (targetLevel == level && target != folder && rules.apart.contains(folder))
+                found << where + QStringLiteral("%1 belongs to %2, which %3 must not use")
+                                     .arg(header, target, folder);
         }
     }
     found.sort();
