@@ -372,7 +372,7 @@ QWidget* inspector(platform::UserDefaults& defaults) {
     auto* background = new InspectorSection("Background", defaults, secondaryButton("Reset"));
     background->addRow(new InspectorRow("Colour", std::nullopt, new ColorWell(RGBAColor{0.2, 0.47, 0.96, 1}, true)));
     background->addRow(new InspectorRow("Opacity", std::nullopt, new InspectorSlider(0.8, 0, 1, std::nullopt,
-                                                                                     [](double v) {
+                                                                                     [](double v) -> QString {
                                                                                          return QString::number(
                                                                                                     qRound(v * 100)) +
                                                                                                 "%";
