@@ -377,6 +377,41 @@ TEST_F(DMGValidatorFakesTest, AFailedAttachEndsWithTheMountRowAndLeavesNoFolder)
     EXPECT_TRUE(mountFolders().isEmpty());
 }
 
+// An attach that mounted and still failed, or was cancelled in its last moments, has left a volume
+// in the validation's own fresh folder: it is detached, uncancelled, and the folder goes.
+TEST_F(DMGValidatorFakesTest, AVolumeLeftByAFailedAttachIsDetached) {
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled while attaching" : "attach failed");
+        RecordingTools tools;
+        QJsonObject attach = RecordingTools::rule({"attach"}, cancelled ? 0 : 1, {},
+                                                  "hdiutil: attach failed\n", cancelled ? 30000 : 0);
+        attach.insert("touchAfter", "-mountpoint");
+        QJsonObject detach = RecordingTools::rule({"detach"}, 0);
+        detach.insert("emptyAfter", "detach");
+        tools.add("hdiutil", {attach, detach, RecordingTools::rule({"imageinfo"}, 0, kImageInfo)});
+        CancellationToken token;
+        auto result = std::async(std::launch::async,
+                                 [&] { return DMGValidator::validate(m_dmg, std::nullopt, {}, token); });
+        if (cancelled) {
+            const auto mounted = [this] {
+                const QStringList folders = mountFolders();
+                return !folders.isEmpty() && QFile::exists(*platform::UserTemporaryFolder::path() + "/" +
+                                                           folders[0] + "/Volume.txt");
+            };
+            for (int i = 0; i < 1000 && !mounted(); ++i)
+                QThread::msleep(10);
+            token.cancel();
+        }
+        const DMGValidator::Report report = result.get();
+        EXPECT_EQ(report.items.last().title, "Mount");
+        const QList<QStringList> runs = tools.runs("hdiutil");
+        const QStringList attached = runs.value(2);
+        ASSERT_EQ(attached.value(0), "attach");
+        EXPECT_EQ(runs.last().mid(0, 2), QStringList({"detach", attached.value(3)}));
+        EXPECT_TRUE(mountFolders().isEmpty());
+    }
+}
+
 // A failed detach leaves the image attached: its tree stays where it is, never deleted, and the
 // disk image's own rows still come.
 TEST_F(DMGValidatorFakesTest, AFailedDetachKeepsTheAttachedTree) {

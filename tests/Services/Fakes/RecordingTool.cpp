@@ -4,9 +4,9 @@
 // (comma-separated), one JSON object line to <name>.env. It then replays the first rule of
 // <name>.json (a JSON array) whose "when" texts all appear among its arguments:
 //   {"when": ["-dvvv"], "stdout": "…", "stderr": "…", "exit": 1, "pauseMs": 30000,
-//    "touchAfter": "-mountpoint"}
+//    "touchAfter": "-mountpoint", "emptyAfter": "detach"}
 // "touchAfter" leaves a file "Volume.txt" in the folder named by the argument after that option,
-// as a mounted volume would show it.
+// as a mounted volume would show it; "emptyAfter" removes it again, as an unmount does.
 // A "when" text that begins with "*" matches an argument ending with the rest ("*.app"). A tool
 // without a matching rule prints nothing and exits with 0.
 #include <QByteArray>
@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
             QFile volume(arguments.value(at + 1) + QStringLiteral("/Volume.txt"));
             if (at >= 0 && volume.open(QIODevice::WriteOnly))
                 volume.write("mounted\n");
+        }
+        if (const QString option = rule.value(QLatin1String("emptyAfter")).toString(); !option.isEmpty()) {
+            if (const qsizetype at = arguments.indexOf(option); at >= 0)
+                QFile::remove(arguments.value(at + 1) + QStringLiteral("/Volume.txt"));
         }
         if (const int pause = rule.value(QLatin1String("pauseMs")).toInt(); pause > 0)
             ::usleep(useconds_t(pause) * 1000);
