@@ -16,14 +16,11 @@
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/PictureLibrary/ImageLayerImport.h"
-#include "Models/ImageFile.h"
-#include "Platform/ChooserFolder.h"
-#include "Platform/ChooserNameFilter.h"
+#include "Features/PictureLibrary/PictureFileDialog.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -42,18 +39,6 @@ constexpr int kInspectorIdealWidth = 280;
 constexpr int kInspectorMaximumWidth = 360;
 // Space kept between the floating toolbar and the canvas's edges.
 constexpr int kToolbarInset = 12;
-
-std::optional<QString> choosePicture(QWidget* parent, platform::UserDefaults& defaults) {
-    // The same folder as the library's "Import Images…": both look for pictures.
-    const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
-    const QString path = QFileDialog::getOpenFileName(
-        parent, localized("Import Image"), platform::ChooserFolder::start(defaults, key),
-        platform::chooserNameFilter(localized("Pictures"), ImageFile::importableTypes()));
-    if (path.isEmpty())
-        return std::nullopt;
-    platform::ChooserFolder::remember(defaults, key, path);
-    return path;
-}
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -78,7 +63,9 @@ CreativeAtelierView::CreativeAtelierView(ProjectEditor& editor, WorkspaceState& 
                                          platform::UserDefaults& defaults, QThreadPool& quickLookPool,
                                          QThreadPool& workers, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_workspace(workspace),
-      m_pictureChooser([&defaults](QWidget* owner) { return choosePicture(owner, defaults); }),
+      m_pictureChooser([&defaults](QWidget* owner) {
+          return PictureFileDialog::one(owner, defaults, localized("Import Image"));
+      }),
       m_quickLookWriter(&QuickLookPreview::write), m_quickLookPool(quickLookPool), m_workers(workers) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

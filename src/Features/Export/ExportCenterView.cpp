@@ -1,6 +1,5 @@
 #include "Features/Export/ExportCenterView.h"
 
-#include "Components/BuildProgressPanel.h"
 #include "Components/BuildResultPanel.h"
 #include "Components/DesignThumbnail.h"
 #include "Components/FormSection.h"
@@ -14,14 +13,14 @@
 #include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/ValidationHandOver.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Export/ExportPreflightView.h"
 #include "Features/ExportOptions/ExportOptionsForm.h"
 #include "Features/Exporting/ExportNames.h"
-#include "Features/Exporting/ExportQuestions.h"
-#include "Features/Exporting/ExportSessionAdapter.h"
 #include "Features/Exporting/LastExportRecord.h"
 #include "Features/Exporting/PlannedBuild.h"
+#include "Features/Exporting/SessionPanels.h"
 #include "Persistence/PresetLibrary.h"
 #include "Platform/Error.h"
 #include "Platform/Localization.h"
@@ -56,12 +55,7 @@ void showText(QLineEdit& field, const QString& text) {
 }
 
 ExportCenterView::Outside withDesktopDefaults(ExportCenterView::Outside outside, QWidget* page) {
-    if (!outside.chooseOutput)
-        outside.chooseOutput = [page](const DMGProject& project) { return askExportOutput(project, page); };
-    if (!outside.alert)
-        outside.alert = [page](const QString& message) { showCannotExport(message, page); };
-    if (!outside.reveal)
-        outside.reveal = &BuildResultPanel::revealInFileManager;
+    withDesktopDefaults(static_cast<BuildOutside&>(outside), page);
     if (!outside.presetNotSaved)
         outside.presetNotSaved = [page](const QString& message) {
             QMessageBox box(QMessageBox::Warning, localized("The Preset Was Not Saved"),
@@ -343,30 +337,16 @@ void ExportCenterView::showPanelFor(const std::shared_ptr<ExportSession>& shown)
     if (!session)
         return;
 
-    auto* source = new ExportSessionAdapter(session);
     if (*phase == ExportSession::Phase::Kind::running) {
-        m_panel = new BuildProgressPanel(source);
+        m_panel = SessionPanels::progress(session);
     } else {
-        auto* result =
-            new BuildResultPanel(source, BuildResultPanel::Actions{.validate = true, .another = false});
-        result->setRevealer(m_outside.reveal);
-        if (m_outside.openDMG)
-            result->setOpener(m_outside.openDMG);
-        connect(result, &BuildResultPanel::validateRequested, this, [this](const QString& dmgPath) {
-            m_workspace.setPendingValidationURL(dmgPath);
-            // Choosing another page deletes this one; not from inside its own button's click.
-            QMetaObject::invokeMethod(
-                &m_workspace,
-                [workspace = QPointer(&m_workspace)] {
-                    if (workspace)
-                        workspace->setSelection(SidebarItem::validation);
-                },
-                Qt::QueuedConnection);
-        });
+        auto* result = SessionPanels::result(
+            session, BuildResultPanel::Actions{.validate = true, .another = false}, m_outside);
+        connect(result, &BuildResultPanel::validateRequested, this,
+                [this](const QString& dmgPath) { ValidationHandOver::openLater(m_workspace, dmgPath); });
         connect(result, &BuildResultPanel::doneRequested, this, [this] { m_workspace.setExport(nullptr); });
         m_panel = result;
     }
-    source->setParent(m_panel);
     m_panelSlot->addWidget(m_panel);
     // The focus stays in the build area when one panel follows another.
     if (hadFocus)

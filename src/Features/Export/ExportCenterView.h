@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Exporting/BuildOutside.h"
 #include "Features/Exporting/ExportPlanner.h"
 #include "Features/Exporting/ExportSession.h"
 
@@ -34,20 +35,9 @@ class ExportCenterView : public QWidget {
     Q_OBJECT
 
 public:
-    // What the page reaches outside itself; an empty field takes the desktop's own.
-    struct Outside {
-        // Runs the build in place of the engine (tests).
-        ExportSession::BuildFunction build{};
-        // Where the DMG goes; none when the user declined. The desktop's asks through the planner
-        // with a save panel and a replace question.
-        std::function<std::optional<ExportPlanner::Output>(const DMGProject&)> chooseOutput{};
-        // Shows the "Cannot Export" alert with a message.
-        std::function<void(const QString& message)> alert{};
-        // Shows a file in the file manager.
-        std::function<void(const QString& path)> reveal{};
-        // "Open DMG": shows the new DMG's volume, calling `couldNotOpen` when nothing could open
-        // it. The application's is its Finder preview; empty: the desktop's opener.
-        std::function<void(const QString& dmg, std::function<void()> couldNotOpen)> openDMG{};
+    // What the page reaches outside itself beyond a building page's own; an empty field takes the
+    // desktop's own.
+    struct Outside : BuildOutside {
         // Asks for the name of a new export preset; none when cancelled.
         std::function<std::optional<QString>()> askPresetName{};
         // Says why a new preset could not be saved.

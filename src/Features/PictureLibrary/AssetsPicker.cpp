@@ -8,14 +8,11 @@
 #include "Features/PictureLibrary/AssetListModel.h"
 #include "Features/PictureLibrary/AssetPickerActions.h"
 #include "Features/PictureLibrary/AssetTileDelegate.h"
-#include "Models/ImageFile.h"
+#include "Features/PictureLibrary/PictureFileDialog.h"
 #include "Persistence/AssetLibrary.h"
-#include "Platform/ChooserFolder.h"
-#include "Platform/ChooserNameFilter.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
-#include <QFileDialog>
 #include <QListView>
 #include <QMenu>
 #include <QStackedWidget>
@@ -30,14 +27,7 @@ constexpr int kSpacing = 8;
 } // namespace
 
 QStringList AssetsPicker::chooseImages(QWidget* parent) {
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        parent, localized("Import Images"), platform::ChooserFolder::start(defaults, key),
-        platform::chooserNameFilter(localized("Images"), ImageFile::importableTypes()));
-    if (!paths.isEmpty())
-        platform::ChooserFolder::remember(defaults, key, paths.first());
-    return paths;
+    return PictureFileDialog::several(parent, platform::UserDefaults::standard(), localized("Import Images"));
 }
 
 AssetsPicker::AssetsPicker(ProjectEditor& editor, WorkspaceState& workspace, AssetLibrary& library,

@@ -1,17 +1,16 @@
 #include "Features/QuickCreate/QuickCreateExportStep.h"
 
-#include "Components/BuildProgressPanel.h"
 #include "Components/BuildResultPanel.h"
 #include "Components/PageHeader.h"
 #include "Components/SaveTemplateSheet.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "Features/Editing/AppServices.h"
+#include "Features/Editing/ValidationHandOver.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/ExportOptions/ExportOptionsForm.h"
-#include "Features/Exporting/ExportQuestions.h"
-#include "Features/Exporting/ExportSessionAdapter.h"
 #include "Features/Exporting/PlannedBuild.h"
+#include "Features/Exporting/SessionPanels.h"
 #include "Features/QuickCreate/QuickCreateState.h"
 #include "Platform/Localization.h"
 
@@ -25,12 +24,7 @@ namespace {
 
 QuickCreateExportStep::Outside withDesktopDefaults(QuickCreateExportStep::Outside outside, QWidget* step,
                                                    TemplateLibrary& templates) {
-    if (!outside.chooseOutput)
-        outside.chooseOutput = [step](const DMGProject& project) { return askExportOutput(project, step); };
-    if (!outside.alert)
-        outside.alert = [step](const QString& message) { showCannotExport(message, step); };
-    if (!outside.reveal)
-        outside.reveal = &BuildResultPanel::revealInFileManager;
+    withDesktopDefaults(static_cast<BuildOutside&>(outside), step);
     if (!outside.saveAsTemplate)
         outside.saveAsTemplate = [step, &templates](const DMGProject& project) {
             auto* sheet = new SaveTemplateSheet(project, templates, step);
@@ -150,9 +144,7 @@ void QuickCreateExportStep::showSession() {
         m_options->setMaximumWidth(kFormMaximumWidth);
         column->addWidget(m_options);
     } else if (*phase == ExportSession::Phase::Kind::running) {
-        auto* source = new ExportSessionAdapter(session);
-        m_panel = new BuildProgressPanel(source);
-        source->setParent(m_panel);
+        m_panel = SessionPanels::progress(session);
         column->addWidget(m_panel);
     } else {
         m_panel = makeResultPanel(session);
@@ -170,23 +162,10 @@ void QuickCreateExportStep::showSession() {
 }
 
 QWidget* QuickCreateExportStep::makeResultPanel(const std::shared_ptr<ExportSession>& session) {
-    auto* source = new ExportSessionAdapter(session);
-    auto* panel = new BuildResultPanel(source, BuildResultPanel::Actions{.validate = true, .another = true});
-    source->setParent(panel);
-    panel->setRevealer(m_outside.reveal);
-    if (m_outside.openDMG)
-        panel->setOpener(m_outside.openDMG);
-    connect(panel, &BuildResultPanel::validateRequested, this, [this](const QString& dmgPath) {
-        m_workspace.setPendingValidationURL(dmgPath);
-        // Choosing another page deletes this one; not from inside its own button's click.
-        QMetaObject::invokeMethod(
-            &m_workspace,
-            [workspace = QPointer(&m_workspace)] {
-                if (workspace)
-                    workspace->setSelection(SidebarItem::validation);
-            },
-            Qt::QueuedConnection);
-    });
+    auto* panel = SessionPanels::result(session, BuildResultPanel::Actions{.validate = true, .another = true},
+                                        m_outside);
+    connect(panel, &BuildResultPanel::validateRequested, this,
+            [this](const QString& dmgPath) { ValidationHandOver::openLater(m_workspace, dmgPath); });
     // Both clear only the wizard's session: the window's stays until something replaces it.
     connect(panel, &BuildResultPanel::doneRequested, this, [this] { m_state.setSession(nullptr); });
     connect(panel, &BuildResultPanel::anotherRequested, this,

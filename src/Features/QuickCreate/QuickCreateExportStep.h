@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/ExportOptions/ExportOptionsForm.h"
+#include "Features/Exporting/BuildOutside.h"
 #include "Features/Exporting/ExportPlanner.h"
 #include "Features/Exporting/ExportSession.h"
 #include "Models/DMGProject.h"
@@ -29,20 +30,9 @@ class QuickCreateExportStep : public QWidget {
     Q_OBJECT
 
 public:
-    // What the step reaches outside itself; an empty field takes the desktop's own.
-    struct Outside {
-        // Runs the build in place of the engine (tests).
-        ExportSession::BuildFunction build{};
-        // Where the DMG goes; none when the user declined. The desktop's asks through the planner
-        // with a save panel and a replace question.
-        std::function<std::optional<ExportPlanner::Output>(const DMGProject&)> chooseOutput{};
-        // Says why no build could start (a destination inside an app bundle).
-        std::function<void(const QString& message)> alert{};
-        // Shows a file in the file manager.
-        std::function<void(const QString& path)> reveal{};
-        // "Open DMG": shows the new DMG's volume, calling `couldNotOpen` when nothing could open
-        // it. The application's is its Finder preview; empty: the desktop's opener.
-        std::function<void(const QString& dmg, std::function<void()> couldNotOpen)> openDMG{};
+    // What the step reaches outside itself beyond a building page's own; an empty field takes the
+    // desktop's own.
+    struct Outside : BuildOutside {
         // Opens a new untitled document window holding the design ("Save as Project…").
         std::function<void(const DMGProject&)> newDocumentWith{};
         // Offers to save the design as a user template; the desktop's is the window-modal

@@ -4,9 +4,9 @@
 #include "Components/ChecklistView.h"
 #include "DesignSystem/DSButton.h"
 #include "Features/Editing/ProjectEditor.h"
+#include "Features/Editing/ValidationHandOver.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Validation/ValidationDropBox.h"
-#include "Features/Validation/ValidationHandOver.h"
 
 #include <QMimeData>
 #include <QPushButton>

@@ -8,42 +8,24 @@
 #include "Features/CreativeAtelier/PropertiesInspector/InspectorFactory.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
-#include "Models/ImageFile.h"
-#include "Platform/ChooserFolder.h"
-#include "Platform/ChooserNameFilter.h"
+#include "Features/PictureLibrary/PictureFileDialog.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace vantle {
 
-namespace {
-
-std::optional<QString> choosePictureFile(QWidget* parent, platform::UserDefaults& defaults) {
-    // The folder the other picture imports of the design page remember.
-    const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastPictureFolder);
-    const QString path = QFileDialog::getOpenFileName(
-        parent, localized("Choose Image"), platform::ChooserFolder::start(defaults, key),
-        platform::chooserNameFilter(localized("Pictures"), ImageFile::importableTypes()));
-    if (path.isEmpty())
-        return std::nullopt;
-    platform::ChooserFolder::remember(defaults, key, path);
-    return path;
-}
-
-} // namespace
-
 PropertiesInspector::PropertiesInspector(ProjectEditor& editor, WorkspaceState& workspace,
                                          platform::UserDefaults& defaults, QThreadPool& workers,
                                          QWidget* parent)
     : QScrollArea(parent), m_context{editor, workspace, defaults,
                                      [&defaults](QWidget* owner) {
-                                         return choosePictureFile(owner, defaults);
+                                         return PictureFileDialog::one(owner, defaults,
+                                                                       localized("Choose Image"));
                                      },
                                      workers},
       m_content(new QWidget), m_symbol(new SymbolView(QString(), 13, DS::ColorToken::secondaryText)),

@@ -12,6 +12,10 @@ class WorkspaceState;
 namespace ValidationHandOver {
 
 void open(WorkspaceState& workspace, const QString& dmgPath);
+// The same, with the page selected on the next turn of the event loop: choosing another page
+// deletes the one asking, so a button of that page hands over this way, never from inside its
+// own click.
+void openLater(WorkspaceState& workspace, const QString& dmgPath);
 
 } // namespace ValidationHandOver
 } // namespace vantle
