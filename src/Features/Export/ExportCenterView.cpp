@@ -9,6 +9,7 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/PageScroller.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/Symbols.h"
@@ -103,12 +104,7 @@ ExportCenterView::ExportCenterView(ProjectEditor& editor, WorkspaceState& worksp
     column->addLayout(row);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
-    scroll->setAccessibleName(localized("Export"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    QScrollArea* scroll = pageScroller(localized("Export"), content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dsPage(scroll));

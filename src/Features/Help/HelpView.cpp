@@ -4,6 +4,7 @@
 #include "Components/PageHeader.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/PageScroller.h"
 #include "DesignSystem/PageSurface.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
@@ -133,14 +134,8 @@ HelpView::HelpView(QList<KeyboardShortcutRow> keyboard, std::function<void(const
     row->addWidget(content, 1);
     row->addStretch(0);
 
-    auto* scroll = new QScrollArea;
-    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
-    scroll->setAccessibleName(localized("Help"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea* scroll = pageScroller(localized("Help"), surface);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidget(surface);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(scroll);

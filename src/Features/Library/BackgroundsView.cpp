@@ -4,6 +4,7 @@
 #include "Components/PageHeader.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/PageScroller.h"
 #include "DesignSystem/PageSurface.h"
 #include "DesignSystem/Palette.h"
 #include "Features/Editing/ChangeAfterClick.h"
@@ -48,14 +49,9 @@ BackgroundsView::BackgroundsView(ProjectEditor* editor, WorkspaceState& workspac
       // Twice the tile's picture height, for sharp pictures on high-density screens.
       m_thumbnails(new AssetThumbnailCache(workers, 2 * LibraryPictureTile::kPictureHeight, this)),
       m_chooseFiles(&AssetsPicker::chooseImages) {
-    auto* scroll = new QScrollArea;
-    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
-    scroll->setAccessibleName(localized("Backgrounds"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* surface = new PageSurface;
-    scroll->setWidget(surface);
+    QScrollArea* scroll = pageScroller(localized("Backgrounds"), surface);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rows = new QVBoxLayout(surface);
     rows->setContentsMargins(24, 24, 24, 24);
     rows->setSpacing(24);

@@ -3,6 +3,7 @@
 #include "AppBundle/AppInspector.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/PageScroller.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/ReducedMotion.h"
@@ -84,12 +85,7 @@ QuickCreateView::QuickCreateView(WorkspaceState& workspace, AppServices& service
     centre->addStretch(1);
     centre->addWidget(column, 1000);
     centre->addStretch(1);
-    m_scroll = new QScrollArea;
-    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
-    m_scroll->setAccessibleName(localized("Quick Create"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(surface);
+    m_scroll = pageScroller(localized("Quick Create"), surface);
     page->addWidget(m_scroll, 1);
 
     page->addWidget(divider());

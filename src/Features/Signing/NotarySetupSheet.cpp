@@ -6,6 +6,7 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/PageScroller.h"
 #include "Features/Signing/NotarySetupState.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
@@ -203,14 +204,9 @@ NotarySetupSheet::NotarySetupSheet(platform::UserDefaults& defaults, Done done, 
     m_error->setSelectable(true);
     column->addWidget(m_error);
 
-    m_scroll = new QScrollArea;
-    // The form scrolls, and so takes the keyboard focus: a screen reader names it by the sheet.
-    m_scroll->setAccessibleName(localized("Set Up Notarization"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
+    m_scroll = pageScroller(localized("Set Up Notarization"), m_form);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setMinimumHeight(kMinimumFormHeight);
-    m_scroll->setWidget(m_form);
     // The sheet's own background shows through.
     m_scroll->viewport()->setAutoFillBackground(false);
     m_form->setAutoFillBackground(false);

@@ -9,6 +9,7 @@
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Divider.h"
+#include "DesignSystem/PageScroller.h"
 #include "DesignSystem/PageSurface.h"
 #include "DesignSystem/SymbolView.h"
 #include "DesignSystem/Typo.h"
@@ -134,14 +135,8 @@ SigningView::SigningView(ProjectEditor* editor, WorkspaceState& workspace, platf
       m_jobs(&SigningJobs::of(workspace, editor)),
       m_appInspection(new SignatureInspection(*QThreadPool::globalInstance(), this)),
       m_dmgInspection(new SignatureInspection(*QThreadPool::globalInstance(), this)) {
-    auto* scroll = new QScrollArea;
-    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
-    scroll->setAccessibleName(localized("Signing & Notarization"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* surface = new PageSurface;
-    scroll->setWidget(surface);
+    QScrollArea* scroll = pageScroller(localized("Signing & Notarization"), surface);
     auto* rows = new QVBoxLayout(surface);
     rows->setContentsMargins(24, 24, 24, 24);
     rows->setSpacing(24);

@@ -6,6 +6,7 @@
 #include "Components/TemplateCard.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/PageScroller.h"
 #include "DesignSystem/PageSurface.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/Editing/ChangeAfterClick.h"
@@ -61,14 +62,9 @@ TemplatesView::TemplatesView(ProjectEditor* editor, WorkspaceState& workspace, T
                              std::function<void(const DMGProject&)> newDocumentWith, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_workspace(workspace), m_library(library),
       m_newDocumentWith(std::move(newDocumentWith)), m_dialogs(standardDialogs()) {
-    auto* scroll = new QScrollArea;
-    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
-    scroll->setAccessibleName(localized("Templates"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* surface = new PageSurface;
-    scroll->setWidget(surface);
+    QScrollArea* scroll = pageScroller(localized("Templates"), surface);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rows = new QVBoxLayout(surface);
     rows->setContentsMargins(24, 24, 24, 24);
     rows->setSpacing(24);

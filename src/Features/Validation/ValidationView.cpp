@@ -8,6 +8,7 @@
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Divider.h"
+#include "DesignSystem/PageScroller.h"
 #include "DesignSystem/PageSurface.h"
 #include "DesignSystem/SymbolView.h"
 #include "Features/Editing/WorkspaceState.h"
@@ -39,13 +40,8 @@ ValidationView::ValidationView(ProjectEditor* editor, WorkspaceState& workspace,
       m_chooser(&ValidationView::chooseWithDialog) {
     setAcceptDrops(true);
 
-    auto* scroll = new QScrollArea;
-    // The scroller takes the keyboard focus: a screen reader names the stop by the page.
-    scroll->setAccessibleName(localized("Validation"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto* surface = new PageSurface;
-    scroll->setWidget(surface);
+    QScrollArea* scroll = pageScroller(localized("Validation"), surface);
     auto* outer = new QHBoxLayout(surface);
     outer->setContentsMargins(24, 24, 24, 24);
     auto* column = new QWidget;
