@@ -3,6 +3,7 @@
 #include "AppBundle/AppInspector.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/Divider.h"
 #include "DesignSystem/PageScroller.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PanelKeys.h"
@@ -35,8 +36,7 @@ namespace {
 
 constexpr int kFadeMilliseconds = 220;
 
-// A plain fill in one colour token, for the page's surface, its dividers and the stepper's
-// connectors.
+// A plain fill in one colour token, for the page's surface and the stepper's connectors.
 class Fill : public QWidget {
 public:
     explicit Fill(DS::ColorToken color) : m_color(color) {}
@@ -47,12 +47,6 @@ protected:
 private:
     DS::ColorToken m_color;
 };
-
-QWidget* divider() {
-    auto* line = new Fill(DS::ColorToken::hairline);
-    line->setFixedHeight(1);
-    return line;
-}
 
 } // namespace
 
@@ -72,7 +66,7 @@ QuickCreateView::QuickCreateView(WorkspaceState& workspace, AppServices& service
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(makeStepper());
-    page->addWidget(divider());
+    page->addWidget(new Divider);
 
     auto* surface = new Fill(DS::ColorToken::surface);
     auto* centre = new QHBoxLayout(surface);
@@ -88,7 +82,7 @@ QuickCreateView::QuickCreateView(WorkspaceState& workspace, AppServices& service
     m_scroll = pageScroller(localized("Quick Create"), surface);
     page->addWidget(m_scroll, 1);
 
-    page->addWidget(divider());
+    page->addWidget(new Divider);
     page->addWidget(makeFooter());
 
     // Return presses the primary button only when the focused control left the key alone: a

@@ -13,7 +13,7 @@
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSContainer.h"
 #include "DesignSystem/DSLabel.h"
-#include "DesignSystem/Palette.h"
+#include "DesignSystem/Divider.h"
 #include "DesignSystem/ReducedMotion.h"
 #include "DesignSystem/SymbolView.h"
 #include "DesignSystem/Typo.h"
@@ -28,7 +28,6 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QShortcut>
@@ -47,18 +46,6 @@ constexpr int kStepAnimationMilliseconds = 220;
 QString key(const char* name) {
     return QString::fromLatin1(name);
 }
-
-// A hairline across the wizard between the step and the footer.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent = nullptr) : QWidget(parent) {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::hairline()); }
-};
 
 QWidget* header(const QString& title, const QString& subtitle) {
     auto* box = new QWidget;
@@ -123,7 +110,8 @@ SetupWizard::SetupWizard(TemplateLibrary& templates, platform::UserDefaults& def
     m_pages->addWidget(makeSigning());
     m_pages->addWidget(makeDone());
     column->addWidget(m_pages, 1);
-    column->addWidget(new Divider(this));
+    // A hairline across the wizard between the step and the footer.
+    column->addWidget(new Divider);
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(24, 12, 24, 12);

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/ActivitySpinner.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/Divider.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
 #include "Features/Editing/ProjectEditor.h"
@@ -18,13 +19,12 @@ namespace vantle {
 
 namespace {
 
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedSize(1, 11); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::border()); }
-};
+// The short separator between the bar's items.
+Divider* separator(QWidget* parent) {
+    auto* line = new Divider(Qt::Vertical, DS::ColorToken::border, parent);
+    line->setFixedHeight(11);
+    return line;
+}
 
 DSLabel* captionLabel(QWidget* parent, DS::ColorToken color = DS::ColorToken::secondaryText) {
     return new DSLabel(QString(), DS::FontToken::caption, color, parent);
@@ -48,11 +48,11 @@ StatusBar::StatusBar(WorkspaceState& workspace, ProjectEditor* editor, QWidget* 
     layout->addLayout(app);
     m_version = captionLabel(this, DS::ColorToken::tertiaryText);
     layout->addWidget(m_version);
-    m_dividers[0] = new Divider(this);
+    m_dividers[0] = separator(this);
     layout->addWidget(m_dividers[0]);
     m_size = captionLabel(this);
     layout->addWidget(m_size);
-    m_dividers[1] = new Divider(this);
+    m_dividers[1] = separator(this);
     layout->addWidget(m_dividers[1]);
     m_layers = captionLabel(this);
     layout->addWidget(m_layers);
