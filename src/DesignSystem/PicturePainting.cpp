@@ -3,6 +3,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
 
+#include <QImage>
 #include <QPainter>
 
 namespace vantle::DS {
@@ -22,6 +23,13 @@ void paintRoundedPicture(QPainter& painter, const QRectF& area, qreal radius,
     if (outlined)
         strokeInside(painter, area, radius, Palette::hairline(), 1);
     painter.restore();
+}
+
+void drawImageCovering(QPainter& painter, const QRectF& area, const QImage& image) {
+    const QSizeF size = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+    painter.drawImage(QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
+                             size.width(), size.height()),
+                      image);
 }
 
 } // namespace vantle::DS

@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <functional>
 
+class QImage;
 class QPainter;
 
 namespace vantle::DS {
@@ -13,5 +14,8 @@ namespace vantle::DS {
 // smoothly scaled; the painter's own state is left as it was.
 void paintRoundedPicture(QPainter& painter, const QRectF& area, qreal radius,
                          const std::function<void(QPainter&)>& content, bool outlined);
+
+// Draws `image` scaled to cover `area`, centred: what overhangs is the caller's clip's to cut.
+void drawImageCovering(QPainter& painter, const QRectF& area, const QImage& image);
 
 } // namespace vantle::DS

@@ -30,13 +30,7 @@ protected:
         const QRectF area = rect();
         std::function<void(QPainter&)> picture;
         if (!m_thumbnail.isNull()) {
-            picture = [&](QPainter& target) {
-                const QSizeF size =
-                    QSizeF(m_thumbnail.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
-                target.drawImage(QRectF(area.center().x() - size.width() / 2,
-                                        area.center().y() - size.height() / 2, size.width(), size.height()),
-                                 m_thumbnail);
-            };
+            picture = [&](QPainter& target) { DS::drawImageCovering(target, area, m_thumbnail); };
         }
         DS::paintRoundedPicture(painter, area, kRadius, picture, true);
     }

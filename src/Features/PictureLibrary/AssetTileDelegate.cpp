@@ -1,12 +1,12 @@
 #include "Features/PictureLibrary/AssetTileDelegate.h"
 
 #include "DesignSystem/Palette.h"
+#include "DesignSystem/PicturePainting.h"
 #include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Typo.h"
 #include "Features/PictureLibrary/AssetListModel.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace vantle {
 
@@ -24,22 +24,12 @@ void AssetTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QPainter& p = *painter;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF picture(option.rect.left(), option.rect.top(), option.rect.width(), kPictureHeight);
     const QImage image = index.data(AssetListModel::thumbnailRole).value<QImage>();
-    const QPainterPath clip = DS::roundedPath(picture, kRadius);
-    if (image.isNull()) {
-        DS::fillRounded(p, picture, kRadius, DS::Palette::raised());
-    } else {
-        // Scaled to fill: the picture covers the box and the rest is clipped.
-        p.setClipPath(clip);
-        const QSizeF size = QSizeF(image.size()).scaled(picture.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(picture.center().x() - size.width() / 2, picture.center().y() - size.height() / 2,
-                            size.width(), size.height());
-        p.drawImage(target, image);
-        p.setClipping(false);
-    }
-    DS::strokeInside(p, picture, kRadius, DS::Palette::hairline(), 1);
+    std::function<void(QPainter&)> content;
+    if (!image.isNull())
+        content = [&](QPainter& target) { DS::drawImageCovering(target, picture, image); };
+    DS::paintRoundedPicture(p, picture, kRadius, content, true);
     const bool selected = option.state & QStyle::State_Selected;
     if (selected)
         DS::strokeInside(p, picture, kRadius, DS::Palette::accent(), 2);

@@ -2,6 +2,7 @@
 
 #include "Components/FillSwatch.h"
 #include "DesignSystem/Palette.h"
+#include "DesignSystem/PicturePainting.h"
 #include "DesignSystem/RoundedShape.h"
 #include "DesignSystem/Typo.h"
 
@@ -51,14 +52,12 @@ void BackgroundPresetCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF swatch(0, 0, width(), kSwatchHeight);
-    painter.save();
-    painter.setClipPath(DS::roundedPath(swatch, kRadius));
-    FillSwatch::paint(painter, swatch, m_preset.fill);
-    painter.restore();
+    // The current preset's accent edge stands in place of the hairline.
+    DS::paintRoundedPicture(
+        painter, swatch, kRadius, [&](QPainter& target) { FillSwatch::paint(target, swatch, m_preset.fill); },
+        !m_current);
     if (m_current)
         DS::strokeInside(painter, swatch, kRadius, DS::Palette::accent(), 2);
-    else
-        DS::strokeInside(painter, swatch, kRadius, DS::Palette::hairline(), 1);
     if (hasFocus())
         DS::strokeFocusRing(painter, swatch, kRadius);
     painter.setFont(nameFont());
