@@ -4,9 +4,7 @@
 
 namespace vantle::BackgroundEdits {
 
-namespace {
-
-RGBAColor firstColor(const BackgroundFill& fill) {
+RGBAColor primaryColor(const BackgroundFill& fill) {
     if (const auto* solid = fill.asSolid())
         return solid->color;
     if (const auto* linear = fill.asLinear())
@@ -14,10 +12,8 @@ RGBAColor firstColor(const BackgroundFill& fill) {
     return fill.asRadial()->first;
 }
 
-} // namespace
-
 void applyFillKind(BackgroundFill& fill, BackgroundFill::Kind kind) {
-    const RGBAColor first = firstColor(fill);
+    const RGBAColor first = primaryColor(fill);
     RGBAColor second = first;
     if (const auto* linear = fill.asLinear())
         second = linear->second;

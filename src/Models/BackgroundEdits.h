@@ -17,6 +17,9 @@ struct DMGProject;
 // longer linear, an end colour on a solid fill), so the editor records no step for it.
 namespace BackgroundEdits {
 
+// The solid colour or a gradient's first colour.
+RGBAColor primaryColor(const BackgroundFill& fill);
+
 // Converts the fill to `kind`: the first colour stays, the second is the old gradient's second
 // colour or, from a solid fill, the first; a fill that becomes linear starts at 90° (top to
 // bottom), also from linear.

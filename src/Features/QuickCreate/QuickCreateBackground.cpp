@@ -20,11 +20,7 @@ void choosePreset(DMGProject& project, const QString& id) {
 }
 
 RGBAColor firstColor(const BackgroundFill& fill) {
-    if (const auto* solid = fill.asSolid())
-        return solid->color;
-    if (const auto* linear = fill.asLinear())
-        return linear->first;
-    return fill.asRadial()->first;
+    return BackgroundEdits::primaryColor(fill);
 }
 
 void pickColor(DMGProject& project, const RGBAColor& color) {
