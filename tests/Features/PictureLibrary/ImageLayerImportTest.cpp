@@ -1,7 +1,7 @@
 #include "Features/PictureLibrary/ImageLayerImport.h"
 
 #include "AppBundle/AppBundleFixture.h"
-#include "CanvasFixture.h"
+#include "Features/Editing/EditingFixture.h"
 
 #include <QImage>
 #include <QSemaphore>
@@ -18,7 +18,7 @@ namespace {
 using Outcome = ImageLayerImport::Outcome;
 
 // Imports of one window, each recording what became of it; the pool is the window's.
-struct ImportFixture : test::CanvasFixture {
+struct ImportFixture : test::EditingFixture {
     QObject requester;
     QList<std::optional<Outcome>> outcomes;
     QThreadPool workers;

@@ -1,6 +1,6 @@
 #include "Features/Editing/LayerOps.h"
 
-#include "CanvasFixture.h"
+#include "Features/Editing/EditingFixture.h"
 #include "Platform/Images/PNGWriter.h"
 
 #include <QRegularExpression>
@@ -9,7 +9,7 @@
 namespace vantle {
 namespace {
 
-using test::CanvasFixture;
+using test::EditingFixture;
 
 QByteArray png(int width, int height, double dpi) {
     QImage image(width, height, QImage::Format_ARGB32);
@@ -33,7 +33,7 @@ TEST(LayerOps, AddImageSizesByPointsAndCentres) {
         {"a small picture keeps its size", png(50, 40, 72), 640, 400, {295, 180, 50, 40}},
     };
     for (const ImageCase& c : cases) {
-        CanvasFixture f;
+        EditingFixture f;
         f.project.window.width = c.windowWidth;
         f.project.window.height = c.windowHeight;
         f.workspace.setTool(CanvasTool::rectangle);
@@ -62,7 +62,7 @@ TEST(LayerOps, AddImageSizesByPointsAndCentres) {
 }
 
 TEST(LayerOps, DuplicateInsertsACopyAboveItsSource) {
-    CanvasFixture f;
+    EditingFixture f;
     const QUuid bottom = f.addLayer({10, 20, 30, 40}, 15, true, true);
     f.addLayer({0, 0, 5, 5});
     f.project.layers[0].name = QStringLiteral("Logo");
@@ -82,7 +82,7 @@ TEST(LayerOps, DuplicateInsertsACopyAboveItsSource) {
 }
 
 TEST(LayerOps, DeleteRefusesALockedLayer) {
-    CanvasFixture f;
+    EditingFixture f;
     const QUuid locked = f.addLayer({0, 0, 5, 5}, 0, true);
     const QUuid free = f.addLayer({0, 0, 5, 5});
     f.workspace.setCanvasSelection(CanvasSelection::layer(locked));
@@ -108,7 +108,7 @@ TEST(LayerOps, MoveExchangesWithinTheList) {
           Case{2, -1, {0, 2, 1}, {QStringLiteral("Send Backward")}}, Case{2, 1, {0, 1, 2}, {}},
           Case{0, -1, {0, 1, 2}, {}}, Case{0, 2, {2, 1, 0}, {QStringLiteral("Bring Forward")}},
           Case{1, 0, {0, 1, 2}, {}}}) {
-        CanvasFixture f;
+        EditingFixture f;
         const QList<QUuid> ids{f.addLayer({0, 0, 1, 1}), f.addLayer({0, 0, 2, 2}), f.addLayer({0, 0, 3, 3})};
         f.workspace.setCanvasSelection(CanvasSelection::layer(ids[c.selected]));
         LayerOps::move(f.editor, f.workspace, c.steps);
@@ -123,7 +123,7 @@ TEST(LayerOps, NothingHappensWithoutASelectedLayer) {
     for (const std::optional<CanvasSelection>& selection :
          {std::optional<CanvasSelection>(), std::optional(CanvasSelection::window()),
           std::optional(CanvasSelection::layer(QUuid::createUuid()))}) {
-        CanvasFixture f;
+        EditingFixture f;
         f.addLayer({0, 0, 5, 5});
         f.workspace.setCanvasSelection(selection);
         EXPECT_EQ(LayerOps::selectedIndex(f.editor, f.workspace), std::nullopt);

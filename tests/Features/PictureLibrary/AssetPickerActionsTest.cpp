@@ -1,6 +1,6 @@
 #include "Features/PictureLibrary/AssetPickerActions.h"
 
-#include "CanvasFixture.h"
+#include "Features/Editing/EditingFixture.h"
 #include "Features/PictureLibrary/AssetImporter.h"
 #include "Features/PictureLibrary/AssetThumbnailCache.h"
 #include "Persistence/AssetLibrary.h"
@@ -22,12 +22,12 @@
 namespace vantle {
 namespace {
 
-using test::CanvasFixture;
+using test::EditingFixture;
 namespace Actions = AssetPickerActions;
 
 // A library in a folder of its own, with files to import from another, and the pool the picker's
 // work runs on.
-struct LibraryFixture : CanvasFixture {
+struct LibraryFixture : EditingFixture {
     QTemporaryDir sources;
     QTemporaryDir pictures;
     AssetLibrary library{pictures.path()};
