@@ -10,6 +10,7 @@
 #include "Components/DesignThumbnail.h"
 #include "Components/ExportSessionSource.h"
 #include "Components/FillSwatch.h"
+#include "Components/FormSection.h"
 #include "Components/InspectorControls/AlignmentGrid.h"
 #include "Components/InspectorControls/ColorWell.h"
 #include "Components/InspectorControls/CompactButton.h"
@@ -24,7 +25,6 @@
 #include "Components/InspectorControls/WheelSafePicker.h"
 #include "Components/LogDisclosure.h"
 #include "Components/PageHeader.h"
-#include "Components/FormSection.h"
 #include "Components/SaveTemplateSheet.h"
 #include "Components/SettingPicker.h"
 #include "Components/SignatureBadge.h"
@@ -45,12 +45,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QThread>
 #include <functional>
 
@@ -107,16 +107,23 @@ QWidget* tokens() {
     auto* swatches = new QWidget;
     auto* grid = new QGridLayout(swatches);
     grid->setSpacing(6);
-    const std::pair<const char*, ColorToken> colors[] = {
-        {"stage", ColorToken::stage},       {"surface", ColorToken::surface},
-        {"raised", ColorToken::raised},     {"raisedHover", ColorToken::raisedHover},
-        {"field", ColorToken::field},       {"hairline", ColorToken::hairline},
-        {"border", ColorToken::border},     {"gridDot", ColorToken::gridDot},
-        {"primaryText", ColorToken::primaryText}, {"secondaryText", ColorToken::secondaryText},
-        {"tertiaryText", ColorToken::tertiaryText}, {"success", ColorToken::success},
-        {"warning", ColorToken::warning},   {"danger", ColorToken::danger},
-        {"info", ColorToken::info},         {"guide", ColorToken::guide},
-        {"accent", ColorToken::accent}};
+    const std::pair<const char*, ColorToken> colors[] = {{"stage", ColorToken::stage},
+                                                         {"surface", ColorToken::surface},
+                                                         {"raised", ColorToken::raised},
+                                                         {"raisedHover", ColorToken::raisedHover},
+                                                         {"field", ColorToken::field},
+                                                         {"hairline", ColorToken::hairline},
+                                                         {"border", ColorToken::border},
+                                                         {"gridDot", ColorToken::gridDot},
+                                                         {"primaryText", ColorToken::primaryText},
+                                                         {"secondaryText", ColorToken::secondaryText},
+                                                         {"tertiaryText", ColorToken::tertiaryText},
+                                                         {"success", ColorToken::success},
+                                                         {"warning", ColorToken::warning},
+                                                         {"danger", ColorToken::danger},
+                                                         {"info", ColorToken::info},
+                                                         {"guide", ColorToken::guide},
+                                                         {"accent", ColorToken::accent}};
     int index = 0;
     for (const auto& [name, token] : colors) {
         auto* chip = new QWidget;
@@ -135,13 +142,17 @@ QWidget* tokens() {
     auto* type = new QWidget;
     auto* typeColumn = new QVBoxLayout(type);
     typeColumn->setSpacing(4);
-    const std::pair<const char*, FontToken> scale[] = {
-        {"display 28 semibold", FontToken::display}, {"title 20 semibold", FontToken::title},
-        {"headline 13 semibold", FontToken::headline}, {"body 13", FontToken::body},
-        {"bodyMedium 13 medium", FontToken::bodyMedium}, {"callout 12", FontToken::callout},
-        {"caption 11", FontToken::caption}, {"captionMedium 11 medium", FontToken::captionMedium},
-        {"sectionLabel 11 semibold", FontToken::sectionLabel}, {"mono 11 — com.example.app", FontToken::mono},
-        {"numeric 12 — 1234567890", FontToken::numeric}};
+    const std::pair<const char*, FontToken> scale[] = {{"display 28 semibold", FontToken::display},
+                                                       {"title 20 semibold", FontToken::title},
+                                                       {"headline 13 semibold", FontToken::headline},
+                                                       {"body 13", FontToken::body},
+                                                       {"bodyMedium 13 medium", FontToken::bodyMedium},
+                                                       {"callout 12", FontToken::callout},
+                                                       {"caption 11", FontToken::caption},
+                                                       {"captionMedium 11 medium", FontToken::captionMedium},
+                                                       {"sectionLabel 11 semibold", FontToken::sectionLabel},
+                                                       {"mono 11 — com.example.app", FontToken::mono},
+                                                       {"numeric 12 — 1234567890", FontToken::numeric}};
     for (const auto& [text, token] : scale)
         typeColumn->addWidget(new DSLabel(text, token, ColorToken::primaryText));
     sheet.add("TYPE SCALE", dsCard(type, 12));
@@ -160,7 +171,8 @@ QWidget* tokens() {
     auto* hovered = new QWidget;
     auto* hoveredLayout = new QHBoxLayout(hovered);
     hoveredLayout->setContentsMargins(10, 8, 10, 8);
-    hoveredLayout->addWidget(new DSLabel("HoverHighlight (hovering)", FontToken::body, ColorToken::primaryText));
+    hoveredLayout->addWidget(
+        new DSLabel("HoverHighlight (hovering)", FontToken::body, ColorToken::primaryText));
     HoverHighlight::install(hovered, 10);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(hovered, &enter);
@@ -206,16 +218,17 @@ SignatureReport signedReport(std::function<void(SignatureReport&)> change) {
 
 QWidget* headerAndApp() {
     Sheet sheet(760);
-    sheet.add("PAGE HEADER", new PageHeader("Export", QString("Build a finished, compressed and verified DMG."),
-                                            primaryButton("Export DMG")));
-    sheet.add("PAGE HEADER (no subtitle)", new PageHeader("Templates", std::nullopt, secondaryButton("Import…")));
-    sheet.add("APP DROP ZONE", new AppDropZone("Drop your app here", "A finished .app bundle from Xcode", false));
+    sheet.add("PAGE HEADER",
+              new PageHeader("Export", QString("Build a finished, compressed and verified DMG."),
+                             primaryButton("Export DMG")));
+    sheet.add("PAGE HEADER (no subtitle)",
+              new PageHeader("Templates", std::nullopt, secondaryButton("Import…")));
+    sheet.add("APP DROP ZONE",
+              new AppDropZone("Drop your app here", "A finished .app bundle from Xcode", false));
     sheet.add("APP DROP ZONE (compact)", new AppDropZone("Drop an app", "or choose one", true));
     sheet.add("APP SUMMARY CARD (notarized, change offered)",
-              new AppSummaryCard(exampleApp(), std::nullopt, signedReport([](SignatureReport& r) {
-                                     r.ticketStapled = true;
-                                 }),
-                                 true));
+              new AppSummaryCard(exampleApp(), std::nullopt,
+                                 signedReport([](SignatureReport& r) { r.ticketStapled = true; }), true));
     AppReference bare;
     bare.name = "Bare";
     sheet.add("APP SUMMARY CARD (inspecting, no identifier, no size)",
@@ -244,7 +257,8 @@ QWidget* thumbnails() {
     for (QWidget* swatch : {static_cast<QWidget*>(solid), static_cast<QWidget*>(linear),
                             static_cast<QWidget*>(radial), static_cast<QWidget*>(translucent)})
         swatch->setFixedSize(150, 90);
-    sheet.add("FILL SWATCHES (solid, linear 45°, radial, alpha 0.5)", row({solid, linear, radial, translucent}));
+    sheet.add("FILL SWATCHES (solid, linear 45°, radial, alpha 0.5)",
+              row({solid, linear, radial, translucent}));
 
     auto* grid = new QWidget;
     auto* layout = new QGridLayout(grid);
@@ -265,18 +279,21 @@ QWidget* thumbnails() {
 QWidget* checklist() {
     Sheet sheet(560);
     const QList<CheckItem> items{
-        {QUuid::createUuid(), "Code signature", CheckStatus::pass, "Valid. Nothing was changed after signing.",
-         std::nullopt},
-        {QUuid::createUuid(), "Certificate", CheckStatus::warning, "Apple Development: Jane Appleseed (AB12CD34EF)",
+        {QUuid::createUuid(), "Code signature", CheckStatus::pass,
+         "Valid. Nothing was changed after signing.", std::nullopt},
+        {QUuid::createUuid(), "Certificate", CheckStatus::warning,
+         "Apple Development: Jane Appleseed (AB12CD34EF)",
          QString("This certificate is for development or the App Store. Use Developer ID Application for web "
                  "distribution.")},
         {QUuid::createUuid(), "Hardened Runtime", CheckStatus::fail, "Not enabled.",
-         QString("Notarization requires the Hardened Runtime. Turn it on under Signing & Capabilities in Xcode.")},
+         QString("Notarization requires the Hardened Runtime. Turn it on under Signing & Capabilities in "
+                 "Xcode.")},
         {QUuid::createUuid(), "Team ID", CheckStatus::info, "AB12CD34EF", std::nullopt},
         {QUuid::createUuid(), "Secure timestamp", CheckStatus::skipped, "None.",
          QString("Notarization requires a secure timestamp (codesign --timestamp).")},
         {QUuid::createUuid(), "<b>Title from a tool</b>", CheckStatus::info,
-         "A very long detail line that a tool printed, which has to wrap over several lines without pushing the "
+         "A very long detail line that a tool printed, which has to wrap over several lines without pushing "
+         "the "
          "status symbol away from the top of its row, and <img src=\"/etc/hostname\"> stays text.",
          std::nullopt},
     };
@@ -291,8 +308,9 @@ ExportSessionState runningState() {
     state.plannedSteps = QList<BuildStep>(kAllBuildSteps.begin(), kAllBuildSteps.end());
     state.plannedSteps.removeAll(BuildStep::mountTest);
     state.step = BuildStep::convert;
-    state.completed = {BuildStep::prepare, BuildStep::copyApp, BuildStep::background, BuildStep::createImage,
-                       BuildStep::mount, BuildStep::finderLayout, BuildStep::detach};
+    state.completed = {BuildStep::prepare,     BuildStep::copyApp, BuildStep::background,
+                       BuildStep::createImage, BuildStep::mount,   BuildStep::finderLayout,
+                       BuildStep::detach};
     state.progress = 0.42;
     for (int i = 0; i < 30; ++i)
         state.log << QStringLiteral("[2025-01-0%1] hdiutil: converting chunk %2 of 64").arg(i % 9 + 1).arg(i);
@@ -323,8 +341,9 @@ QWidget* results(QList<ExportSessionSource*>& sessions) {
     ExportSessionState success = runningState();
     success.phase = ExportSessionState::Phase::succeeded;
     BuildResult result;
-    result.outputURL = "/home/jane/Projects/Example Photo Editor/Release Builds/2025/January/Final Candidates/"
-                       "Example Photo Editor 2.1.dmg";
+    result.outputURL =
+        "/home/jane/Projects/Example Photo Editor/Release Builds/2025/January/Final Candidates/"
+        "Example Photo Editor 2.1.dmg";
     result.byteSize = 96'400'000;
     result.checksumVerified = true;
     result.mountTest = MountTestReport{true, true, true, true, true, true, true};
@@ -332,7 +351,8 @@ QWidget* results(QList<ExportSessionSource*>& sessions) {
     success.result = result;
     auto* successSession = new FixedSession(success);
     sessions << successSession;
-    sheet.add("BUILD RESULT PANEL (success, all actions)", new BuildResultPanel(successSession, {true, true}));
+    sheet.add("BUILD RESULT PANEL (success, all actions)",
+              new BuildResultPanel(successSession, {true, true}));
 
     ExportSessionState failure = runningState();
     failure.phase = ExportSessionState::Phase::failed;
@@ -370,14 +390,14 @@ QWidget* inspector(platform::UserDefaults& defaults) {
                                     new NumberField(12.5, std::nullopt, 0, 100, 56)));
     sheet.column->addWidget(window);
     auto* background = new InspectorSection("Background", defaults, secondaryButton("Reset"));
-    background->addRow(new InspectorRow("Colour", std::nullopt, new ColorWell(RGBAColor{0.2, 0.47, 0.96, 1}, true)));
-    background->addRow(new InspectorRow("Opacity", std::nullopt, new InspectorSlider(0.8, 0, 1, std::nullopt,
-                                                                                     [](double v) -> QString {
-                                                                                         return QString::number(
-                                                                                                    qRound(v * 100)) +
-                                                                                                "%";
-                                                                                     })));
-    background->addRow(new InspectorRow("Alignment", std::nullopt, new AlignmentGrid(ImageAlignment::topTrailing)));
+    background->addRow(
+        new InspectorRow("Colour", std::nullopt, new ColorWell(RGBAColor{0.2, 0.47, 0.96, 1}, true)));
+    background->addRow(new InspectorRow("Opacity", std::nullopt,
+                                        new InspectorSlider(0.8, 0, 1, std::nullopt, [](double v) -> QString {
+                                            return QString::number(qRound(v * 100)) + "%";
+                                        })));
+    background->addRow(
+        new InspectorRow("Alignment", std::nullopt, new AlignmentGrid(ImageAlignment::topTrailing)));
     sheet.column->addWidget(background);
     defaults.setValue(QString::fromLatin1(platform::UserDefaultKeys::inspectorCollapsedPrefix) + "Layers",
                       true);
@@ -477,8 +497,8 @@ QWidget* templates() {
     AppReference app = exampleApp();
     int index = 0;
     for (const DesignTemplate& designTemplate : DesignTemplate::builtIn()) {
-        auto* card = new TemplateCard(designTemplate, std::nullopt, index % 2 ? std::optional(app) : std::nullopt,
-                                      index == 0);
+        auto* card = new TemplateCard(designTemplate, std::nullopt,
+                                      index % 2 ? std::optional(app) : std::nullopt, index == 0);
         card->setFixedWidth(228);
         layout->addWidget(card, index / 3, index % 3);
         ++index;

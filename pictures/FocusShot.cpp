@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "PNG");
-        if (!app.services().assets().add({vantle::AssetImportFile{QStringLiteral("Sky.png"), png, picture.size()}})
+        if (!app.services()
+                 .assets()
+                 .add({vantle::AssetImportFile{QStringLiteral("Sky.png"), png, picture.size()}})
                  .addedAll())
             qWarning("The picture of the Assets tab could not be added; its shot shows an empty tab.");
         layers->setTab(vantle::LayersPanel::Tab::assets);

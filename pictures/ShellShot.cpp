@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
                                                          "Releases/2026/December/Final")));
                 const vantle::DesignTemplate mine = vantle::DesignTemplate::fromProject(
                     vantle::DMGProject(),
-                    QStringLiteral("A Very Long Template Name For The Quarterly Release Installers"), QString());
+                    QStringLiteral("A Very Long Template Name For The Quarterly Release Installers"),
+                    QString());
                 PictureProgram::require(app.services().templates().save(mine));
                 defaults.setValue(QStringLiteral("defaultTemplate"), mine.id);
                 // A check the update component reports, for the "Last checked" row.

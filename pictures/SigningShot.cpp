@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     start.workspace().setSelection(vantle::SidebarItem::signing);
 
     const QList<vantle::SigningIdentity> identities{
-        {QStringLiteral("1111111111111111111111111111111111111111"), QStringLiteral("Apple Development: Ann Lee (T1)")},
+        {QStringLiteral("1111111111111111111111111111111111111111"),
+         QStringLiteral("Apple Development: Ann Lee (T1)")},
         {QStringLiteral("2222222222222222222222222222222222222222"),
          QStringLiteral("Developer ID Application: Example Software Ltd (AB12CD34EF)")},
     };
@@ -112,8 +113,8 @@ int main(int argc, char** argv) {
     // the submission's id must show whole even at 1024 × 700.
     vantle::DMGProject notarizedProject;
     notarizedProject.name = QStringLiteral("Notes");
-    notarizedProject.lastExport =
-        vantle::ExportRecord{image("Notes Notarized.dmg"), QDateTime::currentDateTime(), 5, true, true, false};
+    notarizedProject.lastExport = vantle::ExportRecord{
+        image("Notes Notarized.dmg"), QDateTime::currentDateTime(), 5, true, true, false};
     vantle::MainWindow& screenWindow = *app.documents().newDocument(notarizedProject);
     screenWindow.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     screenWindow.show();
@@ -143,9 +144,9 @@ int main(int argc, char** argv) {
         succeeded->resize(720, 1000);
         program.save(*succeeded, "signing-succeeded-narrow");
         program.save(*reading, "signing-long-log-scrolled-up");
-        program.save(screenWindow, QStringLiteral("signing-window-%1x%2")
-                                       .arg(screenWindow.width())
-                                       .arg(screenWindow.height()));
+        program.save(
+            screenWindow,
+            QStringLiteral("signing-window-%1x%2").arg(screenWindow.width()).arg(screenWindow.height()));
         // Hidden like the others, so quitting does not stop to ask about its unsaved project.
         screenWindow.hide();
         running->jobs().cancel();

@@ -1,8 +1,8 @@
 #include "Application/UpdatePrompts.h"
 
 #include "DesignSystem/PlainText.h"
-#include "Services/Updates/AppUpdater.h"
 #include "Platform/Localization.h"
+#include "Services/Updates/AppUpdater.h"
 
 #include <QApplication>
 #include <QCoreApplication>

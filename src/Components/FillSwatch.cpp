@@ -36,7 +36,8 @@ void FillSwatch::paint(QPainter& painter, const QRectF& rect, const BackgroundFi
     } else if (const auto* linear = fill.asLinear()) {
         const auto [start, end] = linearEndpoints(linear->angle);
         auto toRect = [&rect](const QPointF& unitPoint) {
-            return QPointF(rect.left() + unitPoint.x() * rect.width(), rect.top() + unitPoint.y() * rect.height());
+            return QPointF(rect.left() + unitPoint.x() * rect.width(),
+                           rect.top() + unitPoint.y() * rect.height());
         };
         QLinearGradient gradient(toRect(start), toRect(end));
         gradient.setColorAt(0, srgb(linear->first));

@@ -48,8 +48,8 @@ void LogView::setLines(const QStringList& lines) {
     if (lines == m_lines)
         return;
     const bool followed = isScrolledToEnd();
-    const bool grew = lines.size() > m_lines.size() &&
-                      std::equal(m_lines.cbegin(), m_lines.cend(), lines.cbegin());
+    const bool grew =
+        lines.size() > m_lines.size() && std::equal(m_lines.cbegin(), m_lines.cend(), lines.cbegin());
     if (grew) {
         for (qsizetype i = m_lines.size(); i < lines.size(); ++i)
             appendPlainText(lines.at(i));

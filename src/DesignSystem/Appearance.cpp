@@ -36,10 +36,11 @@ void Appearance::setMode(Mode mode) {
 
 void Appearance::followSetting(platform::UserDefaults& defaults) {
     const QString key = QString::fromLatin1(platform::UserDefaultKeys::appearance);
-    connect(&defaults, &platform::UserDefaults::changed, this, [this, &defaults, key](const QString& changed) {
-        if (changed == key)
-            setMode(modeFromSetting(defaults.stringValue(key)));
-    });
+    connect(&defaults, &platform::UserDefaults::changed, this,
+            [this, &defaults, key](const QString& changed) {
+                if (changed == key)
+                    setMode(modeFromSetting(defaults.stringValue(key)));
+            });
     setMode(modeFromSetting(defaults.stringValue(key)));
 }
 

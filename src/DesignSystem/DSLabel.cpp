@@ -159,7 +159,7 @@ void DSLabel::relayout() {
     setMinimumHeight(QFontMetrics(font()).lineSpacing() * lines + contentsMargins().top() +
                      contentsMargins().bottom());
     setToolTip(shown.contains(QStringLiteral("…")) && !m_fullText.contains(QStringLiteral("…")) ? m_fullText
-                                                                                                 : QString());
+                                                                                                : QString());
 }
 
 } // namespace vantle

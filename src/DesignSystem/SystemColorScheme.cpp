@@ -8,7 +8,8 @@ const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
 } // namespace
 
-SystemColorScheme::SystemColorScheme(QObject* parent) : QObject(parent), m_settings(new DesktopSettings(this)) {
+SystemColorScheme::SystemColorScheme(QObject* parent)
+    : QObject(parent), m_settings(new DesktopSettings(this)) {
     if (const std::optional<QVariant> value = m_settings->read(kGroup, kKey))
         take(*value);
     connect(m_settings, &DesktopSettings::changed, this,

@@ -17,17 +17,39 @@ QFont font(FontToken token);
 // The pixel size of a token.
 int pixelSize(FontToken token);
 
-inline QFont display() { return font(FontToken::display); }
-inline QFont title() { return font(FontToken::title); }
-inline QFont headline() { return font(FontToken::headline); }
-inline QFont body() { return font(FontToken::body); }
-inline QFont bodyMedium() { return font(FontToken::bodyMedium); }
-inline QFont callout() { return font(FontToken::callout); }
-inline QFont caption() { return font(FontToken::caption); }
-inline QFont captionMedium() { return font(FontToken::captionMedium); }
-inline QFont sectionLabel() { return font(FontToken::sectionLabel); }
-inline QFont mono() { return font(FontToken::mono); }
-inline QFont numeric() { return font(FontToken::numeric); }
+inline QFont display() {
+    return font(FontToken::display);
+}
+inline QFont title() {
+    return font(FontToken::title);
+}
+inline QFont headline() {
+    return font(FontToken::headline);
+}
+inline QFont body() {
+    return font(FontToken::body);
+}
+inline QFont bodyMedium() {
+    return font(FontToken::bodyMedium);
+}
+inline QFont callout() {
+    return font(FontToken::callout);
+}
+inline QFont caption() {
+    return font(FontToken::caption);
+}
+inline QFont captionMedium() {
+    return font(FontToken::captionMedium);
+}
+inline QFont sectionLabel() {
+    return font(FontToken::sectionLabel);
+}
+inline QFont mono() {
+    return font(FontToken::mono);
+}
+inline QFont numeric() {
+    return font(FontToken::numeric);
+}
 
 // The UI face at any pixel size and weight, for the few places that size a symbol or a glyph
 // outside the scale.

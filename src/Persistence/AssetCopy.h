@@ -13,8 +13,8 @@ namespace vantle {
 // Writing the copy (up to the size cap, synced to the disk) takes long, so it happens off the GUI
 // thread; only the record goes into the index on it (AssetLibrary::record).
 struct AssetCopy {
-    QString sourceFileName;            // the chosen file's name: it names the asset, or the failure
-    std::optional<LibraryAsset> asset; // the record of the stored copy; none when nothing was stored
+    QString sourceFileName;               // the chosen file's name: it names the asset, or the failure
+    std::optional<LibraryAsset> asset;    // the record of the stored copy; none when nothing was stored
     std::optional<FileSystemError> error; // why the copy could not be written; none for no picture
 
     bool isStored() const { return asset.has_value(); }

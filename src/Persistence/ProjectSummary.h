@@ -32,8 +32,7 @@ struct ProjectSummary {
     friend bool operator==(const ProjectSummary& a, const ProjectSummary& b) {
         return a.url == b.url && CanonicalString::equal(a.name, b.name) &&
                CanonicalString::equal(a.appName, b.appName) && a.modified == b.modified &&
-               a.lastExport == b.lastExport && a.preview == b.preview &&
-               a.previewDigest == b.previewDigest;
+               a.lastExport == b.lastExport && a.preview == b.preview && a.previewDigest == b.previewDigest;
     }
 };
 

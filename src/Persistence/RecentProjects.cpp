@@ -64,7 +64,8 @@ std::optional<ProjectSummary> listed(const QString& path) {
 
 // Reads the packages: runs on a worker. None once `latest` has moved past `generation`: a
 // newer refresh has started, so the rest of this one would be thrown away.
-std::optional<QList<ProjectSummary>> summarize(QStringList paths, const RecentProjects::SystemList& systemList,
+std::optional<QList<ProjectSummary>> summarize(QStringList paths,
+                                               const RecentProjects::SystemList& systemList,
                                                quint64 generation, const std::atomic<quint64>& latest) {
     if (systemList) {
         try {
@@ -164,23 +165,23 @@ void RecentProjects::refresh() {
     m_latestGeneration->store(generation);
     m_refreshing = true;
     const QPointer<RecentProjects> receiver(this); // taken here, on the GUI thread
-    QThreadPool::globalInstance()->start([stored, generation, receiver, systemList = m_systemList,
-                                          latest = m_latestGeneration] {
-        std::optional<QList<ProjectSummary>> summaries;
-        try {
-            if (generation == 1)
-                removeAbandonedSaves(stored);
-            summaries = summarize(stored, systemList, generation, *latest);
-        } catch (...) {
-            summaries = QList<ProjectSummary>(); // nothing may escape a worker
-        }
-        if (!summaries)
-            return; // overtaken: the newer refresh lands instead
-        platform::postToGuiThread(
-            receiver, [generation, summaries = *std::move(summaries)](RecentProjects& recents) mutable {
-                recents.land(generation, std::move(summaries));
-            });
-    });
+    QThreadPool::globalInstance()->start(
+        [stored, generation, receiver, systemList = m_systemList, latest = m_latestGeneration] {
+            std::optional<QList<ProjectSummary>> summaries;
+            try {
+                if (generation == 1)
+                    removeAbandonedSaves(stored);
+                summaries = summarize(stored, systemList, generation, *latest);
+            } catch (...) {
+                summaries = QList<ProjectSummary>(); // nothing may escape a worker
+            }
+            if (!summaries)
+                return; // overtaken: the newer refresh lands instead
+            platform::postToGuiThread(
+                receiver, [generation, summaries = *std::move(summaries)](RecentProjects& recents) mutable {
+                    recents.land(generation, std::move(summaries));
+                });
+        });
 }
 
 void RecentProjects::land(quint64 generation, QList<ProjectSummary> summaries) {

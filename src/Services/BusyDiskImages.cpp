@@ -55,7 +55,8 @@ bool BusyDiskImages::isBusy(const QString& path) const {
 }
 
 QString BusyDiskImages::refusal(const QString& path) {
-    return localized("“%1” is being built, validated, signed, notarized or stapled. Wait until that job ends.")
+    return localized(
+               "“%1” is being built, validated, signed, notarized or stapled. Wait until that job ends.")
         .arg(QFileInfo(path).fileName());
 }
 

@@ -1,4 +1,5 @@
 #include "Components/AppSummaryCard.h"
+
 #include "Components/SignatureBadge.h"
 #include "DesignSystem/ActivitySpinner.h"
 
@@ -29,14 +30,24 @@ TEST(SignatureBadge, TheFirstRuleThatHoldsDecides) {
         const char* symbol;
     };
     const Case cases[] = {
-        {"unsigned", [](SignatureReport& r) { r = SignatureReport(); r.ticketStapled = true; }, "Not signed",
-         ColorToken::danger, "xmark.seal"},
+        {"unsigned",
+         [](SignatureReport& r) {
+             r = SignatureReport();
+             r.ticketStapled = true;
+         },
+         "Not signed", ColorToken::danger, "xmark.seal"},
         {"broken despite notarization",
-         [](SignatureReport& r) { r.verifies = false; r.ticketStapled = true; }, "Signature broken",
-         ColorToken::danger, "xmark.seal"},
+         [](SignatureReport& r) {
+             r.verifies = false;
+             r.ticketStapled = true;
+         },
+         "Signature broken", ColorToken::danger, "xmark.seal"},
         {"stapled, not Developer ID",
-         [](SignatureReport& r) { r.ticketStapled = true; r.authorities = {"Apple Development: X"}; }, "Notarized",
-         ColorToken::success, "checkmark.seal.fill"},
+         [](SignatureReport& r) {
+             r.ticketStapled = true;
+             r.authorities = {"Apple Development: X"};
+         },
+         "Notarized", ColorToken::success, "checkmark.seal.fill"},
         {"source says notarized in any case",
          [](SignatureReport& r) { r.gatekeeperSource = "NOTARIZED Developer ID"; }, "Notarized",
          ColorToken::success, "checkmark.seal.fill"},
@@ -47,7 +58,9 @@ TEST(SignatureBadge, TheFirstRuleThatHoldsDecides) {
          },
          "Developer ID", ColorToken::success, "checkmark.seal"},
         {"Developer ID only further down",
-         [](SignatureReport& r) { r.authorities = {"Apple Development: X", "Developer ID Application: Y"}; },
+         [](SignatureReport& r) {
+             r.authorities = {"Apple Development: X", "Developer ID Application: Y"};
+         },
          "Development signed", ColorToken::warning, "exclamationmark.triangle"},
         {"ad-hoc", [](SignatureReport& r) { r.isAdHoc = true; }, "Ad-hoc signed", ColorToken::warning,
          "exclamationmark.triangle"},

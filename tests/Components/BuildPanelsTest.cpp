@@ -53,7 +53,8 @@ MountTestReport passing() {
 
 TEST(DurationText, SecondsBelowAMinuteThenMinutesAndSeconds) {
     const std::pair<double, const char*> table[] = {
-        {0, "0s"}, {-5, "0s"}, {59.4, "59s"}, {59.5, "1m"}, {60, "1m"}, {65, "1m 5s"}, {4500, "75m"}, {4501, "75m 1s"},
+        {0, "0s"},  {-5, "0s"},    {59.4, "59s"}, {59.5, "1m"},
+        {60, "1m"}, {65, "1m 5s"}, {4500, "75m"}, {4501, "75m 1s"},
     };
     for (const auto& [seconds, text] : table)
         EXPECT_EQ(DurationText::abbreviated(seconds), text) << seconds;
@@ -227,9 +228,10 @@ TEST(LogView, FollowsTheNewestLineOnlyWhileItStandsAtTheEnd) {
 
 TEST(BuildResultPanel, FactsOfAResult) {
     using Fact = BuildResultPanel::Fact;
-    EXPECT_EQ(BuildResultPanel::facts(result()),
-              (QList<Fact>{{"File", "Example.dmg"}, {"Size", "12.3 MB"}, {"Location", "/tmp/out"},
-                           {"Checksum", "Not checked"}}));
+    EXPECT_EQ(BuildResultPanel::facts(result()), (QList<Fact>{{"File", "Example.dmg"},
+                                                              {"Size", "12.3 MB"},
+                                                              {"Location", "/tmp/out"},
+                                                              {"Checksum", "Not checked"}}));
     BuildResult verified = result(passing());
     verified.checksumVerified = true;
     const QList<Fact> facts = BuildResultPanel::facts(verified);
@@ -242,7 +244,8 @@ TEST(BuildResultPanel, FactsOfAResult) {
     MountTestReport badSignature = passing();
     badSignature.appSignatureValid = false;
     for (const MountTestReport& report : {failedCheck, badSignature})
-        EXPECT_EQ(BuildResultPanel::facts(result(report))[4].value, "Problems found — run Validate for details");
+        EXPECT_EQ(BuildResultPanel::facts(result(report))[4].value,
+                  "Problems found — run Validate for details");
 }
 
 TEST(BuildResultPanel, ActionsFollowTheCallbacksAndReturnPressesDoneOnlyOnSuccess) {

@@ -1,4 +1,5 @@
 #include "Components/ChecklistView.h"
+
 #include "DesignSystem/DSLabel.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ TEST(ChecklistView, ShowsEveryRowInOrderWithAdviceOnlyWhenThereIsSome) {
 
     const QList<CheckItem> items{
         {QUuid::createUuid(), "Code signature", CheckStatus::pass, "Valid.", std::nullopt},
-        {QUuid::createUuid(), "Code signature", CheckStatus::fail, "<b>broken</b>", QString("Sign it again.")},
+        {QUuid::createUuid(), "Code signature", CheckStatus::fail, "<b>broken</b>",
+         QString("Sign it again.")},
     };
     ChecklistView view(items);
     ASSERT_NE(view.row(1), nullptr);

@@ -1,4 +1,5 @@
 #include "Components/DesignThumbnail.h"
+
 #include "Components/FillSwatch.h"
 
 #include <QPainter>

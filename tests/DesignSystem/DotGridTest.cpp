@@ -1,5 +1,6 @@
-#include "DesignSystem/Appearance.h"
 #include "DesignSystem/DotGrid.h"
+
+#include "DesignSystem/Appearance.h"
 #include "DesignSystem/Palette.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ TEST(DotGrid, DotsStartAtHalfASpacingAndStopBeforeTheEdges) {
 }
 
 TEST(DotGrid, ASpacingBelowOnePointDrawsNothingInsteadOfLoopingForever) {
-    for (qreal spacing : {0.0, -4.0, 0.5, std::numeric_limits<qreal>::quiet_NaN(),
-                          std::numeric_limits<qreal>::infinity()})
+    for (qreal spacing :
+         {0.0, -4.0, 0.5, std::numeric_limits<qreal>::quiet_NaN(), std::numeric_limits<qreal>::infinity()})
         EXPECT_TRUE(DotGrid::dotCenters(QSizeF(100, 100), spacing).isEmpty()) << spacing;
 }
 

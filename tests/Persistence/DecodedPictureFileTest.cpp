@@ -22,7 +22,8 @@ TEST(DecodedPictureFile, ReadsPicturesByTheirBytesAndRefusesEverythingElseBefore
         return file.fileName();
     };
     const QByteArray picture = samples::png(samples::twoColourImage(4, 4));
-    const std::optional<DecodedPictureFile> read = DecodedPictureFile::read(write(QStringLiteral("misnamed.txt"), picture));
+    const std::optional<DecodedPictureFile> read =
+        DecodedPictureFile::read(write(QStringLiteral("misnamed.txt"), picture));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->bytes, picture);
     EXPECT_EQ(read->image.size(), QSize(4, 4));

@@ -31,8 +31,8 @@ TEST_F(BusyDiskImagesTest, OneHolderPerFileUntilItsClaimEnds) {
     {
         BusyDiskImages::Claim first = images.claim(dmg);
         ASSERT_TRUE(first);
-        for (const QString& spelling :
-             QStringList{folder.path() + QStringLiteral("/./App.dmg"), folder.filePath(QStringLiteral("Link.dmg"))}) {
+        for (const QString& spelling : QStringList{folder.path() + QStringLiteral("/./App.dmg"),
+                                                   folder.filePath(QStringLiteral("Link.dmg"))}) {
             SCOPED_TRACE(spelling.toStdString());
             EXPECT_TRUE(images.isBusy(spelling));
             EXPECT_FALSE(images.claim(spelling));
@@ -58,7 +58,8 @@ TEST_F(BusyDiskImagesTest, ReleaseFreesTheFileDeletedOrRenamedMeanwhile) {
     };
     const Case cases[] = {
         {"deleted", [](const QString& dmg) { ASSERT_TRUE(QFile::remove(dmg)); }},
-        {"renamed", [](const QString& dmg) { ASSERT_TRUE(QFile::rename(dmg, dmg + QStringLiteral(".old"))); }},
+        {"renamed",
+         [](const QString& dmg) { ASSERT_TRUE(QFile::rename(dmg, dmg + QStringLiteral(".old"))); }},
         {"its folder link retargeted", {}},
     };
     for (const Case& c : cases) {

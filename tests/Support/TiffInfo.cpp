@@ -2,7 +2,6 @@
 
 #include <QProcess>
 #include <QStandardPaths>
-
 #include <gtest/gtest.h>
 
 namespace vantle::test {

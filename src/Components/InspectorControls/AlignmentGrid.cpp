@@ -14,7 +14,8 @@ namespace {
 
 class AlignmentCell : public QAbstractButton {
 public:
-    AlignmentCell(ImageAlignment alignment, const AlignmentGrid* grid) : m_alignment(alignment), m_grid(grid) {
+    AlignmentCell(ImageAlignment alignment, const AlignmentGrid* grid)
+        : m_alignment(alignment), m_grid(grid) {
         setFixedSize(14, 10);
         setFocusPolicy(Qt::TabFocus);
         setAccessibleName(rawValue(alignment));

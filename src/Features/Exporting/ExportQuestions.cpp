@@ -16,8 +16,8 @@ std::optional<ExportPlanner::Output> askExportOutput(const DMGProject& project, 
 }
 
 void showCannotExport(const QString& message, QWidget* page) {
-    QMessageBox box(QMessageBox::Warning, localized("Cannot Export"), localized("Cannot Export"), QMessageBox::Ok,
-                    page->window());
+    QMessageBox box(QMessageBox::Warning, localized("Cannot Export"), localized("Cannot Export"),
+                    QMessageBox::Ok, page->window());
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(message);
     box.exec();

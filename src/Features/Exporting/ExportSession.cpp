@@ -56,8 +56,8 @@ void ExportRun::start(const std::shared_ptr<ExportRun>& run) {
     // The pump: every event, in order, to the GUI thread, until the build has finished the stream.
     std::thread pump([run] {
         while (std::optional<BuildEvent> event = run->events.next()) {
-            platform::postToGuiThread(run->session,
-                                      [event = std::move(*event)](ExportSession& session) { session.handle(event); });
+            platform::postToGuiThread(
+                run->session, [event = std::move(*event)](ExportSession& session) { session.handle(event); });
         }
     });
 
@@ -79,12 +79,13 @@ void ExportRun::start(const std::shared_ptr<ExportRun>& run) {
         // refused; the build no longer touches the file.
         output.release();
         // Not guarded by the session: the success handler runs even when the session is gone.
-        platform::postToGuiThread([session = run->session, onSuccess = std::move(run->onSuccess), phase, result] {
-            if (session)
-                session->finish(phase, result);
-            if (result && onSuccess)
-                onSuccess(*result);
-        });
+        platform::postToGuiThread(
+            [session = run->session, onSuccess = std::move(run->onSuccess), phase, result] {
+                if (session)
+                    session->finish(phase, result);
+                if (result && onSuccess)
+                    onSuccess(*result);
+            });
         RunningBuilds::shared().end(ticket);
     });
     worker.detach();

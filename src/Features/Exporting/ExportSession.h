@@ -25,10 +25,10 @@ struct ExportRun;
 
 // One run of the build engine as the pages see it. Creating a session starts the build at once on
 // a worker, which holds the output file busy (BusyDiskImages) until the build has ended; when
-// another job holds that file, the session starts failed with the refusal instead; a pump thread drains the build's event stream and posts every event, queued, to the
-// GUI thread, where the session applies it and announces each field that really changed. The end
-// of the run (phase, result, finish time) is recorded only after every event was applied, and the
-// success handler runs after that.
+// another job holds that file, the session starts failed with the refusal instead; a pump thread drains the
+// build's event stream and posts every event, queued, to the GUI thread, where the session applies it and
+// announces each field that really changed. The end of the run (phase, result, finish time) is recorded only
+// after every event was applied, and the success handler runs after that.
 //
 // The session lives on the GUI thread and may be destroyed at any time: the workers hold it only
 // weakly, the build runs to its end, later events are dropped, and the success handler still

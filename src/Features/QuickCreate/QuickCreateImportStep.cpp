@@ -113,8 +113,8 @@ void QuickCreateImportStep::refreshApp() {
         return;
     m_cardKey = key;
     // "Change…" removes the card it sits on: the keyboard goes on to what replaces it.
-    const bool hadFocus = (m_card && FocusHandOver::holdsFocus(*m_card)) ||
-                          (m_advice && FocusHandOver::holdsFocus(*m_advice));
+    const bool hadFocus =
+        (m_card && FocusHandOver::holdsFocus(*m_card)) || (m_advice && FocusHandOver::holdsFocus(*m_advice));
     delete m_card;
     m_card = nullptr;
     if (project.app) {

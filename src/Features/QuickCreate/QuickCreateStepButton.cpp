@@ -19,8 +19,7 @@ constexpr qreal kDisabledOpacity = 0.45;
 
 // What the circle and its check mark show, for a screen reader: the title alone says neither.
 QString stepDescription(QuickCreateStep step, QuickCreateStepButton::Phase phase) {
-    const QString position =
-        localized("Step %1 of %2").arg(int(step) + 1).arg(int(kQuickCreateSteps.size()));
+    const QString position = localized("Step %1 of %2").arg(int(step) + 1).arg(int(kQuickCreateSteps.size()));
     switch (phase) {
     case QuickCreateStepButton::Phase::current:
         return localized("%1, current").arg(position);

@@ -133,9 +133,8 @@ MainWindow::MainWindow(AppActions actions, AppServices& services, std::unique_pt
     updateToolbar();
     // On a screen too small for the default size (1024 × 700, say) the window opens maximized.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const WindowFit::Placement placement =
-        WindowFit::initial(m_document ? QSize(1320, 820) : QSize(1180, 760),
-                           screen ? screen->availableGeometry() : QRect());
+    const WindowFit::Placement placement = WindowFit::initial(
+        m_document ? QSize(1320, 820) : QSize(1180, 760), screen ? screen->availableGeometry() : QRect());
     resize(placement.size);
     if (placement.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);

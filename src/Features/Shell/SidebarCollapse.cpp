@@ -27,8 +27,7 @@ void SidebarCollapse::setShown(bool shown) {
         m_animation->disconnect(this);
         m_animation->stop();
         m_animation.clear();
-    }
-    else if (visibleNow == shown)
+    } else if (visibleNow == shown)
         return;
     // A column never laid out on screen has no width of its own yet.
     if (!sliding && visibleNow && m_splitter.isVisible())
@@ -55,11 +54,12 @@ void SidebarCollapse::slide(int from, int to, bool hideAtEnd) {
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     setColumnWidth(from);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, from, to, duration](const QVariant& value) {
-        const double seconds = value.toDouble() * duration / 1000.0;
-        const double travelled = SpringMotion::criticallyDamped(seconds, kSpringResponse);
-        setColumnWidth(int(std::lround(from + (to - from) * travelled)));
-    });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this, from, to, duration](const QVariant& value) {
+                const double seconds = value.toDouble() * duration / 1000.0;
+                const double travelled = SpringMotion::criticallyDamped(seconds, kSpringResponse);
+                setColumnWidth(int(std::lround(from + (to - from) * travelled)));
+            });
     connect(animation, &QVariantAnimation::finished, this, [this, to, hideAtEnd] {
         m_animation.clear();
         settle();

@@ -34,8 +34,8 @@ public:
         platform::postToGuiThread(m_jobs, [text](SigningJobs& receiver) { receiver.setBusy(text); });
     }
     void submission(const Notarization::Submission& submission) const {
-        platform::postToGuiThread(m_jobs,
-                                  [submission](SigningJobs& receiver) { receiver.setSubmission(submission); });
+        platform::postToGuiThread(
+            m_jobs, [submission](SigningJobs& receiver) { receiver.setSubmission(submission); });
     }
     void fetchLog(const QString& id, const QString& profile) const {
         platform::postToGuiThread(m_jobs,
@@ -106,8 +106,8 @@ bool SigningJobs::run(const QString& title, const QString& dmg, Body body) {
         }
         // The file is free again only once its tool has ended.
         claim.release();
-        platform::postToGuiThread(jobs,
-                                  [failure, cancelled](SigningJobs& jobs) { jobs.finish(failure, cancelled); });
+        platform::postToGuiThread(
+            jobs, [failure, cancelled](SigningJobs& jobs) { jobs.finish(failure, cancelled); });
         RunningBuilds::shared().end(ticket);
     }).detach();
     return true;
@@ -148,7 +148,8 @@ bool SigningJobs::notarize(const QString& dmg, const QString& profile) {
         progress.submission(verdict);
         if (verdict.status.compare(QLatin1String("Accepted"), Qt::CaseInsensitive) != 0) {
             progress.fetchLog(verdict.id, profile);
-            throw Error(localized("Apple rejected the submission (%1). See the log below.").arg(verdict.status));
+            throw Error(
+                localized("Apple rejected the submission (%1). See the log below.").arg(verdict.status));
         }
         progress.title(localized("Stapling ticket…"));
         Notarization::staple(dmg, progress.onLine(), progress.cancellation());

@@ -13,7 +13,6 @@
 #include "DesignSystem/PageSurface.h"
 #include "DesignSystem/SymbolView.h"
 #include "DesignSystem/Typo.h"
-#include "Features/Exporting/ExportPlanner.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Exporting/ExportPlanner.h"
 #include "Features/Signing/NotarySetupSheet.h"

@@ -152,7 +152,8 @@ void SoftwareUpdater::armTimer() {
     // Qt's timers run on a clock that stops while the machine sleeps: the timer only wakes us at
     // most hourly, and the wall clock says whether the check is due.
     constexpr qint64 kLongestWait = 60 * 60 * 1000;
-    const qint64 wait = std::clamp<qint64>(QDateTime::currentDateTimeUtc().msecsTo(*m_nextCheck), 0, kLongestWait);
+    const qint64 wait =
+        std::clamp<qint64>(QDateTime::currentDateTimeUtc().msecsTo(*m_nextCheck), 0, kLongestWait);
     m_timer.start(std::chrono::milliseconds(wait));
 }
 

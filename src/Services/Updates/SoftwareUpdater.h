@@ -60,9 +60,9 @@ Q_SIGNALS:
 
     // For the component's windows.
     void updateFound(const vantle::UpdateFeed& feed, bool userStarted);
-    void noUpdateFound();                         // after a user-started check only
-    void updateDownloaded(const QString& path);   // verified, kept under our name
-    void updateFailed(const QString& message);    // after user-started work only
+    void noUpdateFound();                       // after a user-started check only
+    void updateDownloaded(const QString& path); // verified, kept under our name
+    void updateFailed(const QString& message);  // after user-started work only
 
 private:
     enum class Work { none, checking, downloading };

@@ -129,8 +129,9 @@ void UpdateChecker::download(const UpdateFeed& feed) {
         const bool written = take();
         if (!written || *received > size) {
             file->cancelWriting();
-            finishWithError(written ? localized("The downloaded update is larger than announced.")
-                                    : localized("The update could not be written: %1").arg(file->errorString()));
+            finishWithError(written
+                                ? localized("The downloaded update is larger than announced.")
+                                : localized("The update could not be written: %1").arg(file->errorString()));
         }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, take, received, file, hash, feed, target] {

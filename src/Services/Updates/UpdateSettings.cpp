@@ -41,8 +41,7 @@ void UpdateSettings::setAutomaticallyDownloads(bool value) {
 }
 
 std::optional<QDateTime> UpdateSettings::lastCheck() const {
-    const QDateTime date =
-        QDateTime::fromString(m_settings->value(kLastCheck).toString(), Qt::ISODateWithMs);
+    const QDateTime date = QDateTime::fromString(m_settings->value(kLastCheck).toString(), Qt::ISODateWithMs);
     if (!date.isValid())
         return std::nullopt;
     return date.toUTC();

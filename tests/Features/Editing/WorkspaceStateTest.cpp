@@ -249,8 +249,8 @@ TEST(WorkspaceState, AStartOvertakenWhilePlanningGivesWay) {
                                                     running.function());
             return first;
         }));
-        overtaken =
-            std::make_shared<ExportSession>(export_, ExportSession::Purpose::export_, nullptr, late.function());
+        overtaken = std::make_shared<ExportSession>(export_, ExportSession::Purpose::export_, nullptr,
+                                                    late.function());
         return overtaken;
     }));
     EXPECT_EQ(state.export_(), first);

@@ -352,14 +352,14 @@ TEST(ExportSession, TheOutputIsBusyUntilTheBuildEndsHoweverItEnds) {
         SCOPED_TRACE(c.name);
         // A session deleted mid-build leaves its build to run to the end.
         const Ending ending = c.way == Way::succeeds || c.way == Way::losesItsSession ? Ending::succeed
-                              : c.way == Way::fails                                    ? Ending::fail
-                                                                                       : Ending::waitForCancel;
+                              : c.way == Way::fails                                   ? Ending::fail
+                                                                                      : Ending::waitForCancel;
         ScriptedBuild build({BuildEvent::step(prepare)}, ending, someResult());
         std::optional<bool> busyAtTheEnd;
-        QPointer<ExportSession> session =
-            new ExportSession(requestFor(output), ExportSession::Purpose::export_,
-                              [&](const BuildResult&) { busyAtTheEnd = BusyDiskImages::shared().isBusy(output); },
-                              build.function());
+        QPointer<ExportSession> session = new ExportSession(
+            requestFor(output), ExportSession::Purpose::export_,
+            [&](const BuildResult&) { busyAtTheEnd = BusyDiskImages::shared().isBusy(output); },
+            build.function());
         QObject::connect(session, &ExportSession::finishedAtChanged,
                          [&] { busyAtTheEnd = BusyDiskImages::shared().isBusy(output); });
         EXPECT_TRUE(BusyDiskImages::shared().isBusy(folder.path() + QStringLiteral("/./Out.dmg")));

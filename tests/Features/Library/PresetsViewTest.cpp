@@ -184,7 +184,9 @@ TEST_F(PresetsWindow, DeleteAndBackspaceInTheListRemoveTheSelection) {
     const struct {
         Qt::Key key;
         bool onApply;
-    } cases[] = {{Qt::Key_Delete, false}, {Qt::Key_Backspace, false}, {Qt::Key_Delete, true},
+    } cases[] = {{Qt::Key_Delete, false},
+                 {Qt::Key_Backspace, false},
+                 {Qt::Key_Delete, true},
                  {Qt::Key_Backspace, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << (c.onApply ? " on Apply" : " on the list"));

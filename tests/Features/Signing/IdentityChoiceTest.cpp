@@ -28,8 +28,10 @@ TEST(IdentityChoice, TheStoredIdentitySurvivesUnlessAWorkingListingSaysOtherwise
         {"an empty keychain clears", kFirstDeveloperID.hash, QList<SigningIdentity>{}, {}},
         {"listing failed or cancelled: kept", kFirstDeveloperID.hash, std::nullopt, kFirstDeveloperID.hash},
         {"listing failed, nothing stored", {}, std::nullopt, {}},
-        {"the prefix is case-sensitive", {},
-         QList{SigningIdentity{QStringLiteral("DDDD"), QStringLiteral("developer id application: x")}}, {}},
+        {"the prefix is case-sensitive",
+         {},
+         QList{SigningIdentity{QStringLiteral("DDDD"), QStringLiteral("developer id application: x")}},
+         {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IdentityChoice::automatic(c.stored, c.listing), c.expected) << c.name;

@@ -44,9 +44,11 @@ struct Sheet {
                            [this](bool saved) { answers.append(saved); },
                            nullptr,
                            {[this](QWidget*) { return chosenKeyFile; }, NotarySetupState::defaultStore(),
-                            NotarySetupState::defaultValidate(), [this](const QWidget&) { return screenHeight; }}};
+                            NotarySetupState::defaultValidate(),
+                            [this](const QWidget&) { return screenHeight; }}};
 
-    explicit Sheet(const QString& profile = {}, int screen = 1200) : storedProfile(profile), screenHeight(screen) {
+    explicit Sheet(const QString& profile = {}, int screen = 1200)
+        : storedProfile(profile), screenHeight(screen) {
         sheet.show();
     }
 
@@ -152,10 +154,11 @@ TEST(NotarySetupSheet, AFailingStoreKeepsTheSettingAndShowsTheError) {
 // form scrolls to the error, and the buttons stay in view under it.
 TEST(NotarySetupSheet, OnASmallScreenTheFormScrollsAndTheButtonsStay) {
     RecordingTools tools;
-    tools.add(QStringLiteral("xcrun"),
-              {RecordingTools::rule({"store-credentials"}, 1, {},
-                                    QStringLiteral("Error: HTTP status code: 401. Unable to authenticate. The "
-                                                   "key ID, issuer or key file does not match a key.\n"))});
+    tools.add(
+        QStringLiteral("xcrun"),
+        {RecordingTools::rule({"store-credentials"}, 1, {},
+                              QStringLiteral("Error: HTTP status code: 401. Unable to authenticate. The "
+                                             "key ID, issuer or key file does not match a key.\n"))});
     Sheet sheet({}, 700);
     sheet.fillAPIKey();
     sheet.button("Save Credentials")->click();

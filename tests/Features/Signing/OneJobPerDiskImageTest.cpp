@@ -68,7 +68,8 @@ TEST_F(OneJobPerDiskImage, EveryJobRefusesEveryOtherStartOnItsFile) {
     const struct {
         const char* name;
         Holder holder;
-    } holders[] = {{"a build", Holder::build}, {"a validation", Holder::validation}, {"a signing", Holder::signing}};
+    } holders[] = {
+        {"a build", Holder::build}, {"a validation", Holder::validation}, {"a signing", Holder::signing}};
     const struct {
         const char* name;
         Start start;
@@ -140,7 +141,8 @@ TEST_F(OneJobPerDiskImage, EveryJobRefusesEveryOtherStartOnItsFile) {
                     return std::optional(ExportPlanner::Output{sameFile, true});
                 };
                 outside.alert = [&alerts](const QString& message) { alerts << message; };
-                QuickCreateExportStep step(wizard, starting->workspace(), app.services().templates(), outside);
+                QuickCreateExportStep step(wizard, starting->workspace(), app.services().templates(),
+                                           outside);
                 EXPECT_FALSE(step.start());
                 EXPECT_FALSE(wizard.session());
                 EXPECT_FALSE(starting->workspace().export_());
@@ -169,8 +171,8 @@ TEST_F(OneJobPerDiskImage, EveryJobRefusesEveryOtherStartOnItsFile) {
             session->cancel();
         validation.cancel();
         signing.cancel();
-        ASSERT_TRUE(waitUntil([] { return RunningBuilds::shared().count() == 0; },
-                              std::chrono::milliseconds(15000)));
+        ASSERT_TRUE(
+            waitUntil([] { return RunningBuilds::shared().count() == 0; }, std::chrono::milliseconds(15000)));
         EXPECT_FALSE(BusyDiskImages::shared().isBusy(dmg()));
         holding->workspace().setExport(nullptr);
     }

@@ -26,8 +26,8 @@ TEST(SigningRecords, OnlyTheLastExportsOwnFileIsRecorded) {
         {"signing again changes nothing", false, dmg, true, false, false, true, false},
         {"another file is not recorded", false, QStringLiteral("/out/Other.dmg"), false, false, false, false,
          false},
-        {"another spelling is another file", false, QStringLiteral("/out//App.dmg"), false, true, false, false,
-         true},
+        {"another spelling is another file", false, QStringLiteral("/out//App.dmg"), false, true, false,
+         false, true},
         {"notarized", true, dmg, true, false, true, true, true},
         {"notarized elsewhere", true, QStringLiteral("/out/Other.dmg"), true, false, false, true, false},
     };

@@ -107,10 +107,18 @@ TEST_F(SigningWindow, TheStoredIdentityChangesOnlyAfterAWorkingListing) {
     };
     const QString none = QStringLiteral("No signing identities");
     const Case cases[] = {
-        {"listed", kDevelopment.hash, QList{kDevelopment, kDeveloperID}, kDevelopment.hash,
-         {kDevelopment.name, kDeveloperID.name}, true},
-        {"not listed", QStringLiteral("GONE"), QList{kDevelopment, kDeveloperID}, kDeveloperID.hash,
-         {kDevelopment.name, kDeveloperID.name}, true},
+        {"listed",
+         kDevelopment.hash,
+         QList{kDevelopment, kDeveloperID},
+         kDevelopment.hash,
+         {kDevelopment.name, kDeveloperID.name},
+         true},
+        {"not listed",
+         QStringLiteral("GONE"),
+         QList{kDevelopment, kDeveloperID},
+         kDeveloperID.hash,
+         {kDevelopment.name, kDeveloperID.name},
+         true},
         {"an empty keychain", kDeveloperID.hash, QList<SigningIdentity>{}, QString(), {none}, false},
         {"listing failed", kDeveloperID.hash, std::nullopt, kDeveloperID.hash, {none}, false},
     };
@@ -180,9 +188,10 @@ TEST_F(SigningWindow, SigningUsesWhatTheConfirmationNamedAndRecordsTheLastExport
     ASSERT_TRUE(page->signButton()->isEnabled());
 
     page->signButton()->click();
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("Sign “App.dmg”?"),
-                                  QStringLiteral("The disk image file is signed with “Developer ID Application: "
-                                                 "Ann (T1)”. The app inside is not changed.")}));
+    EXPECT_EQ(asked,
+              (QStringList{QStringLiteral("Sign “App.dmg”?"),
+                           QStringLiteral("The disk image file is signed with “Developer ID Application: "
+                                          "Ann (T1)”. The app inside is not changed.")}));
     EXPECT_EQ(page->busyText(), QStringLiteral("Signing DMG…"));
     EXPECT_FALSE(page->signButton()->isEnabled());
     EXPECT_FALSE(page->stapleButton()->isEnabled());
@@ -192,8 +201,8 @@ TEST_F(SigningWindow, SigningUsesWhatTheConfirmationNamedAndRecordsTheLastExport
     for (const QStringList& run : tools.runs(QStringLiteral("codesign")))
         if (run.contains(QStringLiteral("--sign")))
             signings << run;
-    EXPECT_EQ(signings, (QList<QStringList>{{"--sign", kDeveloperID.hash, "--timestamp", "--force", "--verbose",
-                                             dmg}}));
+    EXPECT_EQ(signings, (QList<QStringList>{
+                            {"--sign", kDeveloperID.hash, "--timestamp", "--force", "--verbose", dmg}}));
     EXPECT_EQ(page->logView()->lines(),
               (QStringList{QStringLiteral("— Signing DMG…"), QStringLiteral("App.dmg: signed")}));
     EXPECT_TRUE(page->errorRow()->isHidden());
@@ -222,33 +231,57 @@ TEST_F(SigningWindow, NotarizingWalksThroughItsTitlesAndRecordsTheVerdict) {
                           QStringLiteral("Stapling ticket…")};
     const QString rejected = QStringLiteral("Apple rejected the submission (Invalid). See the log below.");
     const Case cases[] = {
-        {"accepted", QStringLiteral("Accepted"), true, all, {QStringLiteral("Notarized and stapled.")}, {},
-         QStringLiteral("checkmark.seal.fill"), true},
-        {"accepted in lower case", QStringLiteral("accepted"), true, all,
-         {QStringLiteral("Notarized and stapled.")}, {}, QStringLiteral("checkmark.seal.fill"), true},
-        {"another file", QStringLiteral("Accepted"), false, all, {QStringLiteral("Notarized and stapled.")}, {},
-         QStringLiteral("checkmark.seal.fill"), false},
-        {"rejected", QStringLiteral("Invalid"), true, all.mid(0, 2),
+        {"accepted",
+         QStringLiteral("Accepted"),
+         true,
+         all,
+         {QStringLiteral("Notarized and stapled.")},
+         {},
+         QStringLiteral("checkmark.seal.fill"),
+         true},
+        {"accepted in lower case",
+         QStringLiteral("accepted"),
+         true,
+         all,
+         {QStringLiteral("Notarized and stapled.")},
+         {},
+         QStringLiteral("checkmark.seal.fill"),
+         true},
+        {"another file",
+         QStringLiteral("Accepted"),
+         false,
+         all,
+         {QStringLiteral("Notarized and stapled.")},
+         {},
+         QStringLiteral("checkmark.seal.fill"),
+         false},
+        {"rejected",
+         QStringLiteral("Invalid"),
+         true,
+         all.mid(0, 2),
          {QStringLiteral("✕ ") + rejected, QStringLiteral("issue: the app is not signed"),
           QStringLiteral("second line")},
-         rejected, QStringLiteral("xmark.octagon.fill"), false},
+         rejected,
+         QStringLiteral("xmark.octagon.fill"),
+         false},
     };
     defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("p"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString verdict =
             QStringLiteral("{\"id\":\"%1\",\"status\":\"%2\"}").arg(kSubmission, c.status);
-        tools.add(QStringLiteral("xcrun"),
-                  {RecordingTools::rule({QStringLiteral("submit")}, 0,
-                                        QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission),
-                                        QStringLiteral("Uploading\n")),
-                   RecordingTools::rule({QStringLiteral("wait")}, c.status == QLatin1String("Invalid") ? 1 : 0,
-                                        verdict + QLatin1Char('\n')),
-                   RecordingTools::rule({QStringLiteral("log")}, 0,
-                                        QStringLiteral("issue: the app is not signed\n\nsecond line\n")),
-                   RecordingTools::rule({QStringLiteral("staple")}, 0, QStringLiteral("The staple worked!\n"))});
-        MainWindow& window =
-            documentWindow(exportedTo(c.lastExportIsThisFile ? dmg : folder.filePath(QStringLiteral("X.dmg"))));
+        tools.add(
+            QStringLiteral("xcrun"),
+            {RecordingTools::rule({QStringLiteral("submit")}, 0,
+                                  QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission),
+                                  QStringLiteral("Uploading\n")),
+             RecordingTools::rule({QStringLiteral("wait")}, c.status == QLatin1String("Invalid") ? 1 : 0,
+                                  verdict + QLatin1Char('\n')),
+             RecordingTools::rule({QStringLiteral("log")}, 0,
+                                  QStringLiteral("issue: the app is not signed\n\nsecond line\n")),
+             RecordingTools::rule({QStringLiteral("staple")}, 0, QStringLiteral("The staple worked!\n"))});
+        MainWindow& window = documentWindow(
+            exportedTo(c.lastExportIsThisFile ? dmg : folder.filePath(QStringLiteral("X.dmg"))));
         SigningView* page = signingPage(window);
         ASSERT_TRUE(page);
         page->setDMGPath(dmg);
@@ -262,7 +295,8 @@ TEST_F(SigningWindow, NotarizingWalksThroughItsTitlesAndRecordsTheVerdict) {
         ASSERT_TRUE(waitFor([page] { return !page->jobs().running(); }));
         // Apple's log of a rejection arrives after the job's end.
         if (!c.error.isEmpty()) {
-            ASSERT_TRUE(waitFor([page] { return page->logView()->lines().last() == QLatin1String("second line"); }));
+            ASSERT_TRUE(
+                waitFor([page] { return page->logView()->lines().last() == QLatin1String("second line"); }));
         }
 
         EXPECT_EQ(titles, c.titles);
@@ -282,13 +316,15 @@ TEST_F(SigningWindow, NotarizingWalksThroughItsTitlesAndRecordsTheVerdict) {
 
 // The job belongs to the window: a page made while it runs shows it, and Cancel stops it there.
 TEST_F(SigningWindow, LeavingAndReturningDuringAJobShowsTheRunningJob) {
-    tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({QStringLiteral("staple")}, 0,
-                                                             QStringLiteral("Processing: App.dmg\n"), {}, 30000)});
+    tools.add(QStringLiteral("xcrun"),
+              {RecordingTools::rule({QStringLiteral("staple")}, 0, QStringLiteral("Processing: App.dmg\n"),
+                                    {}, 30000)});
     MainWindow& window = documentWindow(exportedTo(dmg));
     SigningView* page = signingPage(window);
     ASSERT_TRUE(waitFor([&] { return page->dmgPath() == dmg; }));
     page->stapleButton()->click();
-    ASSERT_TRUE(waitFor([page] { return page->logView()->lines().contains(QStringLiteral("Processing: App.dmg")); }));
+    ASSERT_TRUE(
+        waitFor([page] { return page->logView()->lines().contains(QStringLiteral("Processing: App.dmg")); }));
 
     window.workspace().setSelection(SidebarItem::home);
     QTest::qWait(50);
@@ -312,8 +348,8 @@ TEST_F(SigningWindow, LeavingAndReturningDuringAJobShowsTheRunningJob) {
 // While a job works on a DMG, no other window starts a job, a validation or an export of it,
 // however the path is spelt.
 TEST_F(SigningWindow, ASecondJobOnTheSameDiskImageIsRefused) {
-    tools.add(QStringLiteral("xcrun"),
-              {RecordingTools::rule({QStringLiteral("staple")}, 0, QStringLiteral("Processing\n"), {}, 30000)});
+    tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({QStringLiteral("staple")}, 0,
+                                                             QStringLiteral("Processing\n"), {}, 30000)});
     MainWindow& first = documentWindow(exportedTo(dmg));
     MainWindow& second = documentWindow(exportedTo(dmg));
     SigningView* running = signingPage(first);
@@ -444,8 +480,8 @@ TEST_F(SigningWindow, TheSubmissionIDCanBeCopiedWhole) {
 
 // Quitting cancels a running tool job and waits for it, as it does for builds.
 TEST_F(SigningWindow, QuittingCancelsARunningJobAndWaitsForIt) {
-    tools.add(QStringLiteral("xcrun"),
-              {RecordingTools::rule({QStringLiteral("staple")}, 0, QStringLiteral("Processing\n"), {}, 60000)});
+    tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({QStringLiteral("staple")}, 0,
+                                                             QStringLiteral("Processing\n"), {}, 60000)});
     MainWindow& window = documentWindow(exportedTo(dmg));
     SigningView* page = signingPage(window);
     ASSERT_TRUE(page->jobs().staple(dmg));

@@ -52,19 +52,21 @@ TEST_F(SoftwareUpdaterFixture, ChecksOfItsOwn) {
         bool automaticallyChecks;
         bool automaticallyDownloads;
         std::optional<qint64> lastCheckSecondsAgo;
-        const char* announced; // a version a check of its own offered or downloaded before
-        const char* version;   // published; nullptr: the server has no feed
-        const char* outcome;   // the signal that ends the check, or "nothing"
-        bool checkedNow;       // lastCheck set by this run
+        const char* announced;                    // a version a check of its own offered or downloaded before
+        const char* version;                      // published; nullptr: the server has no feed
+        const char* outcome;                      // the signal that ends the check, or "nothing"
+        bool checkedNow;                          // lastCheck set by this run
         std::optional<qint64> nextCheckInSeconds; // from now, about; none: nothing scheduled
     };
     const qint64 day = 86400, hour = 3600;
     const Case cases[] = {
         {"never checked, newer version", true, false, std::nullopt, "", "1.5", "updateFound", true, day},
-        {"due, newer version, downloads by itself", true, true, 2 * day, "", "1.5", "updateDownloaded", true, day},
+        {"due, newer version, downloads by itself", true, true, 2 * day, "", "1.5", "updateDownloaded", true,
+         day},
         {"due, newer version already offered", true, false, 2 * day, "1.5", "1.5", "nothing", true, day},
         {"due, newer version already downloaded", true, true, 2 * day, "1.5", "1.5", "nothing", true, day},
-        {"due, a version newer than the one offered", true, false, 2 * day, "1.5", "1.6", "updateFound", true, day},
+        {"due, a version newer than the one offered", true, false, 2 * day, "1.5", "1.6", "updateFound", true,
+         day},
         {"due, same version", true, false, 2 * day, "", "1.4.0", "nothing", true, day},
         {"due, the feed is missing", true, false, 2 * day, "", nullptr, "nothing", false, hour},
         {"checked an hour ago", true, false, hour, "", "1.5", "nothing", false, day - hour},

@@ -130,9 +130,7 @@ BackgroundInspector::BackgroundInspector(const InspectorContext& context, QWidge
         editPicture(localized("Image Fit"), [on](BackgroundImage& i) { i.fillsWindow = on; });
     });
     pictureColumn->addWidget(labelledRow(localized("Fill Window"), std::nullopt, m_fillsWindow));
-    const auto percentLabel = [](double value) {
-        return SliderLabel::percent(value);
-    };
+    const auto percentLabel = [](double value) { return SliderLabel::percent(value); };
     m_opacity = new InspectorSlider(percentOf(picture.opacity), 0, 100, 1, percentLabel);
     InspectorBinding::bindSlider(
         m_opacity, editor, localized("Image Opacity"), [](DMGProject& p, double value) {

@@ -260,10 +260,9 @@ public:
         const QString tool = m_folder.filePath(QStringLiteral("hdiutil"));
         QFile script(tool);
         script.open(QIODevice::WriteOnly);
-        script.write(
-            "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.args\"\n"
-            "if [ \"$1\" = attach ] && [ -f \"$0.delay\" ]; then sleep \"$(cat \"$0.delay\")\"; fi\n"
-            "cat \"$0.out\"\nexit $(cat \"$0.status\")\n");
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.args\"\n"
+                     "if [ \"$1\" = attach ] && [ -f \"$0.delay\" ]; then sleep \"$(cat \"$0.delay\")\"; fi\n"
+                     "cat \"$0.out\"\nexit $(cat \"$0.status\")\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         write(tool + QStringLiteral(".out"), output);
