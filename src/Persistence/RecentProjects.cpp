@@ -3,7 +3,7 @@
 #include "Persistence/ProjectDocument.h"
 #include "Persistence/ProjectPackage.h"
 #include "Persistence/SystemRecentDocuments.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/UserDefaults.h"
 
@@ -177,7 +177,7 @@ void RecentProjects::refresh() {
             }
             if (!summaries)
                 return; // overtaken: the newer refresh lands instead
-            platform::postToGuiThread(
+            platform::postToGUIThread(
                 receiver, [generation, summaries = *std::move(summaries)](RecentProjects& recents) mutable {
                     recents.land(generation, std::move(summaries));
                 });

@@ -1,6 +1,6 @@
 #include "Services/SignatureInspection.h"
 
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Services/CodeSigning.h"
 
 #include <QPointer>
@@ -57,7 +57,7 @@ void SignatureInspection::start() {
             report = inspector(path, target, cancellation);
         } catch (...) {
         }
-        platform::postToGuiThread(receiver, [generation, report](SignatureInspection& inspection) {
+        platform::postToGUIThread(receiver, [generation, report](SignatureInspection& inspection) {
             inspection.land(generation, report);
         });
     });

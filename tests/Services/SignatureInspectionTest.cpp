@@ -75,7 +75,7 @@ protected:
     SlowTools tools;
 };
 
-TEST_F(SignatureInspectionTest, TheReportLandsOnTheGuiThreadFromAWorker) {
+TEST_F(SignatureInspectionTest, TheReportLandsOnTheGUIThreadFromAWorker) {
     SignatureInspection inspection(pool, tools.inspector());
     QSignalSpy changed(&inspection, &SignatureInspection::reportChanged);
 

@@ -4,7 +4,7 @@
 #include "AppBundle/AppInspectorError.h"
 #include "Features/Editing/LatestRequest.h"
 #include "Features/Editing/ProjectEditor.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Platform/Localization.h"
 
 #include <QPointer>
@@ -48,7 +48,7 @@ void start(const QString& bundlePath, const QString& stepName, ProjectEditor& ed
         // The step needs the window's editor, not the requester: the design page and its banner
         // are rebuilt whenever the sidebar changes page, and a choice made from the banner must
         // land all the same. Only the message back needs the requester.
-        platform::postToGuiThread([inspection = std::move(inspection), stepName, target, asker,
+        platform::postToGUIThread([inspection = std::move(inspection), stepName, target, asker,
                                    finished = std::move(finished), number]() {
             Outcome outcome;
             if (!target || !LatestRequest::isLatest(*target, kRequestKind, number)) {

@@ -5,7 +5,7 @@
 #include "DMGEngine/OverallFraction.h"
 #include "Features/Exporting/RunningBuilds.h"
 #include "Platform/CancellationError.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Services/BusyDiskImages.h"
 
 #include <QFileInfo>
@@ -56,7 +56,7 @@ void ExportRun::start(const std::shared_ptr<ExportRun>& run) {
     // The pump: every event, in order, to the GUI thread, until the build has finished the stream.
     std::thread pump([run] {
         while (std::optional<BuildEvent> event = run->events.next()) {
-            platform::postToGuiThread(
+            platform::postToGUIThread(
                 run->session, [event = std::move(*event)](ExportSession& session) { session.handle(event); });
         }
     });
@@ -79,7 +79,7 @@ void ExportRun::start(const std::shared_ptr<ExportRun>& run) {
         // refused; the build no longer touches the file.
         output.release();
         // Not guarded by the session: the success handler runs even when the session is gone.
-        platform::postToGuiThread(
+        platform::postToGUIThread(
             [session = run->session, onSuccess = std::move(run->onSuccess), phase, result] {
                 if (session)
                     session->finish(phase, result);

@@ -2,7 +2,7 @@
 
 #include "Persistence/DecodedPictureFile.h"
 #include "Persistence/RegularFile.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Platform/Images/ImageDecoder.h"
 #include "Platform/Images/ImageLimits.h"
 
@@ -42,7 +42,7 @@ void start(const QString& path, QObject& receiver, Landing land, QThreadPool& po
             bytes = read(path);
         } catch (...) {
         }
-        platform::postToGuiThread(
+        platform::postToGUIThread(
             target, [land = std::move(land), bytes = std::move(bytes)](QObject&) { land(bytes); });
     });
 }

@@ -19,7 +19,7 @@
 #include "Persistence/TemplateLibrary.h"
 #include "Platform/AbbreviatedPath.h"
 #include "Platform/ChooserFolder.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 #include "Services/CodeSigning.h"
@@ -349,7 +349,7 @@ private:
             QList<SigningIdentity> identities = list(cancellation);
             if (cancellation.isCancelled())
                 return;
-            platform::postToGuiThread(pane,
+            platform::postToGUIThread(pane,
                                       [identities = std::move(identities), generation](SigningPane& view) {
                                           // A listing started by a later showing has taken over.
                                           if (generation == view.m_generation)

@@ -1,6 +1,6 @@
 #include "Features/Setup/EnvironmentCheckRuns.h"
 
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -28,7 +28,7 @@ void EnvironmentCheckRuns::start(const QString& profile, Shown shown) {
         const EnvironmentChecks checks = EnvironmentChecks::run(profile, probes, cancellation);
         if (cancellation.isCancelled())
             return;
-        platform::postToGuiThread(
+        platform::postToGUIThread(
             runs, [generation, checks](EnvironmentCheckRuns& self) { self.finished(generation, checks); });
     });
     Q_EMIT changed();

@@ -1,7 +1,7 @@
 #include "Features/Signing/NotarySetupState.h"
 
 #include "DMGEngine/BuildError.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Notarization.h"
@@ -99,7 +99,7 @@ template <class Work> void NotarySetupState::start(Work work, QString profile) {
             } catch (...) {
                 failure = userMessage(std::current_exception());
             }
-            platform::postToGuiThread(
+            platform::postToGUIThread(
                 defaults, [generation, profile, failure, state, adopted](platform::UserDefaults& settings) {
                     if (!failure) {
                         // The name the run started with, not the field as it reads now.

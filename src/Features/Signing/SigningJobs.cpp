@@ -7,7 +7,7 @@
 #include "Features/Signing/SigningRecords.h"
 #include "Platform/CancellationError.h"
 #include "Platform/Error.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Platform/Localization.h"
 #include "Services/BusyDiskImages.h"
 #include "Services/CodeSigning.h"
@@ -26,25 +26,25 @@ public:
 
     ProcessRunner::LineHandler onLine() const {
         return [jobs = m_jobs](const QString& line) {
-            platform::postToGuiThread(jobs, [line](SigningJobs& receiver) { receiver.appendLine(line); });
+            platform::postToGUIThread(jobs, [line](SigningJobs& receiver) { receiver.appendLine(line); });
         };
     }
     void line(const QString& text) const { onLine()(text); }
     void title(const QString& text) const {
-        platform::postToGuiThread(m_jobs, [text](SigningJobs& receiver) { receiver.setBusy(text); });
+        platform::postToGUIThread(m_jobs, [text](SigningJobs& receiver) { receiver.setBusy(text); });
     }
     void submission(const Notarization::Submission& submission) const {
-        platform::postToGuiThread(
+        platform::postToGUIThread(
             m_jobs, [submission](SigningJobs& receiver) { receiver.setSubmission(submission); });
     }
     void fetchLog(const QString& id, const QString& profile) const {
-        platform::postToGuiThread(m_jobs,
+        platform::postToGUIThread(m_jobs,
                                   [id, profile](SigningJobs& receiver) { receiver.fetchLog(id, profile); });
     }
     // Writes the outcome into the editor's project as it is when the write happens; a window
     // that closed meanwhile took its project with it.
     void record(bool (*rule)(DMGProject&, const QString&), const QString& dmg) const {
-        platform::postToGuiThread(m_editor, [rule, dmg](ProjectEditor& editor) {
+        platform::postToGUIThread(m_editor, [rule, dmg](ProjectEditor& editor) {
             DMGProject project = editor.project();
             if (rule(project, dmg))
                 editor.setProject(project);
@@ -106,7 +106,7 @@ bool SigningJobs::run(const QString& title, const QString& dmg, Body body) {
         }
         // The file is free again only once its tool has ended.
         claim.release();
-        platform::postToGuiThread(
+        platform::postToGUIThread(
             jobs, [failure, cancelled](SigningJobs& jobs) { jobs.finish(failure, cancelled); });
         RunningBuilds::shared().end(ticket);
     }).detach();
@@ -179,7 +179,7 @@ void SigningJobs::fetchLog(const QString& submissionID, const QString& profile) 
                 if (!line.isEmpty())
                     lines.append(line);
             }
-            platform::postToGuiThread(jobs, [lines](SigningJobs& receiver) {
+            platform::postToGUIThread(jobs, [lines](SigningJobs& receiver) {
                 for (const QString& line : lines)
                     receiver.m_log.append(line);
                 Q_EMIT receiver.changed();

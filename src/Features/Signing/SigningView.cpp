@@ -19,7 +19,7 @@
 #include "Features/Signing/SigningJobs.h"
 #include "Features/Signing/SubmissionIDField.h"
 #include "Platform/ChooserFolder.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 #include "Services/CodeSigning.h"
@@ -457,13 +457,13 @@ void SigningView::startUp() {
             listing = listIdentities(cancellation);
         if (cancellation.isCancelled())
             listing.reset();
-        platform::postToGuiThread(view, [listing](SigningView& page) { page.identitiesListed(listing); });
+        platform::postToGUIThread(view, [listing](SigningView& page) { page.identitiesListed(listing); });
         if (profileName.isEmpty() || !checkProfile)
             return;
         const bool works = checkProfile(profileName, cancellation);
         if (cancellation.isCancelled())
             return;
-        platform::postToGuiThread(view, [works](SigningView& page) {
+        platform::postToGUIThread(view, [works](SigningView& page) {
             page.m_profileOK = works;
             page.refresh();
         });

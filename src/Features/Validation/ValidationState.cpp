@@ -7,7 +7,7 @@
 #include "Features/Validation/LastExportVerification.h"
 #include "Platform/CancellationError.h"
 #include "Platform/CanonicalPath.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Platform/Localization.h"
 #include "Services/BusyDiskImages.h"
 
@@ -91,7 +91,7 @@ void ValidationState::run() {
                                           cancellation = m_cancellation, generation, ticket, claim,
                                           receiver = QPointer<ValidationState>(this)]() mutable {
         const auto progress = [&](const QString& message) {
-            platform::postToGuiThread(receiver, [generation, message](ValidationState& state) {
+            platform::postToGUIThread(receiver, [generation, message](ValidationState& state) {
                 state.progressArrived(generation, message);
             });
         };
@@ -106,7 +106,7 @@ void ValidationState::run() {
         }
         // This run no longer reads the file: free once no other run of it holds it either.
         claim.reset();
-        platform::postToGuiThread(receiver, [generation, report = std::move(report),
+        platform::postToGUIThread(receiver, [generation, report = std::move(report),
                                              failure = std::move(failure)](ValidationState& state) {
             state.finished(generation, report, failure);
         });

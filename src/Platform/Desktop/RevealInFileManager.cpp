@@ -1,6 +1,6 @@
 #include "Platform/Desktop/RevealInFileManager.h"
 
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -33,7 +33,7 @@ void revealInFileManager(const QString& path, const QDBusConnection& bus, Folder
     // Without a connection no call is made and no answer would ever come.
     if (!bus.isConnected()) {
         if (openFolder)
-            postToGuiThread([folder, openFolder = std::move(openFolder)] { openFolder(folder); });
+            postToGUIThread([folder, openFolder = std::move(openFolder)] { openFolder(folder); });
         return;
     }
     auto* watcher =

@@ -34,12 +34,12 @@ uint32_t crcOf(const QByteArray& bytes) {
 GUIDPartitionLayout::GUIDPartitionLayout(uint64_t volumeBytes)
     : m_volumeSectors((volumeBytes + 4095) / 4096 * 8),
       m_diskSectors(kPartitionFirstSector + m_volumeSectors + kTableSectors + 1),
-      m_diskGuid(guidBytes(QUuid::createUuid())), m_partitionGuid(guidBytes(QUuid::createUuid())) {}
+      m_diskGUID(guidBytes(QUuid::createUuid())), m_partitionGUID(guidBytes(QUuid::createUuid())) {}
 
 QByteArray GUIDPartitionLayout::table() const {
     QByteArray entries(qsizetype(kEntryCount * kEntrySize), '\0');
     entries.replace(0, 16, guidBytes(kAppleHFS));
-    entries.replace(16, 16, m_partitionGuid);
+    entries.replace(16, 16, m_partitionGUID);
     binary::storeLE64(entries.data() + 32, kPartitionFirstSector);
     binary::storeLE64(entries.data() + 40, kPartitionFirstSector + m_volumeSectors - 1);
     const QString name = QStringLiteral("disk image");
@@ -58,7 +58,7 @@ QByteArray GUIDPartitionLayout::header(bool primary, uint32_t tableCRC) const {
     binary::storeLE64(sector.data() + 32, primary ? last : 1);
     binary::storeLE64(sector.data() + 40, 2 + kTableSectors);
     binary::storeLE64(sector.data() + 48, last - kTableSectors - 1);
-    sector.replace(56, 16, m_diskGuid);
+    sector.replace(56, 16, m_diskGUID);
     binary::storeLE64(sector.data() + 72, primary ? 2 : last - kTableSectors);
     binary::storeLE32(sector.data() + 80, uint32_t(kEntryCount));
     binary::storeLE32(sector.data() + 84, uint32_t(kEntrySize));

@@ -38,8 +38,8 @@ private:
 
     uint64_t m_volumeSectors = 0;
     uint64_t m_diskSectors = 0;
-    QByteArray m_diskGuid;
-    QByteArray m_partitionGuid;
+    QByteArray m_diskGUID;
+    QByteArray m_partitionGUID;
 };
 
 } // namespace vantle::platform::udif

@@ -1,6 +1,6 @@
 #include "Services/Updates/AppUpdater.h"
 
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Platform/Localization.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ AppUpdater::AppUpdater(UpdateChecker::Configuration configuration, const QString
     connect(
         &m_controller, &SoftwareUpdater::lastUpdateCheckDateChanged, this,
         [this](const QDateTime& date) { setLastCheck(dateOrNone(date)); }, Qt::QueuedConnection);
-    platform::postToGuiThread(QPointer<AppUpdater>(this), [](AppUpdater& updater) {
+    platform::postToGUIThread(QPointer<AppUpdater>(this), [](AppUpdater& updater) {
         updater.setCanCheck(updater.m_controller.canCheckForUpdates());
         updater.setLastCheck(updater.m_controller.lastUpdateCheckDate());
     });

@@ -1,7 +1,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundPreviewPicture.h"
 
 #include "CanvasEngine/BackgroundRenderer.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -64,7 +64,7 @@ void BackgroundPreviewPicture::request(const QString& assetID, const std::option
             image = decode(bytes);
         } catch (...) {
         }
-        platform::postToGuiThread(std::move(self),
+        platform::postToGUIThread(std::move(self),
                                   [generation, image = std::move(image)](BackgroundPreviewPicture& picture) {
                                       // Another picture was asked for meanwhile: its decode brings the
                                       // picture to keep.

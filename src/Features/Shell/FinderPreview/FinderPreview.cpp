@@ -3,14 +3,14 @@
 #include "DMGEngine/ProcessRunner.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreview/FinderVolumeReader.h"
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 #include "Platform/PropertyListTree.h"
 
 #include <thread>
 
 namespace vantle::FinderPreview {
 
-using platform::postToGuiThread;
+using platform::postToGUIThread;
 
 QStringList mountPointsOf(const QByteArray& attachOutput) {
     const platform::PropertyListTree root =
@@ -54,14 +54,14 @@ void open(const QString& image, FinderPreviewMounts& mounts, Presenter presenter
         if (!mounts.finishAttach(image, points))
             return;
         if (points.isEmpty()) {
-            postToGuiThread([presenter = std::move(presenter), image] {
+            postToGUIThread([presenter = std::move(presenter), image] {
                 if (presenter.openFile)
                     presenter.openFile(image);
             });
             return;
         }
         FinderVolumeLayout layout = FinderVolumeReader::read(points.first());
-        postToGuiThread([presenter = std::move(presenter), layout = std::move(layout), points] {
+        postToGUIThread([presenter = std::move(presenter), layout = std::move(layout), points] {
             if (presenter.showVolume)
                 presenter.showVolume(layout, points);
         });

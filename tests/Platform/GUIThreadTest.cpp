@@ -1,4 +1,4 @@
-#include "Platform/GuiThread.h"
+#include "Platform/GUIThread.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -12,23 +12,23 @@
 namespace vantle::platform {
 namespace {
 
-TEST(GuiThread, WorkPostedFromAWorkerRunsOnTheGuiThreadLater) {
+TEST(GUIThread, WorkPostedFromAWorkerRunsOnTheGUIThreadLater) {
     QThread* ranOn = nullptr;
-    std::thread([&] { postToGuiThread([&] { ranOn = QThread::currentThread(); }); }).join();
+    std::thread([&] { postToGUIThread([&] { ranOn = QThread::currentThread(); }); }).join();
     EXPECT_EQ(ranOn, nullptr) << "never on the worker, never at once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return ranOn != nullptr; }, 5000));
     EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
 }
 
-TEST(GuiThread, WorkForAReceiverGoneBeforeItRunsIsDropped) {
+TEST(GUIThread, WorkForAReceiverGoneBeforeItRunsIsDropped) {
     auto* gone = new QObject;
     QObject kept;
     std::atomic<int> ranFor = 0;
     const QPointer<QObject> goneReceiver(gone);
     const QPointer<QObject> keptReceiver(&kept);
     std::thread([&] {
-        postToGuiThread(goneReceiver, [&](QObject&) { ranFor |= 1; });
-        postToGuiThread(keptReceiver,
+        postToGUIThread(goneReceiver, [&](QObject&) { ranFor |= 1; });
+        postToGUIThread(keptReceiver,
                         [&](QObject& receiver) { ranFor |= receiver.objectName() == "kept" ? 2 : 4; });
     }).join();
     delete gone;

@@ -11,7 +11,7 @@ namespace vantle::platform {
 // Runs `work` on the GUI thread on a later turn of its event loop; callable from any thread. The
 // application object is the context, so the work runs even when whoever asked for it is gone
 // (the end of an export still reaches its success handler).
-template <class Work> void postToGuiThread(Work&& work) {
+template <class Work> void postToGUIThread(Work&& work) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<Work>(work), Qt::QueuedConnection);
 }
 
@@ -19,8 +19,8 @@ template <class Work> void postToGuiThread(Work&& work) {
 // `receiver` is gone by then. Take the pointer on the GUI thread when the work starts: a worker
 // must never take one of an object the GUI thread may be deleting, and the object itself is not
 // the context, since a worker cannot know it still exists when posting.
-template <class Receiver, class Work> void postToGuiThread(QPointer<Receiver> receiver, Work&& work) {
-    postToGuiThread([receiver = std::move(receiver), work = std::forward<Work>(work)]() mutable {
+template <class Receiver, class Work> void postToGUIThread(QPointer<Receiver> receiver, Work&& work) {
+    postToGUIThread([receiver = std::move(receiver), work = std::forward<Work>(work)]() mutable {
         if (receiver)
             work(*receiver);
     });
