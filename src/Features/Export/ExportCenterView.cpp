@@ -56,7 +56,7 @@ void showText(QLineEdit& field, const QString& text) {
 }
 
 ExportCenterView::Outside withDesktopDefaults(ExportCenterView::Outside outside, QWidget* page) {
-    withDesktopDefaults(static_cast<BuildOutside&>(outside), page);
+    fillDesktopDefaults(outside, page);
     if (!outside.presetNotSaved)
         outside.presetNotSaved = [page](const QString& message) {
             QMessageBox box(QMessageBox::Warning, localized("The Preset Was Not Saved"),

@@ -5,7 +5,7 @@
 
 namespace vantle {
 
-void withDesktopDefaults(BuildOutside& outside, QWidget* page) {
+void fillDesktopDefaults(BuildOutside& outside, QWidget* page) {
     if (!outside.chooseOutput)
         outside.chooseOutput = [page](const DMGProject& project) { return askExportOutput(project, page); };
     if (!outside.alert)

@@ -14,7 +14,7 @@ namespace vantle {
 
 // What a page that builds a DMG (the Export page, Quick Create's export step) reaches outside
 // itself; a page's own Outside adds its other needs to these. An empty field takes the desktop's
-// own (withDesktopDefaults).
+// own (fillDesktopDefaults).
 struct BuildOutside {
     // Runs the build in place of the engine (tests).
     ExportSession::BuildFunction build{};
@@ -31,6 +31,6 @@ struct BuildOutside {
 };
 
 // Fills the empty fields that have a desktop's own, asking over `page`'s window.
-void withDesktopDefaults(BuildOutside& outside, QWidget* page);
+void fillDesktopDefaults(BuildOutside& outside, QWidget* page);
 
 } // namespace vantle

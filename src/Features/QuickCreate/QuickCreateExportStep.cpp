@@ -24,7 +24,7 @@ namespace {
 
 QuickCreateExportStep::Outside withDesktopDefaults(QuickCreateExportStep::Outside outside, QWidget* step,
                                                    TemplateLibrary& templates) {
-    withDesktopDefaults(static_cast<BuildOutside&>(outside), step);
+    fillDesktopDefaults(outside, step);
     if (!outside.saveAsTemplate)
         outside.saveAsTemplate = [step, &templates](const DMGProject& project) {
             auto* sheet = new SaveTemplateSheet(project, templates, step);
