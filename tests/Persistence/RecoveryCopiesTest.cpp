@@ -1,6 +1,8 @@
 #include "Persistence/RecoveryCopies.h"
 
+#include "Models/BackgroundEdits.h"
 #include "Platform/Error.h"
+#include "Support/WritesFail.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +67,26 @@ TEST_F(RecoveryCopiesFixture, OnlyWholeCopiesOfOurOwnAreListed) {
         copies.write({QStringLiteral("../escape"), std::nullopt, QStringLiteral("x"), written}, named("x")),
         Error);
     EXPECT_THROW(copies.read(QStringLiteral("../escape")), Error);
+}
+
+// Ended on a full disk: the copy that could not be written is an error, and the earlier copy of
+// the document stays the one offered, with nothing half-written beside it.
+TEST_F(RecoveryCopiesFixture, ACopyThatCannotBeWrittenKeepsTheEarlierOneAndLeavesNothing) {
+    const RecoveryCopy copy{newID(), std::nullopt, QStringLiteral("Untitled"), written};
+    copies.write(copy, named("First"));
+    const QStringList before =
+        QDir(copies.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    DMGProject large = named("Second");
+    BackgroundEdits::setBackgroundImage(large, QStringLiteral("PICTURE"), QByteArray(256 * 1024, 'x'));
+    {
+        test::WritesFail full(16 * 1024);
+        EXPECT_THROW(copies.write(copy, large), Error);
+    }
+    EXPECT_EQ(copies.list(), QList<RecoveryCopy>{copy});
+    EXPECT_EQ(copies.read(copy.id).name, QStringLiteral("First"));
+    EXPECT_EQ(QDir(copies.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              before);
 }
 
 } // namespace
