@@ -3,6 +3,7 @@
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "Components/SaveTemplateSheet.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/Divider.h"
 #include "DesignSystem/FocusChain.h"
 #include "DesignSystem/Palette.h"
 #include "Features/CreativeAtelier/AppBanner.h"
@@ -40,12 +41,9 @@ constexpr int kInspectorMaximumWidth = 360;
 // Space kept between the floating toolbar and the canvas's edges.
 constexpr int kToolbarInset = 12;
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedWidth(kDividerWidth);
-    return line;
+// The edge of a side column: the design system's hairline, as the page's other rules.
+Divider* divider(QWidget* parent) {
+    return new Divider(Qt::Vertical, DS::ColorToken::hairline, parent);
 }
 
 } // namespace
