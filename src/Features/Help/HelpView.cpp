@@ -6,13 +6,11 @@
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/PageScroller.h"
 #include "DesignSystem/PageSurface.h"
-#include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
 #include "Platform/Localization.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -171,10 +169,6 @@ QWidget* HelpView::makeDocumentationSection() {
         m_links << link;
     }
     return section(localized("Apple documentation"), lines);
-}
-
-void HelpView::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), DS::Palette::surface());
 }
 
 } // namespace vantle

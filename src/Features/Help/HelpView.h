@@ -29,9 +29,6 @@ public:
     const QList<DSLabel*>& keyLabels() const { return m_keyLabels; }
     const QList<LinkButton*>& links() const { return m_links; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     QWidget* makeKeyboardSection(const QList<KeyboardShortcutRow>& keyboard);
     QWidget* makeDocumentationSection();

@@ -5,6 +5,7 @@
 #include "Components/AppGlyph.h"
 #include "Components/LinkButton.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/PageSurface.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Typo.h"
 #include "Features/Editing/WorkspaceState.h"
@@ -15,7 +16,6 @@
 #include "Platform/UserDefaults.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,15 +25,6 @@ namespace {
 
 constexpr int kMaxColumnWidth = 860;
 constexpr int kCardMinimumWidth = 190;
-
-// The page's background: the surface colour, read when painted so it follows the appearance.
-class SurfacePage : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::surface()); }
-};
 
 } // namespace
 
@@ -49,7 +40,7 @@ HomeView::HomeView(WorkspaceState& workspace, RecentProjects& recents, platform:
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto* page = new SurfacePage;
+    auto* page = new PageSurface;
     auto* centring = new QHBoxLayout(page);
     centring->setContentsMargins(32, 48, 32, 48);
     m_column = new QWidget;

@@ -5,6 +5,7 @@
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Divider.h"
 #include "DesignSystem/PageScroller.h"
+#include "DesignSystem/PageSurface.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/ReducedMotion.h"
@@ -23,7 +24,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -35,18 +35,6 @@ namespace vantle {
 namespace {
 
 constexpr int kFadeMilliseconds = 220;
-
-// A plain fill in one colour token, for the page's surface and the stepper's connectors.
-class Fill : public QWidget {
-public:
-    explicit Fill(DS::ColorToken color) : m_color(color) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DS::Palette::color(m_color)); }
-
-private:
-    DS::ColorToken m_color;
-};
 
 } // namespace
 
@@ -68,7 +56,7 @@ QuickCreateView::QuickCreateView(WorkspaceState& workspace, AppServices& service
     page->addWidget(makeStepper());
     page->addWidget(new Divider);
 
-    auto* surface = new Fill(DS::ColorToken::surface);
+    auto* surface = new PageSurface;
     auto* centre = new QHBoxLayout(surface);
     centre->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget;
@@ -113,15 +101,15 @@ QuickCreateView::QuickCreateView(WorkspaceState& workspace, AppServices& service
 QuickCreateView::~QuickCreateView() = default;
 
 QWidget* QuickCreateView::makeStepper() {
-    auto* stepper = new Fill(DS::ColorToken::surface);
+    auto* stepper = new PageSurface;
     auto* row = new QHBoxLayout(stepper);
     row->setContentsMargins(0, 12, 0, 12);
     row->setSpacing(8);
     row->addStretch(1);
     for (const QuickCreateStep step : kQuickCreateSteps) {
         if (step != kQuickCreateSteps.front()) {
-            auto* connector = new Fill(DS::ColorToken::border);
-            connector->setFixedSize(28, 1);
+            auto* connector = new Divider(Qt::Horizontal, DS::ColorToken::border);
+            connector->setFixedWidth(28);
             row->addWidget(connector, 0, Qt::AlignVCenter);
         }
         auto* button = new QuickCreateStepButton(step);
@@ -134,7 +122,7 @@ QWidget* QuickCreateView::makeStepper() {
 }
 
 QWidget* QuickCreateView::makeFooter() {
-    auto* footer = new Fill(DS::ColorToken::surface);
+    auto* footer = new PageSurface;
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(24, 12, 24, 12);
     row->setSpacing(12);

@@ -4,6 +4,7 @@
 #include "Components/ItemListAccessible.h"
 #include "DesignSystem/Appearance.h"
 #include "DesignSystem/DSLabel.h"
+#include "DesignSystem/Divider.h"
 #include "DesignSystem/FocusChain.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlainText.h"
@@ -41,10 +42,7 @@ LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, Asset
     auto* tabRow = new QHBoxLayout;
     tabRow->setContentsMargins(8, 8, 8, 8);
     tabRow->addWidget(m_tabs);
-    m_divider = new QFrame(this);
-    m_divider->setFrameShape(QFrame::HLine);
-    m_divider->setFrameShadow(QFrame::Plain);
-    m_divider->setFixedHeight(1);
+    m_divider = new Divider(Qt::Horizontal, DS::ColorToken::hairline, this);
 
     m_list->setModel(m_model);
     // Each decoration row's lock and eye are buttons of their own for a screen reader, and the
@@ -228,9 +226,6 @@ void LayersPanel::applyColors() {
     colors.setColor(QPalette::Window, DS::Palette::surface());
     colors.setColor(QPalette::Base, DS::Palette::surface());
     setPalette(colors);
-    QPalette line = m_divider->palette();
-    line.setColor(QPalette::WindowText, DS::Palette::hairline());
-    m_divider->setPalette(line);
     if (m_addButton)
         m_addButton->setIcon(QIcon(
             Symbols::pixmap(QStringLiteral("plus"), 16, DS::Palette::secondaryText(), devicePixelRatioF())));

@@ -6,7 +6,6 @@
 #include <QThreadPool>
 #include <QWidget>
 
-class QFrame;
 class QListView;
 class QMenu;
 class QStackedWidget;
@@ -17,6 +16,7 @@ namespace vantle {
 
 class AssetLibrary;
 class AssetsPicker;
+class Divider;
 class LayerListModel;
 class ProjectEditor;
 class WorkspaceState;
@@ -63,7 +63,7 @@ private:
     WorkspaceState& m_workspace;
     LayerListModel* m_model;
     QTabBar* m_tabs;
-    QFrame* m_divider;
+    Divider* m_divider;
     QStackedWidget* m_pages;
     QListView* m_list;
     AssetsPicker* m_assets;
