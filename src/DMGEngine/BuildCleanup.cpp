@@ -1,9 +1,7 @@
 #include "DMGEngine/BuildCleanup.h"
 
+#include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/MountTracker.h"
-#include "DMGEngine/ProcessRunner.h"
-#include "DMGEngine/ToolPaths.h"
-#include "Platform/CancellationToken.h"
 #include "Platform/FolderListing.h"
 #include "Platform/Localization.h"
 
@@ -93,18 +91,9 @@ bool removeTree(const QByteArray& path, dev_t device, const QSet<QByteArray>& sp
 } // namespace
 
 QList<LeftBehind> cleanup(const QString& workFolder, const MountTracker& mounts, bool keep) {
-    const CancellationToken notCancellable;
     QSet<QByteArray> stillAttached;
     for (const QString& mountPoint : mounts.all()) {
-        bool detached = false;
-        try {
-            detached = ProcessRunner::run(ToolPaths::kHdiutil,
-                                          {QStringLiteral("detach"), mountPoint, QStringLiteral("-force")},
-                                          {}, notCancellable)
-                           .status == 0;
-        } catch (...) {
-        }
-        if (!detached)
+        if (!DMGBuilder::forceDetach(mountPoint))
             stillAttached.insert(QFile::encodeName(QDir::cleanPath(mountPoint)));
     }
     QList<LeftBehind> failures;

@@ -112,6 +112,17 @@ void detach(const QString& mountPoint, const ProcessRunner::LineHandler& onLine,
     }
 }
 
+bool forceDetach(const QString& mountPoint) {
+    try {
+        return ProcessRunner::run(ToolPaths::kHdiutil,
+                                  {QStringLiteral("detach"), mountPoint, QStringLiteral("-force")}, {},
+                                  CancellationToken())
+                   .status == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 void setCustomIconFlag(const QString& folder) {
     const QString finderInfo = QStringLiteral("com.apple.FinderInfo");
     QByteArray info(kFinderInfoSize, '\0');

@@ -40,6 +40,11 @@ using RetryPause = std::function<void(std::chrono::milliseconds, const Cancellat
 void detach(const QString& mountPoint, const ProcessRunner::LineHandler& onLine,
             const CancellationToken& cancellation, const RetryPause& pause = {});
 
+// One forced detach that no cancellation stops, for a volume nobody looks at any more or a folder
+// that an attach which failed or was cancelled may still have mounted. Harmless where nothing is
+// attached. True when the tool ended the attachment.
+bool forceDetach(const QString& mountPoint);
+
 // Marks the folder (a volume's root) as having a custom icon in its Finder information, keeping
 // every other Finder flag. Never fails: a volume that refuses the attribute keeps no flag.
 void setCustomIconFlag(const QString& folder);

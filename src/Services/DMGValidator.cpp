@@ -253,16 +253,10 @@ Report validate(const QString& dmgPath, const std::optional<QString>& expectedBu
         validation.add(
             CheckItem::make(localized("Mount"), CheckStatus::fail, messageOf(std::current_exception())));
         if (!mountPoint.isEmpty()) {
-            // Stopped in its last moments (a cancellation as the application quits), the attach may
-            // have finished all the same: a volume in our own fresh folder is detached, uncancelled.
-            if (!QDir(mountPoint)
-                     .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-                try {
-                    DMGBuilder::detach(mountPoint, {}, CancellationToken());
-                } catch (...) {
-                    // The next start's sweep takes what is still attached in an owner-stamped folder.
-                }
-            }
+            // A failed attach, or one stopped in its last moments (a cancellation as the application
+            // quits), may have mounted the image all the same. What a forced detach leaves attached
+            // in our owner-stamped folder, the next start's sweep takes.
+            DMGBuilder::forceDetach(mountPoint);
             removeMountFolder(mountPoint);
         }
         return validation.report();
