@@ -142,8 +142,13 @@ bool DocumentController::closeAll() {
 void DocumentController::keepUnsavedWork() {
     for (MainWindow* window : windows()) {
         const Document* document = window->document();
-        if (!document || !document->isModified())
+        if (!document)
             continue;
+        // Changed back to what its file holds: an earlier copy would bring back what was undone.
+        if (!document->isModified()) {
+            m_recoveryCopies.remove(document->recoveryID());
+            continue;
+        }
         const RecoveryCopy copy{document->recoveryID(), document->filePath(), document->displayName(),
                                 QDateTime::currentDateTimeUtc()};
         try {

@@ -93,6 +93,20 @@ TEST_F(RecoveredWork, DiscardingOrClosingWithoutSavingRemovesTheCopy) {
     }
 }
 
+// Restored, then changed back to what its file holds and ended again: nothing is left to offer.
+TEST_F(RecoveredWork, ARestoredDocumentChangedBackToItsFileKeepsNoCopy) {
+    endedWithUnsavedName("Changed");
+    AppFixture next;
+    next.app.offerRecoveredWork();
+    ASSERT_EQ(next.app.documents().windows().size(), 1);
+    MainWindow& restored = *next.app.documents().windows().first();
+    rename(restored, "Installer");
+    ASSERT_FALSE(restored.document()->isModified());
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(keptCopies().isEmpty());
+}
+
 // Ended twice before it is saved, a document keeps one copy with its latest changes.
 TEST_F(RecoveredWork, AnUntitledDocumentComesBackUntitledAndKeepsOneCopy) {
     {
