@@ -36,12 +36,13 @@ namespace {
 
 // A session manager's "die" (a logout going ahead) reaches the application as a Quit event, which
 // closes each window and so would ask about unsaved changes with nobody left to answer. When
-// documents hold unsaved changes, the Quit is taken here: `keep` writes them for the next start
-// and the application ends at once. Our own Quit comes only after every window closed, asked.
+// documents hold unsaved changes, the Quit is taken here and the event loop ends at once, which
+// keeps them for the next start (aboutToQuit). Our own Quit comes only after every window closed,
+// asked.
 class QuitKeepsUnsavedWork : public QObject {
 public:
-    QuitKeepsUnsavedWork(std::function<bool()> hasUnsavedWork, std::function<void()> keep, QObject* parent)
-        : QObject(parent), m_hasUnsavedWork(std::move(hasUnsavedWork)), m_keep(std::move(keep)) {
+    QuitKeepsUnsavedWork(std::function<bool()> hasUnsavedWork, QObject* parent)
+        : QObject(parent), m_hasUnsavedWork(std::move(hasUnsavedWork)) {
         qApp->installEventFilter(this);
     }
 
@@ -49,14 +50,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != qApp || event->type() != QEvent::Quit || !m_hasUnsavedWork())
             return false;
-        m_keep();
         QCoreApplication::exit(0);
         return true;
     }
 
 private:
     std::function<bool()> m_hasUnsavedWork;
-    std::function<void()> m_keep;
 };
 
 } // namespace
@@ -143,8 +142,7 @@ VantleApp::VantleApp(Environment environment)
     // application quits was never asked about (a termination signal, a session manager's "die"
     // after a logout that allowed no questions): it is kept for the next start.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_services.get(), [this] { keepUnsavedWork(); });
-    new QuitKeepsUnsavedWork([this] { return hasUnsavedWork(); }, [this] { keepUnsavedWork(); },
-                             m_services.get());
+    new QuitKeepsUnsavedWork([this] { return hasUnsavedWork(); }, m_services.get());
 #if QT_CONFIG(sessionmanager)
     // A logout under a session manager asks every client first; only a client with unsaved work
     // asks for the user's attention.
