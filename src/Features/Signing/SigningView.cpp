@@ -1,6 +1,7 @@
 #include "Features/Signing/SigningView.h"
 
 #include "Components/ChecklistView.h"
+#include "Components/DiskImageFileDialog.h"
 #include "Components/LogView.h"
 #include "Components/PageHeader.h"
 #include "Components/StepCard.h"
@@ -18,7 +19,6 @@
 #include "Features/Signing/NotarySetupSheet.h"
 #include "Features/Signing/SigningJobs.h"
 #include "Features/Signing/SubmissionIDField.h"
-#include "Platform/ChooserFolder.h"
 #include "Platform/GUIThread.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
@@ -69,18 +69,6 @@ QWidget* checkingIndicator() {
     return indicator;
 }
 
-std::optional<QString> chooseFile(QWidget* parent, const char* folderKey, const QString& title,
-                                  const QString& filter) {
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    const QString key = QString::fromLatin1(folderKey);
-    const QString path =
-        QFileDialog::getOpenFileName(parent, title, platform::ChooserFolder::start(defaults, key), filter);
-    if (path.isEmpty())
-        return std::nullopt;
-    platform::ChooserFolder::remember(defaults, key, path);
-    return path;
-}
-
 // A checklist is rebuilt only when its report changed, not on every line of a job's log (which
 // would also drop a selection in its details). Its rows have new ids on every making, so the
 // report is what is compared.
@@ -110,10 +98,7 @@ SigningView::Outside SigningView::Outside::standard() {
         const QString path = QFileDialog::getExistingDirectory(parent, localized("Choose App"));
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     };
-    outside.chooseDMG = [](QWidget* parent) {
-        return chooseFile(parent, Keys::lastDiskImageFolder, localized("Choose DMG"),
-                          localized("Disk images (*.dmg *.DMG)"));
-    };
+    outside.chooseDMG = &DiskImageFileDialog::choose;
     outside.confirm = [](QWidget* parent, const QString& title, const QString& message) {
         QMessageBox box(QMessageBox::Question, title, title, QMessageBox::Cancel, parent);
         box.setInformativeText(message);

@@ -1,6 +1,7 @@
 #include "Features/Validation/ValidationView.h"
 
 #include "Components/ChecklistView.h"
+#include "Components/DiskImageFileDialog.h"
 #include "Components/PageHeader.h"
 #include "DesignSystem/ActivitySpinner.h"
 #include "DesignSystem/Appearance.h"
@@ -14,12 +15,9 @@
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Validation/DiskImageDrop.h"
 #include "Features/Validation/ValidationDropBox.h"
-#include "Platform/ChooserFolder.h"
 #include "Platform/Localization.h"
-#include "Platform/UserDefaults.h"
 
 #include <QDragEnterEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPushButton>
@@ -37,7 +35,7 @@ constexpr int kColumnWidth = 820;
 ValidationView::ValidationView(ProjectEditor* editor, WorkspaceState& workspace,
                                ValidationState::Validate validate, QWidget* parent)
     : QWidget(parent), m_workspace(workspace), m_state(editor, std::move(validate)),
-      m_chooser(&ValidationView::chooseWithDialog) {
+      m_chooser(&DiskImageFileDialog::choose) {
     setAcceptDrops(true);
 
     auto* surface = new PageSurface;
@@ -184,18 +182,6 @@ QString ValidationView::counts() const {
 
 void ValidationView::validate(const QString& dmgPath) {
     m_state.validate(dmgPath);
-}
-
-std::optional<QString> ValidationView::chooseWithDialog(QWidget* parent) {
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    const QString key = QString::fromLatin1(platform::UserDefaultKeys::lastDiskImageFolder);
-    const QString path = QFileDialog::getOpenFileName(parent, localized("Choose DMG"),
-                                                      platform::ChooserFolder::start(defaults, key),
-                                                      localized("Disk images (*.dmg *.DMG)"));
-    if (path.isEmpty())
-        return std::nullopt;
-    platform::ChooserFolder::remember(defaults, key, path);
-    return path;
 }
 
 void ValidationView::choose() {

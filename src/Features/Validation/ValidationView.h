@@ -34,7 +34,6 @@ public:
                    ValidationState::Validate validate = &DMGValidator::validate, QWidget* parent = nullptr);
 
     void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
-    static std::optional<QString> chooseWithDialog(QWidget* parent);
 
     // Validates `dmgPath` now, as a drop or a hand-over does.
     void validate(const QString& dmgPath);
