@@ -1,6 +1,7 @@
 #include "Features/Library/BackgroundPresetTile.h"
 
 #include "Components/FillSwatch.h"
+#include "Components/InspectorControls/ColorWell.h"
 #include "DesignSystem/DSButton.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/PicturePainting.h"
@@ -75,9 +76,7 @@ protected:
 private:
     void paintSwatch(QPainter& painter) const {
         const QRectF area = rect();
-        const RGBAColor& foreground = m_preset.foreground;
-        const QColor arrow = QColor::fromRgbF(float(foreground.red), float(foreground.green),
-                                              float(foreground.blue), float(foreground.alpha));
+        const QColor arrow = ColorWell::toColor(m_preset.foreground);
         const QRectF symbol(area.center().x() - kArrowSize / 2.0, area.center().y() - kArrowSize / 2.0,
                             kArrowSize, kArrowSize);
         DS::paintRoundedPicture(
