@@ -24,5 +24,8 @@ foreach(built installed IN ZIP_LISTS VANTLE_DEBUG_PROGRAMS VANTLE_DEBUG_DESTINAT
                         COMMAND_ERROR_IS_FATAL ANY)
         execute_process(COMMAND ${VANTLE_OBJCOPY} --add-gnu-debuglink=${debug} "${root}/${installed}"
                         COMMAND_ERROR_IS_FATAL ANY)
+    else()
+        message(WARNING "${root}/${installed} is not installed, so nothing links to ${debug}: "
+                        "run the main install into the same prefix first")
     endif()
 endforeach()
