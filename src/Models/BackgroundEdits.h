@@ -12,9 +12,9 @@ namespace vantle {
 
 struct DMGProject;
 
-// The mutations of the background inspector. Each leaves the background as it is when its
-// precondition no longer holds (a picture edit without a picture, an angle on a fill that is no
-// longer linear, an end colour on a solid fill), so the editor records no step for it.
+// The edits of a background (the inspector's and Quick Create's). Each leaves the background as it is when
+// its precondition no longer holds (a picture edit without a picture, an angle on a fill that is no longer
+// linear, an end colour on a solid fill), so the editor records no step for it.
 namespace BackgroundEdits {
 
 // The solid colour or a gradient's first colour.
