@@ -2,6 +2,7 @@
 
 #include "Application/AppFixture.h"
 #include "Components/BuildResultPanel.h"
+#include "DesignSystem/DSButton.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
@@ -10,6 +11,7 @@
 #include "Features/Help/HelpView.h"
 #include "Features/Home/HomeView.h"
 #include "Features/Library/PresetsView.h"
+#include "Features/Setup/SetupWizard.h"
 #include "Features/Shell/ModeTabs.h"
 #include "Features/Shell/NoProjectView.h"
 #include "Features/Shell/PagePlaceholder.h"
@@ -18,6 +20,7 @@
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StatusBar.h"
 #include "Features/Shell/WindowMenus.h"
+#include "Features/Signing/NotarySetupSheet.h"
 #include "Features/Templates/TemplatesView.h"
 #include "Features/Validation/ValidationView.h"
 #include "Platform/UserDefaults.h"
@@ -504,6 +507,24 @@ TEST_F(MainWindowTest, SetupWizardIgnoresEscapeAndTheCloseButtonUntilItEnds) {
     EXPECT_FALSE(document.setupSheet());
     EXPECT_TRUE(window.setupSheet()); // the start window heard of the reset
     window.setupSheet()->finish(SetupSheet::Exit::close);
+}
+
+// The wizard knows nothing of the Signing page: the shell hands it the page's credentials sheet.
+TEST_F(MainWindowTest, TheSetupWizardOpensTheSigningPagesCredentialsSheet) {
+    platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), false);
+    MainWindow& window = startWindow();
+    window.show();
+    window.presentSetupIfNeeded();
+    QPointer<SetupSheet> sheet = window.setupSheet();
+    ASSERT_TRUE(sheet);
+    while (sheet->wizard().step() != SetupStep::signing)
+        sheet->wizard().primaryButton()->click();
+    sheet->wizard().setUpNotarizationButton()->click();
+    QPointer<NotarySetupSheet> notary = window.findChild<NotarySetupSheet*>();
+    ASSERT_TRUE(notary);
+    EXPECT_TRUE(notary->isVisible());
+    notary->close();
+    sheet->finish(SetupSheet::Exit::close);
 }
 
 } // namespace
