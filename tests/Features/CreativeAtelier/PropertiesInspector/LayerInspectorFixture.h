@@ -3,6 +3,7 @@
 #include "DMGEngine/QtPrinters.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LayerEdits.h"
 #include "Features/Editing/CoalescingTimer.h"
+#include "Features/Editing/ManualTimer.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Platform/UserDefaults.h"
 
@@ -14,29 +15,12 @@
 
 namespace vantle::test {
 
-// The typing pause, fired by hand instead of waited for.
-class HandTimer : public CoalescingTimer {
-public:
-    void start(std::chrono::milliseconds, std::function<void()> expired) override {
-        m_expired = std::move(expired);
-    }
-    void cancel() override { m_expired = nullptr; }
-    bool isPending() const { return bool(m_expired); }
-    void fire() {
-        if (const std::function<void()> expired = std::exchange(m_expired, nullptr))
-            expired();
-    }
-
-private:
-    std::function<void()> m_expired;
-};
-
 // A window's editor over one project of 640 × 400 with the app at (173, 192) and the Applications
 // link at (467, 192), its undo stack, a hand-fired typing pause and settings of its own.
 struct LayerInspectorFixture {
     QTemporaryDir folder;
     DMGProject project;
-    HandTimer* timer = new HandTimer;
+    ManualTimer* timer = new ManualTimer;
     QUndoStack undoStack;
     ProjectEditor editor{ProjectBinding{[this]() -> const DMGProject& { return project; },
                                         [this](const DMGProject& written) { project = written; }},

@@ -15,6 +15,7 @@
 #include "Features/CreativeAtelier/PropertiesInspector/BackgroundPresetCell.h"
 #include "Features/CreativeAtelier/PropertiesInspector/FinderItemInspector.h"
 #include "Features/CreativeAtelier/PropertiesInspector/WindowInspector.h"
+#include "Features/Editing/EditingFixture.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Platform/UserDefaults.h"
@@ -53,14 +54,7 @@ QByteArray pngBytes(const QColor& color) {
 
 // A window's editing core and its inspector pane, 280 points wide, in a shown and active window
 // so fields take the keyboard focus.
-struct PaneFixture {
-    QTemporaryDir folder;
-    DMGProject project;
-    QUndoStack undoStack;
-    ProjectEditor editor{ProjectBinding{[this]() -> const DMGProject& { return project; },
-                                        [this](const DMGProject& written) { project = written; }}};
-    WorkspaceState workspace{SidebarItem::atelier};
-    platform::UserDefaults defaults{folder.filePath(QStringLiteral("Vantle.conf"))};
+struct PaneFixture : test::EditingFixture {
     QWidget window;
     PropertiesInspector* pane = nullptr;
     QLineEdit* elsewhere = new QLineEdit;
@@ -69,10 +63,8 @@ struct PaneFixture {
 
     explicit PaneFixture(std::optional<CanvasSelection> selection = CanvasSelection::window(),
                          const std::function<void(DMGProject&)>& setUp = {}) {
-        project.layers.clear();
         if (setUp)
             setUp(project);
-        editor.setUndoStack(&undoStack);
         workspace.setCanvasSelection(selection);
         pane = new PropertiesInspector(editor, workspace, defaults);
         pane->setPictureChooser([this](QWidget*) -> std::optional<QString> {
@@ -91,13 +83,6 @@ struct PaneFixture {
     template <class Inspector> Inspector* inspector() const {
         QApplication::processEvents(); // a replaced inspector goes on the next turn
         return qobject_cast<Inspector*>(pane->inspector());
-    }
-
-    QStringList steps() const {
-        QStringList names;
-        for (int i = 0; i < undoStack.count(); ++i)
-            names << undoStack.text(i);
-        return names;
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes) const {
