@@ -7,7 +7,8 @@ export folder. Too long for every test run; run it by hand after changing the en
     /usr/bin/python3 tests/EndToEnd/fault_trials.py --vantle build/bin/vantle \\
         --make-project build/bin/e2e_make_project [--only export] [--rounds 1]
 
-It prints one line per trial and a table at the end; the folder of a failing trial is kept.
+It prints one line per trial and the counts at the end; the folder of a failing trial is kept in the
+temporary folder.
 """
 
 import argparse
@@ -70,13 +71,8 @@ def working(app, words):
     return found
 
 
-def leftovers(app, project):
-    run = PreviewBuildRun.__new__(PreviewBuildRun)
-    run.app = app
-    run.temporary = app.path("tmp") / f"vantle-{os.getuid()}"
-    run.previews = run.temporary / "Vantle Previews"
-    run.volumes = [app.path("runtime") / "vantle-volumes", app.path("tmp") / "vantle-volumes"]
-    run.registry = app.path("state") / "Vantle" / "hdiutil" / "attachments"
+def leftovers(run, project):
+    app = run.app
     left = run.leftovers()
     # Anything else of ours in the temporary folder, partial images beside the user's files, notes
     # of work folders whose owner is gone.
@@ -92,15 +88,20 @@ class StepNotCaught(Exception):
     pass
 
 
+# A trial's exit status: the signal came while the step's tool worked and nothing was left; the
+# step ended before it could be caught (nothing was tried); something was left or went wrong.
+CLEAN, FAILED, NOT_CAUGHT = 0, 1, 2
+
+
 def trial(arguments, road, words, name):
-    folder = Path(tempfile.mkdtemp(prefix=f"trial-{road}-", dir=Path.cwd()))
+    folder = Path(tempfile.mkdtemp(prefix=f"vantle-trial-{road}-"))
     (folder / "files").mkdir()
     subprocess.run([arguments.make_project, str(folder / "files")], check=True,
                    preexec_fn=vantle_session.dies_with_driver)
     project = folder / "files" / "Demo.vantle"
     try:
         with Session(arguments.vantle, folder, arguments=[project]) as app:
-            PreviewBuildRun(app, project)  # the large app that keeps each step busy
+            run = PreviewBuildRun(app, project)  # the large app that keeps each step busy
             if road == "validation":
                 # The last export holds the large app too, so that each check takes a while.
                 subprocess.run([str(scenarios.tool_folder(arguments.vantle) / "hdiutil"), "create", "-srcfolder",
@@ -124,20 +125,20 @@ def trial(arguments, road, words, name):
                 wait_until("the dead run's tools to end", lambda: not working(app, ""), timeout=30)
                 app.start_again()
                 app.window(DOCUMENT)
-            wait_until("nothing of ours left", lambda: not leftovers(app, project), timeout=60)
+            wait_until("nothing of ours left", lambda: not leftovers(run, project), timeout=60)
             if name == "SIGKILL":
                 app.press(app.menu_item(app.window(DOCUMENT), "File", "Quit Vantle"))
                 app.wait_exit(timeout=30)
-                check(not leftovers(app, project), f"quitting left {leftovers(app, project)}")
+                check(not leftovers(run, project), f"quitting left {leftovers(run, project)}")
             exported = list((project.parent / "Exports").glob("*.dmg"))
             check(not exported, f"a stopped export left {exported} where the user would take it as finished")
     except StepNotCaught:
         vantle_session.remove_folder(folder)
-        return "not caught: the step ran too briefly", True
+        return "not caught: the step ran too briefly", NOT_CAUGHT
     except ScenarioFailure as failure:
-        return f"FAILED ({failure}); its folder: {folder}", False
+        return f"FAILED ({failure}); its folder: {folder}", FAILED
     vantle_session.remove_folder(folder)
-    return f"clean ({caught[0].split(': ', 1)[1][:90]})", True
+    return f"clean ({caught[0].split(': ', 1)[1][:90]})", CLEAN
 
 
 def main():
@@ -150,9 +151,9 @@ def main():
     parser.add_argument("--trial", nargs=3, metavar=("ROAD", "STEP", "SIGNAL"), help=argparse.SUPPRESS)
     arguments = parser.parse_args()
     if arguments.trial:
-        outcome, clean = trial(arguments, *arguments.trial)
+        outcome, status = trial(arguments, *arguments.trial)
         print(outcome, flush=True)
-        return 0 if clean else 1
+        return status
     results = []
     for _, (road, steps) in itertools.product(range(arguments.rounds), ROADS.items()):
         if arguments.only and road != arguments.only:
@@ -163,9 +164,12 @@ def main():
                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             outcome = (run.stdout.strip().splitlines() or [f"ended with status {run.returncode}"])[-1]
             print(f"{road:10} {words:26} {name:7} {outcome}", flush=True)
-            results.append(run.returncode == 0)
-    print(f"{sum(results)} of {len(results)} trials left nothing behind")
-    return 0 if all(results) else 1
+            results.append(run.returncode)
+    clean, not_caught = results.count(CLEAN), results.count(NOT_CAUGHT)
+    failed = len(results) - clean - not_caught
+    print(f"{len(results)} trials: {clean} caught and clean, {not_caught} not caught (the step ended "
+          f"before the signal), {failed} failed")
+    return 0 if failed == 0 else 1
 
 
 if __name__ == "__main__":
