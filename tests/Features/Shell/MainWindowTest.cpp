@@ -42,7 +42,16 @@
 namespace vantle {
 namespace {
 
-struct MainWindowTest : ::testing::Test, AppFixture {};
+struct MainWindowTest : ::testing::Test, AppFixture {
+    // The start window, shown with the setup sheet a first start presents.
+    MainWindow& startWindowWithSetup() {
+        platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), false);
+        MainWindow& window = startWindow();
+        window.show();
+        window.presentSetupIfNeeded();
+        return window;
+    }
+};
 
 QString pageTitle(const MainWindow& window) {
     if (auto* placeholder = qobject_cast<PagePlaceholder*>(window.page()))
@@ -482,10 +491,7 @@ TEST_F(MainWindowTest, PreviewInFinderWaitsForTheWindowsRunningBuild) {
 }
 
 TEST_F(MainWindowTest, SetupWizardIgnoresEscapeAndTheCloseButtonUntilItEnds) {
-    platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), false);
-    MainWindow& window = startWindow();
-    window.show();
-    window.presentSetupIfNeeded();
+    MainWindow& window = startWindowWithSetup();
     QPointer<SetupSheet> sheet = window.setupSheet();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());
@@ -511,10 +517,7 @@ TEST_F(MainWindowTest, SetupWizardIgnoresEscapeAndTheCloseButtonUntilItEnds) {
 
 // The wizard knows nothing of the Signing page: the shell hands it the page's credentials sheet.
 TEST_F(MainWindowTest, TheSetupWizardOpensTheSigningPagesCredentialsSheet) {
-    platform::UserDefaults::standard().setValue(QStringLiteral("setupAssistantCompleted"), false);
-    MainWindow& window = startWindow();
-    window.show();
-    window.presentSetupIfNeeded();
+    MainWindow& window = startWindowWithSetup();
     QPointer<SetupSheet> sheet = window.setupSheet();
     ASSERT_TRUE(sheet);
     while (sheet->wizard().step() != SetupStep::signing)
