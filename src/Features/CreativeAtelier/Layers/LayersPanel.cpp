@@ -1,5 +1,6 @@
 #include "Features/CreativeAtelier/Layers/LayersPanel.h"
 
+#include "Components/GroupedListClicks.h"
 #include "Components/GroupedListKeys.h"
 #include "Components/ItemListAccessible.h"
 #include "DesignSystem/Appearance.h"
@@ -68,6 +69,7 @@ LayersPanel::LayersPanel(ProjectEditor& editor, WorkspaceState& workspace, Asset
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     GroupedListKeys::install(*m_list);
+    GroupedListClicks::install(*m_list);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setDragEnabled(true);
     m_list->setAcceptDrops(true);

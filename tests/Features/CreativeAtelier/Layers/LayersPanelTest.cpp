@@ -90,6 +90,59 @@ TEST(LayersPanel, ChoosingARowSelectsOnTheCanvasAndTheCanvasHighlightsItsRow) {
     EXPECT_EQ(f.selectedRow(), -1);
 }
 
+// Clicks as a person does at `point` of the list's viewport: on whatever is drawn there, which for
+// the Decorations heading is its own row of title and button.
+void clickOnList(const QListView& list, const QPoint& point, Qt::KeyboardModifiers modifiers, int clicks) {
+    QWidget* target = list.viewport()->childAt(point);
+    if (!target)
+        target = list.viewport();
+    const QPoint at = target->mapFrom(list.viewport(), point);
+    QTest::mouseClick(target, Qt::LeftButton, modifiers, at);
+    if (clicks == 2)
+        QTest::mouseDClick(target, Qt::LeftButton, modifiers, at);
+}
+
+TEST(LayersPanel, AClickOnAHeadingOrTheHintKeepsTheSelection) {
+    // Rows: Finder Items, Window, App, Link, Decorations, B, A (or the hint), Background.
+    struct Click {
+        const char* what;
+        int row;
+        bool withoutLayers;
+        Qt::KeyboardModifiers modifiers;
+        int clicks;
+    };
+    const Click clicks[] = {
+        {"Finder Items", 0, false, {}, 1}, {"Finder Items with Ctrl", 0, false, Qt::ControlModifier, 1},
+        {"Decorations", 4, false, {}, 1},  {"Decorations twice", 4, false, {}, 2},
+        {"the hint", 5, true, {}, 1},      {"the hint twice", 5, true, {}, 2},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.what);
+        PanelFixture f;
+        if (click.withoutLayers)
+            f.editor.change("Delete", [](DMGProject& project) { project.layers.clear(); });
+        const CanvasSelection chosen =
+            click.withoutLayers ? CanvasSelection::applications() : CanvasSelection::layer(f.b);
+        f.workspace.setCanvasSelection(chosen);
+        const int chosenRow = f.selectedRow();
+        ASSERT_NE(chosenRow, -1);
+        QSignalSpy selectionChanges(&f.workspace, &WorkspaceState::canvasSelectionChanged);
+        const QRect heading = f.rowRect(click.row);
+        clickOnList(*f.list(), QPoint(heading.left() + 30, heading.center().y()), click.modifiers,
+                    click.clicks);
+        EXPECT_EQ(f.workspace.canvasSelection(), chosen);
+        EXPECT_EQ(selectionChanges.count(), 0);
+        EXPECT_EQ(f.selectedRow(), chosenRow);
+        EXPECT_EQ(f.list()->currentIndex().row(), chosenRow);
+        EXPECT_EQ(f.workspace.renamingLayer(), std::nullopt);
+
+        // The next click on a row chooses it as ever.
+        clickOnList(*f.list(), f.rowRect(1).center() - QPoint(40, 0), {}, 1);
+        EXPECT_EQ(f.workspace.canvasSelection(), CanvasSelection::window());
+        EXPECT_EQ(f.steps().size(), click.withoutLayers ? 1 : 0) << "no change but the set-up";
+    }
+}
+
 TEST(LayersPanel, AddADecorationChoosesTheToolAndAddsNoLayer) {
     PanelFixture f;
     QStringList titles;
