@@ -1,6 +1,5 @@
 #include "Features/CreativeAtelier/PropertiesInspector/LayerEdits.h"
 
-#include "Features/CreativeAtelier/Layers/LayerRowActions.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Platform/Localization.h"
 
@@ -78,10 +77,7 @@ void LayerEdits::setImage(const char* name, const ImageChange& g) const {
 }
 
 void LayerEdits::typeName(const QString& typed) const {
-    const QString name = LayerRowActions::trimmedName(typed);
-    if (name.isEmpty())
-        return;
-    typing("Rename Layer", [&name](DesignLayer& layer) { layer.name = name; });
+    typing("Rename Layer", [&typed](DesignLayer& layer) { layer.name = typed; });
 }
 
 } // namespace vantle

@@ -45,9 +45,8 @@ public:
     void setArrow(const char* name, bool coalesce, const ArrowChange& g) const;
     void setImage(const char* name, const ImageChange& g) const;
 
-    // A keystroke in the Name field: the typed name without leading and trailing spaces and tabs,
-    // as a "Rename Layer" typing edit. Nothing while that leaves no name: the layer keeps the one
-    // it has, as the layers panel's rename does.
+    // A keystroke in the Name field: the field's text, exactly as typed, becomes the name as a
+    // "Rename Layer" typing edit. An empty name is a name too; the layer list then shows the kind.
     void typeName(const QString& typed) const;
 
     // Applies `f` to the first layer with the id in `project`; false when there is none.

@@ -4,7 +4,6 @@
 #include "Components/InspectorControls/InspectorRow.h"
 #include "Components/InspectorControls/InspectorSlider.h"
 #include "Components/InspectorControls/ToggleSwitch.h"
-#include "Features/CreativeAtelier/Layers/LayerRowActions.h"
 #include "Features/CreativeAtelier/PropertiesInspector/LayerRow.h"
 #include "Features/CreativeAtelier/PropertiesInspector/SliderBinding.h"
 #include "Features/CreativeAtelier/PropertiesInspector/SliderLabel.h"
@@ -53,20 +52,7 @@ void LayerPropertiesSection::showValues(const DesignLayer& layer) {
 }
 
 void LayerPropertiesSection::showName(const QString& name) {
-    if (m_name->hasFocus()) {
-        // The user's text stays while it still stands for the stored name: "Logo " stored as "Logo",
-        // or a field emptied before typing a new name. A rename made elsewhere or an undo replaces it.
-        const QString typed = LayerRowActions::trimmedName(m_name->text());
-        if (typed == name || (typed.isEmpty() && name == m_shownName)) {
-            m_shownName = name;
-            return;
-        }
-    }
-    m_shownName = name;
-    showStoredName(name);
-}
-
-void LayerPropertiesSection::showStoredName(const QString& name) {
+    // Typing stores the field's text, so only a rename made elsewhere or an undo differs.
     if (m_name->text() == name)
         return;
     // Showing the stored name is no rename: an undo shown here would otherwise record a step.
@@ -76,14 +62,11 @@ void LayerPropertiesSection::showStoredName(const QString& name) {
 }
 
 bool LayerPropertiesSection::eventFilter(QObject* watched, QEvent* event) {
-    // A popup (the field's own context menu) takes the focus only for a moment.
+    // Left by the user, a long name shows its beginning again, as it reads in the layer list. A
+    // popup (the field's own context menu) takes the focus only for a moment.
     if (watched == m_name && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        if (const DesignLayer* layer = m_edits.layer())
-            showStoredName(layer->name);
-        // Left by the user, a long name shows its beginning again, as it reads in the layer list.
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         m_name->setCursorPosition(0);
-    }
     return InspectorSection::eventFilter(watched, event);
 }
 

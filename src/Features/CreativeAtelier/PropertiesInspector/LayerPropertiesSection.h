@@ -10,9 +10,8 @@ namespace vantle {
 class InspectorSlider;
 class ToggleSwitch;
 
-// The "Layer" section of every layer: name, opacity, visibility and lock. The name is stored
-// trimmed as the user types, never empty; while the field has the focus it keeps what the user
-// typed (spaces, an emptied field), and when it loses the focus it shows the stored name again.
+// The "Layer" section of every layer: name, opacity, visibility and lock. The name is stored as
+// the user types it, spaces kept and empty allowed, so the field always shows the stored name.
 class LayerPropertiesSection : public InspectorSection {
     Q_OBJECT
 
@@ -27,12 +26,9 @@ protected:
 
 private:
     void showName(const QString& name);
-    void showStoredName(const QString& name);
 
     LayerEdits m_edits;
     QLineEdit* m_name;
-    // The stored name the field stands for.
-    QString m_shownName;
     InspectorSlider* m_opacity;
     ToggleSwitch* m_visible;
     ToggleSwitch* m_locked;

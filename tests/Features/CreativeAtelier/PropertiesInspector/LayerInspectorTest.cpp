@@ -256,7 +256,7 @@ TEST(LayerInspector, ATypingBurstIsOneStep) {
     EXPECT_NEAR(f.layer(id)->content.asText()->color.alpha, 128 / 255.0, 1e-3);
 }
 
-TEST(LayerInspector, TheNameIsStoredTrimmedAndFocusLossShowsTheStoredName) {
+TEST(LayerInspector, TheNameIsStoredAsTypedAndMayBeLeftEmpty) {
     InspectorFixture f;
     const QUuid id = f.addText();
     f.open(id);
@@ -264,14 +264,14 @@ TEST(LayerInspector, TheNameIsStoredTrimmedAndFocusLossShowsTheStoredName) {
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral(" Big Title "));
-    EXPECT_EQ(name->text(), QStringLiteral(" Big Title ")); // the user's spaces stay while typing
-    EXPECT_EQ(f.layer(id)->name, QStringLiteral("Big Title"));
+    EXPECT_EQ(f.layer(id)->name, QStringLiteral(" Big Title "));
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Backspace);
-    EXPECT_EQ(name->text(), QString());
-    EXPECT_EQ(f.layer(id)->name, QStringLiteral("Big Title"));
+    EXPECT_EQ(f.layer(id)->name, QString());
+    // Leaving the field keeps the empty name rather than bringing an older one back.
     f.named<QLineEdit>(QStringLiteral("X"))->setFocus();
-    EXPECT_EQ(name->text(), QStringLiteral("Big Title"));
+    EXPECT_EQ(name->text(), QString());
+    EXPECT_EQ(f.layer(id)->name, QString());
     f.timer->fire();
     EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Rename Layer")});
 
@@ -279,11 +279,11 @@ TEST(LayerInspector, TheNameIsStoredTrimmedAndFocusLossShowsTheStoredName) {
     name->setFocus();
     f.editor.undo();
     EXPECT_EQ(name->text(), QStringLiteral("Layer 1"));
+    EXPECT_EQ(f.layer(id)->name, QStringLiteral("Layer 1"));
 }
 
 // A screen reader or voice control sets the name through the accessibility interface, which emits
-// no textEdited: the layer is renamed as by typing. The undo shown in the field records nothing,
-// though the name it shows, stored with spaces by an older file, is not one typing would store.
+// no textEdited: the layer is renamed as by typing. The undo shown in the field records nothing.
 TEST(LayerInspector, ANameSetThroughTheAccessibilityInterfaceRenamesTheLayer) {
     InspectorFixture f;
     const QUuid id = f.addText();
@@ -291,7 +291,7 @@ TEST(LayerInspector, ANameSetThroughTheAccessibilityInterfaceRenamesTheLayer) {
     f.open(id);
     QLineEdit* name = f.named<QLineEdit>(QStringLiteral("Name"));
     test::setTextAccessibly(*name, QStringLiteral(" Big Title "));
-    EXPECT_EQ(f.layer(id)->name, QStringLiteral("Big Title"));
+    EXPECT_EQ(f.layer(id)->name, QStringLiteral(" Big Title "));
     f.timer->fire();
     EXPECT_EQ(f.steps(), QStringList{QStringLiteral("Rename Layer")});
 
@@ -302,7 +302,7 @@ TEST(LayerInspector, ANameSetThroughTheAccessibilityInterfaceRenamesTheLayer) {
     EXPECT_EQ(f.undoStack.count(), 1);
     ASSERT_TRUE(f.editor.canRedo());
     f.editor.redo();
-    EXPECT_EQ(f.layer(id)->name, QStringLiteral("Big Title"));
+    EXPECT_EQ(f.layer(id)->name, QStringLiteral(" Big Title "));
 }
 
 TEST(LayerInspector, PickersSegmentsAndSwitchesRecordOnlyRealChanges) {

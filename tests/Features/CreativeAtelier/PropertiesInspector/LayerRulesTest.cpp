@@ -158,19 +158,18 @@ TEST(LayerEdits, TypingUnderOneNameIsOneStepPerPause) {
     EXPECT_EQ(f.layer(id)->content.asText()->text, QString());
 }
 
-TEST(LayerEdits, ANameIsStoredTrimmedAndNeverEmpty) {
+TEST(LayerEdits, ANameIsStoredExactlyAsTypedEvenEmpty) {
     struct Row {
         QStringList keystrokes;
         QString stored;
         int steps;
     };
     const Row rows[] = {
-        {{QStringLiteral(" "), QStringLiteral(" L"), QStringLiteral(" Lo ")}, QStringLiteral("Lo"), 1},
-        {{QStringLiteral("Layer "), QStringLiteral("Layer 1 "), QStringLiteral("Layer 1 \t")},
-         QStringLiteral("Layer 1"),
-         0},
-        {{QStringLiteral("Layer"), QString(), QStringLiteral("  ")}, QStringLiteral("Layer"), 1},
-        {{QString(), QStringLiteral("\t")}, QStringLiteral("Layer 1"), 0},
+        {{QStringLiteral(" "), QStringLiteral(" L"), QStringLiteral(" Lo ")}, QStringLiteral(" Lo "), 1},
+        {{QStringLiteral("Layer 1 "), QStringLiteral("Layer 1 \t")}, QStringLiteral("Layer 1 \t"), 1},
+        {{QStringLiteral("Layer"), QString()}, QString(), 1},
+        {{QString(), QStringLiteral("Layer 1")}, QStringLiteral("Layer 1"), 0},
+        {{QStringLiteral("Layer 1")}, QStringLiteral("Layer 1"), 0},
     };
     for (const Row& row : rows) {
         LayerInspectorFixture f;

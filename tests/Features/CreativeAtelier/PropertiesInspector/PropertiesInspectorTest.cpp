@@ -219,6 +219,25 @@ TEST(PropertiesInspector, TheHeaderNamesTheSelectionAndAGoneLayerShowsTheWindow)
     EXPECT_NE(f.inspector<WindowInspector>(), nullptr);
 }
 
+TEST(PropertiesInspector, ANameErasedInTheLayerInspectorLeavesTheHeaderItsSymbolAlone) {
+    DesignLayer layer = DesignLayer::shape(ShapeKind::ellipse, CanvasRect{0, 0, 10, 10});
+    layer.name = QStringLiteral("Badge");
+    PaneFixture f(CanvasSelection::layer(layer.id), [&](DMGProject& p) { p.layers.append(layer); });
+    QLineEdit* name = nullptr;
+    for (QLineEdit* field : f.pane->findChildren<QLineEdit*>())
+        if (field->accessibleName() == QStringLiteral("Name"))
+            name = field;
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(f.project.layers[0].name, QString());
+    EXPECT_EQ(f.pane->headerTitle(), QString());
+    EXPECT_EQ(f.pane->headerSymbol(), QStringLiteral("square.on.square"));
+    EXPECT_EQ(f.inspector<WindowInspector>(), nullptr) << "still the layer's inspector";
+    EXPECT_EQ(name->text(), QString());
+}
+
 TEST(PropertiesInspector, AnEditKeepsTheInspectorAndAFocusedFieldsTyping) {
     PaneFixture f;
     auto* inspector = f.inspector<WindowInspector>();
