@@ -39,19 +39,26 @@ QList<QPointF> DotGrid::dotCenters(const QSizeF& size, qreal spacing) {
     return result;
 }
 
-void DotGrid::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), DS::Palette::stage());
-    const QList<QPointF> centers = dotCenters(size(), m_spacing);
+void DotGrid::paint(QPainter& painter, const QRectF& area, qreal spacing) {
+    painter.fillRect(area, DS::Palette::stage());
+    const QList<QPointF> centers = dotCenters(area.size(), spacing);
     if (centers.isEmpty())
         return;
-    // One path and one fill for the whole grid.
     const qreal radius = kDotDiameter / 2;
     QPainterPath dots;
+    // Dots closer than their diameter overlap; the overlaps stay filled.
+    dots.setFillRule(Qt::WindingFill);
     for (const QPointF& center : centers)
-        dots.addEllipse(center, radius, radius);
+        dots.addEllipse(area.topLeft() + center, radius, radius);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(dots, DS::Palette::gridDot());
+    painter.restore();
+}
+
+void DotGrid::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, rect(), m_spacing);
 }
 
 } // namespace vantle

@@ -174,12 +174,8 @@ void CanvasView::refresh() {
 void CanvasView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const QRectF area = viewport()->rect();
-    painter.fillRect(area, DS::Palette::stage());
+    DotGrid::paint(painter, area, kDotSpacing);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(DS::Palette::gridDot());
-    for (const QPointF& dot : DotGrid::dotCenters(area.size(), kDotSpacing))
-        painter.drawEllipse(dot, DotGrid::kDotDiameter / 2, DotGrid::kDotDiameter / 2);
 
     CanvasController& controller = *m_controller;
     const WorkspaceState& workspace = controller.workspace();

@@ -2,6 +2,7 @@
 
 #include "AppBundle/AppBundleFixture.h"
 #include "CanvasFixture.h"
+#include "DesignSystem/DotGrid.h"
 #include "Features/Editing/ZoomSteps.h"
 #include "Platform/Images/PNGWriter.h"
 
@@ -10,6 +11,8 @@
 #include <QFocusEvent>
 #include <QMimeData>
 #include <QNativeGestureEvent>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPointingDevice>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -299,6 +302,80 @@ TEST(CanvasView, TheWindowOriginIsCentredOnWholePixels) {
     EXPECT_EQ(origin.x(), std::round(origin.x()));
     EXPECT_EQ(origin.y(), std::round(origin.y()));
     EXPECT_NEAR(origin.x(), (900 - 640 * 0.33) / 2, 0.5);
+}
+
+// A device whose engine draws nothing and counts the dots it is asked to fill one by one: any
+// ellipse or path no larger than a dot of the backdrop.
+class DotCounter : public QPaintDevice {
+public:
+    explicit DotCounter(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    int dotsFilledAlone() const { return m_engine.dots; }
+    int pathsFilled() const { return m_engine.paths; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawEllipse(const QRectF& box) override { count(box); }
+        void drawPath(const QPainterPath& path) override {
+            ++paths;
+            count(path.boundingRect());
+        }
+        Type type() const override { return User; }
+        void count(const QRectF& box) {
+            if (box.width() <= DotGrid::kDotDiameter && box.height() <= DotGrid::kDotDiameter)
+                ++dots;
+        }
+        int dots = 0;
+        int paths = 0;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+TEST(CanvasView, TheDotsBehindTheWindowAreOneFilledPath) {
+    CanvasViewFixture f;
+    DotCounter device(f.view.size());
+    f.view.render(&device);
+    EXPECT_EQ(device.dotsFilledAlone(), 0);
+    EXPECT_GT(device.pathsFilled(), 0);
+    // The same dots as the design's own backdrop, where the window leaves them uncovered.
+    QImage canvas(f.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    f.view.viewport()->render(&canvas);
+    DotGrid grid(16);
+    grid.resize(f.view.viewport()->size());
+    const QImage backdrop = grid.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Clear of the focus ring along the edges and of the window's shadow.
+    for (const QRect area : {QRect(16, 16, 48, 48), QRect(canvas.width() - 64, canvas.height() - 64, 48, 48)})
+        EXPECT_EQ(canvas.copy(area), backdrop.copy(area)) << area.x();
+    EXPECT_NE(canvas.pixelColor(24, 24), canvas.pixelColor(32, 32)) << "a dot every 16 points from 8";
 }
 
 } // namespace
