@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
-  libtiff-dev libheif-dev libplist-dev libopenjp2-7-dev zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev
+  libtiff-dev libheif-dev libplist-dev libopenjp2-7-dev zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   # the widgets: SVG symbols, the desktop's colour scheme over D-Bus, the symbols' icon theme
   qt6-svg-dev breeze-icon-theme

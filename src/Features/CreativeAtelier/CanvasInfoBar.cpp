@@ -11,8 +11,10 @@
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Editing/ZoomSteps.h"
+#include "Platform/LocalePercent.h"
 #include "Platform/Localization.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -60,18 +62,13 @@ CanvasInfoBar::CanvasInfoBar(ProjectEditor& editor, WorkspaceState& workspace, Q
     m_zoomMenu = new QToolButton(this);
     m_zoomMenu->setAutoRaise(true);
     m_zoomMenu->setPopupMode(QToolButton::InstantPopup);
-    m_zoomMenu->setFont(DS::Typo::caption());
+    // Digits of equal width: the label keeps its place while the zoom changes.
+    m_zoomMenu->setFont(DS::Typo::numeric());
     auto* menu = new QMenu(m_zoomMenu);
     for (double step : WorkspaceState::kZoomSteps)
-        menu->addAction(NumberText::percent(step), this, [this, step] { m_workspace.setZoom(step); });
+        menu->addAction(QString(), this, [this, step] { m_workspace.setZoom(step); });
     m_zoomMenu->setMenu(menu);
-    // As wide as its widest step: the bar's minimum, and with it the window's, never follows the zoom.
-    int zoomMenuWidth = 0;
-    for (double step : WorkspaceState::kZoomSteps) {
-        m_zoomMenu->setText(NumberText::percent(step));
-        zoomMenuWidth = std::max(zoomMenuWidth, m_zoomMenu->sizeHint().width());
-    }
-    m_zoomMenu->setFixedWidth(zoomMenuWidth);
+    showZoomSteps();
 
     m_zoomIn = new SymbolButton(QStringLiteral("plus.magnifyingglass"), kButtonSize,
                                 DS::ColorToken::secondaryText, this);
@@ -159,9 +156,22 @@ QString CanvasInfoBar::imageLabelText() const {
     return m_image->fullText();
 }
 
+void CanvasInfoBar::showZoomSteps() {
+    const QList<QAction*> items = m_zoomMenu->menu()->actions();
+    // As wide as its widest step: the bar's minimum, and with it the window's, never follows the zoom.
+    int zoomMenuWidth = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString step = localePercent(WorkspaceState::kZoomSteps[i], locale());
+        items[i]->setText(step);
+        m_zoomMenu->setText(step);
+        zoomMenuWidth = std::max(zoomMenuWidth, m_zoomMenu->sizeHint().width());
+    }
+    m_zoomMenu->setFixedWidth(zoomMenuWidth);
+}
+
 void CanvasInfoBar::refresh() {
     const DMGProject& project = m_editor.project();
-    m_zoomMenu->setText(NumberText::percent(m_workspace.zoom()));
+    m_zoomMenu->setText(localePercent(m_workspace.zoom(), locale()));
     m_window->setFullText(windowText(project.window.width, project.window.height));
     m_image->setFullText(imageText(project.window.width, project.window.height));
 
@@ -232,6 +242,15 @@ void CanvasInfoBar::fitToWidth() {
     m_warning->setToolTip(shown.warningText
                               ? warningExplanation()
                               : m_warning->text() + QStringLiteral("\n\n") + warningExplanation());
+}
+
+void CanvasInfoBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The person's locale, or the bar's own, changed: the percentages are written its way.
+    if (event->type() == QEvent::LocaleChange) {
+        showZoomSteps();
+        refresh();
+    }
 }
 
 void CanvasInfoBar::resizeEvent(QResizeEvent* event) {

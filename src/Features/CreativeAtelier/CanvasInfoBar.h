@@ -51,8 +51,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Titles the zoom menu's steps in the bar's locale and sizes the menu's button to the widest.
+    void showZoomSteps();
     void refresh();
     CanvasInfoBarFit::Widths widths() const;
     void fitToWidth();

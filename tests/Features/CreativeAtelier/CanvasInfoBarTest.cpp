@@ -2,7 +2,7 @@
 
 #include "CanvasFixture.h"
 #include "DesignSystem/DSLabel.h"
-#include "DesignSystem/NumberText.h"
+#include "DesignSystem/Typo.h"
 #include "Features/CreativeAtelier/CanvasInfoBarFit.h"
 #include "Features/CreativeAtelier/LabelLegibility.h"
 #include "Features/CreativeAtelier/SymbolButton.h"
@@ -21,8 +21,10 @@
 namespace vantle {
 namespace {
 
+// The bar in an American English locale, whatever the machine's.
 struct InfoBarFixture : test::CanvasFixture {
     CanvasInfoBar bar{editor, workspace};
+    InfoBarFixture() { bar.setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
 };
 
 TEST(CanvasInfoBar, ZoomButtonsStepAndStopAtTheEnds) {
@@ -57,7 +59,50 @@ TEST(CanvasInfoBar, TheZoomMenuListsTheStepsAndAChosenStepNotifiesOnlyOnChange) 
     items.at(8)->trigger();
     EXPECT_DOUBLE_EQ(f.workspace.zoom(), 2);
     EXPECT_EQ(f.bar.zoomMenuButton()->text(), QStringLiteral("200%"));
-    EXPECT_EQ(NumberText::percent(1.126), QStringLiteral("113%"));
+    f.workspace.setZoom(1.126); // between steps after a pinch
+    EXPECT_EQ(f.bar.zoomMenuButton()->text(), QStringLiteral("113%"));
+}
+
+TEST(CanvasInfoBar, PercentagesAreWrittenTheLocalesWayAndFollowItsChange) {
+    struct Case {
+        QLocale locale;
+        QString zoom;      // 150%
+        QString pinched;   // 112.6%
+        QString firstStep; // 25%
+    };
+    // The number, a no-break space, so that the sign never wraps onto a line of its own, and the sign.
+    const auto spaced = [](const char* number) -> QString {
+        return QString::fromLatin1(number) + QChar(0x00A0) + QLatin1Char('%');
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), spaced("150"), spaced("113"), spaced("25")},
+        {QLocale(QLocale::French, QLocale::France), spaced("150"), spaced("113"), spaced("25")},
+        // The same language elsewhere may write it otherwise.
+        {QLocale(QLocale::French, QLocale::Switzerland), QStringLiteral("150%"), QStringLiteral("113%"),
+         QStringLiteral("25%")},
+        {QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("%150"), QStringLiteral("%113"),
+         QStringLiteral("%25")},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("150%"), QStringLiteral("113%"),
+         QStringLiteral("25%")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        InfoBarFixture f;
+        f.workspace.setZoom(1.5);
+        // Set after the zoom: the label already shown is written again.
+        f.bar.setLocale(c.locale);
+        QToolButton* zoom = f.bar.zoomMenuButton();
+        EXPECT_EQ(zoom->text(), c.zoom);
+        EXPECT_EQ(zoom->menu()->actions().at(7)->text(), c.zoom);
+        EXPECT_EQ(zoom->menu()->actions().first()->text(), c.firstStep);
+        f.workspace.setZoom(1.126);
+        EXPECT_EQ(zoom->text(), c.pinched);
+        // The button fits the widest step of this locale.
+        f.workspace.setZoom(4);
+        EXPECT_GE(zoom->width(), zoom->sizeHint().width());
+        // Digits of equal width, so the label does not jitter while the zoom changes.
+        EXPECT_EQ(zoom->font(), DS::Typo::numeric());
+    }
 }
 
 TEST(CanvasInfoBar, SizesShowWholePointsAndTheRenderersPixels) {
