@@ -7,16 +7,21 @@
 #include "DesignSystem/DisclosureButton.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ReducedMotion.h"
+#include "DesignSystem/SpringMotion.h"
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 #include "Platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QGraphicsEffect>
+#include <QGraphicsOpacityEffect>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numbers>
 
 namespace vantle {
 namespace {
@@ -31,6 +36,8 @@ struct Scene {
     virtual QObject& owner() = 0;
     virtual void change() = 0;
     virtual bool atEnd() = 0;
+    // What the change shows on its way, the animation just started.
+    virtual void checkUnderWay(QVariantAnimation&) {}
 };
 
 struct DesignPage : Scene {
@@ -41,7 +48,9 @@ struct DesignPage : Scene {
 
 // The layers panel comes in with the window's spring.
 struct LayersShown : DesignPage {
+    QWidget* panel = new QWidget; // stands for the panel the window puts in
     LayersShown() {
+        page.setLayersPanel(panel);
         f.workspace.setShowLayers(false);
         page.resize(1200, 800);
         page.show();
@@ -52,6 +61,22 @@ struct LayersShown : DesignPage {
         QWidget* layers = column("layersColumn");
         return layers->isVisible() && layers->width() == CreativeAtelierView::kLayersWidth &&
                !layers->graphicsEffect();
+    }
+    // It moves in from the leading edge, the panel whole and riding on the column's moving edge,
+    // and fades in with it.
+    void checkUnderWay(QVariantAnimation& animation) override {
+        // Half the response in, a critically damped spring has gone 1 − (1 + π)·e^−π of its way.
+        animation.setCurrentTime(140);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const double along = 1 - (1 + std::numbers::pi) * std::exp(-std::numbers::pi);
+        QWidget* layers = column("layersColumn");
+        EXPECT_EQ(layers->x(), 0);
+        EXPECT_NEAR(layers->width(), 232 * along, 1);
+        EXPECT_EQ(panel->width(), 232);
+        EXPECT_EQ(panel->geometry().right() + 1, layers->width());
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(layers->graphicsEffect());
+        ASSERT_NE(fade, nullptr);
+        EXPECT_NEAR(fade->opacity(), along, 0.01);
     }
 };
 
@@ -137,9 +162,12 @@ struct SectionCollapsed : Scene {
     }
 };
 
+// Each place's motion as the design gives it: the curve, its length in seconds (a spring's
+// response) and how long the animation runs; a spring runs until it has settled.
 struct Place {
     const char* name;
     Motion motion;
+    int milliseconds;
     std::function<std::unique_ptr<Scene>()> make;
 };
 
@@ -147,12 +175,13 @@ template <typename T> std::function<std::unique_ptr<Scene>()> scene() {
     return [] { return std::make_unique<T>(); };
 }
 
+const int kSpringSettled = SpringMotion::settleMilliseconds(0.28);
 const Place kPlaces[] = {
-    {"layers panel", Motion::windowSpring(), scene<LayersShown>()},
-    {"inspector toggle", Motion::windowSpring(), scene<InspectorHidden>()},
-    {"progress step", Motion::quickEaseOut(), scene<StepChanged>()},
-    {"result card", Motion::entrance(), scene<ResultAppears>()},
-    {"inspector section", Motion::quickEaseOut(), scene<SectionCollapsed>()},
+    {"layers panel", {Motion::Curve::spring, 0.28}, kSpringSettled, scene<LayersShown>()},
+    {"inspector toggle", {Motion::Curve::spring, 0.28}, kSpringSettled, scene<InspectorHidden>()},
+    {"progress step", {Motion::Curve::easeOut, 0.14}, 140, scene<StepChanged>()},
+    {"result card", {Motion::Curve::easeInOut, 0.22}, 220, scene<ResultAppears>()},
+    {"inspector section", {Motion::Curve::easeOut, 0.14}, 140, scene<SectionCollapsed>()},
 };
 
 void reduceMotion(bool reduced) {
@@ -176,8 +205,9 @@ TEST_F(MotionPlaces, EachChangeAnimatesAlongItsMotionToTheSameEnd) {
         ASSERT_NE(animation, nullptr);
         EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
         EXPECT_EQ(Motion::of(*animation), place.motion);
-        EXPECT_EQ(animation->duration(), place.motion.milliseconds());
+        EXPECT_EQ(animation->duration(), place.milliseconds);
         EXPECT_FALSE(scene->atEnd()) << "the change is under way";
+        scene->checkUnderWay(*animation);
         animation->setCurrentTime(animation->duration() / 2);
         EXPECT_FALSE(scene->atEnd());
         animation->setCurrentTime(animation->duration());
