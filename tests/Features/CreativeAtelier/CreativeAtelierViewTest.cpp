@@ -1,6 +1,7 @@
 #include "Features/CreativeAtelier/CreativeAtelierView.h"
 
 #include "AppBannerFixture.h"
+#include "DesignSystem/Appearance.h"
 #include "Features/CreativeAtelier/QuickLookPreview.h"
 #include "Features/Exporting/PreviewFolder.h"
 #include "Platform/UserDefaults.h"
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -165,16 +167,35 @@ TEST(CreativeAtelierView, QuickLookWritesAPreviewHoweverLongTheProjectsName) {
     }
 }
 
-TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) {
+// The darkest and the lightest grey level in an area of a picture.
+std::pair<int, int> greyRange(const QImage& image, const QRect& area) {
+    int darkest = 255, lightest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+    return {darkest, lightest};
+}
+
+TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewInTheLightAppearanceNamedAfterTheProject) {
     QTemporaryDir temporary;
     const test::ScopedEnvironment tmp("TMPDIR", temporary.path());
     BannerFixture f;
     f.project.name = QStringLiteral("Demo/Beta");
+    // A mid grey, on which Finder draws the names white in Dark Mode and near-black in Light Mode.
+    f.project.background.fill = BackgroundFill::solid(RGBAColor{0.5, 0.5, 0.5, 1});
+    f.project.applicationsItem = {{470, 190}, QStringLiteral("Applications")};
+    // The canvas shows Finder dark, in an application that is dark itself.
     f.workspace.setPreviewDark(true);
+    const Appearance::Mode appearance = Appearance::instance().mode();
+    Appearance::instance().setMode(Appearance::Mode::dark);
     CreativeAtelierView screen(f.editor, f.workspace, f.defaults, f.quickLooks, f.workers);
     QSignalSpy finished(&screen, &CreativeAtelierView::quickLookFinished);
     screen.quickLook();
     ASSERT_TRUE(finished.wait(20000));
+    Appearance::instance().setMode(appearance);
     ASSERT_TRUE(screen.quickLookWindow());
     const QString file = screen.quickLookWindow()->file();
     // A preview file of this run, which goes when the run ends.
@@ -182,6 +203,14 @@ TEST(CreativeAtelierView, QuickLookWritesATwiceSizePreviewNamedAfterTheProject) 
     QImage written(file);
     EXPECT_EQ(written.size(), QSize(1280, 800));
     EXPECT_EQ(written.dotsPerMeterX(), 5669);
+
+    // The fill as stored, and the name under the 256-pixel icon at (940, 380) in Light Mode's
+    // grey of a tenth: nothing lighter than the fill.
+    EXPECT_NEAR(qGray(written.pixel(20, 20)), 128, 1);
+    const QRect label(940 - 120, 380 + 128 + 18, 240, 40);
+    const auto [darkest, lightest] = greyRange(written, label);
+    EXPECT_LE(darkest, 40) << "a name is drawn";
+    EXPECT_LE(lightest, 129) << "no white name";
     screen.quickLookWindow()->close();
 }
 
