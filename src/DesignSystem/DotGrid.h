@@ -28,8 +28,8 @@ public:
     // The centres of the dots in an area: x = half, half + spacing, … while x < width, the same
     // for y, row by row. Empty for a spacing below one point or a non-finite one.
     static QList<QPointF> dotCenters(const QSizeF& size, qreal spacing);
-    // Paints the backdrop over `area`: the stage, then every dot added to one path that is filled
-    // once, the dots counted from the area's top left. The canvas paints its own with it.
+    // Paints the backdrop over `area`: the stage, then the dots counted from the area's top left,
+    // all in one fill. The canvas paints its own with it.
     static void paint(QPainter& painter, const QRectF& area, qreal spacing);
 
 protected:

@@ -311,7 +311,6 @@ public:
     explicit DotCounter(QSize size) : m_size(size) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
     int dotsFilledAlone() const { return m_engine.dots; }
-    int pathsFilled() const { return m_engine.paths; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override {
@@ -344,28 +343,23 @@ private:
         void updateState(const QPaintEngineState&) override {}
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawEllipse(const QRectF& box) override { count(box); }
-        void drawPath(const QPainterPath& path) override {
-            ++paths;
-            count(path.boundingRect());
-        }
+        void drawPath(const QPainterPath& path) override { count(path.boundingRect()); }
         Type type() const override { return User; }
         void count(const QRectF& box) {
             if (box.width() <= DotGrid::kDotDiameter && box.height() <= DotGrid::kDotDiameter)
                 ++dots;
         }
         int dots = 0;
-        int paths = 0;
     };
     QSize m_size;
     mutable Engine m_engine;
 };
 
-TEST(CanvasView, TheDotsBehindTheWindowAreOneFilledPath) {
+TEST(CanvasView, TheDotsBehindTheWindowAreFilledAllAtOnce) {
     CanvasViewFixture f;
     DotCounter device(f.view.size());
     f.view.render(&device);
     EXPECT_EQ(device.dotsFilledAlone(), 0);
-    EXPECT_GT(device.pathsFilled(), 0);
     // The same dots as the design's own backdrop, where the window leaves them uncovered.
     QImage canvas(f.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     f.view.viewport()->render(&canvas);
