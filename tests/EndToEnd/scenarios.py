@@ -165,6 +165,30 @@ def arrow_keys_cross_a_sidebar_heading(app, project):
     app.find(pyatspi.ROLE_PUSH_BUTTON, "Dark", within=window)
 
 
+def a_click_on_a_layers_heading_keeps_the_selection(app, project):
+    window = app.window(DOCUMENT)
+    link = row(app, window, "Link")
+    app_row = row(app, window, "App")
+
+    # A heading is no row: a click on one, or on the title of the one with a button, chooses
+    # nothing, so Up then goes on from the row chosen before. Had the click taken the list to the
+    # heading, Up would start there.
+    for heading in ("Finder Items", "Decorations"):
+        app.click(link)
+        wait_until('the "Link" row to be selected', lambda: is_selected(link))
+        app.click(row(app, window, heading), x=30)
+        app.key(DOCUMENT, "Up")
+        wait_until(f'Up after a click on "{heading}" to choose the "App" row', lambda: is_selected(app_row))
+
+    # Down from the Link crosses the Decorations heading to the top decoration.
+    app.click(link)
+    wait_until('the "Link" row to be selected', lambda: is_selected(link))
+    names = row_names(app, window)
+    top = row(app, window, names[names.index("Decorations") + 1])
+    app.key(DOCUMENT, "Down")
+    wait_until("the top decoration to be selected", lambda: is_selected(top))
+
+
 def ctrl_w_closes_quick_look(app, project):
     window = app.window(DOCUMENT)
     app.press(app.menu_item(window, "Canvas", "Quick Look Background"))
@@ -994,6 +1018,7 @@ SCENARIOS = {
     "UndoItemNamesTheLastEdit": undo_item_names_the_last_edit,
     "ActivatingASidebarRowOpensItsPage": activating_a_sidebar_row_opens_its_page,
     "ArrowKeysCrossASidebarHeading": arrow_keys_cross_a_sidebar_heading,
+    "AClickOnALayersHeadingKeepsTheSelection": a_click_on_a_layers_heading_keeps_the_selection,
     "CtrlWClosesQuickLook": ctrl_w_closes_quick_look,
     "QuitLeavesNoPreviewBehind": quit_leaves_no_preview_behind,
     "TerminatedMidPreviewBuildLeavesNothingBehind": terminated_mid_preview_build_leaves_nothing_behind,
