@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -153,15 +154,22 @@ TEST(PropertyListLimits, BinaryListsAreRefusedPastTheirNodeBudget) {
     }
 }
 
-// 40 levels would make 2^41 nodes: refused with little memory to spare, where libplist
-// alone would run out of it.
+// 40 levels would make 2^41 nodes: refused without the memory libplist would take for them
+// (given a quarter of a gigabyte, libplist alone fills it and then gives up).
 TEST(PropertyListLimitsDeathTest, SharedReferencesAreRefusedWithoutTheirExpansion) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QByteArray bytes = Hostile::sharedReferences(40);
-    EXPECT_EXIT(
-        test::exitWithinAddressSpace(
-            64 << 20, [&] { return parsePropertyList(bytes.constData(), size_t(bytes.size())) ? 1 : 0; }),
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(test::exitWithinAddressSpace(
+                    256 << 20,
+                    [&] {
+                        rusage before{};
+                        ::getrusage(RUSAGE_SELF, &before);
+                        const bool read = bool(parsePropertyList(bytes.constData(), size_t(bytes.size())));
+                        rusage after{};
+                        ::getrusage(RUSAGE_SELF, &after);
+                        return read || after.ru_maxrss - before.ru_maxrss > 32 * 1024;
+                    }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Support/HostilePropertyLists.h"
 
 #include <cstdint>
+#include <sys/resource.h>
 #include <vector>
 
 namespace vantle::test::HostilePropertyLists {
@@ -148,9 +149,15 @@ std::vector<Sample> refusedByEveryReader() {
 }
 
 int firstAccepted(const std::function<bool(const QByteArray&)>& refused) {
+    const auto peakKilobytes = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
     const std::vector<Sample> samples = refusedByEveryReader();
     for (size_t index = 0; index < samples.size(); ++index) {
-        if (!refused(samples[index].bytes))
+        const long before = peakKilobytes();
+        if (!refused(samples[index].bytes) || peakKilobytes() - before > 32 * 1024)
             return int(index) + 1;
     }
     return 0;

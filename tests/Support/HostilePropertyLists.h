@@ -34,8 +34,10 @@ struct Sample {
 // and 30 levels of shared references (2^31 nodes).
 std::vector<Sample> refusedByEveryReader();
 
-// For a death test's child: 0 when `refused` holds for every one of those lists, else one more
-// than the index of the first that it does not hold for.
+// For a death test's child: 0 when `refused` holds for every one of those lists and none of them
+// raised the process's peak resident memory by more than 32 MiB, else one more than the index of
+// the first that failed. (libplist gives up quietly where memory runs out, so a refusal alone
+// does not tell a list measured from one expanded until the memory was gone.)
 int firstAccepted(const std::function<bool(const QByteArray&)>& refused);
 
 } // namespace vantle::test::HostilePropertyLists
