@@ -143,19 +143,24 @@ public:
             if (m_at < 0)
                 return true;
             ++m_at;
+            // Each end is looked for after the whole opener, as libplist looks ("<!-->" opens a
+            // comment and does not close it); an instruction's "?" may be its end's too.
             const QByteArrayView rest = m_bytes.sliced(m_at);
             bool passed = true;
-            if (rest.startsWith("?"))
+            if (rest.startsWith("?")) {
                 passed = skipPast("?>", true);
-            else if (rest.startsWith("!--"))
+            } else if (rest.startsWith("!--")) {
+                m_at += 3;
                 passed = skipPast("-->", false);
-            else if (rest.startsWith("![CDATA["))
+            } else if (rest.startsWith("![CDATA[")) {
+                m_at += 8;
                 passed = skipPast("]]>", false);
-            else if (rest.startsWith("!DOCTYPE"))
+            } else if (rest.startsWith("!DOCTYPE")) {
+                m_at += 8;
                 passed = skipDocumentType();
-            else if (rest.startsWith("!"))
+            } else if (rest.startsWith("!")) {
                 return false;
-            else {
+            } else {
                 const std::optional<Tag> tag = readTag();
                 if (!tag)
                     return false;

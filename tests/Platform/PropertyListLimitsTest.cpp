@@ -81,6 +81,7 @@ TEST(PropertyListLimits, NestingIsCountedAsLibplistReadsTheMarkup) {
         {"plain arrays", "<array>", "</array>"},
         {"dictionaries", "<dict><key>k</key>", "</dict>", "<true/>"},
         {"closing tags inside comments", "<array><!-- </array></array> -->", "</array>"},
+        {"closing tags inside a comment that \"<!-->\" opens", "<array><!--></array></array>-->", "</array>"},
         {"closing tags inside CDATA", "<array><string><![CDATA[</array></array>]]></string>", "</array>"},
         {"closing tags inside an instruction", "<array><?x </array></array> ?>", "</array>"},
         {"an instruction's end inside quotes", "<array><?x \"?></array>\" ?>", "</array>"},
