@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <plist/plist.h>
 #include <type_traits>
@@ -17,14 +18,11 @@ struct PropertyListFree {
 };
 using PropertyListTree = std::unique_ptr<std::remove_pointer_t<plist_t>, PropertyListFree>;
 
-// A tree parsed from XML or binary property-list bytes; empty when libplist cannot read them.
+// A tree parsed from XML or binary property-list bytes; empty when libplist cannot read them or
+// when they go past PropertyListLimits (nested too deep, or a binary list whose shared
+// references would expand far beyond its size), which libplist is never given.
 // Walking its dictionaries entry by entry aborts the process on a key holding a NUL (libplist 2.2
 // asserts in its key getter): bytes from outside are checked with PropertyListKeyCheck first.
-inline PropertyListTree parsePropertyList(const char* bytes, std::size_t length) {
-    plist_t root = nullptr;
-    if (length > 0 && length <= 0xFFFFFFFFu)
-        plist_from_memory(bytes, std::uint32_t(length), &root);
-    return PropertyListTree(root);
-}
+PropertyListTree parsePropertyList(const char* bytes, std::size_t length);
 
 } // namespace vantle::platform

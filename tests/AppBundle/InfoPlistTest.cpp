@@ -1,6 +1,8 @@
 #include "AppBundle/InfoPlist.h"
 
 #include "AppBundle/AppBundleFixture.h"
+#include "Support/AddressSpaceLimit.h"
+#include "Support/HostilePropertyLists.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -58,6 +60,20 @@ TEST(InfoPlist, AKeyHoldingANulCharacterLeavesTheOtherKeysReadable) {
               (InfoPlist::Strings{{QStringLiteral("CFBundleName"), QStringLiteral("Nul Key")},
                                   {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.nul")},
                                   {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0")}}));
+}
+
+// Lists nested too deep for libplist's recursion, or whose shared references it would copy into
+// gigabytes: a chosen app with such an Info.plist once ended the application.
+TEST(InfoPlistDeathTest, HostileListsAreRefusedInLittleMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(test::exitWithinAddressSpace(128 << 20,
+                                             [] {
+                                                 return test::HostilePropertyLists::firstAccepted(
+                                                     [](const QByteArray& bytes) {
+                                                         return !InfoPlist::parse(bytes).has_value();
+                                                     });
+                                             }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 // A binary list written by another implementation, Python's plistlib.

@@ -1,6 +1,7 @@
 #include "Platform/PropertyListKeyCheck.h"
 
 #include "Platform/PropertyListTree.h"
+#include "Support/HostilePropertyLists.h"
 
 #include <QByteArray>
 #include <cstdlib>
@@ -62,6 +63,15 @@ TEST(PropertyListKeyCheck, KeysWithANulAreFoundBeforeLibplistReadsThem) {
         ASSERT_TRUE(tree) << c.what;
         EXPECT_EQ(entryCount(tree.get()), 2) << c.what;
     }
+}
+
+// One dictionary of 100,000 entries named by 200,000 offset-table entries: walked once per name,
+// the check took hours; the key with a NUL after them is still found.
+TEST(PropertyListKeyCheck, ADictionaryNamedManyTimesIsLookedAtOnce) {
+    const QByteArray clean = test::HostilePropertyLists::dictionaryNamedManyTimes(200000, 100000);
+    EXPECT_FALSE(binaryPropertyListHasKeyWithNul(clean));
+    const QByteArray withNul = test::HostilePropertyLists::dictionaryNamedManyTimes(200000, 100000, true);
+    EXPECT_TRUE(binaryPropertyListHasKeyWithNul(withNul));
 }
 
 TEST(PropertyListKeyCheck, XMLAndDamagedBytesAreLeftToLibplist) {

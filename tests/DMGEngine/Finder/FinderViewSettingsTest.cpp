@@ -2,19 +2,18 @@
 
 #include "DMGEngine/Finder/DSStoreWriter.h"
 #include "PythonPlist.h"
+#include "Support/AddressSpaceLimit.h"
 #include "Support/DeathTestFolder.h"
+#include "Support/HostilePropertyLists.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace vantle::finder {
 namespace {
@@ -246,24 +245,6 @@ TEST(FinderViewSettingsTest, SaysWhetherTheStoreIsMissingDamagedOrRead) {
     }
 }
 
-// Reads the folder with no more address space than the process has now, so that the file's bytes
-// cannot be held, and exits 0 when it reads as a folder without settings.
-[[noreturn]] void readFolderWithoutMemory(const QString& path) {
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    rlimit limit{};
-    limit.rlim_cur = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + 256 * 1024;
-    limit.rlim_max = RLIM_INFINITY;
-    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
-        std::_Exit(2);
-    const FinderViewSettings::FolderView view = FinderViewSettings::readFolder(path);
-    std::_Exit(view.browserWindow || view.iconView || !view.iconLocations.empty() ? 1 : 0);
-}
-
 // The Finder preview reads a volume on a thread of its own, where an exception that escapes ends
 // the application. Here memory runs out while the file is read: the folder reads as one without
 // settings, and the process lives on.
@@ -275,7 +256,29 @@ TEST(FinderViewSettingsDeathTest, AStoreThatCannotBeReadAtAllIsAFolderWithoutSet
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4 * 1024 * 1024, '\0'));
     }
-    EXPECT_EXIT(readFolderWithoutMemory(folder.path()), ::testing::ExitedWithCode(0), "");
+    // No more address space than the process has now: the file's bytes cannot be held.
+    EXPECT_EXIT(test::exitWithinAddressSpace(
+                    256 * 1024,
+                    [&] {
+                        const FinderViewSettings::FolderView view =
+                            FinderViewSettings::readFolder(folder.path());
+                        return view.browserWindow || view.iconView || !view.iconLocations.empty() ? 1 : 0;
+                    }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// An icon view's list nested too deep for libplist's recursion, or whose shared references it
+// would copy into gigabytes: the validator and the Finder preview read such a .DS_Store.
+TEST(FinderViewSettingsDeathTest, HostileIconViewListsAreRefusedInLittleMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(test::exitWithinAddressSpace(128 << 20,
+                                             [] {
+                                                 return test::HostilePropertyLists::firstAccepted(
+                                                     [](const QByteArray& bytes) {
+                                                         return !FinderViewSettings::readIconView(bytes);
+                                                     });
+                                             }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

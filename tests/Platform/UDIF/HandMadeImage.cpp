@@ -78,6 +78,18 @@ QByteArray handMadeImage(const std::vector<HandMadeTable>& tables) {
     return dataFork + xml + trailer.encode();
 }
 
+QByteArray imageAroundPropertyList(const QByteArray& propertyList) {
+    const QByteArray dataFork(512, '\0');
+    ImageTrailer trailer;
+    trailer.dataForkLength = uint64_t(dataFork.size());
+    trailer.dataChecksumType = ImageTrailer::kChecksumCRC32;
+    trailer.dataChecksum = crcOf(dataFork);
+    trailer.propertyListOffset = uint64_t(dataFork.size());
+    trailer.propertyListLength = uint64_t(propertyList.size());
+    trailer.sectorCount = 1;
+    return dataFork + propertyList + trailer.encode();
+}
+
 QByteArray adcLiterals(const QByteArray& bytes) {
     QByteArray out;
     for (qsizetype at = 0; at < bytes.size(); at += 128) {

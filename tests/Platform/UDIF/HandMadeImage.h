@@ -41,6 +41,10 @@ struct HandMadeTable {
 // our writer: one block table per entry in disk order, data fork checksum, master checksum.
 QByteArray handMadeImage(const std::vector<HandMadeTable>& tables);
 
+// An image of one sector whose trailer names `propertyList` as its property list, whatever it
+// holds.
+QByteArray imageAroundPropertyList(const QByteArray& propertyList);
+
 // ADC as the Mac's oldest images store it, using literal runs only (the reader must still
 // expand them); enough to make a UDCO image.
 QByteArray adcLiterals(const QByteArray& bytes);

@@ -12,6 +12,9 @@
 #include "Platform/UDIF/ChunkCodec.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "Platform/UDIF/UDIFError.h"
+#include "Support/AddressSpaceLimit.h"
+#include "Support/DeathTestFolder.h"
+#include "Support/HostilePropertyLists.h"
 #include "TestDisk.h"
 
 #include <QTemporaryDir>
@@ -253,6 +256,29 @@ TEST(UDIFReader, ANulInsideANameIsNoCrash) {
 
 namespace vantle::platform::udif {
 namespace {
+
+// A property list nested too deep for libplist's recursion, or whose shared references it would
+// copy into gigabytes, once ended hdiutil and the validator: the image is refused as damaged.
+TEST(UDIFReaderDeathTest, HostilePropertyListsAreRefusedInLittleMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const vantle::test::DeathTestFolder folder;
+    const QString path = folder.filePath(QStringLiteral("hostile.dmg"));
+    EXPECT_EXIT(vantle::test::exitWithinAddressSpace(
+                    128 << 20,
+                    [&] {
+                        return vantle::test::HostilePropertyLists::firstAccepted([&](const QByteArray& list) {
+                            writeFile(path, test::imageAroundPropertyList(list));
+                            try {
+                                UDIFReader reader(path);
+                            } catch (const UDIFError& error) {
+                                return error.message().contains(
+                                    QLatin1String("property list cannot be read"));
+                            }
+                            return false;
+                        });
+                    }),
+                ::testing::ExitedWithCode(0), "");
+}
 
 TEST(CRC32, RunsOfZerosMatchTheirBytesWithoutBeingProduced) {
     for (const uint64_t count :

@@ -1,6 +1,7 @@
 #include "Platform/Binary/ByteOrder.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "SigningFixtures.h"
+#include "Support/HostilePropertyLists.h"
 #include "Support/ScopedEnvironment.h"
 #include "TestDisk.h"
 
@@ -169,6 +170,56 @@ TEST(CodesignReading, NestedCodeReachedThroughManyLinksIsCheckedOnce) {
 
     const Output verified = codesign({"--verify", "--deep", "--strict", bundles.first()});
     EXPECT_EQ(verified.status, 0) << verified.text.toStdString();
+}
+
+// A CodeResources or Info.plist nested too deep for libplist's recursion (the tool died), or
+// whose shared references libplist would copy into gigabytes, and a seal of one dictionary named
+// by 200,000 offset-table entries (hours of --verify): each is refused, in a gigabyte of
+// address space that a good bundle is read in as well.
+TEST(CodesignReading, HostilePropertyListsOfABundleAreRefusedInLittleMemory) {
+    QTemporaryDir folder;
+    const QString contents = folder.filePath("Demo.app/Contents");
+    QDir().mkpath(contents + "/MacOS");
+    QDir().mkpath(contents + "/_CodeSignature");
+    const QByteArray infoPlist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key>"
+        "<string>Demo</string></dict></plist>";
+    writeFile(contents + "/Info.plist", infoPlist);
+    linkMachO(contents + "/MacOS", "Demo");
+    const QString app = folder.filePath("Demo.app");
+    const auto limited = [&](const QStringList& arguments) {
+        const auto result = run(QStringLiteral("prlimit"),
+                                QStringList{"--as=1073741824", toolPath(QStringLiteral("codesign"))} +
+                                    arguments + QStringList{app});
+        return Output{result.status, QString::fromUtf8(result.out + result.err)};
+    };
+    ASSERT_EQ(limited({"--verify"}).status, 0) << limited({"--verify"}).text.toStdString();
+
+    for (const auto& sample : test::HostilePropertyLists::refusedByEveryReader()) {
+        SCOPED_TRACE(sample.what);
+        writeFile(contents + "/Info.plist", sample.bytes);
+        const Output described = limited({"-dvvv"});
+        EXPECT_EQ(described.status, 1);
+        EXPECT_TRUE(described.text.contains("not signed at all")) << described.text.toStdString();
+        EXPECT_EQ(limited({"--verify"}).status, 1);
+
+        writeFile(contents + "/Info.plist", infoPlist);
+        writeFile(contents + "/_CodeSignature/CodeResources", sample.bytes);
+        const Output withSeal = limited({"-dvvv"});
+        EXPECT_EQ(withSeal.status, 0);
+        EXPECT_TRUE(withSeal.text.contains("Sealed Resources=none")) << withSeal.text.toStdString();
+        const Output verified = limited({"--verify"});
+        EXPECT_EQ(verified.status, 1);
+        EXPECT_TRUE(verified.text.contains("a sealed resource is missing or invalid"))
+            << verified.text.toStdString();
+    }
+
+    writeFile(contents + "/_CodeSignature/CodeResources",
+              test::HostilePropertyLists::dictionaryNamedManyTimes(200000, 100000, true));
+    const Output verified = limited({"--verify"});
+    EXPECT_EQ(verified.status, 1);
+    EXPECT_TRUE(verified.text.contains("a sealed resource is missing or invalid"))
+        << verified.text.toStdString();
 }
 
 class CodesignDiskImage : public ::testing::Test {

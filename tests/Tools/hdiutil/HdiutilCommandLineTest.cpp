@@ -1,6 +1,8 @@
 // Our hdiutil run as a program, with the command lines the engine uses.
 
+#include "HandMadeImage.h"
 #include "Platform/UDIF/UDIFReader.h"
+#include "Support/HostilePropertyLists.h"
 #include "TestDisk.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@ namespace vantle::hdiutil {
 namespace {
 
 using namespace platform::udif;
+namespace test = platform::udif::test;
 using test::readFile;
 
 QString hdiutil() {
@@ -182,6 +185,31 @@ TEST_F(HdiutilImages, FailuresEndWithAClearLastLineOnStandardError) {
     }
     EXPECT_EQ(readFile(existing), QByteArray("keep"));
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// An image whose property list is nested too deep for libplist's recursion (imageinfo and
+// verify died) or whose shared references libplist would copy into gigabytes is refused as
+// damaged, in a gigabyte of address space that a good image is read in as well.
+TEST_F(HdiutilImages, ImagesWithHostilePropertyListsAreRefusedInLittleMemory) {
+    const auto limited = [](const QStringList& arguments) {
+        return test::run(QStringLiteral("prlimit"),
+                         QStringList{QStringLiteral("--as=1073741824"), hdiutil()} + arguments);
+    };
+    ASSERT_EQ(limited({QStringLiteral("imageinfo"), QStringLiteral("-plist"), rw}).status, 0);
+    ASSERT_EQ(limited({QStringLiteral("verify"), rw}).status, 0);
+    const QString image = folder.filePath(QStringLiteral("hostile.dmg"));
+    for (const auto& sample : vantle::test::HostilePropertyLists::refusedByEveryReader()) {
+        SCOPED_TRACE(sample.what);
+        test::writeFile(image, test::imageAroundPropertyList(sample.bytes));
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("imageinfo"), QStringLiteral("-plist"), image},
+              QStringList{QStringLiteral("verify"), image}}) {
+            const auto result = limited(arguments);
+            EXPECT_EQ(result.status, 1) << arguments.first().toStdString();
+            EXPECT_TRUE(lastLine(result.err).contains("property list cannot be read"))
+                << result.err.toStdString();
+        }
+    }
 }
 
 } // namespace
