@@ -30,6 +30,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -311,23 +312,26 @@ QWidget* SigningView::makeDMGColumn() {
     notaryRow->addWidget(m_notarySetUp, 0, Qt::AlignVCenter);
     rows->addLayout(notaryRow);
 
+    // The status over "Submission " and the id, "Show Apple’s Log" beside the status; the id's
+    // line runs under the button too, so a narrow column still shows the id whole.
     auto* submission = new QWidget;
-    auto* submissionRow = plainRow(submission, 8);
+    auto* submissionGrid = new QGridLayout(submission);
+    submissionGrid->setContentsMargins(0, 0, 0, 0);
+    submissionGrid->setHorizontalSpacing(8);
+    submissionGrid->setVerticalSpacing(1);
     m_submissionSymbol = new SymbolView(QStringLiteral("clock"), 16, DS::ColorToken::info);
-    submissionRow->addWidget(m_submissionSymbol, 0, Qt::AlignVCenter);
-    auto* submissionTexts = new QVBoxLayout;
-    submissionTexts->setSpacing(1);
+    submissionGrid->addWidget(m_submissionSymbol, 0, 0, 2, 1, Qt::AlignVCenter);
     m_submissionStatus = new DSLabel({}, DS::FontToken::callout, DS::ColorToken::primaryText);
-    submissionTexts->addWidget(m_submissionStatus);
-    m_submissionLine = new SubmissionLine;
-    submissionTexts->addWidget(m_submissionLine);
-    submissionRow->addLayout(submissionTexts, 1);
+    submissionGrid->addWidget(m_submissionStatus, 0, 1, Qt::AlignBottom);
     m_appleLog = smallButton(localized("Show Apple’s Log"));
     connect(m_appleLog, &QPushButton::clicked, this, [this] {
         if (m_jobs->submission())
             m_jobs->fetchLog(m_jobs->submission()->id, profile());
     });
-    submissionRow->addWidget(m_appleLog, 0, Qt::AlignVCenter);
+    submissionGrid->addWidget(m_appleLog, 0, 2, Qt::AlignVCenter);
+    m_submissionLine = new SubmissionLine;
+    submissionGrid->addWidget(m_submissionLine, 1, 1, 1, 2);
+    submissionGrid->setColumnStretch(1, 1);
     rows->addWidget(m_submissionRow = dsGroup(submission, 8));
 
     auto* stapleRow = new QHBoxLayout;

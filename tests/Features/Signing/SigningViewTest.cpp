@@ -595,6 +595,29 @@ TEST_F(SigningWindow, ChoosingAFolderThatIsNoAppIsRefusedInTheDropZonesWords) {
     delete page;
 }
 
+// A finished submission shows "Show Apple’s Log" beside its status; the id still shows whole in a
+// 1024-point window.
+TEST_F(SigningWindow, AFinishedSubmissionsIDShowsWholeBesideItsLogButton) {
+    tools.add(
+        QStringLiteral("xcrun"),
+        {RecordingTools::rule({QStringLiteral("submit")}, 0,
+                              QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission)),
+         RecordingTools::rule({QStringLiteral("wait")}, 0,
+                              QStringLiteral("{\"id\":\"%1\",\"status\":\"Invalid\"}\n").arg(kSubmission))});
+    defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("p"));
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    window.resize(1024, 700);
+    window.show();
+    SigningView* page = signingPage(window);
+    ASSERT_TRUE(page->jobs().notarize(dmg, QStringLiteral("p")));
+    ASSERT_TRUE(
+        waitFor([page] { return !page->jobs().running() && page->appleLogButton()->isVisibleTo(page); }));
+    QTest::qWait(50);
+    const QLineEdit* id = page->submissionID();
+    EXPECT_EQ(id->text(), kSubmission);
+    EXPECT_GE(id->contentsRect().width(), id->fontMetrics().horizontalAdvance(kSubmission) + 4);
+}
+
 // Quitting cancels a running tool job and waits for it, as it does for builds.
 TEST_F(SigningWindow, QuittingCancelsARunningJobAndWaitsForIt) {
     tools.add(QStringLiteral("xcrun"), {RecordingTools::rule({QStringLiteral("staple")}, 0,
