@@ -485,6 +485,29 @@ def a_folder_that_is_no_app_is_refused_on_home(app, project):
           "the refused folder was handed to Quick Create")
 
 
+def a_folder_that_is_no_app_is_refused_on_the_signing_page(app, project):
+    window = app.window(DOCUMENT)
+    documents = project.parent / "Documents"
+    documents.mkdir()
+    app.key(DOCUMENT, "ctrl+3")
+
+    # The Application column's chooser is the drop zones': it takes any folder and remembers where.
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose Application", within=window))
+    app.window("Choose App")
+    app.key("Choose App", "ctrl+a")
+    app.type("Choose App", str(documents))
+    app.key("Choose App", "Return")
+    app.wait_window_closed("Choose App")
+
+    app.find(pyatspi.ROLE_LABEL, "“Documents” is not a Mac application. Choose a file that ends in .app.",
+             within=window)
+    # The project's app stays the one checked.
+    app.find(pyatspi.ROLE_LABEL, "Demo.app", within=window)
+    settings = (app.path("config") / "Vantle" / "Vantle.conf").read_text()
+    check(f"lastAppFolder={project.parent}" in settings,
+          f"the chooser did not remember {project.parent} as Home's does:\n{settings}")
+
+
 def quick_create_a_dmg_from_the_document_window(app, project):
     window = app.window(DOCUMENT)
     exports = project.parent / "Exports"
@@ -679,6 +702,22 @@ def signing_notarizing_and_stapling_the_last_export(app, project):
     wait_until('"Notarize" to be enabled', lambda: notarize.getState().contains(pyatspi.STATE_ENABLED), 60)
     app.press(notarize)
     app.find(pyatspi.ROLE_LABEL, "Accepted", within=window, timeout=60)
+    # The submission line: "Submission " and the id, which is a text of its own to select and copy.
+    app.find(pyatspi.ROLE_LABEL, "Submission ", within=window)
+    submission = app.find(pyatspi.ROLE_TEXT, "Submission ID", within=window)
+    check(len(app.text(submission)) > 0, "the submission line shows no id")
+    # A screen reader hears each check as one line: the symbol's meaning in words, then the texts.
+    checks = [label for label in app.find_all(pyatspi.ROLE_LABEL, within=window)
+              if label.name.split(", ")[0] in ("Passed", "Warning", "Failed", "Information", "Skipped")]
+    check(len(checks) >= 2, "the checklists' rows are not read as single lines")
+    for row in checks:
+        check(row.childCount == 0, f"the check {row.name!r} is read in parts")
+    check(not any(label.name in ("pass", "warning", "fail", "info", "skipped")
+                  for label in app.find_all(pyatspi.ROLE_LABEL, within=window)),
+          "a check's symbol is read as its raw value")
+    # The sidebar's project line is one element too.
+    project_line = app.find(pyatspi.ROLE_LABEL, "Project Demo", within=window)
+    check(project_line.childCount == 0, "the sidebar's project line is read in parts")
     log = app.find(pyatspi.ROLE_TEXT, "Activity", within=window)
     wait_until('"Notarized and stapled." in the activity log', lambda: "Notarized and stapled." in app.text(log), 60)
 
@@ -1014,6 +1053,7 @@ SCENARIOS = {
     "HomeListsTheOpenedProjectAndShowAllShowsItsRow": home_lists_the_opened_project_and_show_all_shows_its_row,
     "QuickCreateADMGFromTheDocumentWindow": quick_create_a_dmg_from_the_document_window,
     "AFolderThatIsNoAppIsRefusedOnHome": a_folder_that_is_no_app_is_refused_on_home,
+    "AFolderThatIsNoAppIsRefusedOnTheSigningPage": a_folder_that_is_no_app_is_refused_on_the_signing_page,
     "SigningNotarizingAndStaplingTheLastExport": signing_notarizing_and_stapling_the_last_export,
     "FirstLaunchSetupChecksThisComputerAndLeadsToQuickCreate":
         first_launch_setup_checks_this_computer_and_leads_to_quick_create,
