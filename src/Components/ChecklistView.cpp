@@ -53,7 +53,15 @@ QString ChecklistView::spokenRow(const CheckItem& item) {
     if (item.advice)
         parts << *item.advice;
     parts.removeAll(QString());
-    return parts.join(QStringLiteral(", "));
+    // A part that ends a sentence is followed by the next sentence, not by a comma.
+    QString spoken;
+    for (const QString& part : parts) {
+        if (!spoken.isEmpty())
+            spoken +=
+                QStringView(u".!?…:").contains(spoken.back()) ? QStringLiteral(" ") : QStringLiteral(", ");
+        spoken += part;
+    }
+    return spoken;
 }
 
 ChecklistView::ChecklistView(const QList<CheckItem>& items, QWidget* parent)

@@ -49,11 +49,12 @@ TEST(ChecklistView, EachRowIsReadAsOneElementNamingItsStatusInWords) {
         std::optional<QString> advice;
         const char* spoken;
     };
+    // A detail that ends its sentence is followed by the advice as the next sentence.
     const Case table[] = {
         {CheckStatus::pass, std::nullopt, "Passed, Code signature, Valid."},
         {CheckStatus::warning, QString("Sign it with Developer ID."),
-         "Warning, Code signature, Valid., Sign it with Developer ID."},
-        {CheckStatus::fail, QString("Sign it again."), "Failed, Code signature, Valid., Sign it again."},
+         "Warning, Code signature, Valid. Sign it with Developer ID."},
+        {CheckStatus::fail, QString("Sign it again."), "Failed, Code signature, Valid. Sign it again."},
         {CheckStatus::info, std::nullopt, "Information, Code signature, Valid."},
         {CheckStatus::skipped, std::nullopt, "Skipped, Code signature, Valid."},
     };

@@ -740,11 +740,18 @@ def first_launch_setup_checks_this_computer_and_leads_to_quick_create(app, proje
         app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=sheet))
         app.find(pyatspi.ROLE_LABEL, shown, within=sheet)
     # The real checks of this computer, run on a worker: our own disk-image and notarization tools
-    # are found, and the fresh home has no identity and no notary profile.
-    for detail in ("Vantle’s own disk-image tools are installed. DMGs can be created on this computer.",
-                   "notarytool and stapler are available.", "Not found in your identities folder.",
-                   "Not set up yet."):
-        app.find(pyatspi.ROLE_LABEL, detail, within=sheet, timeout=60)
+    # are found, and the fresh home has no identity and no notary profile. A screen reader reads
+    # each row as one line: the status in words, the title, the detail and the advice.
+    for spoken in ("Passed, Disk image tools, Vantle’s own disk-image tools are installed. DMGs can be created "
+                   "on this computer.",
+                   "Passed, Notarization tools, notarytool and stapler are available.",
+                   "Information, Developer ID certificate, Not found in your identities folder. Requires the Apple "
+                   "Developer Program.",
+                   "Information, Notarization credentials, Not set up yet. Set them up now or later in Signing & "
+                   "Notarization."):
+        wait_until(f"the check {spoken!r}",
+                   lambda: any(label.name.startswith(spoken) and label.childCount == 0
+                               for label in app.find_all(pyatspi.ROLE_LABEL, within=sheet)), 60)
     app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=sheet))
     app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Quick Create", within=sheet))
     app.wait_window_closed("Welcome to Vantle")
