@@ -218,4 +218,8 @@ QString BuildProgressPanel::rowPercent(int index) const {
     return m_rows.at(index)->percent->fullText();
 }
 
+DSLabel* BuildProgressPanel::rowPercentLabel(int index) const {
+    return m_rows.at(index)->percent;
+}
+
 } // namespace vantle

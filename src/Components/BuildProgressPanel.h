@@ -39,6 +39,8 @@ public:
     enum class RowState { completed, current, pending };
     RowState rowState(int index) const;
     QString rowPercent(int index) const;
+    DSLabel* elapsedLabel() const { return m_elapsed; }
+    DSLabel* rowPercentLabel(int index) const;
     LinearProgress* progressBar() const { return m_progress; }
     DSButton* cancelButton() const { return m_cancel; }
     LogDisclosure* log() const { return m_log; }

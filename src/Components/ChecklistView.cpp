@@ -1,7 +1,9 @@
 #include "Components/ChecklistView.h"
 
+#include "DesignSystem/CombinedElement.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/SymbolView.h"
+#include "Platform/Localization.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -30,6 +32,38 @@ ChecklistView::StatusLook ChecklistView::look(CheckStatus status) {
     return {QString(), ColorToken::tertiaryText};
 }
 
+QString ChecklistView::spokenStatus(CheckStatus status) {
+    switch (status) {
+    case CheckStatus::pass:
+        return localized("Passed");
+    case CheckStatus::warning:
+        return localized("Warning");
+    case CheckStatus::fail:
+        return localized("Failed");
+    case CheckStatus::info:
+        return localized("Information");
+    case CheckStatus::skipped:
+        return localized("Skipped");
+    }
+    return {};
+}
+
+QString ChecklistView::spokenRow(const CheckItem& item) {
+    QStringList parts{spokenStatus(item.status), item.title, item.detail};
+    if (item.advice)
+        parts << *item.advice;
+    parts.removeAll(QString());
+    // A part that ends a sentence is followed by the next sentence, not by a comma.
+    QString spoken;
+    for (const QString& part : parts) {
+        if (!spoken.isEmpty())
+            spoken +=
+                QStringView(u".!?…:").contains(spoken.back()) ? QStringLiteral(" ") : QStringLiteral(", ");
+        spoken += part;
+    }
+    return spoken;
+}
+
 ChecklistView::ChecklistView(const QList<CheckItem>& items, QWidget* parent)
     : QWidget(parent), m_rows(new QVBoxLayout(this)) {
     m_rows->setContentsMargins(0, 0, 0, 0);
@@ -50,14 +84,14 @@ void ChecklistView::setItems(const QList<CheckItem>& items) {
         delete item;
     }
     for (const CheckItem& item : items) {
-        auto* row = new QWidget;
+        // Read as one element, as a person sees the row: the symbol's meaning, then the texts.
+        auto* row = new CombinedElement(QAccessible::StaticText);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
         const StatusLook statusLook = look(item.status);
         auto* symbol = new SymbolView(statusLook.symbol, 13, statusLook.color);
         symbol->setFrameWidth(kSymbolFrame);
-        symbol->setAccessibleName(rawValue(item.status));
         // The symbol's box is the height of the title's first line, so it sits beside it.
         symbol->setFixedHeight(16);
         line->addWidget(symbol, 0, Qt::AlignTop);
@@ -80,7 +114,7 @@ void ChecklistView::setItems(const QList<CheckItem>& items) {
             texts->addWidget(advice);
         }
         line->addLayout(texts, 1);
-        row->setAccessibleName(item.title);
+        row->setAccessibleName(spokenRow(item));
         m_rows->addWidget(row);
     }
 }

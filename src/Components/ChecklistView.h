@@ -23,6 +23,10 @@ public:
         friend bool operator==(const StatusLook&, const StatusLook&) = default;
     };
     static StatusLook look(CheckStatus status);
+    // What the status symbol means, in words for a screen reader ("Passed").
+    static QString spokenStatus(CheckStatus status);
+    // A row as a screen reader reads it: the status in words, the title, the detail and the advice.
+    static QString spokenRow(const CheckItem& item);
 
     explicit ChecklistView(const QList<CheckItem>& items = {}, QWidget* parent = nullptr);
 

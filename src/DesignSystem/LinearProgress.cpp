@@ -5,12 +5,60 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
 
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <cmath>
 
 namespace vantle {
 
+namespace {
+
+// To assistive technology the bar is a progress bar whose value is the percentage done, from 0 to
+// 100; an indeterminate bar has no value.
+class LinearProgressAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit LinearProgressAccessible(LinearProgress* bar)
+        : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return bar().percentText();
+        return QAccessibleWidget::text(kind);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override {
+        const std::optional<double> percent = bar().percent();
+        return percent ? QVariant(*percent) : QVariant();
+    }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 100.0; }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 1.0; }
+
+private:
+    const LinearProgress& bar() const { return *static_cast<const LinearProgress*>(object()); }
+};
+
+QAccessibleInterface* linearProgressAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("vantle::LinearProgress") && object && object->isWidgetType())
+        return new LinearProgressAccessible(static_cast<LinearProgress*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 LinearProgress::LinearProgress(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(linearProgressAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_timer.setInterval(30);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -26,9 +74,22 @@ void LinearProgress::setFraction(std::optional<double> fraction) {
     if (fraction == m_fraction)
         return;
     m_fraction = fraction;
-    setAccessibleDescription(fraction ? NumberText::percent(std::clamp(*fraction, 0.0, 1.0)) : QString());
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, percent() ? QVariant(*percent()) : QVariant());
+        QAccessible::updateAccessibility(&changed);
+    }
     updateTimer();
     update();
+}
+
+std::optional<double> LinearProgress::percent() const {
+    if (!m_fraction)
+        return std::nullopt;
+    return std::round(std::clamp(*m_fraction, 0.0, 1.0) * 100);
+}
+
+QString LinearProgress::percentText() const {
+    return m_fraction ? NumberText::percent(std::clamp(*m_fraction, 0.0, 1.0)) : QString();
 }
 
 void LinearProgress::updateTimer() {

@@ -1,30 +1,43 @@
 #include "DesignSystem/Typo.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 #include <array>
+#include <mutex>
 
 namespace vantle::DS::Typo {
 namespace {
 
+enum class Face { ui, mono, numeric };
+
 struct Style {
     int size;
     QFont::Weight weight;
-    bool monospaced;
+    Face face;
 };
 
 constexpr std::array<Style, 11> kScale{{
-    {28, QFont::DemiBold, false}, // display
-    {20, QFont::DemiBold, false}, // title
-    {13, QFont::DemiBold, false}, // headline
-    {13, QFont::Normal, false},   // body
-    {13, QFont::Medium, false},   // bodyMedium
-    {12, QFont::Normal, false},   // callout
-    {11, QFont::Normal, false},   // caption
-    {11, QFont::Medium, false},   // captionMedium
-    {11, QFont::DemiBold, false}, // sectionLabel
-    {11, QFont::Normal, true},    // mono
-    {12, QFont::Normal, false},   // numeric
+    {28, QFont::DemiBold, Face::ui},    // display
+    {20, QFont::DemiBold, Face::ui},    // title
+    {13, QFont::DemiBold, Face::ui},    // headline
+    {13, QFont::Normal, Face::ui},      // body
+    {13, QFont::Medium, Face::ui},      // bodyMedium
+    {12, QFont::Normal, Face::ui},      // callout
+    {11, QFont::Normal, Face::ui},      // caption
+    {11, QFont::Medium, Face::ui},      // captionMedium
+    {11, QFont::DemiBold, Face::ui},    // sectionLabel
+    {11, QFont::Normal, Face::mono},    // mono
+    {12, QFont::Normal, Face::numeric}, // numeric
 }};
+
+// Inter with tabular digits, made at build time and bundled (see NumericFont/). Registered on
+// first use: the font database needs the application object.
+const QString& numericFamily() {
+    static std::once_flag once;
+    std::call_once(
+        once, [] { QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/VantleNumeric-Regular.otf")); });
+    return kNumericFamily;
+}
 
 } // namespace
 
@@ -39,8 +52,13 @@ QFont system(int pixelSize, QFont::Weight weight) {
 
 QFont font(FontToken token) {
     const Style& style = kScale[size_t(token)];
-    if (!style.monospaced)
+    if (style.face == Face::ui)
         return system(style.size, style.weight);
+    if (style.face == Face::numeric) {
+        QFont result = system(style.size, style.weight);
+        result.setFamilies(QStringList() << numericFamily() << result.families());
+        return result;
+    }
     QFont result;
     result.setFamilies(QStringList() << kMonoFamily << QStringLiteral("Monospace"));
     result.setStyleHint(QFont::Monospace);

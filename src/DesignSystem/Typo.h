@@ -11,6 +11,8 @@ namespace vantle::DS::Typo {
 // only face a bare system has, would fall back to book and bold.
 inline const QString kUIFamily = QStringLiteral("Inter");
 inline const QString kMonoFamily = QStringLiteral("DejaVu Sans Mono");
+// Inter whose default digits are its tabular ones: `numeric` text keeps its width as it changes.
+inline const QString kNumericFamily = QStringLiteral("Vantle Numeric");
 
 // The font of a token. Sizes are pixels: a point of the design is one device-independent pixel.
 QFont font(FontToken token);

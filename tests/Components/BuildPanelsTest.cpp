@@ -5,9 +5,13 @@
 #include "Components/LogView.h"
 #include "DMGEngine/QtPrinters.h"
 #include "DesignSystem/DSButton.h"
+#include "DesignSystem/DSLabel.h"
 #include "DesignSystem/LinearProgress.h"
+#include "DesignSystem/Typo.h"
 #include "ScriptedExportSession.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -109,6 +113,55 @@ TEST(BuildProgressPanel, ShowsARunFromItsFirstStepToAReportedProgress) {
     now = kStart.addSecs(60);
     session.publish();
     EXPECT_EQ(panel.elapsedText(), "1m");
+}
+
+// The elapsed time and the step's percentage count in place: their width stays while their digits
+// change, so the header and the row do not shift every second.
+TEST(BuildProgressPanel, ElapsedTimeAndPercentageKeepTheirWidthWhileTheyCount) {
+    ScriptedExportSession session;
+    session.current = started();
+    session.current.step = BuildStep::createImage;
+    session.current.progress = 0.11;
+    BuildProgressPanel panel(&session);
+    QDateTime now = kStart.addSecs(11);
+    panel.setClock([&] { return now; });
+    EXPECT_EQ(panel.elapsedLabel()->font(), DS::Typo::numeric());
+    EXPECT_EQ(panel.rowPercentLabel(3)->font(), DS::Typo::numeric());
+    const int elapsedWidth = panel.elapsedLabel()->sizeHint().width();
+    const int percentWidth = panel.rowPercentLabel(3)->sizeHint().width();
+    ASSERT_EQ(panel.rowPercent(3), "11%");
+
+    now = kStart.addSecs(48);
+    session.current.progress = 0.8;
+    session.publish();
+    ASSERT_EQ(panel.elapsedText(), "48s");
+    ASSERT_EQ(panel.rowPercent(3), "80%");
+    EXPECT_EQ(panel.elapsedLabel()->sizeHint().width(), elapsedWidth);
+    EXPECT_EQ(panel.rowPercentLabel(3)->sizeHint().width(), percentWidth);
+}
+
+// To a screen reader the bar is a progress bar whose value is the overall percentage; a bar that
+// sweeps has no value.
+TEST(BuildProgressPanel, TheBarIsAProgressBarWhoseValueIsAPercentage) {
+    ScriptedExportSession session;
+    session.current = started();
+    BuildProgressPanel panel(&session);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(panel.progressBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+    QAccessibleValueInterface* value = bar->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_FALSE(value->currentValue().isValid());
+    EXPECT_EQ(bar->text(QAccessible::Value), "");
+
+    session.current.completed = {BuildStep::prepare, BuildStep::copyApp, BuildStep::background};
+    session.current.step = BuildStep::createImage;
+    session.current.progress = 0.5; // 3.5 of 11 steps: 31.8 %
+    session.publish();
+    EXPECT_EQ(value->minimumValue().toDouble(), 0);
+    EXPECT_EQ(value->maximumValue().toDouble(), 100);
+    EXPECT_EQ(value->currentValue().toDouble(), 32);
+    EXPECT_EQ(bar->text(QAccessible::Value), "32%");
 }
 
 TEST(BuildProgressPanel, ListsOnlyPlannedStepsAndNamesAFinderPreview) {

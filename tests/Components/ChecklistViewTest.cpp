@@ -2,6 +2,7 @@
 
 #include "DesignSystem/DSLabel.h"
 
+#include <QAccessible>
 #include <gtest/gtest.h>
 
 using namespace vantle;
@@ -38,4 +39,38 @@ TEST(ChecklistView, ShowsEveryRowInOrderWithAdviceOnlyWhenThereIsSome) {
     EXPECT_EQ(detail->textFormat(), Qt::PlainText);
     EXPECT_TRUE(detail->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(detail->wordWrap());
+}
+
+// A screen reader reads a row as one element, as a person sees it: what the symbol means in
+// words, then the title, the detail and the advice. Nothing of the row is reached on its own.
+TEST(ChecklistView, EachRowIsReadAsOneElementNamingItsStatusInWords) {
+    struct Case {
+        CheckStatus status;
+        std::optional<QString> advice;
+        const char* spoken;
+    };
+    // A detail that ends its sentence is followed by the advice as the next sentence.
+    const Case table[] = {
+        {CheckStatus::pass, std::nullopt, "Passed, Code signature, Valid."},
+        {CheckStatus::warning, QString("Sign it with Developer ID."),
+         "Warning, Code signature, Valid. Sign it with Developer ID."},
+        {CheckStatus::fail, QString("Sign it again."), "Failed, Code signature, Valid. Sign it again."},
+        {CheckStatus::info, std::nullopt, "Information, Code signature, Valid."},
+        {CheckStatus::skipped, std::nullopt, "Skipped, Code signature, Valid."},
+    };
+    QList<CheckItem> items;
+    for (const Case& each : table)
+        items << CheckItem::make("Code signature", each.status, "Valid.", each.advice);
+    ChecklistView view(items);
+    view.show();
+    for (int index = 0; index < items.size(); ++index) {
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(view.row(index));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::StaticText) << index;
+        EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8(table[index].spoken));
+        EXPECT_EQ(row->childCount(), 0) << index;
+    }
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_EQ(list->childCount(), items.size());
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QString::fromUtf8(table[2].spoken));
 }

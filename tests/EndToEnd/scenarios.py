@@ -509,6 +509,29 @@ def a_folder_that_is_no_app_is_refused_on_home(app, project):
           "the refused folder was handed to Quick Create")
 
 
+def a_folder_that_is_no_app_is_refused_on_the_signing_page(app, project):
+    window = app.window(DOCUMENT)
+    documents = project.parent / "Documents"
+    documents.mkdir()
+    app.key(DOCUMENT, "ctrl+3")
+
+    # The Application column's chooser is the drop zones': it takes any folder and remembers where.
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose Application", within=window))
+    app.window("Choose App")
+    app.key("Choose App", "ctrl+a")
+    app.type("Choose App", str(documents))
+    app.key("Choose App", "Return")
+    app.wait_window_closed("Choose App")
+
+    app.find(pyatspi.ROLE_LABEL, "“Documents” is not a Mac application. Choose a file that ends in .app.",
+             within=window)
+    # The project's app stays the one checked.
+    app.find(pyatspi.ROLE_LABEL, "Demo.app", within=window)
+    settings = (app.path("config") / "Vantle" / "Vantle.conf").read_text()
+    check(f"lastAppFolder={project.parent}" in settings,
+          f"the chooser did not remember {project.parent} as Home's does:\n{settings}")
+
+
 def quick_create_a_dmg_from_the_document_window(app, project):
     window = app.window(DOCUMENT)
     exports = project.parent / "Exports"
@@ -703,6 +726,22 @@ def signing_notarizing_and_stapling_the_last_export(app, project):
     wait_until('"Notarize" to be enabled', lambda: notarize.getState().contains(pyatspi.STATE_ENABLED), 60)
     app.press(notarize)
     app.find(pyatspi.ROLE_LABEL, "Accepted", within=window, timeout=60)
+    # The submission line: "Submission " and the id, which is a text of its own to select and copy.
+    app.find(pyatspi.ROLE_LABEL, "Submission ", within=window)
+    submission = app.find(pyatspi.ROLE_TEXT, "Submission ID", within=window)
+    check(len(app.text(submission)) > 0, "the submission line shows no id")
+    # A screen reader hears each check as one line: the symbol's meaning in words, then the texts.
+    checks = [label for label in app.find_all(pyatspi.ROLE_LABEL, within=window)
+              if label.name.split(", ")[0] in ("Passed", "Warning", "Failed", "Information", "Skipped")]
+    check(len(checks) >= 2, "the checklists' rows are not read as single lines")
+    for row in checks:
+        check(row.childCount == 0, f"the check {row.name!r} is read in parts")
+    check(not any(label.name in ("pass", "warning", "fail", "info", "skipped")
+                  for label in app.find_all(pyatspi.ROLE_LABEL, within=window)),
+          "a check's symbol is read as its raw value")
+    # The sidebar's project line is one element too.
+    project_line = app.find(pyatspi.ROLE_LABEL, "Project Demo", within=window)
+    check(project_line.childCount == 0, "the sidebar's project line is read in parts")
     log = app.find(pyatspi.ROLE_TEXT, "Activity", within=window)
     wait_until('"Notarized and stapled." in the activity log', lambda: "Notarized and stapled." in app.text(log), 60)
 
@@ -725,11 +764,18 @@ def first_launch_setup_checks_this_computer_and_leads_to_quick_create(app, proje
         app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=sheet))
         app.find(pyatspi.ROLE_LABEL, shown, within=sheet)
     # The real checks of this computer, run on a worker: our own disk-image and notarization tools
-    # are found, and the fresh home has no identity and no notary profile.
-    for detail in ("Vantle’s own disk-image tools are installed. DMGs can be created on this computer.",
-                   "notarytool and stapler are available.", "Not found in your identities folder.",
-                   "Not set up yet."):
-        app.find(pyatspi.ROLE_LABEL, detail, within=sheet, timeout=60)
+    # are found, and the fresh home has no identity and no notary profile. A screen reader reads
+    # each row as one line: the status in words, the title, the detail and the advice.
+    for spoken in ("Passed, Disk image tools, Vantle’s own disk-image tools are installed. DMGs can be created "
+                   "on this computer.",
+                   "Passed, Notarization tools, notarytool and stapler are available.",
+                   "Information, Developer ID certificate, Not found in your identities folder. Requires the Apple "
+                   "Developer Program.",
+                   "Information, Notarization credentials, Not set up yet. Set them up now or later in Signing & "
+                   "Notarization."):
+        wait_until(f"the check {spoken!r}",
+                   lambda: any(label.name.startswith(spoken) and label.childCount == 0
+                               for label in app.find_all(pyatspi.ROLE_LABEL, within=sheet)), 60)
     app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Continue", within=sheet))
     app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Quick Create", within=sheet))
     app.wait_window_closed("Welcome to Vantle")
@@ -1039,6 +1085,7 @@ SCENARIOS = {
     "HomeListsTheOpenedProjectAndShowAllShowsItsRow": home_lists_the_opened_project_and_show_all_shows_its_row,
     "QuickCreateADMGFromTheDocumentWindow": quick_create_a_dmg_from_the_document_window,
     "AFolderThatIsNoAppIsRefusedOnHome": a_folder_that_is_no_app_is_refused_on_home,
+    "AFolderThatIsNoAppIsRefusedOnTheSigningPage": a_folder_that_is_no_app_is_refused_on_the_signing_page,
     "SigningNotarizingAndStaplingTheLastExport": signing_notarizing_and_stapling_the_last_export,
     "FirstLaunchSetupChecksThisComputerAndLeadsToQuickCreate":
         first_launch_setup_checks_this_computer_and_leads_to_quick_create,

@@ -3,6 +3,7 @@
 #include "Components/GroupedListKeys.h"
 #include "Components/ItemListAccessible.h"
 #include "DesignSystem/Appearance.h"
+#include "DesignSystem/CombinedElement.h"
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/SymbolView.h"
@@ -30,7 +31,8 @@ SidebarView::SidebarView(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_projectLine = new QWidget(this);
+    // One element to a screen reader, "Project …", rather than a picture and a label.
+    m_projectLine = new CombinedElement(QAccessible::StaticText, this);
     auto* line = new QHBoxLayout(m_projectLine);
     line->setContentsMargins(16, 8, 16, 8);
     line->setSpacing(8);

@@ -1,5 +1,7 @@
 #include "Features/Signing/SigningView.h"
 
+#include "AppBundle/AppInspector.h"
+#include "Components/AppDropZone.h"
 #include "Components/ChecklistView.h"
 #include "Components/DiskImageFileDialog.h"
 #include "Components/LogView.h"
@@ -18,7 +20,7 @@
 #include "Features/Exporting/ExportPlanner.h"
 #include "Features/Signing/NotarySetupSheet.h"
 #include "Features/Signing/SigningJobs.h"
-#include "Features/Signing/SubmissionIDField.h"
+#include "Features/Signing/SubmissionLine.h"
 #include "Platform/GUIThread.h"
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
@@ -27,8 +29,8 @@
 #include "Services/SignatureInspection.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -93,11 +95,8 @@ SigningView::Outside SigningView::Outside::standard() {
     outside.checkProfile = [](const QString& profile, const CancellationToken& cancellation) {
         return Notarization::validateProfile(profile, cancellation) == nullptr;
     };
-    outside.chooseApp = [](QWidget* parent) {
-        // An app bundle is a folder on this platform.
-        const QString path = QFileDialog::getExistingDirectory(parent, localized("Choose App"));
-        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
-    };
+    // The chooser Home and Quick Create use, opening where the last app was chosen.
+    outside.chooseApp = &AppDropZone::chooseWithDialog;
     outside.chooseDMG = &DiskImageFileDialog::choose;
     outside.confirm = [](QWidget* parent, const QString& title, const QString& message) {
         QMessageBox box(QMessageBox::Question, title, title, QMessageBox::Cancel, parent);
@@ -224,11 +223,12 @@ QWidget* SigningView::makeAppColumn() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(columnHeader(localized("Application"), m_appFile, [this] {
-        if (const std::optional<QString> path =
-                m_outside.chooseApp ? m_outside.chooseApp(window()) : std::nullopt)
-            setAppPath(*path);
-    }));
+    column->addWidget(columnHeader(localized("Application"), m_appFile, [this] { chooseApp(); }));
+    // The chooser takes any folder; one that is no app is refused here, as the drop zones do.
+    m_appRefusal = new DSLabel(QString(), DS::FontToken::callout, DS::ColorToken::danger);
+    m_appRefusal->setWordWrap(true);
+    m_appRefusal->hide();
+    column->addWidget(m_appRefusal);
     m_appPrompt = new DSLabel(localized("Choose an app to check."), DS::FontToken::callout,
                               DS::ColorToken::tertiaryText);
     column->addWidget(m_appPrompt);
@@ -312,31 +312,26 @@ QWidget* SigningView::makeDMGColumn() {
     notaryRow->addWidget(m_notarySetUp, 0, Qt::AlignVCenter);
     rows->addLayout(notaryRow);
 
+    // The status over "Submission " and the id, "Show Apple’s Log" beside the status; the id's
+    // line runs under the button too, so a narrow column still shows the id whole.
     auto* submission = new QWidget;
-    auto* submissionRows = new QVBoxLayout(submission);
-    submissionRows->setContentsMargins(0, 0, 0, 0);
-    submissionRows->setSpacing(4);
-    auto* statusRow = new QHBoxLayout;
-    statusRow->setSpacing(8);
+    auto* submissionGrid = new QGridLayout(submission);
+    submissionGrid->setContentsMargins(0, 0, 0, 0);
+    submissionGrid->setHorizontalSpacing(8);
+    submissionGrid->setVerticalSpacing(1);
     m_submissionSymbol = new SymbolView(QStringLiteral("clock"), 16, DS::ColorToken::info);
-    statusRow->addWidget(m_submissionSymbol, 0, Qt::AlignVCenter);
+    submissionGrid->addWidget(m_submissionSymbol, 0, 0, 2, 1, Qt::AlignVCenter);
     m_submissionStatus = new DSLabel({}, DS::FontToken::callout, DS::ColorToken::primaryText);
-    statusRow->addWidget(m_submissionStatus, 1, Qt::AlignVCenter);
+    submissionGrid->addWidget(m_submissionStatus, 0, 1, Qt::AlignBottom);
     m_appleLog = smallButton(localized("Show Apple’s Log"));
     connect(m_appleLog, &QPushButton::clicked, this, [this] {
         if (m_jobs->submission())
             m_jobs->fetchLog(m_jobs->submission()->id, profile());
     });
-    statusRow->addWidget(m_appleLog, 0, Qt::AlignVCenter);
-    submissionRows->addLayout(statusRow);
-    // The id is what Apple's support and notarytool ask for: it is shown whole, in a read-only
-    // field under the status, as wide as the row, so a click and Select All copy it exactly (a
-    // wrapped label would copy its line breaks). A row narrower than the id scrolls it.
-    auto* idRow = new QHBoxLayout;
-    idRow->setContentsMargins(24, 0, 0, 0);
-    m_submissionID = new SubmissionIDField;
-    idRow->addWidget(m_submissionID, 1);
-    submissionRows->addLayout(idRow);
+    submissionGrid->addWidget(m_appleLog, 0, 2, Qt::AlignVCenter);
+    m_submissionLine = new SubmissionLine;
+    submissionGrid->addWidget(m_submissionLine, 1, 1, 1, 2);
+    submissionGrid->setColumnStretch(1, 1);
     rows->addWidget(m_submissionRow = dsGroup(submission, 8));
 
     auto* stapleRow = new QHBoxLayout;
@@ -373,6 +368,17 @@ QWidget* SigningView::makeDMGColumn() {
     column->addWidget(m_dmgRows);
     column->addStretch(1);
     return dsCard(content, 16);
+}
+
+void SigningView::chooseApp() {
+    const std::optional<QString> path = m_outside.chooseApp ? m_outside.chooseApp(window()) : std::nullopt;
+    if (!path)
+        return; // cancelled: an earlier refusal stays
+    const std::optional<AppInspectorError> refusal = AppInspector::bundleRefusal(*path);
+    m_appRefusal->setFullText(refusal ? refusal->message() : QString());
+    m_appRefusal->setVisible(refusal.has_value());
+    if (!refusal)
+        setAppPath(*path);
 }
 
 std::optional<SigningIdentity> SigningView::selectedIdentity() const {
@@ -563,10 +569,7 @@ void SigningView::refresh() {
                                           : submission->finished() ? DS::ColorToken::danger
                                                                    : DS::ColorToken::info);
         m_submissionStatus->setText(submission->status);
-        if (m_submissionID->text() != submission->id) {
-            m_submissionID->setText(submission->id);
-            m_submissionID->setCursorPosition(0);
-        }
+        m_submissionLine->setID(submission->id);
         m_appleLog->setVisible(submission->finished());
     }
     m_staple->setEnabled(!running);
@@ -594,6 +597,10 @@ void SigningView::showNewLogLines() {
         m_logView->setLines(log.shown());
     }
     m_logLinesSeen = log.total();
+}
+
+QLineEdit* SigningView::submissionID() const {
+    return m_submissionLine->field();
 }
 
 QString SigningView::busyText() const {

@@ -23,6 +23,7 @@ class LogView;
 class ProjectEditor;
 class SignatureInspection;
 class SigningJobs;
+class SubmissionLine;
 class SymbolView;
 class WorkspaceState;
 
@@ -89,18 +90,23 @@ public:
     QWidget* warningLine() const { return m_developerIDWarning; }
     QWidget* submissionRow() const { return m_submissionRow; }
     QString submissionSymbol() const;
-    QLineEdit* submissionID() const { return m_submissionID; }
+    DSLabel* submissionStatus() const { return m_submissionStatus; }
+    SubmissionLine* submissionLine() const { return m_submissionLine; }
+    QLineEdit* submissionID() const;
     LogView* logView() const { return m_logView; }
     QWidget* activity() const { return m_activity; }
     ChecklistView* appChecklist() const { return m_appChecklist; }
     ChecklistView* dmgChecklist() const { return m_dmgChecklist; }
     QWidget* appPrompt() const { return m_appPrompt; }
+    // Why the last chosen folder was refused as the app; hidden while there is nothing to say.
+    DSLabel* appRefusal() const { return m_appRefusal; }
     QWidget* dmgPrompt() const { return m_dmgPrompt; }
     QWidget* dmgChecking() const { return m_dmgChecking; }
     // Whether the start-up has listed the identities (successfully or not).
     bool startedUp() const { return m_startedUp; }
 
     // The buttons' actions.
+    void chooseApp();
     void requestSign();
     void openSetup();
 
@@ -144,6 +150,7 @@ private:
     DSLabel* m_appFile = nullptr;
     DSLabel* m_dmgFile = nullptr;
     QWidget* m_appPrompt = nullptr;
+    DSLabel* m_appRefusal = nullptr;
     ChecklistView* m_appChecklist = nullptr;
     QWidget* m_appChecking = nullptr;
     QWidget* m_dmgPrompt = nullptr;
@@ -159,7 +166,7 @@ private:
     QWidget* m_submissionRow = nullptr;
     SymbolView* m_submissionSymbol = nullptr;
     DSLabel* m_submissionStatus = nullptr;
-    QLineEdit* m_submissionID = nullptr;
+    SubmissionLine* m_submissionLine = nullptr;
     QPushButton* m_appleLog = nullptr;
     QPushButton* m_staple = nullptr;
     QWidget* m_busyRow = nullptr;

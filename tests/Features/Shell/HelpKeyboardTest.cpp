@@ -7,9 +7,11 @@
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Help/HelpView.h"
+#include "Features/Setup/SetupWizard.h"
 #include "Features/Shell/WindowMenus.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -96,16 +98,60 @@ TEST_F(HelpWindow, TheCanvasKeysOfTheTableAreTheKeysTheCanvasAnswers) {
     }
 }
 
+// Each link reads as the page names it and opens Apple's page of that name; "Developer ID" is the
+// page the setup assistant's "About Developer ID" opens.
 TEST_F(HelpWindow, EachDocumentationLinkOpensItsAddressInTheBrowser) {
+    const std::pair<const char*, const char*> expected[] = {
+        {"Notarizing macOS software before distribution",
+         "https://developer.apple.com/documentation/security/notarizing-macos-software-before-distribution"},
+        {"Developer ID", "https://developer.apple.com/developer-id/"},
+        {"Customizing the notarization workflow",
+         "https://developer.apple.com/documentation/security/customizing-the-notarization-workflow"},
+    };
     HelpView& page = showHelp(startWindow());
-    ASSERT_EQ(page.links().size(), HelpView::documentationLinks().size());
-    QStringList expected;
-    for (int index = 0; index < page.links().size(); ++index) {
-        QTest::mouseClick(page.links()[index], Qt::LeftButton);
-        expected << QString::fromLatin1(HelpView::documentationLinks()[index].second);
-        EXPECT_TRUE(expected.last().startsWith(QStringLiteral("https://developer.apple.com/")));
+    ASSERT_EQ(page.links().size(), std::size(expected));
+    for (size_t index = 0; index < std::size(expected); ++index) {
+        LinkButton* link = page.links()[qsizetype(index)];
+        EXPECT_EQ(link->text(), QString::fromUtf8(expected[index].first));
+        openedLinks.clear();
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_EQ(openedLinks, QStringList{QString::fromUtf8(expected[index].second)})
+            << expected[index].first;
     }
-    EXPECT_EQ(openedLinks, expected);
+    EXPECT_EQ(QString::fromLatin1(SetupWizard::kDeveloperIDURL), QString::fromUtf8(expected[1].second));
+}
+
+// Each row of the keyboard table says what its keys do, in the page's words.
+TEST_F(HelpWindow, TheKeyboardTableSaysWhatEachRowsKeysDo) {
+    const char* const meanings[] = {
+        "New, open, save project",
+        "Quick Create",
+        "Export",
+        "Design, Export, Sign & Notarize, Validate",
+        "Canvas tools: select, text, rectangle, ellipse, line, arrow",
+        "Duplicate / delete layer",
+        "Nudge 1 pt (Shift 10 pt)", // the Mac's ⇧, named as this desktop names the key
+        "Zoom in, out, actual size",
+        "Quick Look the finished window",
+        "Show or hide Inspector / Layers",
+    };
+    const HelpView& page = showHelp(startWindow());
+    ASSERT_EQ(page.keyLabels().size(), std::size(meanings));
+    for (size_t row = 0; row < std::size(meanings); ++row) {
+        const DSLabel* keys = page.keyLabels()[qsizetype(row)];
+        // The meaning is the text beside the keys, in the grid's second column.
+        QGridLayout* grid = nullptr;
+        for (QGridLayout* each : page.findChildren<QGridLayout*>()) {
+            if (each->indexOf(keys) >= 0)
+                grid = each;
+        }
+        ASSERT_NE(grid, nullptr);
+        int line = -1, column = -1, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(keys), &line, &column, &rowSpan, &columnSpan);
+        const auto* meaning = qobject_cast<DSLabel*>(grid->itemAtPosition(line, 1)->widget());
+        ASSERT_NE(meaning, nullptr);
+        EXPECT_EQ(meaning->fullText(), QString::fromUtf8(meanings[row])) << row;
+    }
 }
 
 } // namespace

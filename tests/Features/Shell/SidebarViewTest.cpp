@@ -55,5 +55,31 @@ TEST(SidebarView, ActivatingARowThroughTheScreenReaderOpensItsPage) {
     EXPECT_TRUE(row->state().selected);
 }
 
+// The line naming the open project is one element to a screen reader, "Project " and the name,
+// not a picture and a label read apart.
+TEST(SidebarView, TheProjectLineIsReadAsOneElementNamingTheProject) {
+    SidebarView sidebar;
+    sidebar.resize(224, 600);
+    sidebar.show();
+    sidebar.setProjectName(QStringLiteral("Installer"));
+    QAccessibleInterface* column = QAccessible::queryAccessibleInterface(&sidebar);
+    ASSERT_NE(column, nullptr);
+    QAccessibleInterface* line = nullptr;
+    for (int i = 0; i < column->childCount(); ++i) {
+        if (column->child(i)->role() != QAccessible::Tree)
+            line = column->child(i);
+    }
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->role(), QAccessible::StaticText);
+    EXPECT_EQ(line->text(QAccessible::Name), "Project Installer");
+    EXPECT_EQ(line->childCount(), 0);
+    EXPECT_FALSE(line->state().invisible);
+
+    sidebar.setProjectName(QStringLiteral("Renamed"));
+    EXPECT_EQ(line->text(QAccessible::Name), "Project Renamed");
+    sidebar.setProjectName(std::nullopt);
+    EXPECT_TRUE(line->state().invisible);
+}
+
 } // namespace
 } // namespace vantle

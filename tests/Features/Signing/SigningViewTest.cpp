@@ -1,13 +1,17 @@
 #include "Features/Signing/SigningView.h"
 
 #include "Application/AppFixture.h"
+#include "Components/AppDropZone.h"
 #include "Components/ChecklistView.h"
 #include "Components/LogView.h"
 #include "DMGEngine/QtPrinters.h"
+#include "DesignSystem/DSLabel.h"
+#include "DesignSystem/Typo.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Exporting/RunningBuilds.h"
 #include "Features/Signing/SigningJobs.h"
+#include "Features/Signing/SubmissionLine.h"
 #include "Features/Validation/ValidationView.h"
 #include "Platform/UserDefaults.h"
 #include "Services/BusyDiskImages.h"
@@ -16,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -476,6 +481,141 @@ TEST_F(SigningWindow, TheSubmissionIDCanBeCopiedWhole) {
 
     page->jobs().cancel();
     ASSERT_TRUE(waitFor([page] { return !page->jobs().running(); }));
+}
+
+// The submission row reads "Submission " and the id in the monospaced font, on one line under the
+// status; the id is the part that is selected and copied.
+TEST_F(SigningWindow, TheSubmissionLineReadsSubmissionAndTheIDInTheMonospacedFont) {
+    tools.add(
+        QStringLiteral("xcrun"),
+        {RecordingTools::rule({QStringLiteral("submit")}, 0,
+                              QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission)),
+         RecordingTools::rule({QStringLiteral("wait")}, 0,
+                              QStringLiteral("{\"id\":\"%1\",\"status\":\"In Progress\"}\n").arg(kSubmission),
+                              {}, 30000)});
+    defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("p"));
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    window.resize(1600, 900);
+    window.show();
+    SigningView* page = signingPage(window);
+    ASSERT_TRUE(page->jobs().notarize(dmg, QStringLiteral("p")));
+    ASSERT_TRUE(waitFor([page] { return page->submissionRow()->isVisibleTo(page); }));
+    QTest::qWait(50);
+
+    const DSLabel* words = page->submissionLine()->words();
+    const QLineEdit* id = page->submissionID();
+    EXPECT_EQ(words->text(), QStringLiteral("Submission "));
+    EXPECT_EQ(id->text(), kSubmission);
+    EXPECT_EQ(words->font(), DS::Typo::mono());
+    EXPECT_EQ(id->font(), DS::Typo::mono());
+    const auto place = [page](const QWidget* widget) {
+        return QRect(widget->mapTo(page, QPoint()), widget->size());
+    };
+    const QRect status = place(page->submissionStatus());
+    // Wide: the id follows the words on their right, at the same height, under the status.
+    EXPECT_FALSE(page->submissionLine()->isWrapped());
+    EXPECT_EQ(place(id).left(), place(words).right() + 1);
+    EXPECT_EQ(place(id).center().y(), place(words).center().y());
+    EXPECT_EQ(place(words).left(), status.left());
+    EXPECT_LT(status.bottom(), place(words).top());
+
+    page->jobs().cancel();
+    ASSERT_TRUE(waitFor([page] { return !page->jobs().running(); }));
+}
+
+// Like text that wraps, the id goes under "Submission " when the line is too narrow for both, and
+// shows whole either way.
+TEST(SubmissionLine, TheIDGoesUnderTheWordsWhenBothDoNotFit) {
+    for (const int width : {600, 260}) {
+        QWidget holder;
+        auto* line = new SubmissionLine(&holder);
+        line->setID(kSubmission);
+        line->setFixedWidth(width);
+        line->adjustSize();
+        holder.resize(width, 100);
+        holder.show();
+        QTest::qWait(10);
+        const bool narrow = width < line->words()->sizeHint().width() +
+                                        line->field()->fontMetrics().horizontalAdvance(kSubmission) + 4;
+        const QRect words = line->words()->geometry(), id = line->field()->geometry();
+        EXPECT_EQ(line->isWrapped(), narrow) << width;
+        if (narrow) {
+            EXPECT_EQ(id.left(), words.left()) << width;
+            EXPECT_GT(id.top(), words.bottom()) << width;
+        } else {
+            EXPECT_EQ(id.left(), words.right() + 1) << width;
+            EXPECT_NEAR(id.center().y(), words.center().y(), 1) << width;
+        }
+        EXPECT_GE(line->field()->contentsRect().width(),
+                  line->field()->fontMetrics().horizontalAdvance(kSubmission) + 4)
+            << width;
+    }
+}
+
+// The Application column's "Choose…" is the chooser Home and Quick Create use (it opens where the
+// last app was chosen), and a folder that is no app is refused in their words, the app shown
+// staying as it was.
+TEST_F(SigningWindow, ChoosingAFolderThatIsNoAppIsRefusedInTheDropZonesWords) {
+    using Chooser = std::optional<QString> (*)(QWidget*);
+    const SigningView::Outside standard = SigningView::Outside::standard();
+    ASSERT_NE(standard.chooseApp.target<Chooser>(), nullptr);
+    EXPECT_EQ(*standard.chooseApp.target<Chooser>(), &AppDropZone::chooseWithDialog);
+
+    const QString app = folder.filePath(QStringLiteral("Demo.app"));
+    const QString documents = folder.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("/Contents")));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    SigningView::Outside outside = listing(QList{kDeveloperID});
+    QList<std::optional<QString>> answers = {app, documents, std::nullopt, app};
+    outside.chooseApp = [&](QWidget*) { return answers.takeFirst(); };
+    SigningView* page = ownPage(startWindow(), outside);
+    QPushButton* choose = nullptr;
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+        if (button->accessibleName() == QStringLiteral("Choose Application"))
+            choose = button;
+    }
+    ASSERT_NE(choose, nullptr);
+    EXPECT_EQ(choose->text(), QStringLiteral("Choose…"));
+
+    choose->click();
+    EXPECT_EQ(page->appPath(), app);
+    EXPECT_FALSE(page->appRefusal()->isVisibleTo(page));
+
+    choose->click();
+    EXPECT_EQ(page->appPath(), app);
+    EXPECT_TRUE(page->appRefusal()->isVisibleTo(page));
+    EXPECT_EQ(page->appRefusal()->fullText(),
+              QStringLiteral("“Documents” is not a Mac application. Choose a file that ends in .app."));
+
+    choose->click(); // cancelled: the refusal stays
+    EXPECT_TRUE(page->appRefusal()->isVisibleTo(page));
+    choose->click();
+    EXPECT_FALSE(page->appRefusal()->isVisibleTo(page));
+    EXPECT_TRUE(answers.isEmpty());
+    delete page;
+}
+
+// A finished submission shows "Show Apple’s Log" beside its status; the id still shows whole in a
+// 1024-point window.
+TEST_F(SigningWindow, AFinishedSubmissionsIDShowsWholeBesideItsLogButton) {
+    tools.add(
+        QStringLiteral("xcrun"),
+        {RecordingTools::rule({QStringLiteral("submit")}, 0,
+                              QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission)),
+         RecordingTools::rule({QStringLiteral("wait")}, 0,
+                              QStringLiteral("{\"id\":\"%1\",\"status\":\"Invalid\"}\n").arg(kSubmission))});
+    defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("p"));
+    MainWindow& window = documentWindow(exportedTo(dmg));
+    window.resize(1024, 700);
+    window.show();
+    SigningView* page = signingPage(window);
+    ASSERT_TRUE(page->jobs().notarize(dmg, QStringLiteral("p")));
+    ASSERT_TRUE(
+        waitFor([page] { return !page->jobs().running() && page->appleLogButton()->isVisibleTo(page); }));
+    QTest::qWait(50);
+    const QLineEdit* id = page->submissionID();
+    EXPECT_EQ(id->text(), kSubmission);
+    EXPECT_GE(id->contentsRect().width(), id->fontMetrics().horizontalAdvance(kSubmission) + 4);
 }
 
 // Quitting cancels a running tool job and waits for it, as it does for builds.
