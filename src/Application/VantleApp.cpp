@@ -132,8 +132,8 @@ VantleApp::VantleApp(Environment environment)
     actions.quit = [this] { quit(); };
     actions.openLink = std::move(environment.openLink);
     actions.openFinderPreview = std::move(environment.openFinderPreview);
-    // A Finder preview of the file a build is about to write is closed and detached first: the
-    // disk-image tool refuses to replace an attached image, and the window would show the old one.
+    // A Finder preview of the file a build is about to write is closed and detached first: else its
+    // window would go on showing the old image, whose volume would stay attached with its file gone.
     ExportSession::BuildFunction build = environment.buildDMG;
     if (!build)
         build = [](const BuildRequest& request, BuildEventStream& events,

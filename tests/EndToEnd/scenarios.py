@@ -445,8 +445,6 @@ def exporting_again_closes_the_open_dmg_and_detaches_it_first(app, project):
     app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Replace", within=question))
     wait_until("the old Finder preview window to close", lambda: finder_preview_window(app) is None, timeout=60)
     wait_until(f"{dmg} to be detached", lambda: not attachments_of(app, dmg) and not point.exists(), timeout=60)
-    # The disk-image tool refuses to replace an attached image: the new one in place says the old
-    # volume was let go first.
     wait_until(f"a new {dmg.name} in place of the old one",
                lambda: dmg.exists() and dmg.stat().st_ino != written.st_ino, timeout=120)
     app.find(pyatspi.ROLE_PUSH_BUTTON, "Done", within=window, timeout=120)

@@ -58,9 +58,8 @@ void answerReplace() {
 
 struct ExportOverAnOpenPreview : ::testing::Test, AppFixture {};
 
-// The preview of the old file closes and its volume is detached before the build writes the file:
-// our disk-image tool refuses to replace an attached image, and the window would go on showing
-// what is no longer there.
+// The preview of the old file closes and its volume is detached before the build writes the file;
+// else the window would go on showing what is no longer there, from a volume left attached.
 TEST_F(ExportOverAnOpenPreview, ClosesThePreviewAndDetachesItBeforeTheFileIsReplaced) {
     QTemporaryDir root;
     const QString appPath = test::makeSmallApp(root.path());
