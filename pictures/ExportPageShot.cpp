@@ -1,8 +1,8 @@
 // Saves the Export page of a document window as PNGs for a person to look at, in one appearance:
 // export_page_shot <folder> <light|dark>. Run under a real X server (xvfb-run). The page is shown
-// idle, during a build, after a success, after an "Open DMG" that nothing could open, and after a
-// failure that kept its work folder; the builds are stand-ins, so the shots need no disk-image
-// tools.
+// idle, during a build (also refusing a second start), after a success, after an "Open DMG" that
+// nothing could open, and after a failure that kept its work folder; the builds are stand-ins, so
+// the shots need no disk-image tools.
 #include "Application/AppFixture.h"
 #include "DMGEngine/BuildEvent.h"
 #include "DesignSystem/DSButton.h"
@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
         success.allowNext();
     test::waitUntil([&] { return window.workspace().export_()->progress() == 0.42; });
     program.save(window, QStringLiteral("export-running"));
+    // A second start meanwhile: the window says why nothing starts, in front of the build's line.
+    page()->start();
+    program.save(window, QStringLiteral("export-running-refused"));
+    window.workspace().setStatusMessage(std::nullopt);
     success.allowNext();
     test::waitUntil([&] { return window.workspace().export_()->result().has_value(); });
     program.save(window, QStringLiteral("export-succeeded"));

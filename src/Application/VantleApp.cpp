@@ -2,6 +2,7 @@
 
 #include "Application/UpdatePrompts.h"
 #include "Application/WindowIconAfterFirstFrame.h"
+#include "DMGEngine/DMGBuilder.h"
 #include "DesignSystem/AppIcon.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/ReducedMotion.h"
@@ -131,7 +132,15 @@ VantleApp::VantleApp(Environment environment)
     actions.quit = [this] { quit(); };
     actions.openLink = std::move(environment.openLink);
     actions.openFinderPreview = std::move(environment.openFinderPreview);
-    actions.buildDMG = std::move(environment.buildDMG);
+    // A Finder preview of the file a build is about to write is closed and detached first: else its
+    // window would go on showing the old image, whose volume would stay attached with its file gone.
+    ExportSession::BuildFunction build = environment.buildDMG;
+    if (!build)
+        build = [](const BuildRequest& request, BuildEventStream& events,
+                   const CancellationToken& cancellation) {
+            return DMGBuilder::build(request, events, cancellation);
+        };
+    actions.buildDMG = FinderPreviewMounts::shared().releasingPreviews(std::move(build));
     actions.revealFile = std::move(environment.revealFile);
     actions.updatePreferences = [this](QWidget* parent) { return new UpdatePreferences(*m_updater, parent); };
     m_documents =

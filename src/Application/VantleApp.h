@@ -37,7 +37,9 @@ public:
         std::function<void(const QString& url)> openLink;
         // Attaches a finished image and shows its volume; `couldNotOpen` when nothing opened it.
         std::function<void(const QString& image, std::function<void()> couldNotOpen)> openFinderPreview;
-        // Builds the Export page's DMGs; empty: the disk-image engine.
+        // Builds every DMG a window starts (the Export page, Quick Create, the Finder preview);
+        // empty: the disk-image engine. Either way the previews of the file it writes are
+        // detached first.
         ExportSession::BuildFunction buildDMG;
         // Shows a file selected in the desktop's file manager.
         std::function<void(const QString& path)> revealFile;

@@ -30,6 +30,8 @@ struct AppFixture {
     QStringList finderPreviews;
     // Whether the Finder preview, and the desktop after it, fail to open what they are given.
     bool finderPreviewFails = false;
+    // Whether the Finder preview attaches the image and shows its window, as the program's does.
+    bool showsFinderPreviews = false;
     // Runs the Export page's builds; empty: the engine.
     ExportSession::BuildFunction buildDMG;
     QStringList revealedFiles;
@@ -93,8 +95,11 @@ private:
                 return restoreAnswer;
             }};
         world.openLink = [this](const QString& url) { openedLinks << url; };
-        world.openFinderPreview = [this](const QString& image, const std::function<void()>& couldNotOpen) {
+        world.openFinderPreview = [this, shown = VantleApp::Environment::standard().openFinderPreview](
+                                      const QString& image, const std::function<void()>& couldNotOpen) {
             finderPreviews << image;
+            if (showsFinderPreviews)
+                return shown(image, couldNotOpen);
             if (finderPreviewFails && couldNotOpen)
                 couldNotOpen();
         };

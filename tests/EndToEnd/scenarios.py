@@ -414,7 +414,16 @@ def attachments_of(app, image):
     return points
 
 
-def open_dmg_shows_the_exported_dmg_and_closing_it_detaches_it(app, project):
+def finder_preview_window(app):
+    """Our Finder preview window, titled with the volume's name, the app's: a second "Demo" beside the
+    document window, without its menu bar."""
+    return next((shown for shown in app.windows()
+                 if shown.name == DOCUMENT and app.find_now(pyatspi.ROLE_MENU_BAR, within=shown) is None), None)
+
+
+def export_and_open_the_dmg(app, project):
+    """Exports the project from the Export page and opens the new DMG with "Open DMG": the DMG, the
+    Finder preview window and the mount point at which the DMG is attached."""
     window = app.window(DOCUMENT)
     exports = project.parent / "Exports"
     app.key(DOCUMENT, "ctrl+2")
@@ -423,28 +432,49 @@ def open_dmg_shows_the_exported_dmg_and_closing_it_detaches_it(app, project):
     dmgs = list(exports.glob("*.dmg"))
     check(len(dmgs) == 1, f"the export folder holds {dmgs}, not one DMG")
     dmg = dmgs[0]
-    written = dmg.stat()
 
-    # Our Finder preview window is titled with the volume's name, the app's: a second "Demo", but
-    # not a document window.
-    def preview_window():
-        return next((shown for shown in app.windows()
-                     if shown.name == DOCUMENT and shown.getRole() != pyatspi.ROLE_FRAME), None)
-
-    check(preview_window() is None, "a Finder preview window is open before \"Open DMG\"")
+    check(finder_preview_window(app) is None, "a Finder preview window is open before \"Open DMG\"")
     app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Open DMG", within=window))
-    preview = wait_until('the Finder preview window "Demo"', preview_window, timeout=60)
+    preview = wait_until('the Finder preview window "Demo"', lambda: finder_preview_window(app), timeout=60)
+    # A screen reader tells that a window opened, and names it.
+    check(preview.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW),
+          f"the Finder preview window is a {preview.getRoleName()} to assistive technology, not a window")
     points = wait_until(f"{dmg} recorded as attached", lambda: attachments_of(app, dmg))
     check(len(points) == 1, f"{dmg} is attached at {points}, not at one mount point")
     check((points[0] / "Demo.app").is_dir(), f"the volume at {points[0]} does not hold Demo.app")
+    return dmg, preview, points[0]
+
+
+def open_dmg_shows_the_exported_dmg_and_closing_it_detaches_it(app, project):
+    dmg, preview, point = export_and_open_the_dmg(app, project)
+    written = dmg.stat()
 
     app.key_in(preview, "Escape")
-    wait_until("the Finder preview window to close", lambda: preview_window() is None)
-    wait_until(f"{dmg} to be detached", lambda: not attachments_of(app, dmg) and not points[0].exists(), timeout=60)
+    wait_until("the Finder preview window to close", lambda: finder_preview_window(app) is None)
+    wait_until(f"{dmg} to be detached", lambda: not attachments_of(app, dmg) and not point.exists(), timeout=60)
     check(app.find_window(DOCUMENT) is not None, "closing the Finder preview closed the document window too")
     now = dmg.stat()
     check((now.st_size, now.st_mtime_ns) == (written.st_size, written.st_mtime_ns),
           "the DMG was written to while it was shown")
+
+
+def exporting_again_closes_the_open_dmg_and_detaches_it_first(app, project):
+    dmg, preview, point = export_and_open_the_dmg(app, project)
+    window = app.window(DOCUMENT)
+    written = dmg.stat()
+
+    # The same name again: the page asks before the file is replaced.
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Export DMG", within=window))
+    question = app.find(pyatspi.ROLE_ALERT, None)
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Replace", within=question))
+    wait_until("the old Finder preview window to close", lambda: finder_preview_window(app) is None, timeout=60)
+    wait_until(f"{dmg} to be detached", lambda: not attachments_of(app, dmg) and not point.exists(), timeout=60)
+    wait_until(f"a new {dmg.name} in place of the old one",
+               lambda: dmg.exists() and dmg.stat().st_ino != written.st_ino, timeout=120)
+    app.find(pyatspi.ROLE_PUSH_BUTTON, "Done", within=window, timeout=120)
+    app.find(pyatspi.ROLE_LABEL, f"Exported {dmg.name}", within=window)
+    check(app.find_window(DOCUMENT) is not None, "exporting again closed the document window too")
+    check(finder_preview_window(app) is None, "a Finder preview window is open after exporting again")
 
 
 def validating_the_last_export_records_it_verified(app, project):
@@ -1080,6 +1110,7 @@ SCENARIOS = {
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,
     "OpenDMGShowsTheExportedDMGAndClosingItDetachesIt": open_dmg_shows_the_exported_dmg_and_closing_it_detaches_it,
+    "ExportingAgainClosesTheOpenDMGAndDetachesItFirst": exporting_again_closes_the_open_dmg_and_detaches_it_first,
     "ValidatingTheLastExportRecordsItVerified": validating_the_last_export_records_it_verified,
     "TemplateCardGivesTheProjectItsDesign": template_card_gives_the_project_its_design,
     "HomeListsTheOpenedProjectAndShowAllShowsItsRow": home_lists_the_opened_project_and_show_all_shows_its_row,

@@ -310,7 +310,7 @@ class Session:
                    lambda: self.find_now(role, name, within) is None, timeout)
 
     def windows(self):
-        """The top-level windows shown: main windows are frames, the small ones fillers."""
+        """The top-level windows shown: main windows and the Finder preview are frames, the other small ones fillers."""
         return [window for window in _children(self.root) if _showing(window)]
 
     def find_window(self, title):

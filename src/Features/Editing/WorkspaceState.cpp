@@ -47,8 +47,12 @@ QString WorkspaceState::buildRunningText() {
 }
 
 bool WorkspaceState::startBuild(const std::function<std::shared_ptr<ExportSession>()>& start) {
-    if (buildRunning())
+    // Said in the window's status bar, below whatever was used to start, so a refused start never
+    // passes in silence.
+    if (buildRunning()) {
+        setStatusMessage(buildRunningText());
         return false;
+    }
     std::shared_ptr<ExportSession> session = start();
     if (!session)
         return true;
@@ -56,6 +60,7 @@ bool WorkspaceState::startBuild(const std::function<std::shared_ptr<ExportSessio
     // meanwhile, this one gives way rather than leave that one running without its panel.
     if (buildRunning()) {
         session->cancel();
+        setStatusMessage(buildRunningText());
         return false;
     }
     setExport(std::move(session));

@@ -104,8 +104,9 @@ public:
     static QString buildRunningText();
     // The one way a window starts a build, so that it never runs two: unless the window's session
     // is running, calls `start`, which makes the session (and so starts its build), and makes that
-    // the window's session. Returns false, without calling `start`, while a build runs; true when
-    // `start` was called (a start that made no session, having refused itself, changes nothing).
+    // the window's session. Returns false, without calling `start`, while a build runs, and says
+    // buildRunningText() as the status message; true when `start` was called (a start that made
+    // no session, having refused itself, changes nothing).
     bool startBuild(const std::function<std::shared_ptr<ExportSession>()>& start);
     // A message that says what just happened: it stays for kStatusMessageLifetime (again from
     // the start when written again), unless the page or the session changes first.

@@ -110,10 +110,11 @@ ExportCenterView::ExportCenterView(ProjectEditor& editor, WorkspaceState& worksp
     layout->addWidget(dsPage(scroll));
 
     // Return presses "Export DMG" only when the focused control left the key alone: a text field
-    // uses it to finish its entry (PanelKeys).
+    // uses it to finish its entry (PanelKeys). While a build runs the window refuses the start and
+    // says why in its status bar, where a disabled button would say nothing.
     auto* keys = new PanelKeys(this);
     keys->setReturnAction([this] {
-        if (canStart())
+        if (m_editor.project().app.has_value())
             start();
     });
 
@@ -181,6 +182,7 @@ QWidget* ExportCenterView::makeSummary() {
             m_outside.reveal(record->path);
     });
     m_exportButton = primaryButton(localized("Export DMG"));
+    m_exportButton->setSymbol(QStringLiteral("square.and.arrow.up"));
     connect(m_exportButton, &QPushButton::clicked, this, &ExportCenterView::start);
     actions->addWidget(m_revealButton);
     actions->addStretch(1);

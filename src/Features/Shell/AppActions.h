@@ -39,7 +39,8 @@ struct AppActions {
     // Attaches a finished image and shows its volume (the Finder preview, "Open DMG"); when that
     // fails the desktop opens the file, and when it cannot either, `couldNotOpen` is called.
     std::function<void(const QString& image, std::function<void()> couldNotOpen)> openFinderPreview{};
-    // Runs the Export page's builds in place of the engine; empty: the engine.
+    // Runs every build of the window (the Export page's, Quick Create's and the Finder preview's);
+    // empty: the engine.
     ExportSession::BuildFunction buildDMG{};
     // Shows a file selected in the desktop's file manager ("Reveal in Finder").
     std::function<void(const QString& path)> revealFile{};

@@ -397,14 +397,17 @@ void MainWindow::startFinderPreview() {
         return;
     }
     auto opener = m_actions.openFinderPreview;
-    const bool started = m_workspace->startBuild([&] {
-        return std::make_shared<ExportSession>(*request, ExportSession::Purpose::finderPreview,
-                                               [opener](const BuildResult& result) {
-                                                   if (opener)
-                                                       opener(result.outputURL, {});
-                                               });
+    const ExportSession::SuccessHandler open = [opener](const BuildResult& result) {
+        if (opener)
+            opener(result.outputURL, {});
+    };
+    // The application's build, as the pages' exports use it: it releases the previews of its file.
+    m_workspace->startBuild([&] {
+        return m_actions.buildDMG
+                   ? std::make_shared<ExportSession>(*request, ExportSession::Purpose::finderPreview, open,
+                                                     m_actions.buildDMG)
+                   : std::make_shared<ExportSession>(*request, ExportSession::Purpose::finderPreview, open);
     });
-    m_workspace->setStatusMessage(started ? std::nullopt : std::optional(WorkspaceState::buildRunningText()));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

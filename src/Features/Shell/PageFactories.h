@@ -30,7 +30,7 @@ struct PageContext {
     std::function<void(const QString& packagePath)> openPackage{};
     // The design page hands its canvas actions to the window's menus, anew on each change.
     std::function<void(std::optional<CanvasActions>)> publishCanvasActions{};
-    // Runs the Export page's builds in place of the engine; empty: the engine.
+    // Runs the builds of the Export page and Quick Create; empty: the engine.
     ExportSession::BuildFunction buildDMG{};
     // Shows a file selected in the desktop's file manager; a recorder in tests.
     std::function<void(const QString& path)> revealFile{};

@@ -69,6 +69,11 @@ QString relativeDate(const QDateTime& date, const QDateTime& now) {
 EngineStatus engineStatus(const ExportSession* session, const std::optional<QString>& statusMessage,
                           const DMGProject* project, const QDateTime& now) {
     using Kind = EngineStatus::Kind;
+    // The window clears its message whenever it takes a session on, so a message present was said
+    // after the session's line: it is the news, also while a build runs (a start refused because
+    // of it), and the line comes back when the message goes.
+    if (statusMessage)
+        return {Kind::message, *statusMessage, {}, DS::ColorToken::secondaryText, std::nullopt};
     if (session) {
         switch (session->phase().kind()) {
         case ExportSession::Phase::Kind::running: {
@@ -96,8 +101,6 @@ EngineStatus engineStatus(const ExportSession* session, const std::optional<QStr
                     DS::ColorToken::secondaryText, std::nullopt};
         }
     }
-    if (statusMessage)
-        return {Kind::message, *statusMessage, {}, DS::ColorToken::secondaryText, std::nullopt};
     if (project && project->lastExport)
         return {Kind::lastExport,
                 localized("Last export %1").arg(relativeDate(project->lastExport->date, now)),

@@ -30,8 +30,8 @@ ProjectFacts projectFacts(const DMGProject& project);
 // "640 × 400 pt": the fraction is cut off; a size no whole number holds shows as "—".
 QString sizeText(double width, double height);
 
-// The right side: a running build with its step and percentage, a build's end, the window's
-// message, the last export, or "Ready".
+// The right side: the window's message, a running build with its step and percentage, a build's
+// end, the last export, or "Ready".
 struct EngineStatus {
     enum class Kind { running, succeeded, failed, cancelled, message, lastExport, ready };
     Kind kind = Kind::ready;

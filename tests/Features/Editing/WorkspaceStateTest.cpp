@@ -212,7 +212,8 @@ TEST(WorkspaceState, ASecondStartIsRefusedWhileTheWindowsBuildRuns) {
     }));
     EXPECT_FALSE(madeASecond) << "a refused start makes no session, so no second build starts";
     EXPECT_EQ(state.export_(), first);
-    EXPECT_EQ(WorkspaceState::buildRunningText(), QStringLiteral("A build is running in this window."));
+    // Whatever asked, the window says why nothing started.
+    EXPECT_EQ(state.statusMessage(), QStringLiteral("A build is running in this window."));
 
     preview.allowAll();
     first->cancel();
@@ -254,6 +255,7 @@ TEST(WorkspaceState, AStartOvertakenWhilePlanningGivesWay) {
         return overtaken;
     }));
     EXPECT_EQ(state.export_(), first);
+    EXPECT_EQ(state.statusMessage(), WorkspaceState::buildRunningText());
     late.allowAll();
     ASSERT_TRUE(test::waitUntil([&] { return overtaken->phase() == ExportSession::Phase::cancelled(); }));
 

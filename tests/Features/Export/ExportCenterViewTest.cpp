@@ -13,6 +13,7 @@
 #include "Features/Exporting/RunningBuilds.h"
 #include "Features/Exporting/SessionTestSupport.h"
 #include "Features/Shell/ModeTabs.h"
+#include "Features/Shell/StatusBar.h"
 #include "Persistence/PresetLibrary.h"
 #include "Services/BusyDiskImages.h"
 #include "Support/AccessibleText.h"
@@ -99,6 +100,7 @@ TEST_F(ExportPageTest, ABuildGoesFromProgressToResultAndRecordsTheLastExportWith
         const bool couldUndo = editor().canUndo();
 
         ASSERT_TRUE(page()->exportButton()->isEnabled());
+        EXPECT_EQ(page()->exportButton()->symbol(), QStringLiteral("square.and.arrow.up"));
         page()->exportButton()->click();
         ASSERT_TRUE(window->workspace().export_());
         EXPECT_TRUE(qobject_cast<BuildProgressPanel*>(page()->buildPanel()));
@@ -146,14 +148,22 @@ TEST_F(ExportPageTest, TabReachesEveryControlOfThePageBeforeAndAfterABuild) {
     expectAllReached("on the result");
 }
 
-TEST_F(ExportPageTest, ASecondStartWhileABuildRunsIsRefused) {
+// The window runs one build at a time; a person who presses Return on the page meanwhile reads
+// why nothing starts in the bar below it.
+TEST_F(ExportPageTest, ASecondStartWhileABuildRunsIsRefusedAndTheBarSaysWhy) {
     ScriptedBuild build = scripted(ScriptedBuild::Ending::succeed);
     page()->start();
     const std::shared_ptr<ExportSession> first = window->workspace().export_();
     ASSERT_TRUE(first);
     page()->start();
-    QTest::keyClick(page()->exportButton(), Qt::Key_Return);
     EXPECT_EQ(window->workspace().export_(), first);
+    window->workspace().setStatusMessage(std::nullopt);
+    EXPECT_NE(window->statusBarView().statusText(), WorkspaceState::buildRunningText());
+
+    page()->presetsButton()->setFocus();
+    QTest::keyClick(page()->presetsButton(), Qt::Key_Return);
+    EXPECT_EQ(window->workspace().export_(), first);
+    EXPECT_EQ(window->statusBarView().statusText(), QStringLiteral("A build is running in this window."));
     build.allowAll();
     EXPECT_TRUE(buildsEnded());
 }

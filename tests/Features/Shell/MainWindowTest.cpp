@@ -31,9 +31,11 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QButtonGroup>
+#include <QDir>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -373,9 +375,10 @@ TEST_F(MainWindowTest, TheStatusBarsMessageGivesWayWhenTheWindowMovesOn) {
              ASSERT_NE(page, nullptr);
              ASSERT_TRUE(test::waitUntil(
                  [&] { return qobject_cast<BuildResultPanel*>(page->buildPanel()) != nullptr; }));
-             // Said while the build's line was shown, which stays in front of it.
+             EXPECT_TRUE(window.statusBarView().statusText().startsWith(QStringLiteral("Exported")));
+             // Said after the build ended: the bar shows it in front of the build's line.
              window.workspace().setStatusMessage(message);
-             EXPECT_NE(window.statusBarView().statusText(), message);
+             EXPECT_EQ(window.statusBarView().statusText(), message);
              Q_EMIT qobject_cast<BuildResultPanel*>(page->buildPanel())->doneRequested();
          }},
     };
@@ -459,6 +462,34 @@ TEST_F(MainWindowTest, PreviewInFinderNeedsAnApp) {
     EXPECT_FALSE(window.previewInFinderAction()->isVisible());
 }
 
+// The preview is built by the application's build, as every export of the window is, so it too
+// lets go of the previews of the file it writes first; the DMG it built opens in the Finder preview.
+TEST_F(MainWindowTest, PreviewInFinderBuildsWithTheApplicationsBuildAndOpensItsDMG) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Demo.app")));
+    DMGProject project = named(QStringLiteral("Demo"));
+    project.app = AppReference{};
+    project.app->path = folder.filePath(QStringLiteral("Demo.app"));
+    project.app->name = QStringLiteral("Demo");
+    // Written on the build's worker, read once the build has ended.
+    QStringList built;
+    buildDMG = [&built](const BuildRequest& request, BuildEventStream&, const CancellationToken&) {
+        built << request.outputURL;
+        BuildResult result;
+        result.outputURL = request.outputURL;
+        return result;
+    };
+    MainWindow& window = documentWindow(project);
+    window.previewInFinderAction()->trigger();
+    ASSERT_TRUE(window.workspace().export_());
+    EXPECT_EQ(window.workspace().export_()->purpose(), ExportSession::Purpose::finderPreview);
+    ASSERT_TRUE(test::waitUntil([&] { return !finderPreviews.isEmpty(); }));
+    ASSERT_EQ(built.size(), 1);
+    EXPECT_TRUE(built.first().contains(QStringLiteral("/Vantle Previews/"))) << built.first().toStdString();
+    EXPECT_EQ(finderPreviews, built);
+    EXPECT_EQ(window.statusBarView().statusText(), QStringLiteral("Opened in Finder"));
+}
+
 // While the window's export runs, Preview in Finder is off and starts nothing: the running build
 // keeps its panel and Cancel.
 TEST_F(MainWindowTest, PreviewInFinderWaitsForTheWindowsRunningBuild) {
@@ -477,12 +508,17 @@ TEST_F(MainWindowTest, PreviewInFinderWaitsForTheWindowsRunningBuild) {
     EXPECT_FALSE(window.previewInFinderAction()->isEnabled());
 
     // Qt ignores a disabled action, so the window's own guard is reached only with the action
-    // forced on: it starts nothing and says why, before it looks for the app.
+    // forced on: it starts nothing and says why in the bar, in front of the build's line, before it
+    // looks for the app.
+    const QString buildLine = window.statusBarView().statusText();
     window.previewInFinderAction()->setEnabled(true);
     window.previewInFinderAction()->trigger();
     EXPECT_EQ(window.workspace().export_(), running);
     EXPECT_TRUE(window.workspace().buildRunning());
-    EXPECT_EQ(window.workspace().statusMessage(), WorkspaceState::buildRunningText());
+    EXPECT_EQ(window.statusBarView().statusText(), QStringLiteral("A build is running in this window."));
+    // Once the message has had its time, the running build's line is back.
+    window.workspace().setStatusMessage(std::nullopt);
+    EXPECT_EQ(window.statusBarView().statusText(), buildLine);
 
     build.allowAll();
     running->cancel();

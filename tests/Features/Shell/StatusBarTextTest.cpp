@@ -53,13 +53,14 @@ TEST(StatusBarText, EngineStatusTakesTheFirstCaseThatApplies) {
 
     BuildRequest request;
     request.outputURL = QStringLiteral("/tmp/out/Notes 1.0.dmg");
-    const auto finished = [&](ExportSession::Purpose purpose, const ExportSession::Phase& phase) {
+    const auto finished = [&](ExportSession::Purpose purpose, const ExportSession::Phase& phase,
+                              const std::optional<QString>& message = std::nullopt) {
         auto session =
             std::make_unique<ExportSession>(request, purpose, nullptr,
                                             [](const BuildRequest&, BuildEventStream&,
                                                const CancellationToken&) -> BuildResult { return {}; });
         session->setPhase(phase);
-        return StatusBarText::engineStatus(session.get(), QStringLiteral("ignored"), &exported, now);
+        return StatusBarText::engineStatus(session.get(), message, &exported, now);
     };
     EXPECT_EQ(finished(ExportSession::Purpose::export_, ExportSession::Phase::succeeded()).text,
               QStringLiteral("Exported Notes 1.0.dmg"));
@@ -74,6 +75,19 @@ TEST(StatusBarText, EngineStatusTakesTheFirstCaseThatApplies) {
     const auto running = finished(ExportSession::Purpose::export_, ExportSession::Phase::running());
     EXPECT_EQ(running.kind, Kind::running);
     EXPECT_TRUE(running.text.endsWith(QStringLiteral("…")));
+
+    // The window drops its message when it takes a session on, so a message there was said after
+    // the session's line and goes before it, whatever the session's phase.
+    const ExportSession::Phase phases[] = {ExportSession::Phase::running(), ExportSession::Phase::succeeded(),
+                                           ExportSession::Phase::failed(QStringLiteral("x")),
+                                           ExportSession::Phase::cancelled()};
+    for (const ExportSession::Phase& phase : phases) {
+        const auto said = finished(ExportSession::Purpose::finderPreview, phase,
+                                   QStringLiteral("A build is running in this window."));
+        EXPECT_EQ(said.kind, Kind::message) << int(phase.kind());
+        EXPECT_EQ(said.text, QStringLiteral("A build is running in this window."));
+        EXPECT_FALSE(said.percentage);
+    }
 }
 
 TEST(StatusBarText, RelativeDatesCountWholeUnitsAndNeverLieAhead) {

@@ -6,6 +6,8 @@
 #include "Platform/Images/WorkspaceIcons.h"
 #include "Platform/Localization.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFontMetricsF>
@@ -89,11 +91,24 @@ private:
     const FinderPreviewWindow& m_window;
 };
 
+// A window of its own to assistive technology, named by its title: Qt would present a plain
+// top-level widget as a filler, so a screen reader would not tell that a window opened.
+QAccessibleInterface* previewWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("vantle::FinderPreviewWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 FinderPreviewWindow::FinderPreviewWindow(const FinderVolumeLayout& layout, const QStringList& mountPoints,
                                          FinderPreviewMounts& mounts, QWidget* parent)
     : QWidget(parent, Qt::Window), m_layout(layout), m_mountPoints(mountPoints), m_mounts(&mounts) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(previewWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setWindowTitle(layout.volumeName);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

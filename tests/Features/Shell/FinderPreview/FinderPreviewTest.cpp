@@ -180,7 +180,9 @@ TEST_F(FinderPreviewOfABuild, LaysOutTheVolumeAsDesignedAndDetachesWhenClosed) {
     EXPECT_TRUE(preview.window.isNull());
 }
 
-TEST_F(FinderPreviewOfABuild, ExportingThePreviewedFileAgainDetachesItFirst) {
+// The wrapper on its own; that the application's builds go through it is held where the
+// application makes its windows (ExportOverAnOpenPreview).
+TEST_F(FinderPreviewOfABuild, ABuildThatReleasesPreviewsDetachesThePreviewOfItsFileFirst) {
     FinderPreviewMounts mounts;
     OpenedPreview preview;
     const QString image = buildPreview(mounts);
