@@ -53,8 +53,9 @@ public:
     // elsewhere; an attach that finishes after this began detaches its volume itself.
     void detachAll();
 
-    // `build`, first detaching the previews of the file it is about to write: our disk-image tool
-    // refuses to replace an attached image, and a preview of the old file must not stay open.
+    // `build`, first detaching the previews of the file it is about to write: the new image is
+    // moved into place over the old one, whose volume would otherwise stay attached and its
+    // window open on contents that are no longer the file's.
     // The registry must outlive the builds (the shared one does).
     ExportSession::BuildFunction releasingPreviews(ExportSession::BuildFunction build);
 
