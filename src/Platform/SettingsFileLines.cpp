@@ -19,8 +19,8 @@ bool holdsOnlyWrittenText(QByteArrayView line) {
             return false;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(line);
-    return !utf8.hasError();
+    const QString decoded = utf8.decode(line); // the decoding is what finds a byte out of place
+    return !utf8.hasError() && !decoded.isNull();
 }
 
 // "[name]": a section of QSettings' own form, its name made of escaped characters.
