@@ -34,7 +34,9 @@ int main(int argc, char* argv[]) {
     vantle::VantleApp app;
     app.showStartWindow();
     app.offerRecoveredWork();
-    // A file manager opens a package by passing its path.
-    app.openPaths(parser.positionalArguments());
-    return QApplication::exec();
+    // A file manager opens a package by passing its path; nothing more is opened once a signal
+    // has asked the application to end (during the question about recovered work).
+    if (!terminationSignals.received())
+        app.openPaths(parser.positionalArguments());
+    return terminationSignals.exec();
 }

@@ -95,6 +95,7 @@ QImage ProjectDocument::standardPreview(const DMGProject& project) {
 }
 
 DMGProject ProjectDocument::read(const QString& path) {
+    ProjectPackage::putBackMovedAside(path);
     const QString projectFile = joined(path, ProjectPackage::kProjectFileName);
     if (!QFileInfo(path).isDir() || !RegularFile::exists(projectFile))
         throw FormatError::missingProject();
@@ -139,6 +140,7 @@ void ProjectDocument::save(const DMGProject& project, const QString& path, const
 }
 
 std::optional<ProjectSummary> ProjectDocument::summary(const QString& path) {
+    ProjectPackage::putBackMovedAside(path);
     const QString projectFile = joined(path, ProjectPackage::kProjectFileName);
     const std::optional<QByteArray> json = RegularFile::read(projectFile);
     if (!json)

@@ -7,6 +7,7 @@
 #include "Platform/Localization.h"
 #include "Platform/ProcessOwner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -189,12 +190,43 @@ void swapIn(const QString& staged, const QString& target) {
     removeItem(aside);
 }
 
+// What can be told of a sibling's owner from here.
+struct SiblingOwner {
+    // Ran in this machine's present boot: only then can its being gone be told.
+    bool ranHere = false;
+    bool gone = false;
+};
+
+SiblingOwner ownerOf(const Sibling& sibling, const platform::ProcessOwner& self) {
+    const std::optional<platform::ProcessOwner> owner = platform::ProcessOwner::fromStamp(sibling.ownerStamp);
+    SiblingOwner told;
+    told.ranHere = owner && owner->bootID == self.bootID;
+    told.gone = told.ranHere && platform::ProcessOwner::isGone(sibling.ownerStamp);
+    return told;
+}
+
+// Moved aside by a save that stopped before its new package took the name, an old package is the
+// project's only whole copy: it goes back to its name when nothing is there. That never replaces
+// anything, so even a save of another machine caught between its two moves only fails and says
+// so; a save running here is left to finish, and a name cut short cannot say which package it
+// was.
+bool goesBack(const Sibling& sibling, const SiblingOwner& owner) {
+    return sibling.purpose == kOldPurpose && sibling.namesItsPackage() && (owner.gone || !owner.ranHere);
+}
+
+// Without its own stamp this process cannot tell a running owner from a gone one.
+std::optional<platform::ProcessOwner> stampedSelf() {
+    const platform::ProcessOwner self = platform::ProcessOwner::current();
+    if (self.startTime == 0 || self.bootID.isEmpty())
+        return std::nullopt;
+    return self;
+}
+
 } // namespace
 
 void ProjectPackage::removeAbandonedSaves(const QString& folder) {
-    // Without its own stamp this process cannot tell a running owner from a gone one.
-    const platform::ProcessOwner self = platform::ProcessOwner::current();
-    if (self.startTime == 0 || self.bootID.isEmpty())
+    const std::optional<platform::ProcessOwner> self = stampedSelf();
+    if (!self)
         return;
     const QByteArray path = native(folder);
     const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
@@ -211,19 +243,12 @@ void ProjectPackage::removeAbandonedSaves(const QString& folder) {
             continue;
         // An owner that ran in another boot may be another machine sharing this folder, still
         // saving: what it writes stays. Gone is only what this machine can tell is gone.
-        const std::optional<platform::ProcessOwner> owner =
-            platform::ProcessOwner::fromStamp(sibling->ownerStamp);
-        const bool ranHere = owner && owner->bootID == self.bootID;
-        const bool gone = ranHere && platform::ProcessOwner::isGone(sibling->ownerStamp);
+        const SiblingOwner owner = ownerOf(*sibling, *self);
         if (sibling->purpose == kOldPurpose) {
-            // Moved aside by a save that stopped before its new package took the name, it is the
-            // project's only whole copy: it goes back to its name. That never replaces anything,
-            // so even a save of another machine caught between its two moves only fails and
-            // says so; a save running here is left to finish.
             const QByteArray package = path + '/' + QFile::encodeName(sibling->packageName);
             struct stat packageStatus {};
             const bool packageThere = ::lstat(package.constData(), &packageStatus) == 0;
-            if (!packageThere && sibling->namesItsPackage() && (gone || !ranHere))
+            if (!packageThere && goesBack(*sibling, owner))
                 putBack(item, package);
             if (!isFolderOf(item, ::geteuid()))
                 continue; // back in place
@@ -234,12 +259,38 @@ void ProjectPackage::removeAbandonedSaves(const QString& folder) {
                 continue;
             }
         }
-        if (gone)
+        if (owner.gone)
             removable.emplace_back(item, *sibling);
     }
     for (const auto& [item, sibling] : removable)
         if (!keptSaves.contains(sibling.packageName + QLatin1Char('.') + sibling.ownerStamp))
             removeTree(item);
+}
+
+void ProjectPackage::putBackMovedAside(const QString& path) {
+    // "B.vantle/" and "B.vantle" name one package.
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QByteArray package = native(info.filePath());
+    struct stat st {};
+    if (::lstat(package.constData(), &st) == 0 || errno != ENOENT)
+        return;
+    const std::optional<platform::ProcessOwner> self = stampedSelf();
+    if (!self)
+        return;
+    const QByteArray folder = native(info.path());
+    const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(folder);
+    if (!names)
+        return;
+    for (const QByteArray& name : *names) {
+        const std::optional<Sibling> sibling = siblingOf(QFile::decodeName(name));
+        const QByteArray item = folder + '/' + name;
+        if (!sibling || sibling->packageName != info.fileName() || !isFolderOf(item, ::geteuid()) ||
+            !goesBack(*sibling, ownerOf(*sibling, *self)))
+            continue;
+        putBack(item, package);
+        if (::lstat(package.constData(), &st) == 0)
+            return;
+    }
 }
 
 void ProjectPackage::writeTo(const QString& path) const {

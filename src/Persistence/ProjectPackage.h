@@ -36,6 +36,12 @@ struct ProjectPackage {
     // what that save was writing.
     static void removeAbandonedSaves(const QString& folder);
 
+    // When nothing is at `path` because a save stopped between moving the old package aside and
+    // the new one in (on a file system without an exchange of two names), puts that old package
+    // back at its name, by the rule removeAbandonedSaves follows. Opening and listing a package
+    // ask this first, so the package is there before another save into its folder.
+    static void putBackMovedAside(const QString& path);
+
     friend bool operator==(const ProjectPackage&, const ProjectPackage&) = default;
 };
 

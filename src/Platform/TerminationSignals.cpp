@@ -35,6 +35,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
         char bytes[16];
         while (::read(int(m_notifier->socket()), bytes, sizeof bytes) > 0) {
         }
+        m_received = true;
         QCoreApplication::exit(0);
     });
     struct sigaction action {};
@@ -43,6 +44,15 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     action.sa_flags = SA_RESTART;
     for (int signal : kSignals)
         ::sigaction(signal, &action, nullptr);
+}
+
+int TerminationSignals::exec() const {
+    // QCoreApplication::exit ends only the loops running when it is called: a signal that came
+    // during a question asked before this loop ran ended that question alone.
+    if (m_received)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    return QCoreApplication::exec();
 }
 
 TerminationSignals::~TerminationSignals() {

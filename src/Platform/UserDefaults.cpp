@@ -1,12 +1,22 @@
 #include "Platform/UserDefaults.h"
 
 #include "Platform/DamagedFileAside.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/Localization.h"
+#include "Platform/SettingsFileLines.h"
 #include "Platform/UserFolders.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSettings>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vantle::platform {
 
@@ -72,6 +82,85 @@ QVariant convertedLike(const QVariant& stored, const QVariant& fallback) {
     return converted;
 }
 
+// The lines of the file when it is there and is not whole: damaged, cut short, or not readable
+// at all (then it has no lines that can be read).
+std::optional<SettingsFileLines> damagedFileLines(const QString& filePath) {
+    const QFileInfo info(filePath);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return SettingsFileLines{false, {}};
+    const QByteArray contents = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return SettingsFileLines{false, {}};
+    SettingsFileLines lines = SettingsFileLines::of(contents);
+    if (lines.whole)
+        return std::nullopt;
+    return lines;
+}
+
+// The documented settings the lines hold, as QSettings reads them (its own escapes, lists and
+// typed values): read from a file of those lines alone.
+QList<std::pair<QString, QVariant>> documentedSettingsIn(const QByteArray& lines) {
+    QList<std::pair<QString, QVariant>> settings;
+    QTemporaryFile file;
+    if (lines.isEmpty() || !file.open() || file.write(lines) != lines.size() || !file.flush())
+        return settings;
+    file.close();
+    const QSettings readable(file.fileName(), QSettings::IniFormat);
+    for (const QString& key : readable.allKeys()) {
+        if (UserDefaults::defaultValue(key).isValid())
+            settings.append({key, readable.value(key)});
+    }
+    return settings;
+}
+
+// QSettings says only that it could not write the file. It writes a new file beside it and puts
+// that in place, so writing as much into the folder tells why: the error of that, or 0 when
+// the folder takes it now.
+int whyNotWritten(const QString& filePath) {
+    const QFileInfo info(filePath);
+    if (info.exists() && !info.isWritable())
+        return EACCES; // QSettings does not replace a file it may not write
+    QByteArray probe =
+        QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    FileDescriptor fd(::mkostemp(probe.data(), O_CLOEXEC));
+    if (!fd.isOpen())
+        return errno;
+    // As many bytes as the file holds, and room for the change.
+    const QByteArray bytes(qsizetype(info.size()) + 4096, '\n');
+    int error = 0;
+    qsizetype written = 0;
+    while (error == 0 && written < bytes.size()) {
+        const ssize_t result = ::write(fd.get(), bytes.constData() + written, size_t(bytes.size() - written));
+        if (result > 0)
+            written += result;
+        else if (result == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (error == 0 && ::fsync(fd.get()) != 0)
+        error = errno;
+    if (!fd.close() && error == 0)
+        error = errno;
+    ::unlink(probe.constData());
+    return error;
+}
+
+QString notSavedMessage(const QString& filePath, int cause) {
+    if (cause == 0)
+        return localized("The change was not saved: \"%1\" could not be written. Try again.").arg(filePath);
+    QString advice = localized("Try again.");
+    if (cause == ENOSPC || cause == EDQUOT || cause == EFBIG)
+        advice = localized("Make room on the disk, then try again.");
+    else if (cause == EACCES || cause == EPERM || cause == EROFS)
+        advice = localized("Check that its folder can be written to, then try again.");
+    return localized("The change was not saved: \"%1\" could not be written (%2). %3")
+        .arg(filePath, QString::fromLocal8Bit(std::strerror(cause)), advice);
+}
+
 } // namespace
 
 UserDefaults& UserDefaults::standard() {
@@ -83,24 +172,21 @@ QString UserDefaults::standardFilePath() {
     return UserFolders::configHome() + QStringLiteral("/Vantle/Vantle.conf");
 }
 
-UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
-    // QSettings keeps what it could parse and writes only that back at the first change: the
-    // damaged file is set aside whole, and the settings it could read go into the new one.
-    if (m_settings->status() == QSettings::FormatError) {
-        QList<std::pair<QString, QVariant>> readable;
-        for (const QString& key : m_settings->allKeys()) {
-            if (defaultValue(key).isValid())
-                readable.append({key, m_settings->value(key)});
-        }
+UserDefaults::UserDefaults(const QString& filePath, QObject* parent) : QObject(parent) {
+    // QSettings keeps what it could parse and writes only that back at the first change, and
+    // makes no sense of anything below a damaged line: a damaged file, or one that cannot be read
+    // whole, is set aside first, and every setting that can be read from it goes into the new one.
+    if (const std::optional<SettingsFileLines> lines = damagedFileLines(filePath)) {
+        const QList<std::pair<QString, QVariant>> readable = documentedSettingsIn(lines->readable);
         m_setAsidePath = setDamagedFileAside(filePath);
         if (!m_setAsidePath.isEmpty()) {
-            m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+            QSettings fresh(filePath, QSettings::IniFormat);
             for (const auto& [key, value] : readable)
-                m_settings->setValue(key, value);
-            m_settings->sync();
+                fresh.setValue(key, value);
+            fresh.sync();
         }
     }
+    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
     connect(&ChangeHub::instance(), &ChangeHub::changed, this,
             [this](const QString& path, const QString& key) {
                 if (path == m_settings->fileName()) {
@@ -137,6 +223,7 @@ bool UserDefaults::contains(const QString& key) const {
 }
 
 void UserDefaults::setValue(const QString& key, const QVariant& newValue) {
+    renewAfterError();
     const QVariant before = value(key);
     const std::optional<QVariant> stored = storedValue(key);
     m_settings->setValue(key, newValue);
@@ -146,10 +233,19 @@ void UserDefaults::setValue(const QString& key, const QVariant& newValue) {
 void UserDefaults::remove(const QString& key) {
     if (!m_settings->contains(key))
         return;
+    renewAfterError();
     const QVariant before = value(key);
     const std::optional<QVariant> stored = storedValue(key);
     m_settings->remove(key);
     store(key, before, stored);
+}
+
+void UserDefaults::renewAfterError() {
+    // QSettings keeps the first error it met for good: after a write that failed (or a sync of
+    // another instance's change that did), a write that works would still read as failed. What
+    // it read and what waits to be written belong to the file, shared by every QSettings on it.
+    if (m_settings->status() != QSettings::NoError)
+        m_settings = std::make_unique<QSettings>(m_settings->fileName(), QSettings::IniFormat);
 }
 
 std::optional<QVariant> UserDefaults::storedValue(const QString& key) const {
@@ -172,9 +268,7 @@ void UserDefaults::store(const QString& key, const QVariant& before, const std::
     else
         m_settings->remove(key);
     announce(key);
-    Q_EMIT writeFailed(localized("The change was not saved: \"%1\" could not be written. Make room on the "
-                                 "disk or check that its folder can be written to, then try again.")
-                           .arg(m_settings->fileName()));
+    Q_EMIT writeFailed(notSavedMessage(m_settings->fileName(), whyNotWritten(m_settings->fileName())));
 }
 
 void UserDefaults::toggle(const QString& key) {

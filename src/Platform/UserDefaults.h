@@ -47,9 +47,10 @@ public:
     static UserDefaults& standard();
     static QString standardFilePath();
 
-    // A file that cannot be read as settings is set aside first (setDamagedFileAside), so the
-    // first change does not write over what the user may still want from it; the settings that
-    // could be read from it are kept in the new file.
+    // A file that cannot be read whole as settings (a damaged line, cut short, not readable) is
+    // set aside first (setDamagedFileAside), so the first change does not write over what the
+    // user may still want from it; every setting that can be read from it, above and below a
+    // damaged line, is kept in the new file.
     explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
     ~UserDefaults() override;
 
@@ -64,7 +65,7 @@ public:
     bool contains(const QString& key) const;
     // A change that cannot be written (a full disk, a folder that cannot be written) is not kept:
     // the value read stays the stored one, every instance hears `changed` so what shows it reads
-    // it again, and `writeFailed` says why.
+    // it again, and `writeFailed` says what stopped it.
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
     // Stores the opposite of boolValue(key), as a switch in the interface does.
@@ -85,6 +86,8 @@ private:
     void announce(const QString& key);
     // The value as the file holds it; none when the key is not in it.
     std::optional<QVariant> storedValue(const QString& key) const;
+    // A QSettings whose status tells of no earlier failure.
+    void renewAfterError();
     // Writes the pending change of `key` (`before` as read, `stored` as held before it); when that
     // fails, takes the change back and says so.
     void store(const QString& key, const QVariant& before, const std::optional<QVariant>& stored);

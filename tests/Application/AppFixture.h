@@ -22,8 +22,8 @@ struct AppFixture {
     std::optional<QString> saveLocation;
     DocumentClosing::Answer answer = DocumentClosing::Answer::cancel;
     int questions = 0;
-    // What the question about a recovery copy answers ("Restore": true), and the questions asked.
-    bool restoreAnswer = true;
+    // What the question about a recovery copy answers, and the questions asked.
+    DocumentController::RestoreAnswer restoreAnswer = DocumentController::RestoreAnswer::restore;
     QStringList restoreQuestions;
     QStringList errors;
     QStringList openedLinks;

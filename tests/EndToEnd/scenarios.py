@@ -321,7 +321,8 @@ def recovery_copies(app):
     return sorted(path.name for path in folder.iterdir()) if folder.exists() else []
 
 
-def unsaved_changes_ended_by_a_signal_are_offered_at_the_next_start(app, project):
+def ended_by_a_signal_with_the_caption_hidden(app, project):
+    """Hides the Caption layer without saving and ends vantle with SIGTERM; the recovery copies kept."""
     window = app.window(DOCUMENT)
     press_eye(app, window, "Caption")
     wait_until('the Caption row to say "hidden"', lambda: row_says_hidden(app, window, "Caption"))
@@ -330,6 +331,11 @@ def unsaved_changes_ended_by_a_signal_are_offered_at_the_next_start(app, project
     kept = recovery_copies(app)
     check(len(kept) == 2, f"SIGTERM kept {kept}, not one recovery copy with its note")
     check(not saved_layer(project, "Caption").get("isHidden", False), "the package itself was changed")
+    return kept
+
+
+def unsaved_changes_ended_by_a_signal_are_offered_at_the_next_start(app, project):
+    ended_by_a_signal_with_the_caption_hidden(app, project)
 
     # Started again with the package on the command line, as a file manager opens it.
     app.start_again()
@@ -344,6 +350,27 @@ def unsaved_changes_ended_by_a_signal_are_offered_at_the_next_start(app, project
     check(recovery_copies(app), "the copy went before the changes were saved")
     check(save_and_read_hidden(app, project, "Caption"), "saving the restored document did not keep the change")
     wait_until("the recovery copy to go once saved", lambda: not recovery_copies(app))
+
+
+def a_signal_during_the_restore_question_keeps_the_changes(app, project, stop):
+    kept = ended_by_a_signal_with_the_caption_hidden(app, project)
+
+    # Started again, it asks about the changes; the session ends (or the terminal closes) before
+    # anyone answers.
+    app.start_again()
+    app.find(pyatspi.ROLE_ALERT, None)
+    os.kill(app.process.pid, stop)
+    check(app.wait_exit(timeout=60) == 0,
+          f"vantle did not end on {stop.name} during the question (its output is in {app.path('vantle.log')})")
+    check(recovery_copies(app) == kept, f"{stop.name} during the question left {recovery_copies(app)}, not {kept}")
+    check(not saved_layer(project, "Caption").get("isHidden", False), "the package itself was changed")
+
+    # The next start offers them again.
+    app.start_again()
+    question = app.find(pyatspi.ROLE_ALERT, None)
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Restore", within=question))
+    window = app.window(DOCUMENT)
+    wait_until("the restored Caption to be hidden", lambda: row_says_hidden(app, window, "Caption"))
 
 
 def mode_tab_toggle_switches_the_page(app, project):
@@ -1106,6 +1133,10 @@ SCENARIOS = {
         killed_mid_preview_build_is_cleared_by_the_next_start(app, project, PreviewBuildRun.start_and_catch_attached),
     "UnsavedChangesEndedByASignalAreOfferedAtTheNextStart":
         unsaved_changes_ended_by_a_signal_are_offered_at_the_next_start,
+    "ASigtermDuringTheRestoreQuestionKeepsTheChanges": lambda app, project:
+        a_signal_during_the_restore_question_keeps_the_changes(app, project, signal.SIGTERM),
+    "ASighupDuringTheRestoreQuestionKeepsTheChanges": lambda app, project:
+        a_signal_during_the_restore_question_keeps_the_changes(app, project, signal.SIGHUP),
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,

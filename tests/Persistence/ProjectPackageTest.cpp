@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -142,6 +143,38 @@ TEST_F(ProjectPackageTest, ASaveKilledBetweenItsTwoMovesLeavesTheOldPackageToBeP
                           noPreview);
     EXPECT_EQ(entries(root.path()).join(u' '), QStringLiteral("Installer.vantle Other.vantle"));
     EXPECT_EQ(ProjectDocument::read(package).name, QStringLiteral("Before"));
+}
+
+// Killed between its two moves, a save leaves nothing at the package's name: opening the package,
+// or reading it for the recent projects, puts the old one back first, before any other save.
+TEST_F(ProjectPackageTest, APackageASaveKilledBetweenItsMovesLeftAsideIsPutBackToBeRead) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the renames are named as x86-64's system calls";
+#endif
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    const std::function<QString(const QString&)> readers[] = {
+        [](const QString& path) { return ProjectDocument::read(path).name; },
+        [](const QString& path) {
+            const std::optional<ProjectSummary> summary = ProjectDocument::summary(path);
+            return summary ? summary->name : QStringLiteral("no summary");
+        },
+    };
+    for (const auto& read : readers) {
+        QTemporaryDir folder;
+        const QString killedPackage = folder.filePath(QStringLiteral("Installer.vantle"));
+        ProjectDocument::save(named(QStringLiteral("Before")), killedPackage, noPreview);
+        saveInAnotherProcess(killedPackage, QStringLiteral("Killed"), 0, false,
+                             {QStringLiteral("inject=renameat2:error=EINVAL"),
+                              QStringLiteral("inject=rename:signal=KILL:when=2")});
+        ASSERT_FALSE(QFileInfo::exists(killedPackage)) << entries(folder.path()).join(u' ').toStdString();
+
+        EXPECT_EQ(read(killedPackage + QLatin1Char('/')), QStringLiteral("Before"));
+        const QStringList left = entries(folder.path());
+        EXPECT_TRUE(left.contains(QStringLiteral("Installer.vantle")));
+        EXPECT_TRUE(left.filter(QRegularExpression(QStringLiteral("\\.old$"))).isEmpty())
+            << left.join(u' ').toStdString();
+    }
 }
 
 TEST_F(ProjectPackageTest, OnlyTheHiddenFoldersOfSavesWhoseOwnerIsGoneAreRemoved) {

@@ -1,6 +1,7 @@
 #include "Platform/TerminationSignals.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
 #include <csignal>
@@ -33,6 +34,34 @@ TEST(TerminationSignals, EachStopSignalEndsTheEventLoopAsAQuitDoes) {
             EXPECT_EQ(aboutToQuit.count(), 1);
         }
         EXPECT_TRUE(handledByDefault(signal));
+    }
+}
+
+// A question asked at the start (the offer of recovered work) waits in a loop of its own before
+// the application's loop runs. A signal then ends the question, and the application's loop as
+// soon as it runs instead of leaving the application up.
+TEST(TerminationSignals, ASignalBeforeTheEventLoopRunsEndsItAsSoonAsItRuns) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TerminationSignals stops;
+        {
+            QEventLoop question;
+            QTimer::singleShot(0, [signal] { ::raise(signal); });
+            QTimer giveUp;
+            giveUp.setSingleShot(true);
+            QObject::connect(&giveUp, &QTimer::timeout, [&question] { question.exit(7); });
+            giveUp.start(5000);
+            EXPECT_EQ(question.exec(), 0);
+        }
+        EXPECT_TRUE(stops.received());
+
+        QSignalSpy aboutToQuit(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        giveUp.start(5000);
+        EXPECT_EQ(stops.exec(), 0);
+        EXPECT_EQ(aboutToQuit.count(), 1);
     }
 }
 

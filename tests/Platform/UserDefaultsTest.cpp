@@ -1,11 +1,16 @@
 #include "Platform/UserDefaults.h"
 
+#include "Support/PermissionsBind.h"
 #include "Support/WritesFail.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vantle::platform {
@@ -148,6 +153,119 @@ TEST_F(UserDefaultsTest, TheReadableSettingsOfADamagedFileAreKept) {
     EXPECT_FALSE(reread.boolValue(QStringLiteral("canvasSnapping")));
 }
 
+// The settings of each type the application keeps, as QSettings writes them: texts with commas,
+// quotes, a ';', an '=' and letters beyond ASCII, Booleans, numbers, a list of paths, and a key
+// whose "/" puts it in a section of its own.
+const QList<std::pair<QString, QVariant>>& storedSettings() {
+    static const QList<std::pair<QString, QVariant>> settings{
+        {QStringLiteral("appearance"), QStringLiteral("dark")},
+        {QStringLiteral("canvasGridSize"), 16.0},
+        {QStringLiteral("canvasShowGrid"), true},
+        {QStringLiteral("defaultDestination"), QStringLiteral("/home/ann/Exports, \"final\" – Übersicht")},
+        {QStringLiteral("notaryKeychainProfile"), QStringLiteral("team;profile=1")},
+        {QStringLiteral("recentProjectPaths"),
+         QStringList{QStringLiteral("/home/ann/A, B.vantle"), QStringLiteral("/home/ann/Ünï \"q\".vantle")}},
+        {QStringLiteral("setupAssistantCompleted"), true},
+        {QStringLiteral("inspector.collapsed.Size / Position"), true},
+    };
+    return settings;
+}
+
+// The file's bytes with the line that starts with `start` changed by `change`.
+QByteArray withLine(const QByteArray& file, const QByteArray& start,
+                    const std::function<QByteArray(const QByteArray&)>& change) {
+    QList<QByteArray> lines = file.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.startsWith(start)) {
+            line = change(line);
+            return lines.join('\n');
+        }
+    }
+    ADD_FAILURE() << "no line starts with " << start.toStdString();
+    return file;
+}
+
+// QSettings makes no sense of anything below a damaged line, and reads a file cut short or full of
+// bytes it never wrote without a word: each is set aside once, every setting that can still be
+// read stays in force, and the next change is saved.
+TEST_F(UserDefaultsTest, EveryReadableSettingOfADamagedFileIsKept) {
+    {
+        UserDefaults writer(file());
+        for (const auto& [key, value] : storedSettings())
+            writer.setValue(key, value);
+    }
+    QFile written(file());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray whole = written.readAll();
+    written.close();
+
+    const auto prefixed = [](const char* bytes) {
+        return [bytes](const QByteArray& line) -> QByteArray { return QByteArray(bytes) + line; };
+    };
+    const auto followedBy = [](const QByteArray& bytes) {
+        return [bytes](const QByteArray& line) -> QByteArray { return line + '\n' + bytes; };
+    };
+    QStringList everyKey;
+    for (const auto& setting : storedSettings())
+        everyKey << setting.first;
+    const struct {
+        const char* what;
+        QByteArray damaged;
+        QStringList lost;
+    } cases[] = {
+        {"a [[[[ line in the middle",
+         withLine(whole, "canvasShowGrid=", prefixed("[[[[")),
+         {QStringLiteral("canvasShowGrid")}},
+        {"cut in the middle of a line",
+         whole.left(whole.indexOf("recentProjectPaths=") + int(sizeof "recentProjectPaths=/home/an")),
+         {QStringLiteral("recentProjectPaths"), QStringLiteral("setupAssistantCompleted"),
+          QStringLiteral("inspector.collapsed.Size / Position")}},
+        {"random bytes",
+         withLine(whole, "canvasShowGrid=", followedBy(QByteArray("\x93\xff\x01q=\x80\"\x1b[", 9))),
+         {}},
+        {"a NUL inside",
+         withLine(whole, "defaultDestination=",
+                  [](QByteArray line) { return line.replace("Exports", QByteArray("Exp\0rts", 7)); }),
+         {QStringLiteral("defaultDestination")}},
+        {"an unterminated section", withLine(whole, "canvasGridSize=", followedBy("[Unclosed")), {}},
+        {"an open quote", withLine(whole, "canvasGridSize=", followedBy("defaultCompression=\"UDBZ")), {}},
+        {"nothing but random bytes", QByteArray("\xde\xad\xbe\xef\x00\x01[[\n\xff=\xfe\n", 13), everyKey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir scratch;
+        const QString path = scratch.filePath(QStringLiteral("Vantle.conf"));
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(c.damaged);
+        damaged.close();
+
+        UserDefaults defaults(path);
+        ASSERT_FALSE(defaults.setAsidePath().isEmpty());
+        QFile aside(defaults.setAsidePath());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.damaged);
+        for (const auto& [key, value] : storedSettings()) {
+            const bool lost = c.lost.contains(key);
+            EXPECT_EQ(defaults.value(key), lost ? UserDefaults::defaultValue(key) : value)
+                << key.toStdString();
+        }
+
+        QSignalSpy failed(&defaults, &UserDefaults::writeFailed);
+        defaults.setValue(QStringLiteral("canvasSnapping"), false);
+        EXPECT_EQ(failed.count(), 0);
+        const UserDefaults reread(path);
+        EXPECT_TRUE(reread.setAsidePath().isEmpty()) << "set aside again";
+        EXPECT_FALSE(reread.boolValue(QStringLiteral("canvasSnapping")));
+        for (const auto& [key, value] : storedSettings()) {
+            if (!c.lost.contains(key)) {
+                EXPECT_EQ(reread.value(key), value) << key.toStdString();
+            }
+        }
+        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+}
+
 // On a full disk the change is not kept: the value read stays the stored one, what shows it hears
 // to read it again, and the failure is said.
 TEST_F(UserDefaultsTest, AChangeThatCannotBeWrittenIsSaidAndNotShownAsMade) {
@@ -167,6 +285,51 @@ TEST_F(UserDefaultsTest, AChangeThatCannotBeWrittenIsSaidAndNotShownAsMade) {
     EXPECT_EQ(other.stringValue(QStringLiteral("appearance")), QStringLiteral("dark"));
     EXPECT_EQ(heard.count(), 1);
     EXPECT_EQ(UserDefaults(file()).stringValue(QStringLiteral("appearance")), QStringLiteral("dark"));
+
+    // The disk has room again: the next change is written.
+    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("light"));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(UserDefaults(file()).stringValue(QStringLiteral("appearance")), QStringLiteral("light"));
+}
+
+// The message names what stopped the write, and the advice fits it: a full disk is not a folder
+// that cannot be written, nor the other way round.
+TEST_F(UserDefaultsTest, AFailedWriteNamesItsCause) {
+    const struct {
+        const char* what;
+        int cause;
+        const char* advice;
+        std::function<void(UserDefaults&)> change;
+    } cases[] = {
+        {"a full disk", EFBIG, "Make room on the disk",
+         [](UserDefaults& defaults) {
+             const test::WritesFail full;
+             defaults.setValue(QStringLiteral("appearance"), QStringLiteral("light"));
+         }},
+        {"a folder that cannot be written", EACCES, "Check that its folder can be written to",
+         [this](UserDefaults& defaults) {
+             const test::PermissionsBind permissions;
+             ASSERT_TRUE(permissions.holds());
+             ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+             defaults.setValue(QStringLiteral("appearance"), QStringLiteral("light"));
+             QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserDefaults(file()).setValue(QStringLiteral("appearance"), QStringLiteral("dark"));
+        UserDefaults defaults(file());
+        QSignalSpy failed(&defaults, &UserDefaults::writeFailed);
+        c.change(defaults);
+        ASSERT_EQ(failed.count(), 1);
+        const QString message = failed.first().first().toString();
+        EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(c.cause))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.advice))) << message.toStdString();
+        EXPECT_EQ(UserDefaults(file()).stringValue(QStringLiteral("appearance")), QStringLiteral("dark"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(u' '),
+                  QStringLiteral("defaults.conf"));
+    }
 }
 
 TEST_F(UserDefaultsTest, AWholeFileStaysWhereItIs) {

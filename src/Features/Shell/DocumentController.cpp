@@ -172,10 +172,17 @@ void DocumentController::offerRecoveredWork() {
             localized("They were kept on %@. Restore them to go on working, or discard them.")
                 .replace(QStringLiteral("%@"),
                          QLocale().toString(copy.written.toLocalTime(), QLocale::ShortFormat));
-        if (m_dialogs.askToRestore(question, detail))
+        switch (m_dialogs.askToRestore(question, detail)) {
+        case RestoreAnswer::restore:
             restore(copy);
-        else
+            break;
+        case RestoreAnswer::discard:
             m_recoveryCopies.remove(copy.id);
+            break;
+        case RestoreAnswer::none:
+            // Nobody chose: the application is being ended. Everything stays for the next start.
+            return;
+        }
     }
 }
 

@@ -24,13 +24,16 @@ class DocumentController : public QObject {
     Q_OBJECT
 
 public:
+    enum class RestoreAnswer { restore, discard, none };
+
     struct Dialogs {
         // The folder chooser for a project package; none when cancelled.
         std::function<std::optional<QString>()> chooseProject;
         DocumentClosing::Dialogs closing;
-        // Asks whether to restore unsaved changes kept when the application was last ended:
-        // true for "Restore", false for "Discard".
-        std::function<bool(const QString& question, const QString& detail)> askToRestore;
+        // Asks whether to restore unsaved changes kept when the application was last ended: the
+        // button chosen, or none when the question was ended without one (a termination signal
+        // ends it to end the application).
+        std::function<RestoreAnswer(const QString& question, const QString& detail)> askToRestore;
     };
 
     // `appActions`: what the windows ask of the application beyond documents; the controller
@@ -64,8 +67,9 @@ public:
     // being ended and nobody can be asked. A copy goes once its document is saved or closed.
     void keepUnsavedWork();
     // Asks about each recovery copy left by an earlier run: "Restore" opens its document with the
-    // changes (the copy stays until it is saved or closed), "Discard" removes it. Asked before any
-    // package is opened, so a package opened later finds its restored window.
+    // changes (the copy stays until it is saved or closed), "Discard" removes it. A question left
+    // without an answer keeps its copy and those not asked yet, for the next start. Asked before
+    // any package is opened, so a package opened later finds its restored window.
     void offerRecoveredWork();
 
     QList<MainWindow*> windows() const;

@@ -87,7 +87,7 @@ void showError(const QString& message) {
     box.exec();
 }
 
-bool askToRestore(const QString& question, const QString& detail) {
+DocumentController::RestoreAnswer askToRestore(const QString& question, const QString& detail) {
     QMessageBox box(QMessageBox::Warning, localized("Vantle"), question, QMessageBox::NoButton,
                     activeWindow());
     box.setInformativeText(detail);
@@ -96,7 +96,12 @@ bool askToRestore(const QString& question, const QString& detail) {
     box.addButton(localized("Discard"), QMessageBox::DestructiveRole);
     box.setDefaultButton(restore);
     box.exec();
-    return box.clickedButton() == restore;
+    // Neither button can be left by Escape or the window's close button: without a button
+    // clicked, the box was ended by the application ending.
+    if (!box.clickedButton())
+        return DocumentController::RestoreAnswer::none;
+    return box.clickedButton() == restore ? DocumentController::RestoreAnswer::restore
+                                          : DocumentController::RestoreAnswer::discard;
 }
 
 } // namespace

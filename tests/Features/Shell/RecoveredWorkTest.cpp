@@ -80,7 +80,8 @@ TEST_F(RecoveredWork, DiscardingOrClosingWithoutSavingRemovesTheCopy) {
         SCOPED_TRACE(restore);
         endedWithUnsavedName("Changed");
         AppFixture next;
-        next.restoreAnswer = restore;
+        next.restoreAnswer =
+            restore ? DocumentController::RestoreAnswer::restore : DocumentController::RestoreAnswer::discard;
         next.app.offerRecoveredWork();
         ASSERT_EQ(next.app.documents().windows().size(), restore ? 1 : 0);
         if (restore) {
@@ -91,6 +92,33 @@ TEST_F(RecoveredWork, DiscardingOrClosingWithoutSavingRemovesTheCopy) {
         EXPECT_TRUE(keptCopies().isEmpty());
         EXPECT_EQ(ProjectDocument::read(package).name, QStringLiteral("Installer"));
     }
+}
+
+// A termination signal ends the question without an answer: nobody chose to throw the changes
+// away, so they stay, with those not asked about yet, for the next start.
+TEST_F(RecoveredWork, AQuestionLeftWithoutAnAnswerKeepsEveryCopy) {
+    endedWithUnsavedName("Changed");
+    {
+        AppFixture run;
+        rename(run.documentWindow(), "Draft");
+        run.app.keepUnsavedWork();
+    }
+    const QList<RecoveryCopy> kept = keptCopies();
+    ASSERT_EQ(kept.size(), 2);
+
+    {
+        AppFixture ended;
+        ended.restoreAnswer = DocumentController::RestoreAnswer::none;
+        ended.app.offerRecoveredWork();
+        EXPECT_EQ(ended.restoreQuestions.size(), 1) << "asked on after the application was being ended";
+        EXPECT_TRUE(ended.app.documents().windows().isEmpty());
+    }
+    EXPECT_EQ(keptCopies(), kept);
+
+    AppFixture next;
+    next.app.offerRecoveredWork();
+    EXPECT_EQ(next.restoreQuestions.size(), 2);
+    EXPECT_EQ(next.app.documents().windows().size(), 2);
 }
 
 // Restored, then changed back to what its file holds and ended again: nothing is left to offer.
