@@ -134,6 +134,19 @@ private:
         return name;
     }
 
+    // An item's attributes, counted against what the volume holds each time they are read: the
+    // names of a hard-linked symbolic link (or copies of a file, where links cannot be made)
+    // share one item's attributes, each taking them whole. Called from the crew's threads too.
+    std::vector<std::pair<QString, QByteArray>> attributesOf(const VolumeItem& item) {
+        std::vector<std::pair<QString, QByteArray>> values = m_reader.attributes(item);
+        uint64_t bytes = 0;
+        for (const auto& [name, value] : values)
+            bytes += uint64_t(value.size());
+        if (m_attributeBytes.fetch_add(bytes) + bytes > m_image.info().size)
+            damaged(localized("its items' attributes take more space than it holds"));
+        return values;
+    }
+
     // Attributes go on the Linux item when it takes them, else into the manifest's value files.
     void setAttribute(int fd, const QString& macName, const QByteArray& value,
                       ExtractedVolume::Item& record) {
@@ -182,7 +195,7 @@ private:
                 record.storedValues[kResourceFork] = storeValue(nullptr, &item.resourceFork, item.forkOwner);
             }
         }
-        for (const auto& [name, value] : m_reader.attributes(item))
+        for (const auto& [name, value] : attributesOf(item))
             if (!(decompressed && name == CompressedFile::attributeName()))
                 setAttribute(fd, name, value, record);
     }
@@ -376,7 +389,7 @@ private:
                       binary::loadBE32(finder + 4) == kSymlinkCreator && allZero(item.finderInfo.mid(8))) &&
                     !allZero(item.finderInfo))
                     entry.attributes[kFinderInfo] = item.finderInfo;
-                for (const auto& [attribute, value] : m_reader.attributes(item))
+                for (const auto& [attribute, value] : attributesOf(item))
                     entry.attributes[attribute] = value;
                 ::utimensat(parent.get(), name.constData(), times, AT_SYMLINK_NOFOLLOW);
             } else {
@@ -447,6 +460,7 @@ private:
     std::mutex m_manifestMutex, m_progressMutex;
     uint64_t m_total = 0, m_done = 0;
     std::atomic<int> m_valueCount{0};
+    std::atomic<uint64_t> m_attributeBytes{0};
     std::unique_ptr<TaskCrew> m_crew; // last: its threads stop before the rest goes
 };
 

@@ -294,11 +294,12 @@ TEST_F(CraftedVolume, HardLinksReadAsTheirFileAndThePrivateFolderStaysHidden) {
 
 // A volume whose file of `contents` (with an attribute) has one name per entry of `names`, as a
 // Mac keeps hard links: the file in the private folder, each name a link record naming it.
-QString hardLinkedVolume(const QString& folder, const QByteArray& contents, const QStringList& names) {
+QString hardLinkedVolume(const QString& folder, const QByteArray& contents, const QStringList& names,
+                         const QByteArray& note = "kept once") {
     const QString source = folder + QStringLiteral("/source");
     const QString file = source + QStringLiteral("/XXXXHFS+ Private Data/iNode77");
     makeFile(file, contents);
-    setAttribute(file, QStringLiteral("com.example.note"), "kept once");
+    setAttribute(file, QStringLiteral("com.example.note"), note);
     QByteArray hardLink(32, '\0');
     hardLink.replace(0, 8, "hlnkhfs+");
     for (const QString& name : names) {
@@ -358,6 +359,50 @@ TEST(HardLinks, EveryNameOfAFileIsOneLinuxFileWrittenOnce) {
     QFile image(volume);
     ASSERT_TRUE(image.open(QIODevice::ReadOnly));
     EXPECT_EQ(image.readAll(), before);
+}
+
+// A hard-linked symbolic link keeps its attributes in the record of each of its names: forty
+// names of one whose value is as large as the volume are refused, not held forty times.
+TEST(HardLinks, TheAttributesOfALinkedSymbolicLinkCountOncePerName) {
+    QTemporaryDir scratch;
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names.append(QStringLiteral("link%1").arg(i, 2, 10, QLatin1Char('0')));
+    const QString volume = hardLinkedVolume(scratch.path(), "target", names, QByteArray(4000, 'n'));
+    QFile file(volume);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    Image image{file.readAll()};
+    storeBE16(image.recordOf(u"iNode77") + 42, uint16_t(S_IFLNK | 0755));
+    const std::u16string note = u"com.example.note";
+    QByteArray pattern(2 + 2 * qsizetype(note.size()), '\0');
+    storeBE16(pattern.data(), uint16_t(note.size()));
+    for (size_t i = 0; i < note.size(); ++i)
+        storeBE16(pattern.data() + 2 + 2 * i, note[i]);
+    const qsizetype key =
+        image.bytes.indexOf(pattern,
+                            qsizetype(loadBE32(image.header() + header::kAttributesFile + 16)) * 4096) -
+        12;
+    uint8_t* value = image.at(key + 2 + loadBE16(image.at(key)));
+    ASSERT_EQ(loadBE32(value), kAttributeForkData);
+    const uint32_t blocks = loadBE32(image.header() + header::kTotalBlocks);
+    storeBE64(value + 8, uint64_t(blocks) * 4096);
+    storeBE32(value + 8 + 12, blocks);
+    storeBE32(value + 8 + 16, 0);
+    storeBE32(value + 8 + 20, blocks);
+    file.seek(0);
+    file.write(image.bytes);
+    file.close();
+
+    const QString extracted = scratch.filePath(QStringLiteral("extracted"));
+    QDir().mkpath(extracted);
+    try {
+        VolumeReader(volume, 0).extract(extracted);
+        ADD_FAILURE() << "extracted";
+    } catch (const HFSPlusError& e) {
+        EXPECT_TRUE(e.message().contains("attributes take more space")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(
+        QDir(extracted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 // A few names of a small file: a write-back in place or whole makes each name a file of its own
