@@ -286,9 +286,9 @@ private:
     void extractAll() {
         const auto& items = m_image.items();
         const VolumeInfo& info = m_image.info();
-        // Forks never share blocks (hard links share one file), so a catalog claiming more than
-        // the volume holds is forged: it would fill the disk from a small image.
-        // Hard links are kept as links: their file is written once, as it is counted here.
+        // Forks never share blocks (hard links share one file, kept as Linux hard links and so
+        // written once), so a catalog claiming more than the volume holds is forged: it would
+        // fill the disk from a small image.
         std::map<uint32_t, std::pair<uint64_t, uint64_t>> claimed;
         std::map<uint32_t, int> names;
         for (const VolumeItem& item : items) {
