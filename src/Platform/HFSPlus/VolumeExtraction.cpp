@@ -134,6 +134,19 @@ private:
         return name;
     }
 
+    // An item's attributes, counted against what the volume holds each time they are read: the
+    // names of a hard-linked symbolic link (or copies of a file, where links cannot be made)
+    // share one item's attributes, each taking them whole. Called from the crew's threads too.
+    std::vector<std::pair<QString, QByteArray>> attributesOf(const VolumeItem& item) {
+        std::vector<std::pair<QString, QByteArray>> values = m_reader.attributes(item);
+        uint64_t bytes = 0;
+        for (const auto& [name, value] : values)
+            bytes += uint64_t(value.size());
+        if (m_attributeBytes.fetch_add(bytes) + bytes > m_image.info().size)
+            damaged(localized("its items' attributes take more space than it holds"));
+        return values;
+    }
+
     // Attributes go on the Linux item when it takes them, else into the manifest's value files.
     void setAttribute(int fd, const QString& macName, const QByteArray& value,
                       ExtractedVolume::Item& record) {
@@ -182,7 +195,7 @@ private:
                 record.storedValues[kResourceFork] = storeValue(nullptr, &item.resourceFork, item.forkOwner);
             }
         }
-        for (const auto& [name, value] : m_reader.attributes(item))
+        for (const auto& [name, value] : attributesOf(item))
             if (!(decompressed && name == CompressedFile::attributeName()))
                 setAttribute(fd, name, value, record);
     }
@@ -212,6 +225,7 @@ private:
         const VolumeItem* item = nullptr;
         ExtractedVolume::Item entry;
         bool decompressed = false;
+        bool linked = false; // other names share the Linux file
     };
 
     void finishFile(PendingFile& file) {
@@ -222,7 +236,9 @@ private:
         struct timespec times[2];
         itemTimes(item, times);
         ::futimens(file.fd.get(), times);
-        if (!file.decompressed)
+        // A write-back copies files with several names (their forks are claimed once per name),
+        // and each new name changes the Linux file.
+        if (!file.decompressed && !file.linked)
             file.entry.placed = placedFile(file.fd.get(), item, shown);
         file.fd = FileDescriptor();
         const std::lock_guard lock(m_manifestMutex);
@@ -233,11 +249,12 @@ private:
     // files from one thread leaves the kernel filling one file's cache at a time. A disk read
     // through its owner expands its chunks in order on every core already, so its files are
     // written here, one after another.
-    void extractFile(FileDescriptor fd, const VolumeItem& item, ExtractedVolume::Item entry) {
+    void extractFile(FileDescriptor fd, const VolumeItem& item, ExtractedVolume::Item entry, bool linked) {
         auto file = std::make_shared<PendingFile>();
         file->fd = std::move(fd);
         file->item = &item;
         file->entry = std::move(entry);
+        file->linked = linked;
         const std::optional<QByteArray> compression = m_reader.compressionOf(item);
         file->decompressed = compression.has_value();
         auto work = [this, file, compression] {
@@ -248,15 +265,38 @@ private:
         m_crew->add(std::move(work), item.dataFork.logicalSize + item.resourceFork.logicalSize);
     }
 
+    // The first name of a hard-linked file, which later names become Linux hard links to.
+    struct FirstName {
+        QByteArray folderPath;
+        QByteArray name;
+        QString key;
+    };
+
+    // Makes `name` in `parent` another name of `first`; false where the file system keeps no
+    // such links (or no more of them), and the name is to be a copy instead.
+    bool linkTo(const FirstName& first, int parent, const QByteArray& name, const QString& shown) const {
+        const FileDescriptor folder = openFolder(first.folderPath);
+        if (::linkat(folder.get(), first.name.constData(), parent, name.constData(), 0) == 0)
+            return true;
+        if (errno == EMLINK || errno == EPERM || errno == EXDEV || errno == EOPNOTSUPP || errno == ENOSYS)
+            return false;
+        failErrno(localized("Could not create"), shown);
+    }
+
     void extractAll() {
         const auto& items = m_image.items();
         const VolumeInfo& info = m_image.info();
-        // Forks never share blocks (hard links share one file), so a catalog claiming more than
-        // the volume holds is forged: it would fill the disk from a small image.
+        // Forks never share blocks (hard links share one file, kept as Linux hard links and so
+        // written once), so a catalog claiming more than the volume holds is forged: it would
+        // fill the disk from a small image.
         std::map<uint32_t, std::pair<uint64_t, uint64_t>> claimed;
-        for (const VolumeItem& item : items)
+        std::map<uint32_t, int> names;
+        for (const VolumeItem& item : items) {
             if (item.kind != VolumeItem::Kind::Folder)
                 claimed[item.forkOwner] = {item.dataFork.logicalSize, item.resourceFork.logicalSize};
+            if (item.kind == VolumeItem::Kind::File)
+                ++names[item.forkOwner];
+        }
         for (const auto& [owner, forks] : claimed) {
             for (const uint64_t size : {forks.first, forks.second}) {
                 if (size > info.size - m_total)
@@ -291,6 +331,9 @@ private:
         m_crew = std::make_unique<TaskCrew>(m_image.readsInParallel() ? TaskCrew::threadsForFiles() : 0);
         QByteArray openPath;
         FileDescriptor parent;
+        std::map<uint32_t, FirstName> firstNames;
+        std::vector<std::pair<QString, QString>> laterNames; // (key, key of the first name)
+        uint64_t copies = 0; // of hard-linked files, where links could not be made
         for (const VolumeItem& item : items) {
             checkCancelled();
             ExtractedVolume::Item entry;
@@ -346,15 +389,35 @@ private:
                       binary::loadBE32(finder + 4) == kSymlinkCreator && allZero(item.finderInfo.mid(8))) &&
                     !allZero(item.finderInfo))
                     entry.attributes[kFinderInfo] = item.finderInfo;
-                for (const auto& [attribute, value] : m_reader.attributes(item))
+                for (const auto& [attribute, value] : attributesOf(item))
                     entry.attributes[attribute] = value;
                 ::utimensat(parent.get(), name.constData(), times, AT_SYMLINK_NOFOLLOW);
             } else {
+                const bool linked = names[item.forkOwner] > 1;
+                const auto first = linked ? firstNames.find(item.forkOwner) : firstNames.end();
+                if (first != firstNames.end()) {
+                    if (linkTo(first->second, parent.get(), name, shown)) {
+                        laterNames.emplace_back(ExtractedVolume::key(shown), first->second.key);
+                        const std::lock_guard lock(m_manifestMutex);
+                        m_manifest.items[ExtractedVolume::key(shown)] = std::move(entry);
+                        continue;
+                    }
+                    // A copy is written after all: it counts against what the volume holds.
+                    const uint64_t size = item.dataFork.logicalSize + item.resourceFork.logicalSize;
+                    if (size > info.size - std::min(info.size, m_total + copies))
+                        throw HFSPlusError(
+                            localized("The hard links of “%1” cannot be made in “%2”, and copies of its file "
+                                      "would take more space than the volume holds.")
+                                .arg(shown, m_destination));
+                    copies += size;
+                } else if (linked) {
+                    firstNames[item.forkOwner] = {folderPath, name, ExtractedVolume::key(shown)};
+                }
                 FileDescriptor fd(::openat(parent.get(), name.constData(),
                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
                 if (!fd.isOpen())
                     failErrno(localized("Could not create"), shown);
-                extractFile(std::move(fd), item, std::move(entry));
+                extractFile(std::move(fd), item, std::move(entry), linked);
                 continue;
             }
             const std::lock_guard lock(m_manifestMutex);
@@ -362,6 +425,13 @@ private:
         }
         parent = FileDescriptor();
         m_crew->finish();
+        // Later names share the first one's Linux file, and so the values it keeps beside it.
+        for (const auto& [later, firstKey] : laterNames) {
+            const ExtractedVolume::Item& firstItem = m_manifest.items.at(firstKey);
+            ExtractedVolume::Item& laterItem = m_manifest.items.at(later);
+            laterItem.storedValues = firstItem.storedValues;
+            laterItem.ownerFlags = firstItem.ownerFlags;
+        }
 
         // Folder modes and dates last, deepest first, so that filling them changed neither.
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -390,6 +460,7 @@ private:
     std::mutex m_manifestMutex, m_progressMutex;
     uint64_t m_total = 0, m_done = 0;
     std::atomic<int> m_valueCount{0};
+    std::atomic<uint64_t> m_attributeBytes{0};
     std::unique_ptr<TaskCrew> m_crew; // last: its threads stop before the rest goes
 };
 

@@ -28,7 +28,10 @@ using namespace format;
 namespace {
 
 constexpr int kMaxDepth = 256;
-constexpr uint64_t kMaxAttributeSize = uint64_t(64) << 20;
+// All the extended attribute values of one item together. A Mac's HFS+ long allowed one value
+// 128 KiB and real items carry a few kilobytes; more is a volume asking for memory, since an
+// item's values are held at once.
+constexpr uint64_t kMaxItemAttributes = uint64_t(8) << 20;
 
 // The master directory block of a classic HFS volume that wraps an HFS+ one: its allocation
 // block size, the 512-byte sector its blocks start at, and the embedded volume's signature and
@@ -526,6 +529,34 @@ void VolumeImage::readAttributes(const ForkData& fork) {
                           const uint32_t fileID = attributeKey.fileID;
                           m_attributeRecords[fileID].push_back({std::move(attributeKey), data.toByteArray()});
                       });
+    // Values kept in blocks never share them, so together they fit in the volume; records that
+    // name the same blocks again would have a small image read and write them many times over.
+    uint64_t inBlocks = 0;
+    for (const auto& [fileID, records] : m_attributeRecords) {
+        uint64_t total = 0;
+        for (const StoredAttribute& stored : records) {
+            AttributeRecord record;
+            try {
+                record = AttributeRecord::parse(stored.data);
+            } catch (const HFSPlusError&) {
+                continue; // fails its own reader
+            }
+            uint64_t size = 0;
+            if (record.type == kAttributeInlineData) {
+                size = uint64_t(record.value.size());
+            } else if (record.type == kAttributeForkData) {
+                size = record.fork.logicalSize;
+                if (size > m_info.size - inBlocks)
+                    damaged(localized("its attribute values claim more space than it holds"));
+                inBlocks += size;
+            }
+            if (size > kMaxItemAttributes - total)
+                damaged(localized("the attributes of item %1 are larger than %2 MiB together")
+                            .arg(fileID)
+                            .arg(kMaxItemAttributes >> 20));
+            total += size;
+        }
+    }
 }
 
 std::vector<std::pair<QString, QByteArray>> VolumeImage::attributes(uint32_t fileID) const {
@@ -541,8 +572,6 @@ std::vector<std::pair<QString, QByteArray>> VolumeImage::attributes(uint32_t fil
         if (record.type == kAttributeInlineData) {
             value = record.value;
         } else if (record.type == kAttributeForkData) {
-            if (record.fork.logicalSize > kMaxAttributeSize)
-                damaged(localized("an attribute value is implausibly large"));
             // Further extents follow as records of the same name keyed by their first block.
             std::vector<Extent> extents(record.fork.extents.begin(), record.fork.extents.end());
             for (size_t j = i + 1; j < records.size() && records[j].key.name == name; ++j) {
@@ -554,6 +583,7 @@ std::vector<std::pair<QString, QByteArray>> VolumeImage::attributes(uint32_t fil
             }
             // Read the value through a fork whose extents are all listed inline.
             uint64_t remaining = record.fork.logicalSize;
+            value.reserve(qsizetype(remaining)); // within the item's cap, checked on opening
             for (const Extent& e : extents) {
                 if (!remaining || e.blockCount == 0)
                     break;

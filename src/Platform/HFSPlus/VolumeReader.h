@@ -83,7 +83,8 @@ public:
     // goes where ExtractedVolume says. Nothing is written outside `destination`: names are
     // checked, "/" in a name becomes ":", and no symbolic link is ever followed. Files a Mac
     // stores compressed (stored and zlib kinds) arrive decompressed and are written back plain;
-    // hard links arrive as copies of their file; set-id bits stay in the record only. On
+    // hard links arrive as Linux hard links to one file (copies, within what the volume holds,
+    // where the folder's file system makes no links); set-id bits stay in the record only. On
     // failure or cancellation the destination is emptied again.
     void extract(const QString& destination, const Progress& task = {},
                  ExtractedAccess access = ExtractedAccess::writable) const;

@@ -37,42 +37,49 @@ EmbeddedSignature EmbeddedSignature::parse(const QByteArray& bytes) {
         throw malformed();
     const binary::ByteReader superBlob(QByteArrayView(bytes).first(length));
     const qint64 indexEnd = kHeaderSize + qint64(count) * kIndexEntrySize;
-    QList<std::pair<uint32_t, qint64>> index;
-    QList<qint64> starts{qint64(length)};
+    EmbeddedSignature signature;
+    signature.m_bytes = bytes;
+    signature.m_length = length;
+    signature.m_entries.reserve(size_t(count));
+    std::vector<uint32_t> starts;
+    starts.reserve(size_t(count) + 1);
+    starts.push_back(length);
     for (uint32_t i = 0; i < count; ++i) {
         const qint64 at = kHeaderSize + qint64(i) * kIndexEntrySize;
-        const qint64 offset = superBlob.readU32(at + 4);
+        const uint32_t offset = superBlob.readU32(at + 4);
         if (offset < indexEnd || offset >= length)
             throw malformed();
-        index.append({superBlob.readU32(at), offset});
-        starts.append(offset);
+        signature.m_entries.push_back({superBlob.readU32(at), offset, 0});
+        starts.push_back(offset);
     }
     std::sort(starts.begin(), starts.end());
     // Blobs never share bytes and a slot is named once: entries that repeat one blob would have it
     // copied once each, so a small crafted index could ask for memory by the square of its size.
     if (std::adjacent_find(starts.begin(), starts.end()) != starts.end())
         throw malformed();
-    QList<uint32_t> slots;
-    for (const auto& entry : index)
-        slots.append(entry.first);
-    std::sort(slots.begin(), slots.end());
-    if (std::adjacent_find(slots.begin(), slots.end()) != slots.end())
+    std::vector<uint32_t>& bySlot = signature.m_bySlot;
+    bySlot.resize(size_t(count));
+    for (uint32_t i = 0; i < count; ++i)
+        bySlot[i] = i;
+    const std::vector<Entry>& entries = signature.m_entries;
+    std::sort(bySlot.begin(), bySlot.end(),
+              [&](uint32_t a, uint32_t b) { return entries[a].slot < entries[b].slot; });
+    if (std::adjacent_find(bySlot.begin(), bySlot.end(), [&](uint32_t a, uint32_t b) {
+            return entries[a].slot == entries[b].slot;
+        }) != bySlot.end())
         throw malformed();
-    EmbeddedSignature signature;
-    signature.m_length = length;
     // Packed: the first blob right after the index, then each one where the last ended.
-    signature.m_packed = count == 0 ? length == indexEnd : starts.first() == indexEnd;
-    for (const auto& [slot, offset] : index) {
+    signature.m_packed = count == 0 ? length == indexEnd : starts.front() == indexEnd;
+    for (Entry& entry : signature.m_entries) {
         // A blob reaches at most to the next one, and every blob begins with its magic and length
         // (a stapled ticket too, inside a BlobWrapper), as the reader on the Mac insists.
-        const qint64 extent = *std::upper_bound(starts.begin(), starts.end(), offset) - offset;
-        const std::optional<uint32_t> blobLength = superBlob.u32(offset + 4);
+        const uint32_t extent = *std::upper_bound(starts.begin(), starts.end(), entry.offset) - entry.offset;
+        const std::optional<uint32_t> blobLength = superBlob.u32(entry.offset + 4);
         if (!blobLength || *blobLength < kBlobHeaderSize || *blobLength > extent)
             throw malformed();
-        const qint64 size = *blobLength;
-        if (size != extent)
+        entry.size = *blobLength;
+        if (entry.size != extent)
             signature.m_packed = false;
-        signature.m_entries.append({slot, bytes.mid(offset, size)});
     }
     return signature;
 }
@@ -82,11 +89,17 @@ bool EmbeddedSignature::isPackedInto(qint64 room) const {
 }
 
 std::optional<QByteArray> EmbeddedSignature::blob(uint32_t slot) const {
-    for (const Entry& entry : m_entries) {
-        if (entry.slot == slot)
-            return entry.blob;
-    }
-    return std::nullopt;
+    const auto found =
+        std::lower_bound(m_bySlot.begin(), m_bySlot.end(), slot,
+                         [&](uint32_t entry, uint32_t wanted) { return m_entries[entry].slot < wanted; });
+    if (found == m_bySlot.end() || m_entries[*found].slot != slot)
+        return std::nullopt;
+    return m_bytes.mid(m_entries[*found].offset, m_entries[*found].size);
+}
+
+void EmbeddedSignature::forEachBlob(const std::function<void(uint32_t, QByteArrayView)>& visit) const {
+    for (const Entry& entry : m_entries)
+        visit(entry.slot, QByteArrayView(m_bytes).sliced(entry.offset, entry.size));
 }
 
 QList<QByteArray> EmbeddedSignature::codeDirectories() const {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace vantle::codesign {
 
@@ -20,6 +23,8 @@ public:
     bool isPackedInto(qint64 room) const;
 
     std::optional<QByteArray> blob(uint32_t slot) const;
+    // Every blob in the order of the index, with its slot.
+    void forEachBlob(const std::function<void(uint32_t slot, QByteArrayView blob)>& visit) const;
     // The CodeDirectory of slot 0, then the alternate ones in slot order.
     QList<QByteArray> codeDirectories() const;
     // The DER bytes of the CMS signature; none, or empty for an ad-hoc signature.
@@ -30,11 +35,16 @@ public:
 private:
     // The data of a BlobWrapper in the slot; throws SignatureError when the slot holds another blob.
     std::optional<QByteArray> wrappedData(uint32_t slot) const;
+    // Where a blob lies in the superblob: the blobs are not copied one by one, since a signature
+    // of many small blobs would cost far more in copies than its own size.
     struct Entry {
         uint32_t slot;
-        QByteArray blob;
+        uint32_t offset;
+        uint32_t size;
     };
-    QList<Entry> m_entries;
+    QByteArray m_bytes;
+    std::vector<Entry> m_entries;   // in index order
+    std::vector<uint32_t> m_bySlot; // their places in m_entries, by slot, to look one up
     qint64 m_length = 0;
     bool m_packed = false;
 };

@@ -1,12 +1,10 @@
 #include "Tools/xcrun/SuperBlobWithTicket.h"
 
 #include "Platform/Binary/ByteOrder.h"
-#include "Platform/Binary/ByteReader.h"
 #include "Tools/codesign/EmbeddedSignature.h"
 #include "Tools/codesign/SignatureFormat.h"
 
-#include <QList>
-#include <utility>
+#include <cstring>
 
 namespace vantle::xcrun {
 
@@ -24,28 +22,42 @@ QByteArray bigEndian32(uint32_t value) {
 
 QByteArray superBlobWithTicket(const QByteArray& superBlob, const QByteArray& ticket) {
     const codesign::EmbeddedSignature parsed = codesign::EmbeddedSignature::parse(superBlob);
-    const binary::ByteReader reader(superBlob);
-    const uint32_t count = reader.readU32(8);
-    QList<std::pair<uint32_t, QByteArray>> blobs;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t slot = reader.readU32(12 + 8 * qint64(i));
-        if (slot != kTicketSlot)
-            blobs.append({slot, *parsed.blob(slot)});
-    }
-    constexpr uint32_t kBlobHeader = 8;
-    blobs.append({kTicketSlot, bigEndian32(kBlobWrapperMagic) +
-                                   bigEndian32(kBlobHeader + uint32_t(ticket.size())) + ticket});
     constexpr uint32_t kHeader = 12;
-    uint32_t offset = kHeader + 8 * uint32_t(blobs.size());
-    QByteArray index;
-    QByteArray body;
-    for (const auto& [slot, blob] : blobs) {
-        index += bigEndian32(slot) + bigEndian32(offset + uint32_t(body.size()));
-        body += blob;
-    }
-    const uint32_t length = offset + uint32_t(body.size());
-    return bigEndian32(kSuperBlobMagic) + bigEndian32(length) + bigEndian32(uint32_t(blobs.size())) + index +
-           body;
+    constexpr uint32_t kIndexEntry = 8;
+    constexpr uint32_t kBlobHeader = 8;
+    const QByteArray wrapped =
+        bigEndian32(kBlobWrapperMagic) + bigEndian32(kBlobHeader + uint32_t(ticket.size())) + ticket;
+    // Two passes over the blobs in their order: the first sizes the new superblob, the second
+    // fills in its index and the blobs behind it.
+    uint32_t count = 1;
+    qint64 bodySize = wrapped.size();
+    parsed.forEachBlob([&](uint32_t slot, QByteArrayView blob) {
+        if (slot != kTicketSlot) {
+            ++count;
+            bodySize += blob.size();
+        }
+    });
+    const uint32_t bodyStart = kHeader + kIndexEntry * count;
+    QByteArray out(qsizetype(bodyStart) + bodySize, Qt::Uninitialized);
+    char* const start = out.data();
+    binary::storeBE32(start, kSuperBlobMagic);
+    binary::storeBE32(start + 4, uint32_t(out.size()));
+    binary::storeBE32(start + 8, count);
+    char* entry = start + kHeader;
+    char* blobAt = start + bodyStart;
+    auto add = [&](uint32_t slot, QByteArrayView blob) {
+        binary::storeBE32(entry, slot);
+        binary::storeBE32(entry + 4, uint32_t(blobAt - start));
+        entry += kIndexEntry;
+        std::memcpy(blobAt, blob.data(), size_t(blob.size()));
+        blobAt += blob.size();
+    };
+    parsed.forEachBlob([&](uint32_t slot, QByteArrayView blob) {
+        if (slot != kTicketSlot)
+            add(slot, blob);
+    });
+    add(kTicketSlot, wrapped);
+    return out;
 }
 
 } // namespace vantle::xcrun

@@ -11,12 +11,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -286,6 +290,249 @@ TEST_F(CraftedVolume, HardLinksReadAsTheirFileAndThePrivateFolderStaysHidden) {
     EXPECT_TRUE(tree.at("link").attributes.empty()); // the link's own Finder info is bookkeeping
     for (const auto& [itemPath, item] : tree)
         EXPECT_FALSE(itemPath.contains("Private Data")) << itemPath.toStdString();
+}
+
+// A volume whose file of `contents` (with an attribute) has one name per entry of `names`, as a
+// Mac keeps hard links: the file in the private folder, each name a link record naming it.
+QString hardLinkedVolume(const QString& folder, const QByteArray& contents, const QStringList& names,
+                         const QByteArray& note = "kept once") {
+    const QString source = folder + QStringLiteral("/source");
+    const QString file = source + QStringLiteral("/XXXXHFS+ Private Data/iNode77");
+    makeFile(file, contents);
+    setAttribute(file, QStringLiteral("com.example.note"), note);
+    QByteArray hardLink(32, '\0');
+    hardLink.replace(0, 8, "hlnkhfs+");
+    for (const QString& name : names) {
+        makeFile(source + QLatin1Char('/') + name, "");
+        setAttribute(source + QLatin1Char('/') + name, QStringLiteral("com.apple.FinderInfo"), hardLink);
+    }
+    const QString path = folder + QStringLiteral("/linked.img");
+    VolumeWriter::write(source, path, 0, {QStringLiteral("Linked"), 4u << 20, {}, false});
+    QFile image(path);
+    if (!image.open(QIODevice::ReadWrite))
+        return {};
+    Image bytes{image.readAll()};
+    for (const QString& name : names)
+        storeBE32(bytes.recordOf(QFileInfo(name).fileName().toStdU16String()) + 44, 77);
+    bytes.rename(u"XXXXHFS+ Private Data", std::u16string(4, u'\0') + u"HFS+ Private Data");
+    image.seek(0);
+    image.write(bytes.bytes);
+    return path;
+}
+
+// Forty names of one 1 MiB file in a 4 MiB volume: written once, not once per name (which filled
+// ten times the volume's size from a small image).
+TEST(HardLinks, EveryNameOfAFileIsOneLinuxFileWrittenOnce) {
+    QTemporaryDir scratch;
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names.append(QStringLiteral("%1/link%2").arg(i % 2 ? "odd" : "even").arg(i, 2, 10, QLatin1Char('0')));
+    const QByteArray contents = QByteArray("one file, many names ").repeated(50000).left(1 << 20);
+    const QString volume = hardLinkedVolume(scratch.path(), contents, names);
+    const QString extracted = scratch.filePath(QStringLiteral("extracted"));
+    QDir().mkpath(extracted);
+    VolumeReader(volume, 0).extract(extracted);
+
+    std::set<ino_t> files;
+    uint64_t allocated = 0;
+    for (const QString& name : names) {
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(extracted + QStringLiteral("/") + name).constData(), &status), 0);
+        if (files.insert(status.st_ino).second)
+            allocated += uint64_t(status.st_blocks) * 512;
+    }
+    EXPECT_EQ(files.size(), 1u);
+    EXPECT_LE(allocated, uint64_t(contents.size()) + 65536);
+    const TreeState tree = readTree(extracted);
+    QFile one(extracted + QStringLiteral("/") + names[7]);
+    ASSERT_TRUE(one.open(QIODevice::ReadOnly));
+    EXPECT_EQ(one.readAll(), contents);
+    EXPECT_EQ(tree.at(names[7].toUtf8()).attributes.at(QStringLiteral("com.example.note")), "kept once");
+
+    // Written back, every name becomes a copy again: forty of them cannot fit, and the image is
+    // left as it was.
+    const QByteArray before = [&] {
+        QFile image(volume);
+        return image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray();
+    }();
+    EXPECT_THROW(VolumeWriter::writeBack(extracted, volume, 0), HFSPlusError);
+    QFile image(volume);
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    EXPECT_EQ(image.readAll(), before);
+}
+
+// A hard-linked symbolic link keeps its attributes in the record of each of its names: forty
+// names of one whose value is as large as the volume are refused, not held forty times.
+TEST(HardLinks, TheAttributesOfALinkedSymbolicLinkCountOncePerName) {
+    QTemporaryDir scratch;
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names.append(QStringLiteral("link%1").arg(i, 2, 10, QLatin1Char('0')));
+    const QString volume = hardLinkedVolume(scratch.path(), "target", names, QByteArray(4000, 'n'));
+    QFile file(volume);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    Image image{file.readAll()};
+    storeBE16(image.recordOf(u"iNode77") + 42, uint16_t(S_IFLNK | 0755));
+    const std::u16string note = u"com.example.note";
+    QByteArray pattern(2 + 2 * qsizetype(note.size()), '\0');
+    storeBE16(pattern.data(), uint16_t(note.size()));
+    for (size_t i = 0; i < note.size(); ++i)
+        storeBE16(pattern.data() + 2 + 2 * i, note[i]);
+    const qsizetype key =
+        image.bytes.indexOf(pattern,
+                            qsizetype(loadBE32(image.header() + header::kAttributesFile + 16)) * 4096) -
+        12;
+    uint8_t* value = image.at(key + 2 + loadBE16(image.at(key)));
+    ASSERT_EQ(loadBE32(value), kAttributeForkData);
+    const uint32_t blocks = loadBE32(image.header() + header::kTotalBlocks);
+    storeBE64(value + 8, uint64_t(blocks) * 4096);
+    storeBE32(value + 8 + 12, blocks);
+    storeBE32(value + 8 + 16, 0);
+    storeBE32(value + 8 + 20, blocks);
+    file.seek(0);
+    file.write(image.bytes);
+    file.close();
+
+    const QString extracted = scratch.filePath(QStringLiteral("extracted"));
+    QDir().mkpath(extracted);
+    try {
+        VolumeReader(volume, 0).extract(extracted);
+        ADD_FAILURE() << "extracted";
+    } catch (const HFSPlusError& e) {
+        EXPECT_TRUE(e.message().contains("attributes take more space")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(
+        QDir(extracted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+// A few names of a small file: a write-back in place or whole makes each name a file of its own
+// with the contents and attributes they shared, and a change made through one name reaches all.
+TEST(HardLinks, AWriteBackGivesEachNameTheFileTheyShared) {
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "whole");
+        QTemporaryDir scratch;
+        const QStringList names{QStringLiteral("a"), QStringLiteral("folder/b"), QStringLiteral("folder/c")};
+        const QString volume = hardLinkedVolume(scratch.path(), "shared contents", names);
+        const QString extracted = scratch.filePath(QStringLiteral("extracted"));
+        QDir().mkpath(extracted);
+        VolumeReader(volume, 0).extract(extracted);
+        QFile changed(extracted + QStringLiteral("/folder/b"));
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Append));
+        changed.write(" and more");
+        changed.close();
+
+        if (inPlace)
+            EXPECT_TRUE(VolumeWriter::writeBackInPlace(extracted, volume, 0));
+        else
+            VolumeWriter::writeBack(extracted, volume, 0);
+        const QString again = scratch.filePath(QStringLiteral("again"));
+        QDir().mkpath(again);
+        VolumeReader(volume, 0).extract(again);
+        const TreeState tree = readTree(again);
+        for (const QString& name : names) {
+            ASSERT_TRUE(tree.count(name.toUtf8())) << name.toStdString();
+            EXPECT_EQ(tree.at(name.toUtf8()).contents, "shared contents and more") << name.toStdString();
+            EXPECT_EQ(tree.at(name.toUtf8()).attributes.at(QStringLiteral("com.example.note")), "kept once")
+                << name.toStdString();
+        }
+    }
+}
+
+// A volume of `values` files with one attribute value each, kept in blocks (Linux keeps a few
+// kilobytes of attributes per file). With `oneOwner`, the records are then all given to the
+// first file; with `sharedBlocks`, each value is pointed at that many blocks from the volume's
+// start, as a crafted image can.
+QString attributeValuesVolume(const QString& folder, uint64_t volumeSize, int values, bool oneOwner,
+                              uint32_t sharedBlocks) {
+    const QString source = folder + QStringLiteral("/source");
+    for (int v = 0; v < values; ++v) {
+        const QString file = source + QStringLiteral("/file%1").arg(v);
+        makeFile(file, "");
+        setAttribute(file, QStringLiteral("com.example.value%1").arg(v), QByteArray(4000 + v, char('a' + v)));
+    }
+    const QString path = folder + QStringLiteral("/values.img");
+    VolumeWriter::write(source, path, 0, {QStringLiteral("Values"), volumeSize, {}, false});
+    QFile image(path);
+    if (!image.open(QIODevice::ReadWrite))
+        return {};
+    Image bytes{image.readAll()};
+    const qsizetype tree = qsizetype(loadBE32(bytes.header() + header::kAttributesFile + 16)) * 4096;
+    std::optional<uint32_t> owner;
+    int patched = 0;
+    for (int v = 0; v < values; ++v) {
+        const std::u16string name = QStringLiteral("com.example.value%1").arg(v).toStdU16String();
+        QByteArray pattern(2 + 2 * qsizetype(name.size()), '\0');
+        storeBE16(pattern.data(), uint16_t(name.size()));
+        for (size_t i = 0; i < name.size(); ++i)
+            storeBE16(pattern.data() + 2 + 2 * i, name[i]);
+        const qsizetype key = bytes.bytes.indexOf(pattern, tree) - 12;
+        uint8_t* data = bytes.at(key + 2 + loadBE16(bytes.at(key)));
+        if (key < tree || loadBE32(data) != kAttributeForkData)
+            continue;
+        if (!owner)
+            owner = loadBE32(bytes.at(key + 4));
+        if (oneOwner)
+            storeBE32(bytes.at(key + 4), *owner);
+        if (sharedBlocks) {
+            storeBE64(data + 8, uint64_t(sharedBlocks) * 4096);
+            storeBE32(data + 8 + 12, sharedBlocks);
+            storeBE32(data + 8 + 16, 0);
+            storeBE32(data + 8 + 20, sharedBlocks);
+        }
+        ++patched;
+    }
+    EXPECT_EQ(patched, values);
+    image.seek(0);
+    image.write(bytes.bytes);
+    return path;
+}
+
+// Attribute values that name the same blocks again, or that together ask for more than an item's
+// values may hold, are refused before any is read: a small image made the reader hold and write
+// hundreds of megabytes.
+TEST(SharedAttributeValues, AreRefusedBeforeAnyIsRead) {
+    const struct {
+        const char* what;
+        uint64_t volumeSize;
+        int values;
+        bool oneOwner;
+        const char* message;
+    } cases[] = {
+        {"ten values of one file, each the whole volume", 4u << 20, 10, true, "claim more space"},
+        {"one value each of ten files, each the whole volume", 4u << 20, 10, false, "claim more space"},
+        {"three values of one file, 12 MiB in a 32 MiB volume", 32u << 20, 3, true, "larger than 8 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir scratch;
+        const QString volume =
+            attributeValuesVolume(scratch.path(), c.volumeSize, c.values, c.oneOwner, uint32_t(4096 / 4));
+        const QString destination = scratch.filePath(QStringLiteral("extracted"));
+        QDir().mkpath(destination);
+        try {
+            const VolumeReader reader(volume, 0);
+            for (const VolumeItem& item : reader.items())
+                reader.attributes(item);
+            reader.extract(destination);
+            ADD_FAILURE() << "read without error";
+        } catch (const HFSPlusError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.message))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(
+            QDir(destination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+}
+
+// Ten values of one file, each in blocks of its own as a Mac keeps them, still read in full.
+TEST(SharedAttributeValues, ValuesInBlocksOfTheirOwnRead) {
+    QTemporaryDir scratch;
+    const VolumeReader reader(attributeValuesVolume(scratch.path(), 4u << 20, 10, true, 0), 0);
+    const auto file0 = std::find_if(reader.items().begin(), reader.items().end(),
+                                    [](const VolumeItem& item) { return item.path == "file0"; });
+    ASSERT_NE(file0, reader.items().end());
+    const auto values = reader.attributes(*file0);
+    ASSERT_EQ(values.size(), 10u);
+    EXPECT_EQ(values[3].second, QByteArray(4003, 'd'));
 }
 
 QByteArray zlibCompressed(const QByteArray& data) {
