@@ -2,24 +2,21 @@
 
 #include "AppBundle/AppInspectorError.h"
 #include "AppBundle/InfoPlist.h"
-#include "Platform/FileDescriptor.h"
-#include "Platform/FolderListing.h"
 #include "Platform/Images/ICNSReader.h"
 #include "Platform/Images/PNGWriter.h"
 #include "Platform/Images/WorkspaceIcons.h"
 #include "Platform/PathInsideFolder.h"
 #include "Platform/PlainFileName.h"
+#include "Platform/RegularFilesBelow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <vector>
 
 namespace vantle::AppInspector {
 
@@ -30,8 +27,6 @@ namespace images = platform::images;
 // Real icon files stay well below this; a larger one is not read into memory.
 constexpr qint64 kLargestIconFile = 64 * 1024 * 1024;
 constexpr int kIconPixels = 512;
-// How many items the size count enumerates between two looks at cancellation.
-constexpr int kItemsBetweenCancelChecks = 256;
 
 bool cancelled(const CancelCheck& isCancelled) {
     return isCancelled && isCancelled();
@@ -127,39 +122,9 @@ std::optional<AppInspectorError> bundleRefusal(const QString& path) {
 }
 
 qint64 directorySize(const QString& folder, const CancelCheck& isCancelled) {
-    // The walk never enters a linked folder below the one it was given, and counts dot files like
-    // any other. What cannot be read adds nothing: the size is an estimate, and the copy that
-    // follows reports such a folder itself.
-    qint64 total = 0;
-    int sinceCheck = 0;
-    std::vector<QByteArray> pending;
-    const FileDescriptor root(
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const std::optional<std::vector<QByteArray>> top =
-        root.isOpen() ? platform::FolderListing::names(root.get()) : std::nullopt;
-    for (const QByteArray& name : top.value_or(std::vector<QByteArray>()))
-        pending.push_back(QFile::encodeName(folder) + '/' + name);
-    while (!pending.empty()) {
-        const QByteArray path = std::move(pending.back());
-        pending.pop_back();
-        if (++sinceCheck == kItemsBetweenCancelChecks) {
-            sinceCheck = 0;
-            if (cancelled(isCancelled))
-                break;
-        }
-        struct stat status {};
-        if (::lstat(path.constData(), &status) != 0)
-            continue;
-        if (S_ISDIR(status.st_mode)) {
-            for (const QByteArray& name :
-                 platform::FolderListing::names(path).value_or(std::vector<QByteArray>()))
-                pending.push_back(path + '/' + name);
-        } else if (S_ISREG(status.st_mode)) {
-            // Blocks of 512 bytes actually allocated, as Finder's "size on disk" counts them.
-            total += qint64(status.st_blocks) * 512;
-        }
-    }
-    return total;
+    // Blocks of 512 bytes actually allocated, as Finder's "size on disk" counts them.
+    return platform::RegularFilesBelow::total(
+        folder, [](const struct stat& file) { return qint64(file.st_blocks) * 512; }, isCancelled);
 }
 
 QImage bundleIcon(const QString& bundlePath) {

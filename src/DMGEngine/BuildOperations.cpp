@@ -1,9 +1,9 @@
 #include "DMGEngine/BuildOperations.h"
 
-#include "AppBundle/AppInspector.h"
 #include "CanvasEngine/BackgroundRenderer.h"
 #include "DMGEngine/AttachedVolumeFacts.h"
 #include "DMGEngine/DiskImageOperations.h"
+#include "Platform/HFSPlus/VolumeSpace.h"
 
 namespace vantle {
 
@@ -11,8 +11,9 @@ BuildOperations BuildOperations::standard() {
     BuildOperations operations;
     operations.writeFinderBackground = BackgroundRenderer::writeFinderBackground;
     operations.writeVolumeIcon = DMGBuilder::writeVolumeIcon;
-    operations.directorySize = [](const QString& folder, const CancellationToken& cancellation) {
-        return AppInspector::directorySize(folder, [cancellation] { return cancellation.isCancelled(); });
+    operations.spaceOnVolume = [](const QString& folder, const CancellationToken& cancellation) {
+        return platform::hfsplus::VolumeSpace::ofFiles(folder,
+                                                       [cancellation] { return cancellation.isCancelled(); });
     };
     operations.originalAppVerifies = DMGBuilder::originalAppVerifies;
     operations.inspectMountedVolume = DMGBuilder::inspectMountedVolume;

@@ -22,9 +22,10 @@ struct BuildOperations {
     // Writes the app's Finder icon as an icon file; throws on failure (the build then goes on
     // without a volume icon).
     std::function<void(const QString& appPath, const QString& iconFile)> writeVolumeIcon;
-    // The allocated size in bytes of the regular files below the folder; may stop early with a
-    // partial sum once the token is cancelled.
-    std::function<qint64(const QString& folder, const CancellationToken& cancellation)> directorySize;
+    // The bytes the regular files below the folder take on the HFS+ volume made from it: sparse
+    // files whole, as the volume holds them. May stop early with a partial sum once the token is
+    // cancelled.
+    std::function<qint64(const QString& folder, const CancellationToken& cancellation)> spaceOnVolume;
     // Whether the app the image is made from passes a strict signature check; absent when that
     // could not be told. Never fails.
     std::function<std::optional<bool>(const QString& originalApp, const CancellationToken& cancellation)>
@@ -40,7 +41,7 @@ struct BuildOperations {
     // image will store them: Finder checks the background's alias against them.
     finder::AliasRecord::FactsSource volumeFacts;
 
-    // The real ones: the background renderer, the volume icon writer, the app inspector's
+    // The real ones: the background renderer, the volume icon writer, the HFS+ volume's
     // measure, the mount test's signature check and inspection, and the facts of a volume our
     // disk-image tool attached.
     static BuildOperations standard();

@@ -143,7 +143,8 @@ void BackgroundAhead::finish() {
 }
 
 void createImage(const BuildContext& context) {
-    const qint64 bytes = context.operations.directorySize(context.staging, context.cancellation);
+    // Measured as the volume will hold it: a sparse file of the app takes its whole length there.
+    const qint64 bytes = context.operations.spaceOnVolume(context.staging, context.cancellation);
     context.cancellation.throwIfCancelled();
     ProcessRunner::runChecked(ToolPaths::kHdiutil,
                               {QStringLiteral("create"), QStringLiteral("-srcfolder"), context.staging,

@@ -138,7 +138,7 @@ protected:
             writeFile(path, "tiff");
         };
         m_operations.writeVolumeIcon = [](const QString&, const QString& path) { writeFile(path, "icns"); };
-        m_operations.directorySize = [](const QString&, const CancellationToken&) {
+        m_operations.spaceOnVolume = [](const QString&, const CancellationToken&) {
             return qint64(10'000'000);
         };
         m_operations.inspectMountedVolume = [this](const QString& mountPoint, const QString& appName,

@@ -1,11 +1,15 @@
 // Builds real images with our own disk-image tools and checks them with independent readers.
 #include "AppBundle/AppBundleFixture.h"
+#include "AppBundle/AppInspector.h"
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DMGBuilder.h"
 #include "DMGEngine/DiskImageOperations.h"
 #include "DMGEngine/Finder/AliasRecord.h"
 #include "DMGEngine/Finder/DSStoreReader.h"
+#include "DMGEngine/PreparationSteps.h"
+#include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/QtPrinters.h"
+#include "DMGEngine/ToolPaths.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/Images/ICNSWriter.h"
@@ -18,9 +22,12 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 namespace vantle {
 namespace {
@@ -214,6 +221,156 @@ INSTANTIATE_TEST_SUITE_P(
                       Format{"UDRO", ImageFormatOption::readOnly, CompressionFormat::zlib},
                       Format{"UDRW", ImageFormatOption::readWrite, CompressionFormat::zlib}),
     [](const auto& info) { return std::string(info.param.code); });
+
+// An app holding a large sparse file (a preallocated store, a disk image of its own): small on the
+// disk and in the work folder, but a volume has no holes and holds every byte of it.
+class SparseAppExport : public ::testing::Test {
+protected:
+    static constexpr qint64 kLength = qint64(200) << 20;
+
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("7zz")).isEmpty())
+            GTEST_SKIP() << "7zz is not installed";
+        ASSERT_TRUE(test::makeAppBundle(m_app, {{"CFBundleIdentifier", "com.example.foo"},
+                                                {"CFBundleName", "Foo"},
+                                                {"CFBundleExecutable", "Foo"}}));
+        ASSERT_TRUE(test::writeFile(m_app + QStringLiteral("/Contents/MacOS/Foo"), QByteArray(4096, '\x7f')));
+        QFile store(m_store);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_store).path()));
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(store.resize(kLength));
+        for (const auto& [offset, bytes] : m_pieces) {
+            ASSERT_TRUE(store.seek(offset));
+            ASSERT_EQ(store.write(bytes), bytes.size());
+        }
+        store.close();
+        if (AppInspector::directorySize(m_app) > kLength / 8)
+            GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+    }
+
+    // The store's bytes from `offset` on: zeros but for the pieces written.
+    QByteArray expected(qint64 offset, qint64 length) const {
+        QByteArray bytes(length, '\0');
+        for (const auto& [at, piece] : m_pieces) {
+            const qint64 from = std::max(at, offset);
+            const qint64 to = std::min(at + piece.size(), offset + length);
+            if (from < to)
+                std::copy_n(piece.constData() + (from - at), to - from, bytes.data() + (from - offset));
+        }
+        return bytes;
+    }
+
+    QTemporaryDir m_root;
+    QString m_app = m_root.filePath(QStringLiteral("Source/Foo.app"));
+    QString m_store = m_app + QStringLiteral("/Contents/Resources/Store.db");
+    const std::vector<std::pair<qint64, QByteArray>> m_pieces{{0, QByteArray("head of the store")},
+                                                              {kLength / 2 + 3, QByteArray(9000, 'm')},
+                                                              {kLength - 4, "end!"}};
+};
+
+TEST_F(SparseAppExport, TheWholeFileReachesTheImageWhileTheWorkFolderStaysSmall) {
+    BuildRequest request;
+    AppReference reference;
+    reference.path = m_app;
+    reference.name = QStringLiteral("Foo");
+    reference.bundleIdentifier = QStringLiteral("com.example.foo");
+    request.project.app = reference;
+    request.project.appItem.label = QStringLiteral("Foo.app");
+    request.project.export_.fileName = QStringLiteral("Foo");
+    request.appURL = m_app;
+    request.outputURL = m_root.filePath(QStringLiteral("Foo.dmg"));
+
+    // The work folder measured at the steps where it holds the most: the staging folder alone, then
+    // beside the attached read/write image, then the final image attached for the mount test.
+    BuildOperations operations = BuildOperations::standard();
+    std::atomic<qint64> peak{0};
+    std::atomic<int> looks{0};
+    const auto look = [&](const QString& inWork) {
+        const qint64 used = AppInspector::directorySize(QFileInfo(inWork).path());
+        peak = std::max(peak.load(), used);
+        ++looks;
+    };
+    const auto measure = operations.spaceOnVolume;
+    operations.spaceOnVolume = [&, measure](const QString& staging, const CancellationToken& cancellation) {
+        look(staging);
+        return measure(staging, cancellation);
+    };
+    const auto creation = operations.volumeFacts.volumeCreationTime;
+    operations.volumeFacts.volumeCreationTime = [&, creation](const QString& volume) {
+        look(volume);
+        return creation(volume);
+    };
+    const auto inspect = operations.inspectMountedVolume;
+    operations.inspectMountedVolume =
+        [&, inspect](const QString& mountPoint, const QString& appName, const QString& linkName,
+                     const std::optional<QString>& bundleID, std::optional<bool> verifies,
+                     const CancellationToken& cancellation) {
+            look(mountPoint);
+            return inspect(mountPoint, appName, linkName, bundleID, verifies, cancellation);
+        };
+
+    BuildEventStream events;
+    BuildResult result;
+    try {
+        result = DMGBuilder::build(request, events, CancellationToken(), operations);
+    } catch (const std::exception&) {
+        QStringList log;
+        while (const std::optional<BuildEvent> event = events.next())
+            log.append(event->text());
+        FAIL() << userMessage(std::current_exception()).toStdString() << "\n"
+               << log.join(u'\n').toStdString();
+    }
+    ASSERT_TRUE(result.mountTest);
+    EXPECT_TRUE(result.mountTest->passed());
+    EXPECT_GE(looks, 3);
+    EXPECT_LT(peak, kLength / 8) << "the work folder took the store's holes in zeros";
+
+    // 7-Zip reads the store back from the image, every byte of it.
+    QString inImage;
+    for (const QString& path : listing(request.outputURL).keys())
+        if (path.section(u'/', 1) == QLatin1String("Foo.app/Contents/Resources/Store.db"))
+            inImage = path;
+    ASSERT_FALSE(inImage.isEmpty());
+    QProcess sevenZip;
+    sevenZip.start(QStringLiteral("7zz"),
+                   {QStringLiteral("x"), QStringLiteral("-so"), request.outputURL, inImage});
+    qint64 read = 0;
+    QByteArray pending;
+    while (sevenZip.waitForReadyRead(120000) || sevenZip.bytesAvailable() > 0) {
+        pending += sevenZip.readAllStandardOutput();
+        const qint64 whole = pending.size() - pending.size() % (1 << 20);
+        if (whole == 0)
+            continue;
+        ASSERT_TRUE(pending.left(whole) == expected(read, whole)) << "within the MiB at " << read;
+        read += whole;
+        pending.remove(0, whole);
+    }
+    sevenZip.waitForFinished(120000);
+    EXPECT_EQ(sevenZip.exitCode(), 0);
+    ASSERT_TRUE(pending == expected(read, pending.size())) << "in the last bytes, from " << read;
+    EXPECT_EQ(read + pending.size(), kLength);
+}
+
+// Our disk-image tool run alone on the app, with the size the engine gives a staging folder
+// holding it: the volume it checks against counts the store the way the engine does.
+TEST_F(SparseAppExport, TheDiskImageToolTakesTheAppAtTheSizeTheEngineGivesIt) {
+    const qint64 measured = BuildOperations::standard().spaceOnVolume(m_app, CancellationToken());
+    EXPECT_GE(measured, kLength);
+    const QString image = m_root.filePath(QStringLiteral("rw.dmg"));
+    const ProcessResult created = ProcessRunner::run(
+        ToolPaths::kHdiutil,
+        {QStringLiteral("create"), QStringLiteral("-srcfolder"), m_app, QStringLiteral("-volname"),
+         QStringLiteral("Foo"), QStringLiteral("-fs"), QStringLiteral("HFS+"), QStringLiteral("-format"),
+         QStringLiteral("UDRW"), QStringLiteral("-size"),
+         DMGBuilder::PreparationSteps::imageSizeArgument(measured), QStringLiteral("-ov"), image},
+        {}, CancellationToken());
+    ASSERT_EQ(created.status, 0) << created.combined().toStdString();
+    // The store's holes stay holes in the image's volume.
+    EXPECT_GT(QFileInfo(image).size(), kLength);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(image).constData(), &status), 0);
+    EXPECT_LT(qint64(status.st_blocks) * 512, kLength / 8);
+}
 
 } // namespace
 } // namespace vantle

@@ -20,6 +20,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import zlib
 from pathlib import Path
 
@@ -425,6 +426,79 @@ def export_and_validate_from_the_page(app, project):
     check(Path(last["path"]) == dmgs[0], f"the last export names {last['path']}, not {dmgs[0]}")
     check(last["byteSize"] == dmgs[0].stat().st_size, "the last export's size is not the DMG's")
     check(last["verified"] is True, "the last export is not recorded as verified")
+
+
+SPARSE_LENGTH = 200 << 20
+SPARSE_PIECES = {0: b"head of the store", SPARSE_LENGTH - 4: b"end!"}
+
+
+def allocated_below(folder):
+    """The bytes the regular files below `folder` take on the disk, holes left out."""
+    total = 0
+    for root, _, files in os.walk(folder):
+        for name in files:
+            try:
+                total += os.lstat(os.path.join(root, name)).st_blocks * 512
+            except OSError:  # removed meanwhile
+                pass
+    return total
+
+
+def export_an_app_holding_a_sparse_file_from_the_page(app, project):
+    window = app.window(DOCUMENT)
+    exports = project.parent / "Exports"
+    # A 200 MB store preallocated by the app: a few bytes of data, the rest a hole.
+    store = project.parent / "Demo.app" / "Contents" / "Resources" / "Store.db"
+    store.parent.mkdir(parents=True, exist_ok=True)
+    with open(store, "wb") as file:
+        file.truncate(SPARSE_LENGTH)
+        for offset, piece in SPARSE_PIECES.items():
+            file.seek(offset)
+            file.write(piece)
+    check(store.stat().st_blocks * 512 < SPARSE_LENGTH // 8, "the fixture's file system keeps no holes")
+
+    # The build's work folder lies in the session's temporary folder: its use is looked at throughout.
+    peak = [0]
+    watching = threading.Event()
+
+    def watch():
+        while not watching.wait(0.05):
+            peak[0] = max(peak[0], allocated_below(app.path("tmp")))
+
+    watcher = threading.Thread(target=watch, daemon=True)
+    watcher.start()
+    try:
+        app.key(DOCUMENT, "ctrl+2")
+        app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Export DMG", within=window))
+        wait_until("the export to end", lambda: app.find_now(pyatspi.ROLE_PUSH_BUTTON, "Done", within=window)
+                   or app.find_now(pyatspi.ROLE_LABEL, "The DMG could not be created", within=window), timeout=120)
+    finally:
+        watching.set()
+        watcher.join()
+    check(app.find_now(pyatspi.ROLE_LABEL, "DMG Created Successfully", within=window) is not None,
+          "the export failed")
+    dmgs = list(exports.glob("*.dmg"))
+    check(len(dmgs) == 1, f"the export folder holds {dmgs}, not one DMG")
+    check(peak[0] < SPARSE_LENGTH // 4, f"the temporary folder took {peak[0]} bytes during the export")
+
+    # 7-Zip reads the store back from the DMG: its length, its pieces and zeros everywhere else.
+    listed = subprocess.run(["7zz", "l", "-slt", str(dmgs[0])], capture_output=True, text=True, check=True)
+    paths = [line[len("Path = "):] for line in listed.stdout.splitlines() if line.startswith("Path = ")]
+    inside = [path for path in paths if path.endswith("/Demo.app/Contents/Resources/Store.db")]
+    check(len(inside) == 1, f"the DMG lists {inside} for the store")
+    reader = subprocess.Popen(["7zz", "x", "-so", str(dmgs[0]), inside[0]], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)
+    at = 0
+    while chunk := reader.stdout.read(1 << 20):
+        expected = bytearray(len(chunk))
+        for offset, piece in SPARSE_PIECES.items():
+            start, end = max(offset, at), min(offset + len(piece), at + len(chunk))
+            if start < end:
+                expected[start - at:end - at] = piece[start - offset:end - offset]
+        check(chunk == expected, f"the store read back from the DMG differs within the MiB at {at}")
+        at += len(chunk)
+    check(reader.wait() == 0, "7-Zip could not read the store from the DMG")
+    check(at == SPARSE_LENGTH, f"the store read back from the DMG is {at} bytes long")
 
 
 def attachments_of(app, image):
@@ -1140,6 +1214,7 @@ SCENARIOS = {
     "ModeTabToggleSwitchesThePage": mode_tab_toggle_switches_the_page,
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,
+    "ExportAnAppHoldingASparseFileFromThePage": export_an_app_holding_a_sparse_file_from_the_page,
     "OpenDMGShowsTheExportedDMGAndClosingItDetachesIt": open_dmg_shows_the_exported_dmg_and_closing_it_detaches_it,
     "ExportingAgainClosesTheOpenDMGAndDetachesItFirst": exporting_again_closes_the_open_dmg_and_detaches_it_first,
     "ValidatingTheLastExportRecordsItVerified": validating_the_last_export_records_it_verified,

@@ -19,6 +19,8 @@ constexpr uint16_t kSignatureHFSX = 0x4858;    // "HX"
 constexpr uint16_t kSignatureHFS = 0x4244;     // "BD", a classic volume that may wrap an HFS+ one
 constexpr uint64_t kHeaderOffset = 1024;
 constexpr uint32_t kHeaderSize = 512;
+// The allocation block of the volumes we write: every fork takes whole blocks, holes included.
+constexpr uint32_t kAllocationBlockSize = 4096;
 
 constexpr uint32_t kVolumeUnmounted = 1u << 8;
 constexpr uint32_t kVolumeJournaled = 1u << 13;

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,11 @@ constexpr int kJournalStart = 8, kJournalEnd = 16;
 
 [[noreturn]] void damaged(const QString& what) {
     throw HFSPlusError::damaged(what);
+}
+
+bool allZeros(const char* bytes, size_t size) {
+    // Compared with itself one byte on: real data differs within its first bytes.
+    return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
 }
 
 } // namespace
@@ -198,7 +204,10 @@ void VolumeImage::copyFork(const ForkData& fork, uint32_t fileID, uint8_t forkTy
             if (!buffer.empty()) {
                 const size_t part = std::min(run, buffer.size());
                 readAt(uint64_t(from), buffer.data(), part);
-                writeFully(out, buffer.data(), part, written, outName);
+                // A compressed image holds a sparse file's holes as zeros: they become holes of the
+                // new file again rather than taking their size on the disk.
+                if (!allZeros(buffer.data(), part))
+                    writeFully(out, buffer.data(), part, written, outName);
                 from += loff_t(part);
                 n = ssize_t(part);
             }

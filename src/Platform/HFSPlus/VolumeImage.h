@@ -51,8 +51,9 @@ public:
     // `size` bytes of a fork from `offset`, checked against its logical size.
     QByteArray readRange(const format::ForkData& fork, uint32_t fileID, uint8_t forkType, uint64_t offset,
                          uint32_t size) const;
-    // Writes a fork from the start of `out`, copied in the kernel where the file systems allow
-    // (copy_file_range), else through a buffer; `copied(bytes)` follows each piece.
+    // Writes a fork from the start of `out`, a new empty file, copied in the kernel where the
+    // file systems allow (copy_file_range), else through a buffer; `copied(bytes)` follows each
+    // piece. Holes of the image, and pieces of zeros read through the buffer, are left holes.
     void copyFork(const format::ForkData& fork, uint32_t fileID, uint8_t forkType, int out,
                   const QString& outName, const std::function<void(uint64_t)>& copied) const;
     // Whether forks may be read from several threads at once: an image file can, a disk read

@@ -19,6 +19,7 @@
 #include "Platform/HFSPlus/HFSPlusFormat.h"
 #include "Platform/HFSPlus/HFSPlusNames.h"
 #include "Platform/HFSPlus/VolumeHeader.h"
+#include "Platform/HFSPlus/VolumeSpace.h"
 #include "Platform/Localization.h"
 #include "Platform/SymbolicLinkTarget.h"
 
@@ -40,7 +41,7 @@ using namespace format;
 
 namespace {
 
-constexpr uint32_t kBlockSize = 4096;
+constexpr uint32_t kBlockSize = kAllocationBlockSize;
 // The B-trees as a Mac formats them: node size, longest key, attributes, and clump size.
 constexpr BTreeBuilder::Shape kCatalogShape{8192, 516, kBigKeys | kVariableIndexKeys, 0, 8192 * 16};
 constexpr BTreeBuilder::Shape kExtentsShape{4096, 10, kBigKeys, 0, 4096 * 8};
@@ -576,8 +577,9 @@ std::vector<BTreeRecord> Writer::attributeRecords() const {
     return records;
 }
 
+// The engine sizes a volume through the same count, so a volume it sized always takes its folder.
 uint32_t blocksFor(uint64_t bytes) {
-    return uint32_t((bytes + kBlockSize - 1) / kBlockSize);
+    return uint32_t(VolumeSpace::forLength(bytes) / kBlockSize);
 }
 
 // The block that holds the alternate volume header.

@@ -111,9 +111,26 @@ void TreeCopy::lookAt(const QByteArray& path, std::vector<SourceItem>& items) {
     if (!lstatOf(path, info))
         fail(path, errno);
     items.push_back(itemOf(path, info));
-    if (S_ISDIR(info.st_mode)) {
-        for (const QByteArray& name : entries(path))
-            lookAt(child(path, name.constData()), items);
+    if (S_ISDIR(info.st_mode))
+        lookInto(path, items);
+}
+
+void TreeCopy::lookInto(const QByteArray& folder, std::vector<SourceItem>& items) {
+    // Each item looked at from its open folder: no path to resolve again from the root per item.
+    const FileDescriptor open(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!open.isOpen())
+        fail(folder, errno);
+    std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(open.get());
+    if (!names)
+        fail(folder, errno);
+    for (const QByteArray& name : *names) {
+        const QByteArray path = child(folder, name.constData());
+        struct stat info {};
+        if (::fstatat(open.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            fail(path, errno);
+        items.push_back(itemOf(path, info));
+        if (S_ISDIR(info.st_mode))
+            lookInto(path, items);
     }
 }
 
@@ -174,33 +191,39 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination,
     if (!lstatOf(source, info))
         fail(source, errno);
     m_copied.push_back(itemOf(source, info));
-    struct stat existing {};
-    const bool exists = lstatOf(destination, existing);
 
+    // The destination is made first and looked at only when something is there already: into a
+    // new folder, as a build copies, that look would be one more call per item on this thread.
     if (S_ISDIR(info.st_mode)) {
-        if (exists && !S_ISDIR(existing.st_mode) && ::unlink(destination.constData()) != 0)
-            fail(destination, errno);
-        if ((!exists || !S_ISDIR(existing.st_mode)) && ::mkdir(destination.constData(), 0700) != 0)
-            fail(destination, errno);
-        // Open the folder up while it is filled; its own mode comes last.
-        if (exists && S_ISDIR(existing.st_mode))
-            ::chmod(destination.constData(), (existing.st_mode & 07777) | S_IRWXU);
+        if (::mkdir(destination.constData(), 0700) != 0) {
+            struct stat existing {};
+            if (errno != EEXIST || !lstatOf(destination, existing))
+                fail(destination, errno);
+            if (S_ISDIR(existing.st_mode)) {
+                // Open the folder up while it is filled; its own mode comes last.
+                ::chmod(destination.constData(), (existing.st_mode & 07777) | S_IRWXU);
+            } else if (::unlink(destination.constData()) != 0 ||
+                       ::mkdir(destination.constData(), 0700) != 0) {
+                fail(destination, errno);
+            }
+        }
         m_folders.push_back({source, destination, info});
         for (const QByteArray& name : entries(source))
             copyItem(child(source, name.constData()), child(destination, name.constData()), crew);
         return;
     }
-    if (exists && S_ISDIR(existing.st_mode))
-        throw CopyError(localized("%1: a folder is in the way of a file.").arg(decoded(destination)));
-    if (exists && ::unlink(destination.constData()) != 0)
-        fail(destination, errno);
 
     if (S_ISLNK(info.st_mode)) {
         const std::optional<QByteArray> target = platform::SymbolicLinkTarget::read(source);
         if (!target)
             fail(source, errno);
-        if (::symlink(target->constData(), destination.constData()) != 0)
-            fail(destination, errno);
+        if (::symlink(target->constData(), destination.constData()) != 0) {
+            if (errno != EEXIST)
+                fail(destination, errno);
+            makeRoom(destination);
+            if (::symlink(target->constData(), destination.constData()) != 0)
+                fail(destination, errno);
+        }
         copyAttributes(source, destination, true);
         copyTimesAndMode(destination, info, true);
     } else if (S_ISREG(info.st_mode)) {
@@ -210,6 +233,16 @@ void TreeCopy::copyItem(const QByteArray& source, const QByteArray& destination,
         throw CopyError(
             localized("%1: not a file, folder or symbolic link; it cannot be copied.").arg(decoded(source)));
     }
+}
+
+void TreeCopy::makeRoom(const QByteArray& destination) {
+    struct stat existing {};
+    if (!lstatOf(destination, existing))
+        fail(destination, errno);
+    if (S_ISDIR(existing.st_mode))
+        throw CopyError(localized("%1: a folder is in the way of a file.").arg(decoded(destination)));
+    if (::unlink(destination.constData()) != 0)
+        fail(destination, errno);
 }
 
 namespace {
@@ -286,8 +319,15 @@ TreeCopy::createFile(const QByteArray& source, const QByteArray& destination, co
     FileDescriptor in{::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
     if (in.get() < 0)
         fail(source, errno);
-    FileDescriptor out{::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              (info.st_mode & 0777) | S_IWUSR)};
+    const auto create = [&] {
+        return FileDescriptor{::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                     (info.st_mode & 0777) | S_IWUSR)};
+    };
+    FileDescriptor out = create();
+    if (out.get() < 0 && errno == EEXIST) {
+        makeRoom(destination);
+        out = create();
+    }
     if (out.get() < 0)
         fail(destination, errno);
     auto file = std::make_shared<CreatedFile>(source, destination, info);
@@ -299,24 +339,29 @@ TreeCopy::createFile(const QByteArray& source, const QByteArray& destination, co
 void TreeCopy::fillFile(CreatedFile& file) {
     file.started = true;
     // Only the file's data is copied, each run where it lies, so the holes of a sparse file stay
-    // holes in the copy instead of taking their size in zeros; the copy's length is set last. Up to
-    // the size the file had when it was looked at: one that grew or shrank meanwhile fails the
-    // check at the end.
+    // holes in the copy instead of taking their size in zeros. Up to the size the file had when it
+    // was looked at: one that grew or shrank meanwhile fails the check at the end.
     const int in = file.in.get();
     const off_t size = file.info.st_size;
+    // A file with a block on the disk for each of its bytes has no holes to look for: asking the
+    // file system where its data lies would only cost two calls per file.
+    const bool mayHaveHoles = off_t(file.info.st_blocks) * 512 < size;
     std::vector<char> buffer;
-    for (off_t position = 0; position < size;) {
+    off_t position = 0;
+    while (position < size) {
         const size_t left = size_t(size - position);
-        const size_t hole = platform::FileHoles::holeAt(in, position, left);
+        const size_t hole = mayHaveHoles ? platform::FileHoles::holeAt(in, position, left) : 0;
         const off_t data = position + off_t(hole);
         if (data >= size)
             break;
-        const off_t end = data + off_t(platform::FileHoles::dataAt(in, data, left - hole));
+        const off_t end =
+            mayHaveHoles ? data + off_t(platform::FileHoles::dataAt(in, data, left - hole)) : size;
         if (!copyRange(in, file.out.get(), data, end, buffer, file.source, file.destination))
             break;
         position = end;
     }
-    if (::ftruncate(file.out.get(), size) != 0)
+    // A copy that ends in a hole gets its length last.
+    if (position < size && ::ftruncate(file.out.get(), size) != 0)
         fail(file.destination, errno);
     file.in.reset();
     copyAttributes(file.source, file.destination, false);

@@ -75,10 +75,13 @@ private:
 
     // Every item under `path` as it is now, in the order the copy walks them.
     static void lookAt(const QByteArray& path, std::vector<SourceItem>& items);
+    static void lookInto(const QByteArray& folder, std::vector<SourceItem>& items);
     static SourceItem itemOf(const QByteArray& path, const struct stat& info);
     static bool sameItem(const SourceItem& a, const SourceItem& b);
     void checkSourceUnchanged(const std::vector<SourceItem>& before) const;
     void copyItem(const QByteArray& source, const QByteArray& destination, TaskCrew& crew);
+    // Takes away what is in the way of a file or link about to be made; a folder there fails.
+    static void makeRoom(const QByteArray& destination);
     std::shared_ptr<CreatedFile> createFile(const QByteArray& source, const QByteArray& destination,
                                             const struct stat& info);
     void fillFile(CreatedFile& file);

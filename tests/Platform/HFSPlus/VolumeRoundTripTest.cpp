@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,17 +174,35 @@ TEST_F(VolumeRoundTrip, TheHolesOfASparseFileStayHolesInTheImageAndTheExtraction
     VolumeWriter::write(source, m_image, 0,
                         VolumeOptions{QStringLiteral("Sparse"), 256u << 20, m_created, false});
     EXPECT_LT(used(m_image), qint64(16) << 20) << "the hole was written into the image";
-    const QString extracted = m_folder.filePath(QStringLiteral("extracted"));
-    QDir().mkpath(extracted);
-    VolumeReader(m_image, 0).extract(extracted);
-    const QString copy = extracted + QStringLiteral("/Demo.app/Contents/Resources/Store.db");
-    EXPECT_EQ(QFileInfo(copy).size(), kSize);
-    EXPECT_LT(used(copy), qint64(1) << 20) << "the hole was written into the extracted file";
-    QFile a(file);
-    QFile b(copy);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    for (qint64 at = 0; at < kSize; at += 4 << 20)
-        ASSERT_EQ(a.read(4 << 20), b.read(4 << 20)) << "at " << at;
+    // Read from the image file, where the hole is a hole, and through a reader of the disk, as a
+    // compressed image is read, which hands the hole out as zeros.
+    QFile image(m_image);
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const std::function<std::unique_ptr<VolumeReader>()> readers[] = {
+        [&] { return std::make_unique<VolumeReader>(m_image, 0); },
+        [&] {
+            return std::make_unique<VolumeReader>(
+                m_image, uint64_t(image.size()),
+                [&](uint64_t position, char* buffer, size_t size) {
+                    ASSERT_TRUE(image.seek(qint64(position)));
+                    ASSERT_EQ(image.read(buffer, qint64(size)), qint64(size));
+                },
+                0);
+        }};
+    for (size_t way = 0; way < std::size(readers); ++way) {
+        SCOPED_TRACE(way == 0 ? "from the image file" : "through a reader of the disk");
+        const QString extracted = m_folder.filePath(QStringLiteral("extracted%1").arg(way));
+        QDir().mkpath(extracted);
+        readers[way]()->extract(extracted);
+        const QString copy = extracted + QStringLiteral("/Demo.app/Contents/Resources/Store.db");
+        EXPECT_EQ(QFileInfo(copy).size(), kSize);
+        EXPECT_LT(used(copy), qint64(1) << 20) << "the hole was written into the extracted file";
+        QFile a(file);
+        QFile b(copy);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        for (qint64 at = 0; at < kSize; at += 4 << 20)
+            ASSERT_EQ(a.read(4 << 20), b.read(4 << 20)) << "at " << at;
+    }
 }
 
 TEST_F(VolumeRoundTrip, WritesTheVolumeAtAnOffsetAndOnlyThere) {
