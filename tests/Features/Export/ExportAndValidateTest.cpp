@@ -10,6 +10,7 @@
 #include "Features/Exporting/RunningBuilds.h"
 #include "Features/Exporting/SessionTestSupport.h"
 #include "Features/Validation/ValidationView.h"
+#include "Support/LabelledButton.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,15 +20,8 @@
 namespace vantle {
 namespace {
 
+using test::buttonLabelled;
 using test::waitUntil;
-
-DSButton* buttonLabelled(QWidget* within, const QString& label) {
-    for (DSButton* button : within->findChildren<DSButton*>()) {
-        if (button->label() == label)
-            return button;
-    }
-    return nullptr;
-}
 
 // The build checks a compressed image's checksum itself; a read/write image it leaves unchecked,
 // so there only the validation can record the last export as verified.

@@ -11,6 +11,7 @@
 #include "Features/Exporting/SessionTestSupport.h"
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreview/FinderPreviewWindow.h"
+#include "Support/LabelledButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,15 +26,8 @@
 namespace vantle {
 namespace {
 
+using test::buttonLabelled;
 using test::waitUntil;
-
-DSButton* buttonLabelled(QWidget* within, const QString& label) {
-    for (DSButton* button : within->findChildren<DSButton*>()) {
-        if (button->label() == label)
-            return button;
-    }
-    return nullptr;
-}
 
 FinderPreviewWindow* shownPreview() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {

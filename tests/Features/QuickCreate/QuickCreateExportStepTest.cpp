@@ -14,6 +14,7 @@
 #include "Features/Exporting/RunningBuilds.h"
 #include "Features/Exporting/SessionTestSupport.h"
 #include "Features/QuickCreate/QuickCreateState.h"
+#include "Support/LabelledButton.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -25,16 +26,9 @@
 namespace vantle {
 namespace {
 
+using test::buttonLabelled;
 using test::ScriptedBuild;
 using test::waitUntil;
-
-DSButton* buttonLabelled(QWidget* within, const QString& label) {
-    for (DSButton* button : within->findChildren<DSButton*>()) {
-        if (button->label() == label)
-            return button;
-    }
-    return nullptr;
-}
 
 class NoSavePanel : public SavePanel {
 public:

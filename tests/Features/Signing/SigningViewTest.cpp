@@ -91,6 +91,27 @@ struct SigningWindow : ::testing::Test, AppFixture {
     }
 
     QString stored() const { return defaults.stringValue(QStringLiteral("defaultSigningIdentity")); }
+
+    // The Signing page of a document window `width` points wide, notarizing the last export while
+    // the notary service answers `status` for kSubmission; "In Progress" keeps the job waiting.
+    SigningView* notarizing(int width, const QString& status) {
+        const bool waits = status == QStringLiteral("In Progress");
+        tools.add(QStringLiteral("xcrun"),
+                  {RecordingTools::rule({QStringLiteral("submit")}, 0,
+                                        QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission)),
+                   RecordingTools::rule(
+                       {QStringLiteral("wait")}, 0,
+                       QStringLiteral("{\"id\":\"%1\",\"status\":\"%2\"}\n").arg(kSubmission, status), {},
+                       waits ? 30000 : 0)});
+        defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("p"));
+        MainWindow& window = documentWindow(exportedTo(dmg));
+        window.resize(width, 700);
+        window.show();
+        SigningView* page = signingPage(window);
+        if (!page->jobs().notarize(dmg, QStringLiteral("p")))
+            return nullptr;
+        return page;
+    }
 };
 
 QStringList pickerEntries(const SigningView& page) {
@@ -455,19 +476,8 @@ TEST_F(SigningWindow, ThePageAndItsLogScrollOnlyWhenTheyMust) {
 
 // The submission's id is shown whole in a 1024-point window and copies as it is.
 TEST_F(SigningWindow, TheSubmissionIDCanBeCopiedWhole) {
-    tools.add(
-        QStringLiteral("xcrun"),
-        {RecordingTools::rule({QStringLiteral("submit")}, 0,
-                              QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission)),
-         RecordingTools::rule({QStringLiteral("wait")}, 0,
-                              QStringLiteral("{\"id\":\"%1\",\"status\":\"In Progress\"}\n").arg(kSubmission),
-                              {}, 30000)});
-    defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("p"));
-    MainWindow& window = documentWindow(exportedTo(dmg));
-    window.resize(1024, 700);
-    window.show();
-    SigningView* page = signingPage(window);
-    ASSERT_TRUE(page->jobs().notarize(dmg, QStringLiteral("p")));
+    SigningView* page = notarizing(1024, QStringLiteral("In Progress"));
+    ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitFor([page] { return page->submissionRow()->isVisibleTo(page); }));
     QTest::qWait(50);
 
@@ -486,19 +496,8 @@ TEST_F(SigningWindow, TheSubmissionIDCanBeCopiedWhole) {
 // The submission row reads "Submission " and the id in the monospaced font, on one line under the
 // status; the id is the part that is selected and copied.
 TEST_F(SigningWindow, TheSubmissionLineReadsSubmissionAndTheIDInTheMonospacedFont) {
-    tools.add(
-        QStringLiteral("xcrun"),
-        {RecordingTools::rule({QStringLiteral("submit")}, 0,
-                              QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission)),
-         RecordingTools::rule({QStringLiteral("wait")}, 0,
-                              QStringLiteral("{\"id\":\"%1\",\"status\":\"In Progress\"}\n").arg(kSubmission),
-                              {}, 30000)});
-    defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("p"));
-    MainWindow& window = documentWindow(exportedTo(dmg));
-    window.resize(1600, 900);
-    window.show();
-    SigningView* page = signingPage(window);
-    ASSERT_TRUE(page->jobs().notarize(dmg, QStringLiteral("p")));
+    SigningView* page = notarizing(1600, QStringLiteral("In Progress"));
+    ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitFor([page] { return page->submissionRow()->isVisibleTo(page); }));
     QTest::qWait(50);
 
@@ -598,18 +597,8 @@ TEST_F(SigningWindow, ChoosingAFolderThatIsNoAppIsRefusedInTheDropZonesWords) {
 // A finished submission shows "Show Apple’s Log" beside its status; the id still shows whole in a
 // 1024-point window.
 TEST_F(SigningWindow, AFinishedSubmissionsIDShowsWholeBesideItsLogButton) {
-    tools.add(
-        QStringLiteral("xcrun"),
-        {RecordingTools::rule({QStringLiteral("submit")}, 0,
-                              QStringLiteral("{\"id\":\"%1\"}\n").arg(kSubmission)),
-         RecordingTools::rule({QStringLiteral("wait")}, 0,
-                              QStringLiteral("{\"id\":\"%1\",\"status\":\"Invalid\"}\n").arg(kSubmission))});
-    defaults.setValue(QStringLiteral("notaryKeychainProfile"), QStringLiteral("p"));
-    MainWindow& window = documentWindow(exportedTo(dmg));
-    window.resize(1024, 700);
-    window.show();
-    SigningView* page = signingPage(window);
-    ASSERT_TRUE(page->jobs().notarize(dmg, QStringLiteral("p")));
+    SigningView* page = notarizing(1024, QStringLiteral("Invalid"));
+    ASSERT_NE(page, nullptr);
     ASSERT_TRUE(
         waitFor([page] { return !page->jobs().running() && page->appleLogButton()->isVisibleTo(page); }));
     QTest::qWait(50);
