@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QThreadPool>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -38,5 +39,9 @@ int main(int argc, char* argv[]) {
     // has asked the application to end (during the question about recovered work).
     if (!terminationSignals.received())
         app.openPaths(parser.positionalArguments());
-    return terminationSignals.exec();
+    const int code = terminationSignals.exec();
+    // Pictures still being drawn on the pool (thumbnails, previews) use the font database, which
+    // goes with the application object: they end first.
+    QThreadPool::globalInstance()->waitForDone();
+    return code;
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 // A test binary started by a test of another run of it (a death test of the "threadsafe" style, a
@@ -19,7 +20,11 @@ int runTests(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Vantle"));
 
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A test's widgets may leave pictures being drawn on the pool; drawing text needs the font
+    // database, which goes with the application object.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
 
 int main(int argc, char** argv) {
