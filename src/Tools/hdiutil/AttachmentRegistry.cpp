@@ -232,12 +232,22 @@ void AttachmentRegistry::release(const QString& mountPoint) {
 void AttachmentRegistry::removeUnfinishedRecords() {
     if (!QFileInfo::exists(m_folder))
         return;
-    RegistryLock lock(m_folder);
     const QDir folder(m_folder);
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!name.endsWith(QLatin1String(".json")) && name != QLatin1String(".lock"))
-            QFile::remove(folder.filePath(name));
-    }
+    const auto unfinished = [&folder] {
+        QStringList names;
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!name.endsWith(QLatin1String(".json")) && name != QLatin1String(".lock"))
+                names.append(name);
+        }
+        return names;
+    };
+    // Nearly every start finds nothing: the lock is taken only when something may go, so a tool
+    // starting beside another's change (an attach syncing its record) does not wait for it.
+    if (unfinished().isEmpty())
+        return;
+    RegistryLock lock(m_folder);
+    for (const QString& name : unfinished())
+        QFile::remove(folder.filePath(name));
 }
 
 std::vector<Attachment> AttachmentRegistry::endStale() {
