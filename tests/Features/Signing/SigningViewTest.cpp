@@ -114,6 +114,14 @@ struct SigningWindow : ::testing::Test, AppFixture {
     }
 };
 
+// Whether the submission's id fits its field whole, once the row has settled: a row that has just
+// shown takes a few layout passes, more on a busy machine.
+bool showsWhole(const QLineEdit* id) {
+    return waitFor(
+        [id] { return id->contentsRect().width() >= id->fontMetrics().horizontalAdvance(kSubmission) + 4; },
+        2000);
+}
+
 QStringList pickerEntries(const SigningView& page) {
     QStringList entries;
     for (int i = 0; i < page.identityPicker()->count(); ++i)
@@ -479,12 +487,11 @@ TEST_F(SigningWindow, TheSubmissionIDCanBeCopiedWhole) {
     SigningView* page = notarizing(1024, QStringLiteral("In Progress"));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitFor([page] { return page->submissionRow()->isVisibleTo(page); }));
-    QTest::qWait(50);
 
     QLineEdit* id = page->submissionID();
     EXPECT_EQ(id->text(), kSubmission);
     EXPECT_TRUE(id->isReadOnly());
-    EXPECT_GE(id->contentsRect().width(), id->fontMetrics().horizontalAdvance(kSubmission) + 4);
+    EXPECT_TRUE(showsWhole(id)) << id->contentsRect().width();
     id->selectAll();
     id->copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), kSubmission);
@@ -601,10 +608,9 @@ TEST_F(SigningWindow, AFinishedSubmissionsIDShowsWholeBesideItsLogButton) {
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(
         waitFor([page] { return !page->jobs().running() && page->appleLogButton()->isVisibleTo(page); }));
-    QTest::qWait(50);
     const QLineEdit* id = page->submissionID();
     EXPECT_EQ(id->text(), kSubmission);
-    EXPECT_GE(id->contentsRect().width(), id->fontMetrics().horizontalAdvance(kSubmission) + 4);
+    EXPECT_TRUE(showsWhole(id)) << id->contentsRect().width();
 }
 
 // Quitting cancels a running tool job and waits for it, as it does for builds.
