@@ -100,6 +100,21 @@ QByteArray backgroundAlias(const QByteArray& layout) {
     return {};
 }
 
+// The export of the app "Foo" at `app` into `output`, with the new-project design.
+BuildRequest exportOfFoo(const QString& app, const QString& output) {
+    BuildRequest request;
+    AppReference reference;
+    reference.path = app;
+    reference.name = QStringLiteral("Foo");
+    reference.bundleIdentifier = QStringLiteral("com.example.foo");
+    request.project.app = reference;
+    request.project.appItem.label = QStringLiteral("Foo.app");
+    request.project.export_.fileName = QStringLiteral("Foo");
+    request.appURL = app;
+    request.outputURL = output;
+    return request;
+}
+
 class EndToEnd : public ::testing::TestWithParam<Format> {
 protected:
     void SetUp() override {
@@ -123,17 +138,9 @@ protected:
         ASSERT_TRUE(QFile::link(QStringLiteral("AppIcon.icns"),
                                 m_app + QStringLiteral("/Contents/Resources/Current")));
 
-        AppReference reference;
-        reference.path = m_app;
-        reference.name = QStringLiteral("Foo");
-        reference.bundleIdentifier = QStringLiteral("com.example.foo");
-        m_request.project.app = reference;
-        m_request.project.appItem.label = QStringLiteral("Foo.app");
-        m_request.project.export_.fileName = QStringLiteral("Foo");
+        m_request = exportOfFoo(m_app, m_output);
         m_request.project.export_.imageFormat = GetParam().format;
         m_request.project.export_.compression = GetParam().compression;
-        m_request.appURL = m_app;
-        m_request.outputURL = m_output;
     }
 
     QTemporaryDir m_root;
@@ -269,16 +276,7 @@ protected:
 };
 
 TEST_F(SparseAppExport, TheWholeFileReachesTheImageWhileTheWorkFolderStaysSmall) {
-    BuildRequest request;
-    AppReference reference;
-    reference.path = m_app;
-    reference.name = QStringLiteral("Foo");
-    reference.bundleIdentifier = QStringLiteral("com.example.foo");
-    request.project.app = reference;
-    request.project.appItem.label = QStringLiteral("Foo.app");
-    request.project.export_.fileName = QStringLiteral("Foo");
-    request.appURL = m_app;
-    request.outputURL = m_root.filePath(QStringLiteral("Foo.dmg"));
+    BuildRequest request = exportOfFoo(m_app, m_root.filePath(QStringLiteral("Foo.dmg")));
 
     // The work folder measured at the steps where it holds the most: the staging folder alone, then
     // beside the attached read/write image, then the final image attached for the mount test.

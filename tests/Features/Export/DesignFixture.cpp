@@ -47,4 +47,15 @@ BuildRequest designedRequest(const QString& app, const QString& output) {
     return request;
 }
 
+std::optional<DMGProject> projectExportingFoo(const QString& folder) {
+    const QString app = makeSmallApp(folder);
+    const QString exports = QDir(folder).filePath(QStringLiteral("Exports"));
+    if (app.isEmpty() || !QDir().mkpath(exports))
+        return std::nullopt;
+    DMGProject project = designedRequest(app, QString()).project;
+    project.name = QStringLiteral("Foo");
+    project.export_.destinationPath = exports;
+    return project;
+}
+
 } // namespace vantle::test

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <optional>
 
 namespace vantle::test {
 
@@ -14,5 +15,9 @@ QString makeSmallApp(const QString& folder, const QColor& iconColour = QColor(40
 // A build of that app into `output` with a design of known size, icon and label sizes and item
 // positions, and no volume name of its own (the app's name is used).
 BuildRequest designedRequest(const QString& app, const QString& output);
+
+// That design as the project "Foo" of a small app made in `folder`, exporting into the folder
+// "Exports" made beside it; nothing when either could not be made.
+std::optional<DMGProject> projectExportingFoo(const QString& folder);
 
 } // namespace vantle::test

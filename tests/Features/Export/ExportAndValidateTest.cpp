@@ -31,13 +31,10 @@ TEST_P(ExportAndValidate, TheExportedDMGValidatesAndIsRecordedAsTheVerifiedLastE
     const bool verifiedByTheBuild = GetParam() != ImageFormatOption::readWrite;
     ASSERT_FALSE(buildDMG); // the engine builds, not a stand-in
     QTemporaryDir root;
-    const QString appPath = test::makeSmallApp(root.path());
-    ASSERT_FALSE(appPath.isEmpty());
-    const QString exports = root.filePath(QStringLiteral("Exports"));
-    ASSERT_TRUE(QDir().mkpath(exports));
-    DMGProject project = test::designedRequest(appPath, QString()).project;
-    project.name = QStringLiteral("Foo");
-    project.export_.destinationPath = exports;
+    std::optional<DMGProject> made = test::projectExportingFoo(root.path());
+    ASSERT_TRUE(made);
+    DMGProject& project = *made;
+    const QString exports = project.export_.destinationPath.value_or(QString());
     project.export_.imageFormat = GetParam();
 
     MainWindow& window = documentWindow(project);

@@ -56,13 +56,10 @@ struct ExportOverAnOpenPreview : ::testing::Test, AppFixture {};
 // else the window would go on showing what is no longer there, from a volume left attached.
 TEST_F(ExportOverAnOpenPreview, ClosesThePreviewAndDetachesItBeforeTheFileIsReplaced) {
     QTemporaryDir root;
-    const QString appPath = test::makeSmallApp(root.path());
-    ASSERT_FALSE(appPath.isEmpty());
-    const QString exports = root.filePath(QStringLiteral("Exports"));
-    ASSERT_TRUE(QDir().mkpath(exports));
-    DMGProject project = test::designedRequest(appPath, QString()).project;
-    project.name = QStringLiteral("Foo");
-    project.export_.destinationPath = exports;
+    std::optional<DMGProject> made = test::projectExportingFoo(root.path());
+    ASSERT_TRUE(made);
+    DMGProject& project = *made;
+    const QString exports = project.export_.destinationPath.value_or(QString());
     const QString dmg = QDir(exports).filePath(QStringLiteral("Foo.dmg"));
 
     showsFinderPreviews = true;
