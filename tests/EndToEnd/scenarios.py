@@ -618,22 +618,30 @@ def home_lists_the_opened_project_and_show_all_shows_its_row(app, project):
     app.find(pyatspi.ROLE_TEXT, "Search projects", within=start)
     app.find(pyatspi.ROLE_TABLE_CELL, "Demo", within=start)
     app.find(pyatspi.ROLE_TABLE_CELL, str(project.parent), within=start)
+
+
+NOT_AN_APP = "“Documents” is not a Mac application. Choose a file that ends in .app."
+
+
+def choose_in_app_chooser(app, button, folder):
+    """Presses `button` and chooses `folder` in the app chooser it opens, which takes any folder:
+    the folder's path typed into its name field."""
+    app.press(button)
+    app.window("Choose App")
+    app.key("Choose App", "ctrl+a")
+    app.type("Choose App", str(folder))
+    app.key("Choose App", "Return")
+    app.wait_window_closed("Choose App")
+
+
 def a_folder_that_is_no_app_is_refused_on_home(app, project):
     app.window(DOCUMENT)
     start = app.window("Vantle")
     documents = project.parent / "Documents"
     documents.mkdir()
 
-    # The drop zone's chooser takes any folder: the folder's path typed into its name field.
-    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose App…", within=start))
-    app.window("Choose App")
-    app.key("Choose App", "ctrl+a")
-    app.type("Choose App", str(documents))
-    app.key("Choose App", "Return")
-    app.wait_window_closed("Choose App")
-
-    app.find(pyatspi.ROLE_LABEL, "“Documents” is not a Mac application. Choose a file that ends in .app.",
-             within=start)
+    choose_in_app_chooser(app, app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose App…", within=start), documents)
+    app.find(pyatspi.ROLE_LABEL, NOT_AN_APP, within=start)
     # Home stays where it was: nothing was handed to Quick Create.
     app.find(pyatspi.ROLE_LABEL, "Welcome to Vantle", within=start)
     check(app.find_now(pyatspi.ROLE_LABEL, "Import Application", within=start) is None,
@@ -647,15 +655,9 @@ def a_folder_that_is_no_app_is_refused_on_the_signing_page(app, project):
     app.key(DOCUMENT, "ctrl+3")
 
     # The Application column's chooser is the drop zones': it takes any folder and remembers where.
-    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose Application", within=window))
-    app.window("Choose App")
-    app.key("Choose App", "ctrl+a")
-    app.type("Choose App", str(documents))
-    app.key("Choose App", "Return")
-    app.wait_window_closed("Choose App")
-
-    app.find(pyatspi.ROLE_LABEL, "“Documents” is not a Mac application. Choose a file that ends in .app.",
-             within=window)
+    choose_in_app_chooser(app, app.find(pyatspi.ROLE_PUSH_BUTTON, "Choose Application", within=window),
+                          documents)
+    app.find(pyatspi.ROLE_LABEL, NOT_AN_APP, within=window)
     # The project's app stays the one checked.
     app.find(pyatspi.ROLE_LABEL, "Demo.app", within=window)
     settings = (app.path("config") / "Vantle" / "Vantle.conf").read_text()
