@@ -306,13 +306,13 @@ std::optional<std::vector<FoundSibling>> siblingsIn(const QByteArray& folder, QS
 
 // Of the packages a package's saves moved aside (`copies`), puts the newest whole one back at
 // `package`, where nothing is. Never while one of them belongs to a save that may still run: it
-// may be between its two moves, and would find its name taken. Answers the copy put back.
-const FoundSibling* putBackNewest(const QByteArray& package, const std::vector<const FoundSibling*>& copies) {
+// may be between its two moves, and would find its name taken.
+void putBackNewest(const QByteArray& package, const std::vector<const FoundSibling*>& copies) {
     const FoundSibling* newest = nullptr;
     qint64 newestTime = 0;
     for (const FoundSibling* copy : copies) {
         if (copy->live)
-            return nullptr;
+            return;
         if (!isWhole(copy->path))
             continue;
         // The name decides only between copies written at the same moment, never the listing's order.
@@ -322,10 +322,8 @@ const FoundSibling* putBackNewest(const QByteArray& package, const std::vector<c
             newestTime = time;
         }
     }
-    if (!newest)
-        return nullptr;
-    putBack(newest->path, package);
-    return isFolderOf(newest->path, ::geteuid()) ? nullptr : newest;
+    if (newest)
+        putBack(newest->path, package);
 }
 
 } // namespace
