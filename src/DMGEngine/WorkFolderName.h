@@ -5,9 +5,9 @@
 // How a build's work folder in the user's temporary folder is named. The work folder holds a copy
 // of the user's app and the images made from it, often gigabytes; a build that ends removes it,
 // but an application that is killed or crashes cannot. So the folder of a running build carries
-// its process's owner stamp (see ProcessOwner), and a later start of the application removes the
-// folders whose process is gone. A folder kept on purpose for the user drops the stamp, so no
-// start ever removes it.
+// its process's owner stamp (see ProcessOwner), and a later start of the application, and every
+// export, removes the folders whose process is gone. A folder kept on purpose for the user drops
+// the stamp, so nothing ever removes it.
 namespace vantle::WorkFolderName {
 
 // "Vantle-<owner stamp>-<UUID>" for a new build of this process; "Vantle-<UUID>" when this process

@@ -2,14 +2,20 @@
 
 #include "Models/AssetID.h"
 #include "Persistence/PackageFileError.h"
+#include "Persistence/RegularFile.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/FolderListing.h"
 #include "Platform/Localization.h"
 #include "Platform/ProcessOwner.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
@@ -17,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -100,45 +107,108 @@ void removeItem(const QString& path) {
 const QString kSavingPurpose = QStringLiteral("saving");
 const QString kOldPurpose = QStringLiteral("old");
 
-// The longest part of a package's name a hidden sibling keeps.
-constexpr qsizetype kSiblingNameLength = 64;
+// Siblings made by earlier versions carry the package's name cut to this many characters and
+// nothing else that tells the package: a name of this length may have been cut from many.
+constexpr qsizetype kUntoldNameLength = 64;
 
-// A hidden sibling, so the half-written package never shows as a document. The name is cut
-// short so that a package name near the file system's limit still leaves room for the rest. It
-// carries its owner's stamp: a save killed half-way leaves it behind, and a later save can tell
-// that nobody is writing it any more.
-QString siblingPath(const QString& target, const QString& purpose) {
-    const QFileInfo info(target);
-    return info.path() + QStringLiteral("/.") + info.fileName().left(kSiblingNameLength) + QLatin1Char('.') +
-           platform::ProcessOwner::current().stamp() + QLatin1Char('.') +
-           QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('.') + purpose;
+// The most bytes of the package's name a sibling carries for a person to read, so that a name near
+// the file system's limit still leaves room for the rest; the digest tells the package.
+constexpr qsizetype kShownNameBytes = 128;
+
+// What tells a package apart in its siblings' names, however long its name is.
+QString nameDigest(const QString& packageName) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(packageName), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16));
 }
 
-// A hidden sibling as its name tells it: the package name it was cut from, its owner's stamp
-// and what it was for.
+// The package's name shortened at its end, never inside a character, to kShownNameBytes.
+QString shownName(QString name) {
+    while (QFile::encodeName(name).size() > kShownNameBytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
+// A hidden sibling, so the half-written package never shows as a document. It carries its owner's
+// stamp: a save killed half-way leaves it behind, and a later save or opening can tell whether
+// anybody still writes it.
+QString siblingPath(const QString& target, const QString& purpose) {
+    const QFileInfo info(target);
+    return info.path() + QStringLiteral("/.") + shownName(info.fileName()) + QLatin1Char('.') +
+           platform::ProcessOwner::current().stamp() + QLatin1Char('.') +
+           QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('.') +
+           nameDigest(info.fileName()) + QLatin1Char('.') + purpose;
+}
+
+// A hidden sibling as its name tells it: the package name it carries, its owner's stamp and what it
+// was for.
 struct Sibling {
-    QString packageName; // cut to kSiblingNameLength characters
+    QString shownName;  // whole, or shortened
+    QString nameDigest; // empty in the names of earlier versions
     QString ownerStamp;
     QString purpose;
 
-    // Whether `packageName` is the package's whole name: one cut short could have come from many.
-    bool namesItsPackage() const { return packageName.size() < kSiblingNameLength; }
+    bool belongsTo(const QString& packageName) const {
+        if (nameDigest.isEmpty())
+            return shownName.size() < kUntoldNameLength && shownName == packageName;
+        return nameDigest == vantle::nameDigest(packageName);
+    }
+
+    // The package's name, when the sibling's own name holds it whole.
+    std::optional<QString> packageName() const {
+        return belongsTo(shownName) ? std::optional<QString>(shownName) : std::nullopt;
+    }
+
+    // Shared by the two siblings of one save.
+    QString saveKey() const {
+        return (nameDigest.isEmpty() ? shownName : nameDigest) + QLatin1Char('.') + ownerStamp;
+    }
 };
 
 // None for any name of another form.
 std::optional<Sibling> siblingOf(const QString& name) {
     static const QRegularExpression pattern(
+        QStringLiteral("^\\.(.+)\\.(%1)\\.[0-9a-f]{12}\\.([0-9a-f]{16})\\.(%2|%3)$")
+            .arg(platform::ProcessOwner::pattern(), kSavingPurpose, kOldPurpose));
+    static const QRegularExpression earlierPattern(
         QStringLiteral("^\\.(.+)\\.(%1)\\.[0-9a-f]{12}\\.(%2|%3)$")
             .arg(platform::ProcessOwner::pattern(), kSavingPurpose, kOldPurpose));
-    const QRegularExpressionMatch match = pattern.match(name);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return Sibling{match.captured(1), match.captured(2), match.captured(3)};
+    if (const QRegularExpressionMatch match = pattern.match(name); match.hasMatch())
+        return Sibling{match.captured(1), match.captured(3), match.captured(2), match.captured(4)};
+    if (const QRegularExpressionMatch match = earlierPattern.match(name); match.hasMatch())
+        return Sibling{match.captured(1), QString(), match.captured(2), match.captured(3)};
+    return std::nullopt;
 }
 
 bool isFolderOf(const QByteArray& path, uid_t user) {
     struct stat st {};
     return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == user;
+}
+
+// Whether the package reads as a project: its "project.json" is a regular file holding a JSON
+// object. A copy that does not is never put back in place of one that does.
+bool isWhole(const QByteArray& package) {
+    const std::optional<QByteArray> json =
+        RegularFile::read(QFile::decodeName(package) + QLatin1Char('/') + ProjectPackage::kProjectFileName);
+    if (!json)
+        return false;
+    QJsonParseError error{};
+    return QJsonDocument::fromJson(*json, &error).isObject() && error.error == QJsonParseError::NoError;
+}
+
+// When the package was written, in nanoseconds: every save writes its "project.json" anew, and a
+// move aside or back keeps it. The folder's own time for a package without one.
+qint64 writtenAt(const QByteArray& package) {
+    const QByteArray json = package + '/' + QFile::encodeName(ProjectPackage::kProjectFileName);
+    struct stat st {};
+    if ((::lstat(json.constData(), &st) != 0 || !S_ISREG(st.st_mode)) &&
+        ::lstat(package.constData(), &st) != 0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
 // Puts a package that a save moved aside back at its name, where nothing is: never over another
@@ -190,81 +260,134 @@ void swapIn(const QString& staged, const QString& target) {
     removeItem(aside);
 }
 
-// What can be told of a sibling's owner from here.
-struct SiblingOwner {
-    // Ran in this machine's present boot: only then can its being gone be told.
-    bool ranHere = false;
+// A hidden sibling of ours found in a folder, with what can be told of its owner from here.
+struct FoundSibling {
+    QByteArray path;
+    QByteArray name;
+    Sibling sibling;
+    // Its save may still run: its owner runs in this boot. An owner of another boot is gone with
+    // its boot (a power cut), or is another machine sharing the folder, which cannot be told.
+    bool live = false;
+    // Its owner is known to be gone: it ran in this boot and runs no more.
     bool gone = false;
 };
 
-SiblingOwner ownerOf(const Sibling& sibling, const platform::ProcessOwner& self) {
-    const std::optional<platform::ProcessOwner> owner = platform::ProcessOwner::fromStamp(sibling.ownerStamp);
-    SiblingOwner told;
-    told.ranHere = owner && owner->bootID == self.bootID;
-    told.gone = told.ranHere && platform::ProcessOwner::isGone(sibling.ownerStamp);
-    return told;
-}
-
-// Moved aside by a save that stopped before its new package took the name, an old package is the
-// project's only whole copy: it goes back to its name when nothing is there. That never replaces
-// anything, so even a save of another machine caught between its two moves only fails and says
-// so; a save running here is left to finish, and a name cut short cannot say which package it
-// was.
-bool goesBack(const Sibling& sibling, const SiblingOwner& owner) {
-    return sibling.purpose == kOldPurpose && sibling.namesItsPackage() && (owner.gone || !owner.ranHere);
-}
-
-// Without its own stamp this process cannot tell a running owner from a gone one.
-std::optional<platform::ProcessOwner> stampedSelf() {
+// This user's hidden siblings in `folder`, and (when `others` is given) the names of the other
+// items there. None when the folder cannot be read, or when this process cannot tell a running
+// owner from a gone one without its own stamp.
+std::optional<std::vector<FoundSibling>> siblingsIn(const QByteArray& folder, QStringList* others = nullptr) {
     const platform::ProcessOwner self = platform::ProcessOwner::current();
     if (self.startTime == 0 || self.bootID.isEmpty())
         return std::nullopt;
-    return self;
+    const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(folder);
+    if (!names)
+        return std::nullopt;
+    std::vector<FoundSibling> found;
+    for (const QByteArray& name : *names) {
+        const QString decoded = QFile::decodeName(name);
+        const std::optional<Sibling> sibling = siblingOf(decoded);
+        const QByteArray path = folder + '/' + name;
+        if (!sibling) {
+            if (others)
+                others->append(decoded);
+            continue;
+        }
+        // Only a folder of this user's: a name alone is no proof that we made it.
+        if (!isFolderOf(path, ::geteuid()))
+            continue;
+        const std::optional<platform::ProcessOwner> owner =
+            platform::ProcessOwner::fromStamp(sibling->ownerStamp);
+        const bool ranHere = owner && owner->bootID == self.bootID;
+        const bool gone = ranHere && platform::ProcessOwner::isGone(sibling->ownerStamp);
+        found.push_back({path, name, *sibling, ranHere && !gone, gone});
+    }
+    return found;
+}
+
+// Of the packages a package's saves moved aside (`copies`), puts the newest whole one back at
+// `package`, where nothing is. Never while one of them belongs to a save that may still run: it
+// may be between its two moves, and would find its name taken.
+void putBackNewest(const QByteArray& package, const std::vector<const FoundSibling*>& copies) {
+    const FoundSibling* newest = nullptr;
+    qint64 newestTime = 0;
+    for (const FoundSibling* copy : copies) {
+        if (copy->live)
+            return;
+        if (!isWhole(copy->path))
+            continue;
+        // The name decides only between copies written at the same moment, never the listing's order.
+        const qint64 time = writtenAt(copy->path);
+        if (!newest || time > newestTime || (time == newestTime && copy->name > newest->name)) {
+            newest = copy;
+            newestTime = time;
+        }
+    }
+    if (newest)
+        putBack(newest->path, package);
 }
 
 } // namespace
 
 void ProjectPackage::removeAbandonedSaves(const QString& folder) {
-    const std::optional<platform::ProcessOwner> self = stampedSelf();
-    if (!self)
-        return;
     const QByteArray path = native(folder);
-    const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(path);
-    if (!names)
+    QStringList others;
+    const std::optional<std::vector<FoundSibling>> found = siblingsIn(path, &others);
+    if (!found || found->empty())
         return;
+
+    // The packages that saves moved aside, by the name of their package: whole in the sibling's
+    // name, else found among the folder's names by its digest.
+    QHash<QString, QString> namesByDigest;
+    QMap<QString, std::vector<const FoundSibling*>> copiesByPackage;
     // The saves whose old package stays aside: what they were writing stays with it.
     QSet<QString> keptSaves;
-    std::vector<std::pair<QByteArray, Sibling>> removable;
-    for (const QByteArray& name : *names) {
-        const std::optional<Sibling> sibling = siblingOf(QFile::decodeName(name));
-        const QByteArray item = path + '/' + name;
-        // Only a folder of this user's: a name alone is no proof that we made it.
-        if (!sibling || !isFolderOf(item, ::geteuid()))
+    for (const FoundSibling& item : *found) {
+        if (item.sibling.purpose != kOldPurpose)
             continue;
-        // An owner that ran in another boot may be another machine sharing this folder, still
-        // saving: what it writes stays. Gone is only what this machine can tell is gone.
-        const SiblingOwner owner = ownerOf(*sibling, *self);
-        if (sibling->purpose == kOldPurpose) {
-            const QByteArray package = path + '/' + QFile::encodeName(sibling->packageName);
-            struct stat packageStatus {};
-            const bool packageThere = ::lstat(package.constData(), &packageStatus) == 0;
-            if (!packageThere && goesBack(*sibling, owner))
-                putBack(item, package);
-            if (!isFolderOf(item, ::geteuid()))
-                continue; // back in place
-            // With no package at its name, or a name cut short that cannot say which package it
-            // was, it may be the only copy: it stays, and so does what that save was writing.
-            if (!packageThere || !S_ISDIR(packageStatus.st_mode) || !sibling->namesItsPackage()) {
-                keptSaves.insert(sibling->packageName + QLatin1Char('.') + sibling->ownerStamp);
-                continue;
-            }
+        std::optional<QString> package = item.sibling.packageName();
+        if (!package && !item.sibling.nameDigest.isEmpty()) {
+            if (namesByDigest.isEmpty())
+                for (const QString& name : others)
+                    namesByDigest.insert(nameDigest(name), name);
+            if (const auto named = namesByDigest.constFind(item.sibling.nameDigest);
+                named != namesByDigest.cend())
+                package = *named;
         }
-        if (owner.gone)
-            removable.emplace_back(item, *sibling);
+        // Which package it was cannot be told, and nothing may be at that name: it may be the only copy.
+        if (!package) {
+            keptSaves.insert(item.sibling.saveKey());
+            continue;
+        }
+        copiesByPackage[*package].push_back(&item);
     }
-    for (const auto& [item, sibling] : removable)
-        if (!keptSaves.contains(sibling.packageName + QLatin1Char('.') + sibling.ownerStamp))
-            removeTree(item);
+
+    std::vector<QByteArray> removable;
+    for (auto it = copiesByPackage.cbegin(); it != copiesByPackage.cend(); ++it) {
+        const QByteArray package = path + '/' + QFile::encodeName(it.key());
+        struct stat st {};
+        if (::lstat(package.constData(), &st) != 0 && errno == ENOENT)
+            putBackNewest(package, it.value());
+        // A copy that the package at its name is newer than goes; one that may be newer stays.
+        const bool wholeThere =
+            ::lstat(package.constData(), &st) == 0 && S_ISDIR(st.st_mode) && isWhole(package);
+        const qint64 packageTime = wholeThere ? writtenAt(package) : 0;
+        for (const FoundSibling* copy : it.value()) {
+            if (copy->live || !isFolderOf(copy->path, ::geteuid()))
+                continue; // its save may still run, or it is back in place
+            if (wholeThere && writtenAt(copy->path) < packageTime)
+                removable.push_back(copy->path);
+            else
+                keptSaves.insert(copy->sibling.saveKey());
+        }
+    }
+    // What a save whose owner is gone was writing; an owner of another boot may be another
+    // machine sharing this folder, still writing.
+    for (const FoundSibling& item : *found)
+        if (item.sibling.purpose == kSavingPurpose && item.gone &&
+            !keptSaves.contains(item.sibling.saveKey()))
+            removable.push_back(item.path);
+    for (const QByteArray& item : removable)
+        removeTree(item);
 }
 
 void ProjectPackage::putBackMovedAside(const QString& path) {
@@ -274,23 +397,14 @@ void ProjectPackage::putBackMovedAside(const QString& path) {
     struct stat st {};
     if (::lstat(package.constData(), &st) == 0 || errno != ENOENT)
         return;
-    const std::optional<platform::ProcessOwner> self = stampedSelf();
-    if (!self)
+    const std::optional<std::vector<FoundSibling>> found = siblingsIn(native(info.path()));
+    if (!found)
         return;
-    const QByteArray folder = native(info.path());
-    const std::optional<std::vector<QByteArray>> names = platform::FolderListing::names(folder);
-    if (!names)
-        return;
-    for (const QByteArray& name : *names) {
-        const std::optional<Sibling> sibling = siblingOf(QFile::decodeName(name));
-        const QByteArray item = folder + '/' + name;
-        if (!sibling || sibling->packageName != info.fileName() || !isFolderOf(item, ::geteuid()) ||
-            !goesBack(*sibling, ownerOf(*sibling, *self)))
-            continue;
-        putBack(item, package);
-        if (::lstat(package.constData(), &st) == 0)
-            return;
-    }
+    std::vector<const FoundSibling*> copies;
+    for (const FoundSibling& item : *found)
+        if (item.sibling.purpose == kOldPurpose && item.sibling.belongsTo(info.fileName()))
+            copies.push_back(&item);
+    putBackNewest(package, copies);
 }
 
 void ProjectPackage::writeTo(const QString& path) const {

@@ -27,18 +27,23 @@ struct ProjectPackage {
     // removeAbandonedSaves).
     void writeTo(const QString& path) const;
 
-    // Removes the hidden folders that saves into `folder` were writing or throwing away when
-    // they were stopped (a kill, a crash): those whose owner, named in the folder's name by its
-    // process id, start time and boot, no longer runs on this machine. Those of saves still
-    // running stay, and so do those of owners from another boot (maybe another machine sharing
-    // the folder). An old package that a stopped save had moved aside and not yet replaced is put
-    // back at its name instead; where its name was cut short and cannot be told, it stays with
-    // what that save was writing.
+    // Clears what saves into `folder` left when they were stopped (a kill, a crash, a power cut).
+    // Each hidden folder names its package (by a digest, whatever the name's length) and its
+    // owner (process id, start time and boot). What a save whose owner no longer runs on this
+    // machine was writing goes; that of saves still running, and of owners from another boot
+    // (maybe another machine sharing the folder), stays. An old package that a stopped save had
+    // moved aside and not yet replaced is a copy of the project: where nothing is at its package's
+    // name the newest whole copy goes back there (see putBackMovedAside); a copy goes only once
+    // the package at its name is whole and newer than it, so nothing newer than what is there is
+    // ever lost. A copy whose package cannot be told (its name cut short by an earlier version)
+    // stays, with what its save was writing.
     static void removeAbandonedSaves(const QString& folder);
 
     // When nothing is at `path` because a save stopped between moving the old package aside and
-    // the new one in (on a file system without an exchange of two names), puts that old package
-    // back at its name, by the rule removeAbandonedSaves follows. Opening and listing a package
+    // the new one in (on a file system without an exchange of two names), puts the newest copy
+    // that reads as a project (a "project.json" holding a JSON object) back at its name, newest
+    // by when its "project.json" was written. Nothing goes back while a save of that package
+    // still runs on this machine: it may be between its two moves. Opening and listing a package
     // ask this first, so the package is there before another save into its folder.
     static void putBackMovedAside(const QString& path);
 

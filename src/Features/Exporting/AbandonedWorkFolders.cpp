@@ -10,12 +10,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace vantle::AbandonedWorkFolders {
 
 QStringList remove(const CancellationToken& cancellation) {
+    // The start's sweep and each export's do the same: two at once would eject and remove the same
+    // folders side by side.
+    static std::mutex sweeping;
+    const std::unique_lock sweep(sweeping, std::try_to_lock);
+    if (!sweep.owns_lock())
+        return {};
     // What killed tools left elsewhere: images half written beside the user's, unfinished records.
     platform::OwnedWorkFile::removeAbandonedInNotedFolders();
     try {

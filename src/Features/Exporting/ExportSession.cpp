@@ -3,6 +3,7 @@
 #include "DMGEngine/BuildError.h"
 #include "DMGEngine/DMGBuilder.h"
 #include "DMGEngine/OverallFraction.h"
+#include "Features/Exporting/AbandonedWorkFolders.h"
 #include "Features/Exporting/RunningBuilds.h"
 #include "Platform/CancellationError.h"
 #include "Platform/GUIThread.h"
@@ -64,6 +65,13 @@ void ExportRun::start(const std::shared_ptr<ExportRun>& run) {
     std::thread worker([run, ticket, output = std::move(output), pump = std::move(pump)]() mutable {
         std::optional<BuildResult> result;
         ExportSession::Phase phase = ExportSession::Phase::succeeded();
+        // What builds of runs that died left (a copy of an app, its images, often gigabytes) goes
+        // before this build needs the room, not only at the application's next start. It never
+        // stands in the build's way.
+        try {
+            AbandonedWorkFolders::remove(run->cancellation);
+        } catch (...) {
+        }
         try {
             result = run->build(run->request, run->events, run->cancellation);
         } catch (const CancellationError&) {

@@ -1,9 +1,11 @@
 // A run killed in the middle of a build leaves its work folder (a copy of the app, its images, a
-// volume attached inside); the next start removes it. Run with our real hdiutil.
+// volume attached inside); the next start or export removes it. Run with our real hdiutil.
 #include "Features/Exporting/AbandonedWorkFolders.h"
 
 #include "DMGEngine/ProcessRunner.h"
 #include "DMGEngine/ToolPaths.h"
+#include "Features/Exporting/ExportSession.h"
+#include "Features/Exporting/SessionTestSupport.h"
 #include "Platform/CanonicalPath.h"
 #include "Platform/ProcessOwner.h"
 #include "Platform/UserTemporaryFolder.h"
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace vantle {
@@ -141,6 +144,45 @@ TEST_F(AbandonedWorkFoldersTest, AFolderWhereALiveToolStillAttachesStays) {
     EXPECT_EQ(AbandonedWorkFolders::remove(), QStringList{dead});
     EXPECT_FALSE(registry.find(attaching.mountPoint));
     registry.release(attaching.mountPoint);
+}
+
+// An export clears the folders of builds whose run died before it builds, not only the next start
+// does; never that of a build still running, in another window of this run or in another process.
+TEST_F(AbandonedWorkFoldersTest, TheNextExportClearsTheFoldersOfDeadBuildsOnly) {
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(gone.waitForStarted());
+    const QString dead =
+        workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::of(gone.processId()).value().stamp() +
+                   '-' + kUUID);
+    gone.kill();
+    gone.waitForFinished();
+    QProcess other;
+    other.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(other.waitForStarted());
+    const QString otherProcess =
+        workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::of(other.processId()).value().stamp() +
+                   '-' + kUUID);
+    const QString otherWindow =
+        workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::current().stamp() + '-' + kUUID);
+
+    std::atomic<bool> deadFolderAtBuild = true;
+    BuildRequest request;
+    request.outputURL = m_work.filePath(QStringLiteral("Out.dmg"));
+    ExportSession session(request, ExportSession::Purpose::export_, {},
+                          [&](const BuildRequest&, BuildEventStream&, const CancellationToken&) {
+                              deadFolderAtBuild = QFileInfo::exists(dead);
+                              return BuildResult();
+                          });
+    ASSERT_TRUE(test::waitUntil([&] { return session.finishedAt().has_value(); }));
+    EXPECT_EQ(session.phase(), ExportSession::Phase::succeeded());
+
+    EXPECT_FALSE(deadFolderAtBuild);
+    for (const QString& stays : {otherProcess, otherWindow})
+        EXPECT_TRUE(QFileInfo::exists(stays + QStringLiteral("/staging/Foo.app/Contents/Info.plist")))
+            << qPrintable(stays);
+    other.kill();
+    other.waitForFinished();
 }
 
 } // namespace
