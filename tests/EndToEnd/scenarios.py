@@ -531,19 +531,19 @@ def escape_after_a_click_on_export_cancels_the_build(app, project):
 
     # Between steps with a share done, a step without one sweeps: busy, with nothing to say as a
     # percentage, where a bare 0 would be read as 0 %.
-    seen = {"sweeping": 0, "determinate": 0}
-
     def sweeping_seen():
         states = bar.getState()
-        if states.contains(pyatspi.STATE_BUSY):
-            check(spoken_percentage(bar) is None,
-                  f"a sweeping bar is read as {spoken_percentage(bar)} %")
-            seen["sweeping"] += 1
-        else:
-            spoken = spoken_percentage(bar)
-            check(spoken is not None and 0 <= spoken <= 100, f"a determinate bar is read as {spoken} %")
-            seen["determinate"] += 1
-        return seen["sweeping"] > 0
+        check(states.contains(pyatspi.STATE_SHOWING) and not states.contains(pyatspi.STATE_DEFUNCT),
+              "the build ended before its bar swept through a step without progress")
+        spoken = spoken_percentage(bar)
+        busy = states.contains(pyatspi.STATE_BUSY)
+        if bar.getState().contains(pyatspi.STATE_BUSY) != busy:
+            return False  # it changed while being read: look again
+        if busy:
+            check(spoken is None, f"a sweeping bar is read as {spoken} %")
+            return True
+        check(spoken is not None and 0 <= spoken <= 100, f"a determinate bar is read as {spoken} %")
+        return False
     wait_until("the progress bar to sweep through a step without progress", sweeping_seen, timeout=60)
     time.sleep(1.5)
 
@@ -551,8 +551,8 @@ def escape_after_a_click_on_export_cancels_the_build(app, project):
     app.find(pyatspi.ROLE_LABEL, "Canceled", within=window, timeout=60)
     check(app.find_now(pyatspi.ROLE_LABEL, "DMG Created Successfully", within=window) is None,
           "the build ended as a success after Escape")
-    dmgs = list(exports.glob("*.dmg")) if exports.exists() else []
-    check(not dmgs, f"a canceled build left {dmgs}")
+    left = sorted(path.name for path in exports.iterdir()) if exports.exists() else []
+    check(not left, f"a canceled build left {left} in the export folder")
 
 
 def attachments_of(app, image):
