@@ -7,11 +7,12 @@
 #include "DesignSystem/DSLabel.h"
 #include "DesignSystem/LinearProgress.h"
 #include "DesignSystem/Motion.h"
-#include "DesignSystem/NumberText.h"
-#include "DesignSystem/PanelKeys.h"
 #include "DesignSystem/SymbolView.h"
+#include "DesignSystem/WindowEscapeKey.h"
+#include "Platform/LocalePercent.h"
 #include "Platform/Localization.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QStackedLayout>
@@ -65,7 +66,7 @@ BuildProgressPanel::BuildProgressPanel(ExportSessionSource* session, QWidget* pa
             m_session->cancel();
     };
     connect(m_cancel, &QPushButton::clicked, this, cancel);
-    (new PanelKeys(this))->setEscapeAction(cancel);
+    new WindowEscapeKey(*this, cancel);
     setFocusPolicy(Qt::StrongFocus);
 
     m_ticker.setInterval(1000);
@@ -142,11 +143,17 @@ void BuildProgressPanel::refresh() {
                                  : row.state == RowState::completed ? DS::ColorToken::secondaryText
                                                                     : DS::ColorToken::tertiaryText);
         const bool showsPercent = current && state.progress.has_value();
-        row.percent->setFullText(showsPercent ? NumberText::percent(*state.progress) : QString());
+        row.percent->setFullText(showsPercent ? localePercent(*state.progress, locale()) : QString());
         row.percent->setVisible(showsPercent);
     }
     m_log->setLines(state.log);
     refreshElapsed();
+}
+
+void BuildProgressPanel::changeEvent(QEvent* event) {
+    DSContainer::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        refresh();
 }
 
 void BuildProgressPanel::showStepLine(const QString& line) {

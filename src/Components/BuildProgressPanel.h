@@ -18,9 +18,10 @@ class LinearProgress;
 class LogDisclosure;
 
 // The card of a running export: what is built, the step under way, the time elapsed, the overall
-// progress, "Cancel" (also Escape while the focus is in the panel), the planned steps with their
-// state, and the log behind a disclosure. It reads the session on every change and calls nothing
-// but `cancel()`.
+// progress, "Cancel" (also Escape anywhere in the window while the card is shown, unless a control
+// takes the key for itself), the planned steps with their state, and the log behind a disclosure.
+// It reads the session on every change and calls nothing but `cancel()`. Percentages are written
+// the way the card's locale writes them.
 class BuildProgressPanel : public DSContainer {
     Q_OBJECT
 
@@ -44,6 +45,9 @@ public:
     LinearProgress* progressBar() const { return m_progress; }
     DSButton* cancelButton() const { return m_cancel; }
     LogDisclosure* log() const { return m_log; }
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Row;

@@ -1,9 +1,10 @@
 #include "DesignSystem/LinearProgress.h"
 
 #include "DesignSystem/Appearance.h"
-#include "DesignSystem/NumberText.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/RoundedShape.h"
+#include "Platform/LocalePercent.h"
+#include "Platform/Localization.h"
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -15,7 +16,9 @@ namespace vantle {
 namespace {
 
 // To assistive technology the bar is a progress bar whose value is the percentage done, from 0 to
-// 100; an indeterminate bar has no value.
+// 100. An indeterminate bar has no value to give: it says it is busy, its value is
+// indeterminate (the state a screen reader reads as "no percentage", where a bare 0 would be heard
+// as 0 %), and its value text says in words that the work goes on.
 class LinearProgressAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit LinearProgressAccessible(LinearProgress* bar)
@@ -23,8 +26,14 @@ public:
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value)
-            return bar().percentText();
+            return bar().valueText();
         return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.busy = bar().isIndeterminate();
+        state.checkStateMixed = bar().isIndeterminate();
+        return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::ValueInterface)
@@ -73,8 +82,17 @@ void LinearProgress::setFraction(std::optional<double> fraction) {
         fraction.reset();
     if (fraction == m_fraction)
         return;
+    const bool wasIndeterminate = isIndeterminate();
     m_fraction = fraction;
     if (QAccessible::isActive()) {
+        // The state first, so that whoever reads the new value knows whether there is one.
+        if (wasIndeterminate != isIndeterminate()) {
+            QAccessible::State busy;
+            busy.busy = true;
+            busy.checkStateMixed = true;
+            QAccessibleStateChangeEvent changed(this, busy);
+            QAccessible::updateAccessibility(&changed);
+        }
         QAccessibleValueChangeEvent changed(this, percent() ? QVariant(*percent()) : QVariant());
         QAccessible::updateAccessibility(&changed);
     }
@@ -88,8 +106,10 @@ std::optional<double> LinearProgress::percent() const {
     return std::round(std::clamp(*m_fraction, 0.0, 1.0) * 100);
 }
 
-QString LinearProgress::percentText() const {
-    return m_fraction ? NumberText::percent(std::clamp(*m_fraction, 0.0, 1.0)) : QString();
+QString LinearProgress::valueText() const {
+    if (!m_fraction)
+        return localized("In progress");
+    return localePercent(std::clamp(*m_fraction, 0.0, 1.0), locale());
 }
 
 void LinearProgress::updateTimer() {

@@ -36,13 +36,6 @@ QString rounded(double value) {
     return integral(std::round(value));
 }
 
-QString percent(double fraction) {
-    const double hundredths = fraction * 100;
-    if (!std::isfinite(hundredths))
-        return {};
-    return integral(std::round(hundredths)) + QLatin1Char('%');
-}
-
 QString wholePart(double value) {
     if (const auto text = nonFinite(value))
         return *text;

@@ -21,11 +21,5 @@ QString rounded(double value);
 // "640").
 QString wholePart(double value);
 
-// A fraction as a whole percentage, rounded half away from zero, with the sign right after the
-// digits ("42%" for 0.42, "200%" for 2). Nothing is clamped: a zoom of 4 is "400%", so a view whose
-// fraction lies in 0…1 clamps it itself. NaN and infinities, and fractions whose percentage
-// overflows, give no text at all: a progress or zoom that is not a number has nothing to show.
-QString percent(double fraction);
-
 } // namespace NumberText
 } // namespace vantle

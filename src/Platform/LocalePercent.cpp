@@ -9,6 +9,9 @@ namespace vantle {
 QString localePercent(double fraction, const QLocale& locale) {
     if (!std::isfinite(fraction * 100))
         return {};
+    // ICU keeps the sign of a negative number that rounds to zero: "-0%" says nothing a "0%" does not.
+    if (std::round(fraction * 100) == 0)
+        fraction = 0;
     UErrorCode status = U_ZERO_ERROR;
     const QByteArray name = locale.name().toLatin1();
     const std::unique_ptr<UNumberFormat, decltype(&unum_close)> format(

@@ -12,7 +12,10 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -140,9 +143,11 @@ TEST(BuildProgressPanel, ElapsedTimeAndPercentageKeepTheirWidthWhileTheyCount) {
     EXPECT_EQ(panel.rowPercentLabel(3)->sizeHint().width(), percentWidth);
 }
 
-// To a screen reader the bar is a progress bar whose value is the overall percentage; a bar that
-// sweeps has no value.
-TEST(BuildProgressPanel, TheBarIsAProgressBarWhoseValueIsAPercentage) {
+// To a screen reader the bar is a progress bar whose value is the overall percentage. A bar that
+// sweeps has no value to give: it is busy, its value indeterminate (not a 0 to be read as 0 %), and
+// its value text says in words that the work goes on; so also when a step without progress follows
+// one with it.
+TEST(BuildProgressPanel, TheBarIsAProgressBarWhoseValueIsAPercentageOrNoneWhileItSweeps) {
     ScriptedExportSession session;
     session.current = started();
     BuildProgressPanel panel(&session);
@@ -151,8 +156,13 @@ TEST(BuildProgressPanel, TheBarIsAProgressBarWhoseValueIsAPercentage) {
     EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
     QAccessibleValueInterface* value = bar->valueInterface();
     ASSERT_NE(value, nullptr);
-    EXPECT_FALSE(value->currentValue().isValid());
-    EXPECT_EQ(bar->text(QAccessible::Value), "");
+    const auto expectSweeping = [&](const char* when) {
+        EXPECT_FALSE(value->currentValue().isValid()) << when;
+        EXPECT_TRUE(bar->state().busy) << when;
+        EXPECT_TRUE(bar->state().checkStateMixed) << when;
+        EXPECT_EQ(bar->text(QAccessible::Value), "In progress") << when;
+    };
+    expectSweeping("at the start");
 
     session.current.completed = {BuildStep::prepare, BuildStep::copyApp, BuildStep::background};
     session.current.step = BuildStep::createImage;
@@ -162,6 +172,14 @@ TEST(BuildProgressPanel, TheBarIsAProgressBarWhoseValueIsAPercentage) {
     EXPECT_EQ(value->maximumValue().toDouble(), 100);
     EXPECT_EQ(value->currentValue().toDouble(), 32);
     EXPECT_EQ(bar->text(QAccessible::Value), "32%");
+    EXPECT_FALSE(bar->state().busy);
+    EXPECT_FALSE(bar->state().checkStateMixed);
+
+    session.current.completed << BuildStep::createImage;
+    session.current.step = BuildStep::mountTest;
+    session.current.progress.reset();
+    session.publish();
+    expectSweeping("during a step without progress");
 }
 
 TEST(BuildProgressPanel, ListsOnlyPlannedStepsAndNamesAFinderPreview) {
@@ -179,10 +197,100 @@ TEST(BuildProgressPanel, CancelAndEscapeCancelTheSession) {
     ScriptedExportSession session;
     session.current = started();
     BuildProgressPanel panel(&session);
+    panel.show();
     panel.cancelButton()->click();
     EXPECT_EQ(session.cancels, 1);
     QTest::keyClick(&panel, Qt::Key_Escape);
     EXPECT_EQ(session.cancels, 2);
+}
+
+namespace {
+
+// A field that takes Escape for itself, as a name field that ends its edit with it does.
+class FieldTakingEscape : public QLineEdit {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Escape)
+            QLineEdit::keyPressEvent(event);
+    }
+};
+
+// The panel in a page of a window, beside a button and fields of the page, a dialog of that
+// window, and a second window.
+struct PanelWindow {
+    ScriptedExportSession session;
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("Export"));
+    QLineEdit* field = new QLineEdit;
+    FieldTakingEscape* fieldTakingEscape = new FieldTakingEscape;
+    BuildProgressPanel* panel;
+    QDialog dialog{&window};
+    QLineEdit* dialogField = new QLineEdit(&dialog);
+    QWidget otherWindow;
+    QLineEdit* otherField = new QLineEdit(&otherWindow);
+
+    PanelWindow() {
+        session.current = started();
+        panel = new BuildProgressPanel(&session);
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        for (QWidget* widget : {static_cast<QWidget*>(button), static_cast<QWidget*>(field),
+                                static_cast<QWidget*>(fieldTakingEscape), static_cast<QWidget*>(panel)})
+            layout->addWidget(widget);
+        (new QVBoxLayout(&window))->addWidget(page);
+        window.show();
+        otherWindow.show();
+    }
+};
+
+} // namespace
+
+// Escape cancels wherever the focus is in the panel's window, as after a click on a button of the
+// page; a control, a dialog or another window that takes the key keeps it, and a hidden panel
+// (its page left) leaves it alone.
+TEST(BuildProgressPanel, EscapeAnywhereInItsWindowCancelsUnlessSomethingElseTakesIt) {
+    struct Case {
+        const char* where;
+        std::function<QWidget*(PanelWindow&)> focus; // the focused widget, in the window that gets the key
+        int cancels;
+    };
+    const Case cases[] = {
+        {"on a button of the page", [](PanelWindow& w) { return w.button; }, 1},
+        {"on the panel's own button", [](PanelWindow& w) { return w.panel->cancelButton(); }, 1},
+        {"in a field that leaves Escape alone", [](PanelWindow& w) { return w.field; }, 1},
+        {"nowhere in the window", [](PanelWindow& w) { return &w.window; }, 1},
+        {"in a field that takes Escape", [](PanelWindow& w) { return w.fieldTakingEscape; }, 0},
+        {"in a dialog of the window",
+         [](PanelWindow& w) {
+             w.dialog.show();
+             return w.dialogField;
+         },
+         0},
+        {"in another window", [](PanelWindow& w) { return w.otherField; }, 0},
+        {"with the panel hidden",
+         [](PanelWindow& w) {
+             w.panel->hide();
+             return w.button;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        PanelWindow w;
+        QWidget* focus = c.focus(w);
+        if (focus->isWindow())
+            focus->clearFocus();
+        else
+            focus->setFocus();
+        QTest::keyClick(focus->window()->windowHandle(), Qt::Key_Escape);
+        EXPECT_EQ(w.session.cancels, c.cancels);
+    }
+    // Shown again, the panel takes Escape again.
+    PanelWindow w;
+    w.panel->hide();
+    w.panel->show();
+    QTest::keyClick(w.window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(w.session.cancels, 1);
 }
 
 TEST(BuildProgressPanel, ALogThatGrowsFollowsItsNewestLineUnlessScrolledUp) {

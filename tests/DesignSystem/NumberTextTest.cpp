@@ -32,14 +32,3 @@ TEST(NumberText, RoundsHalfAwayFromZeroAndDropsFractions) {
     EXPECT_EQ(NumberText::wholePart(std::ldexp(1.0, 70)), QString::number(std::ldexp(1.0, 70), 'f', 0));
     EXPECT_EQ(NumberText::rounded(std::numeric_limits<double>::quiet_NaN()), "—");
 }
-
-TEST(NumberText, PercentRoundsHalvesAwayFromZeroAndShowsNothingForWhatIsNoNumber) {
-    const double inf = std::numeric_limits<double>::infinity();
-    const std::pair<double, const char*> table[] = {
-        {0.42, "42%"}, {1.126, "113%"}, {0.125, "13%"},  {0.004, "0%"},
-        {-0.0, "0%"},  {4, "400%"},     {-0.005, "-1%"}, {std::numeric_limits<double>::quiet_NaN(), ""},
-        {inf, ""},     {-inf, ""},      {1e307, ""}, // its percentage overflows
-    };
-    for (const auto& [fraction, text] : table)
-        EXPECT_EQ(NumberText::percent(fraction), QString::fromUtf8(text)) << fraction;
-}

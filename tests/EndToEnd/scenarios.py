@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import zlib
 from pathlib import Path
 
@@ -236,6 +237,15 @@ def _processes_naming(text):
     return found
 
 
+def make_the_app_large(project):
+    """A large file nothing compresses keeps a build of the app busy long enough to be stopped in its middle."""
+    resources = project.parent / "Demo.app" / "Contents" / "Resources"
+    resources.mkdir(parents=True, exist_ok=True)
+    with open(resources / "Large.bin", "wb") as large:
+        for _ in range(24):
+            large.write(os.urandom(8 << 20))
+
+
 class PreviewBuildRun:
     """A Finder-preview build of a large app, and what a run of vantle may leave of it on disk and in
     the process table."""
@@ -246,12 +256,7 @@ class PreviewBuildRun:
         self.previews = self.temporary / "Vantle Previews"
         self.volumes = [app.path("runtime") / "vantle-volumes", app.path("tmp") / "vantle-volumes"]
         self.registry = app.path("state") / "Vantle" / "hdiutil" / "attachments"
-        # A large file nothing compresses keeps the build busy long enough to be stopped in its middle.
-        resources = project.parent / "Demo.app" / "Contents" / "Resources"
-        resources.mkdir(parents=True, exist_ok=True)
-        with open(resources / "Large.bin", "wb") as large:
-            for _ in range(24):
-                large.write(os.urandom(8 << 20))
+        make_the_app_large(project)
 
     def start_and_catch_in_its_middle(self):
         """Starts the build; answers the tools at work once its work folder holds the app's copy."""
@@ -499,6 +504,55 @@ def export_an_app_holding_a_sparse_file_from_the_page(app, project):
         at += len(chunk)
     check(reader.wait() == 0, "7-Zip could not read the store from the DMG")
     check(at == SPARSE_LENGTH, f"the store read back from the DMG is {at} bytes long")
+
+
+def spoken_percentage(bar):
+    """The percentage a screen reader says for a progress bar: none when the bar says its value is
+    indeterminate and gives no value above zero, or when it gives no range; else the value's share of
+    its range."""
+    value = bar.queryValue()
+    low, current, high = value.minimumValue, value.currentValue, value.maximumValue
+    if bar.getState().contains(pyatspi.STATE_INDETERMINATE) and current <= 0:
+        return None
+    if low == high:
+        return None
+    return int((current - low) / (high - low) * 100)
+
+
+def escape_after_a_click_on_export_cancels_the_build(app, project):
+    window = app.window(DOCUMENT)
+    exports = project.parent / "Exports"
+    make_the_app_large(project)
+    app.key(DOCUMENT, "ctrl+2")
+    app.click(app.find(pyatspi.ROLE_PUSH_BUTTON, "Export DMG", within=window))
+    bar = app.find(pyatspi.ROLE_PROGRESS_BAR, within=window)
+    check(app.find_now(pyatspi.ROLE_PUSH_BUTTON, "Cancel", within=window) is not None,
+          "the progress panel shows no \"Cancel\"")
+
+    # Between steps with a share done, a step without one sweeps: busy, with nothing to say as a
+    # percentage, where a bare 0 would be read as 0 %.
+    def sweeping_seen():
+        states = bar.getState()
+        check(states.contains(pyatspi.STATE_SHOWING) and not states.contains(pyatspi.STATE_DEFUNCT),
+              "the build ended before its bar swept through a step without progress")
+        spoken = spoken_percentage(bar)
+        busy = states.contains(pyatspi.STATE_BUSY)
+        if bar.getState().contains(pyatspi.STATE_BUSY) != busy:
+            return False  # it changed while being read: look again
+        if busy:
+            check(spoken is None, f"a sweeping bar is read as {spoken} %")
+            return True
+        check(spoken is not None and 0 <= spoken <= 100, f"a determinate bar is read as {spoken} %")
+        return False
+    wait_until("the progress bar to sweep through a step without progress", sweeping_seen, timeout=60)
+    time.sleep(1.5)
+
+    app.key(DOCUMENT, "Escape")
+    app.find(pyatspi.ROLE_LABEL, "Canceled", within=window, timeout=60)
+    check(app.find_now(pyatspi.ROLE_LABEL, "DMG Created Successfully", within=window) is None,
+          "the build ended as a success after Escape")
+    left = sorted(path.name for path in exports.iterdir()) if exports.exists() else []
+    check(not left, f"a canceled build left {left} in the export folder")
 
 
 def attachments_of(app, image):
@@ -1217,6 +1271,7 @@ SCENARIOS = {
     "TextAndSizeTypedInTheInspector": text_and_size_typed_in_the_inspector,
     "ExportAndValidateFromThePage": export_and_validate_from_the_page,
     "ExportAnAppHoldingASparseFileFromThePage": export_an_app_holding_a_sparse_file_from_the_page,
+    "EscapeAfterAClickOnExportCancelsTheBuild": escape_after_a_click_on_export_cancels_the_build,
     "OpenDMGShowsTheExportedDMGAndClosingItDetachesIt": open_dmg_shows_the_exported_dmg_and_closing_it_detaches_it,
     "ExportingAgainClosesTheOpenDMGAndDetachesItFirst": exporting_again_closes_the_open_dmg_and_detaches_it_first,
     "ValidatingTheLastExportRecordsItVerified": validating_the_last_export_records_it_verified,

@@ -11,6 +11,7 @@
 #include "Features/Shell/StatusBarText.h"
 #include "Platform/Localization.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTimer>
@@ -117,7 +118,7 @@ void StatusBar::refresh() {
         widget->setVisible(project != nullptr);
 
     const auto status = StatusBarText::engineStatus(m_workspace.export_().get(), m_workspace.statusMessage(),
-                                                    project, QDateTime::currentDateTime());
+                                                    project, QDateTime::currentDateTime(), locale());
     const bool running = status.kind == StatusBarText::EngineStatus::Kind::running;
     m_spinner->setVisible(running);
     m_statusSymbol->setVisible(!status.symbol.isEmpty());
@@ -140,6 +141,13 @@ QString StatusBar::factsText() const {
 QString StatusBar::statusText() const {
     return m_percentage->isHidden() ? m_status->fullText()
                                     : m_status->fullText() + QLatin1Char(' ') + m_percentage->fullText();
+}
+
+void StatusBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The percentage is written the way the bar's locale writes one.
+    if (event->type() == QEvent::LocaleChange)
+        refresh();
 }
 
 void StatusBar::paintEvent(QPaintEvent*) {

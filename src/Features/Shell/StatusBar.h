@@ -31,6 +31,7 @@ public:
     QString statusText() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "DMGEngine/BuildStep.h"
 #include "Features/Exporting/ExportSession.h"
 #include "Models/DMGProject.h"
+#include "Platform/LocalePercent.h"
 #include "Platform/Localization.h"
 
 #include <QLocale>
@@ -67,7 +68,7 @@ QString relativeDate(const QDateTime& date, const QDateTime& now) {
 }
 
 EngineStatus engineStatus(const ExportSession* session, const std::optional<QString>& statusMessage,
-                          const DMGProject* project, const QDateTime& now) {
+                          const DMGProject* project, const QDateTime& now, const QLocale& locale) {
     using Kind = EngineStatus::Kind;
     // The window clears its message whenever it takes a session on, so a message present was said
     // after the session's line: it is the news, also while a build runs (a start refused because
@@ -83,8 +84,7 @@ EngineStatus engineStatus(const ExportSession* session, const std::optional<QStr
                                 DS::ColorToken::secondaryText,
                                 std::nullopt};
             if (const auto fraction = session->overallFraction(); fraction && std::isfinite(*fraction))
-                status.percentage =
-                    QLocale().toString(std::round(*fraction * 100), 'f', 0) + QLocale().percent();
+                status.percentage = localePercent(*fraction, locale);
             return status;
         }
         case ExportSession::Phase::Kind::succeeded:

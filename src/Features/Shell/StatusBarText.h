@@ -3,6 +3,7 @@
 #include "DesignSystem/ColorToken.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -30,8 +31,8 @@ ProjectFacts projectFacts(const DMGProject& project);
 // "640 × 400 pt": the fraction is cut off; a size no whole number holds shows as "—".
 QString sizeText(double width, double height);
 
-// The right side: the window's message, a running build with its step and percentage, a build's
-// end, the last export, or "Ready".
+// The right side: the window's message, a running build with its step and percentage (written the
+// way `locale` writes one), a build's end, the last export, or "Ready".
 struct EngineStatus {
     enum class Kind { running, succeeded, failed, cancelled, message, lastExport, ready };
     Kind kind = Kind::ready;
@@ -42,7 +43,7 @@ struct EngineStatus {
     bool operator==(const EngineStatus&) const = default;
 };
 EngineStatus engineStatus(const ExportSession* session, const std::optional<QString>& statusMessage,
-                          const DMGProject* project, const QDateTime& now);
+                          const DMGProject* project, const QDateTime& now, const QLocale& locale = QLocale());
 
 // "2 hours ago", "yesterday": `date` relative to `now`, in whole units, never in the future.
 QString relativeDate(const QDateTime& date, const QDateTime& now);

@@ -4,6 +4,7 @@
 #include "Components/BuildProgressPanel.h"
 #include "Components/BuildResultPanel.h"
 #include "DesignSystem/DSButton.h"
+#include "DesignSystem/LinearProgress.h"
 #include "Features/Editing/AppServices.h"
 #include "Features/Editing/ProjectEditor.h"
 #include "Features/Editing/WorkspaceState.h"
@@ -20,6 +21,7 @@
 #include "Support/TabWalk.h"
 #include "Support/WritesFail.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -188,6 +192,69 @@ TEST_F(ExportPageTest, ReturnInANameFieldCommitsTheFieldAndExportsNothing) {
     QTest::keyClick(page()->exportButton(), Qt::Key_Return);
     EXPECT_TRUE(window->workspace().export_());
     build.allowAll();
+    EXPECT_TRUE(buildsEnded());
+}
+
+// A click on "Export DMG" leaves the focus on the page, outside the panel: Escape there, as a key
+// from the keyboard reaches the window, still cancels the build shown. Another window's Escape does
+// not.
+TEST_F(ExportPageTest, EscapeAfterAClickOnExportCancelsTheBuild) {
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::waitForCancel);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(page()->exportButton(), Qt::LeftButton);
+    const std::shared_ptr<ExportSession> session = window->workspace().export_();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(qobject_cast<BuildProgressPanel*>(page()->buildPanel()));
+    ASSERT_FALSE(page()->buildPanel()->isAncestorOf(QApplication::focusWidget()));
+    build.allowAll();
+
+    MainWindow& other = startWindow();
+    other.show();
+    QTest::keyClick(other.windowHandle(), Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_EQ(session->phase().kind(), ExportSession::Phase::Kind::running);
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(buildsEnded());
+    EXPECT_EQ(session->phase().kind(), ExportSession::Phase::Kind::cancelled);
+    EXPECT_EQ(window->statusBarView().statusText(), QStringLiteral("Canceled"));
+    EXPECT_TRUE(qobject_cast<BuildResultPanel*>(page()->buildPanel()));
+}
+
+// At one moment of a build, the status bar, the step's row and the bar's value for a screen
+// reader write their percentages alike, each the way the window's locale writes one.
+TEST_F(ExportPageTest, EveryPercentageOfABuildIsWrittenTheWindowsLocalesWay) {
+    const QChar noBreakSpace(0x00A0);
+    const std::pair<QLocale, QString> cases[] = {
+        {QLocale::c(), QStringLiteral("%1%")},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("%1%")},
+        {QLocale(QLocale::French, QLocale::France), QStringLiteral("%1") + noBreakSpace + QLatin1Char('%')},
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("%1") + noBreakSpace + QLatin1Char('%')},
+    };
+    ScriptedBuild build = scripted(ScriptedBuild::Ending::waitForCancel); // a step at 50 %
+    page()->start();
+    const std::shared_ptr<ExportSession> session = window->workspace().export_();
+    build.allowAll();
+    auto* panel = qobject_cast<BuildProgressPanel*>(page()->buildPanel());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitUntil([&] { return session->progress().has_value(); }));
+    const auto& planned = session->plannedSteps();
+    const int step = int(std::find(planned.begin(), planned.end(), BuildStep::copyApp) - planned.begin());
+    ASSERT_LT(step, int(planned.size()));
+    const QString overall = QString::number(std::lround(*session->overallFraction() * 100));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(panel->progressBar());
+    ASSERT_TRUE(bar);
+    for (const auto& [locale, written] : cases) {
+        SCOPED_TRACE(locale.name().toStdString());
+        window->setLocale(locale);
+        EXPECT_EQ(window->statusBarView().statusText(),
+                  QStringLiteral("Copying the app… ") + written.arg(overall));
+        EXPECT_EQ(bar->text(QAccessible::Value), written.arg(overall));
+        EXPECT_EQ(panel->rowPercent(step), written.arg(50));
+    }
+    session->cancel();
     EXPECT_TRUE(buildsEnded());
 }
 
