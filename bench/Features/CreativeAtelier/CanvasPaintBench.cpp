@@ -1,8 +1,8 @@
 // One step of a canvas drag as the person sees it: the step (see CanvasDragBench) and then the
 // canvas widget's whole paint of a 1600 × 1000 viewport, as every drag step repaints it: the
 // stage with its dots, the window's shadow, title bar and bitmap, the grid lines when the grid is
-// shown, the Finder items and the selection. A 1280 × 800 window with ten layers at zoom 1. Run
-// on one core: taskset -c N build/bin/canvas_paint_bench.
+// shown, the Finder items and the selection. A 1280 × 800 window with ten layers at zoom 1, or at
+// the zoom in VANTLE_BENCH_ZOOM. Run on one core: taskset -c N build/bin/canvas_paint_bench.
 
 #include "Features/CreativeAtelier/Canvas/CanvasController.h"
 #include "Features/CreativeAtelier/Canvas/CanvasView.h"
@@ -42,6 +42,8 @@ void PaintedDragStep(benchmark::State& state) {
                           [&](const DMGProject& written) { project = written; }});
     editor.setUndoStack(&stack);
     WorkspaceState workspace(SidebarItem::atelier);
+    if (const double zoom = qEnvironmentVariable("VANTLE_BENCH_ZOOM").toDouble(); zoom > 0)
+        workspace.setZoom(zoom);
     platform::UserDefaults defaults(folder.filePath(QStringLiteral("Vantle.conf")));
     defaults.setValue(QStringLiteral("canvasShowGrid"), grid);
     CanvasView view(editor, workspace, defaults);

@@ -38,13 +38,17 @@ void ValidationState::shown(WorkspaceState& workspace) {
     }
 }
 
+void ValidationState::dropRun() {
+    if (!m_running)
+        return;
+    m_cancellation.cancel();
+    ++m_generation;
+    m_running = false;
+}
+
 void ValidationState::choose(const QString& dmgPath) {
     // A run of the file before would report under this file's name: it is stopped and forgotten.
-    if (m_running) {
-        m_cancellation.cancel();
-        ++m_generation;
-        m_running = false;
-    }
+    dropRun();
     m_dmgPath = dmgPath;
     m_report.reset();
     Q_EMIT changed();
@@ -63,6 +67,11 @@ void ValidationState::run() {
     if (!claim || claim->key() != platform::canonicalPath(*m_dmgPath)) {
         BusyDiskImages::Claim taken = BusyDiskImages::shared().claim(*m_dmgPath);
         if (!taken) {
+            // The page names this file now: a run of another one, or its report, would show under
+            // its name. The refusal is this file's outcome, as a failure would be.
+            dropRun();
+            m_report.reset();
+            m_progress.clear();
             m_errorText = BusyDiskImages::refusal(*m_dmgPath);
             Q_EMIT changed();
             return;

@@ -23,7 +23,8 @@ class WorkspaceState;
 // A run whose token was cancelled ends as a cancellation, whatever the validator returned
 // (cancelled while mounting it reports a failed mount, cancelled late an unsigned image), and
 // records nothing. A run holds its file busy (BusyDiskImages) until its validator has ended, so
-// that no build or signing writes the image it reads; a file another job holds is refused.
+// that no build or signing writes the image it reads; a file another job holds is refused, and
+// the refusal ends a run of another file as a new run would.
 class ValidationState : public QObject {
     Q_OBJECT
 
@@ -56,7 +57,8 @@ public:
     // "Choose DMG…": the file becomes the page's and an earlier report goes; nothing starts. A
     // running validation of the file before is stopped and dropped without a word.
     void choose(const QString& dmgPath);
-    // A drop or a hand-over: the file becomes the page's and is validated at once.
+    // A drop or a hand-over: the file becomes the page's and is validated at once (or refused,
+    // when another job holds it).
     void validate(const QString& dmgPath);
     // "Validate": validates the page's file; a running validation is cancelled first.
     void run();
@@ -67,6 +69,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Stops a running validation and forgets it: nothing it still sends is shown.
+    void dropRun();
     void progressArrived(quint64 generation, const QString& message);
     void finished(quint64 generation, const std::optional<DMGValidator::Report>& report,
                   const std::optional<QString>& failure);

@@ -7,6 +7,7 @@
 #include "Features/Editing/ValidationHandOver.h"
 #include "Features/Editing/WorkspaceState.h"
 #include "Features/Validation/ValidationDropBox.h"
+#include "Services/BusyDiskImages.h"
 
 #include <QMimeData>
 #include <QPushButton>
@@ -148,6 +149,74 @@ TEST_F(ValidationWindow, TheRunningRowShowsTheNewestMessageAndCancelEndsInTheErr
     EXPECT_EQ(page.errorText(), "Validation was canceled.");
     EXPECT_FALSE(page.reportCard()->isVisible());
     EXPECT_TRUE(page.dropBox()->validateButton()->isEnabled());
+}
+
+// A file another job holds is refused; the page then names that file with its refusal, and the
+// run or report of the file before never shows under its name.
+TEST_F(ValidationWindow, ARefusedFileEndsTheRunOfTheFileBeforeAndShowsNoneOfItsReport) {
+    const struct {
+        const char* name;
+        bool firstFinishes; // the file before is reported before the next arrives, or still runs
+        bool handedOver;    // the next arrives by a hand-over, or by a drop
+    } cases[] = {
+        {"a hand-over while the file before runs", false, true},
+        {"a drop while the file before runs", false, false},
+        {"a hand-over after the file before was reported", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString first = folder.filePath(QStringLiteral("First.dmg"));
+        const QString held = folder.filePath(QStringLiteral("Signing.dmg"));
+        std::atomic<bool> release = false;
+        std::atomic<bool> firstCancelled = false;
+        std::atomic<bool> firstEnded = false;
+        WorkspaceState workspace(SidebarItem::validation);
+        ValidationView page(nullptr, workspace,
+                            [&](const QString& path, const std::optional<QString>&,
+                                const DMGValidator::ProgressHandler& progress,
+                                const CancellationToken& token) {
+                                progress(QStringLiteral("Checking ") + path);
+                                while (!release && !token.isCancelled())
+                                    QThread::msleep(5);
+                                firstCancelled = token.isCancelled();
+                                DMGValidator::Report report;
+                                report.items.append(CheckItem::make("Mount", CheckStatus::pass, path));
+                                firstEnded = true;
+                                return report;
+                            });
+        page.show();
+        page.validate(first);
+        ASSERT_TRUE(waitFor([&] { return page.runningText().startsWith("Checking"); }));
+        if (c.firstFinishes) {
+            release = true;
+            ASSERT_TRUE(waitFor([&] { return page.reportCard()->isVisible(); }));
+        }
+
+        // A signing of the other file holds it.
+        BusyDiskImages::Claim signing = BusyDiskImages::shared().claim(held);
+        ASSERT_TRUE(signing);
+        if (c.handedOver)
+            ValidationHandOver::open(workspace, held);
+        else
+            ASSERT_TRUE(page.drop({QUrl::fromLocalFile(held)}));
+        const auto showsTheRefusalAlone = [&] {
+            EXPECT_EQ(page.dropBox()->fileName(), "Signing.dmg");
+            EXPECT_TRUE(page.errorRow()->isVisible());
+            EXPECT_EQ(page.errorText(), BusyDiskImages::refusal(held));
+            EXPECT_FALSE(page.runningRow()->isVisible());
+            EXPECT_FALSE(page.reportCard()->isVisible());
+            EXPECT_FALSE(page.state().report().has_value());
+            EXPECT_TRUE(page.dropBox()->validateButton()->isEnabled());
+        };
+        showsTheRefusalAlone();
+
+        // The run of the file before was stopped; whatever it still sends changes nothing.
+        release = true;
+        ASSERT_TRUE(waitFor([&] { return firstEnded.load(); }));
+        EXPECT_EQ(firstCancelled.load(), !c.firstFinishes);
+        QTest::qWait(50);
+        showsTheRefusalAlone();
+    }
 }
 
 TEST(ValidationCounts, CountAllRowsAndTheWarningsOnly) {

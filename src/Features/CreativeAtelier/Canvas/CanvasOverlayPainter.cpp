@@ -99,20 +99,9 @@ void paintContentMarks(QPainter& painter, const Marks& marks) {
 }
 
 void paintGrid(QPainter& painter, const QSizeF& content, double spacing) {
-    const QPainterPath lines = GridOverlay::path(content, spacing);
-    if (lines.isEmpty())
-        return;
     QColor colour = DS::Palette::accent();
     colour.setAlphaF(0.12f);
-    // The outline of the whole stroke, filled once: Qt's stroke of thin lines paints line by
-    // line, and every crossing would show as a darker dot.
-    QPainterPathStroker stroker;
-    stroker.setWidth(0.5);
-    stroker.setCapStyle(Qt::FlatCap);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(stroker.createStroke(lines), colour);
-    painter.restore();
+    GridOverlay::paint(painter, content, spacing, colour);
 }
 
 void paintResizeHandle(QPainter& painter, const QPointF& corner) {
