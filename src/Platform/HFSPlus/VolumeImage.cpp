@@ -370,6 +370,7 @@ void VolumeImage::open(uint64_t offset) {
         checkJournal(header);
     readExtents(header.extentsFile);
     readCatalog(header.catalogFile);
+    joinFilesOnTheSameBlocks();
     readAttributes(header.attributesFile);
     checkClaims(header);
 }
@@ -531,6 +532,32 @@ void VolumeImage::readCatalog(const ForkData& fork) {
             m_items.push_back(std::move(item));
         }
         stack.insert(stack.end(), subfolders.rbegin(), subfolders.rend());
+    }
+}
+
+void VolumeImage::joinFilesOnTheSameBlocks() {
+    // A Mac keeps a file with several names once, its names linking to it; xorriso's hybrids give
+    // each name a record of its own whose forks name the very same blocks. Those are names of one
+    // file too: read through the first, written once. Forks that only partly share blocks are
+    // no file at all, and checkClaims refuses them.
+    std::map<std::vector<uint64_t>, uint32_t> owners;
+    for (VolumeItem& item : m_items) {
+        if (item.kind == VolumeItem::Kind::Folder ||
+            (item.dataFork.logicalSize == 0 && item.resourceFork.logicalSize == 0))
+            continue;
+        std::vector<uint64_t> blocks{uint64_t(item.kind)};
+        for (const auto& [fork, forkType] :
+             {std::pair{&item.dataFork, kDataForkType}, std::pair{&item.resourceFork, kResourceForkType}}) {
+            const std::vector<ExtentRun> runs =
+                fork->logicalSize ? extentsOf(*fork, item.forkOwner, forkType) : std::vector<ExtentRun>();
+            blocks.push_back(fork->logicalSize);
+            blocks.push_back(runs.size());
+            for (const ExtentRun& run : runs) {
+                blocks.push_back(run.startBlock);
+                blocks.push_back(run.blockCount);
+            }
+        }
+        item.forkOwner = owners.emplace(std::move(blocks), item.forkOwner).first->second;
     }
 }
 

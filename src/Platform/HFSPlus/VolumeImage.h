@@ -83,6 +83,8 @@ private:
     void readExtents(const format::ForkData& fork);
     void readCatalog(const format::ForkData& fork);
     void readAttributes(const format::ForkData& fork);
+    // Gives files whose forks are the very same blocks one owner, as names of one file.
+    void joinFilesOnTheSameBlocks();
     // Refuses a volume whose forks, attribute values and own files name a block twice.
     void checkClaims(const format::VolumeHeader& header) const;
     // The attribute values of a catalog id, all of them or only the one named `only`.

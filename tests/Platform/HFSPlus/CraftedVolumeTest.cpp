@@ -770,9 +770,14 @@ TEST(WhatAVolumeHolds, ForkBlocksClaimedTwiceAndForgedCompressedFilesAreRefusedB
         std::function<QString(const QString& folder)> volume;
         const char* message; // part of the error
     } cases[] = {
-        {"two files on the same blocks",
+        {"a file on a block of another",
          [&](const QString&) {
-             return damaged([&](Image& i) { firstDataFork(i).store(i.recordOf(u"second") + 88); });
+             return damaged([&](Image& i) {
+                 ForkData fork = firstDataFork(i);
+                 fork.logicalSize = 4096;
+                 fork.totalBlocks = fork.extents[0].blockCount = 1;
+                 fork.store(i.recordOf(u"second") + 88);
+             });
          },
          "“first” and “second” claim the same blocks"},
         {"a file and an attribute value on the same blocks",

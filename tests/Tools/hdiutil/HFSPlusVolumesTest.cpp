@@ -527,9 +527,9 @@ TEST_F(HFSPlusVolumes, FailuresEndClearlyAndLeaveNothingBehind) {
     run({"detach", mount});
 }
 
-// Two files of the volume made to name the same blocks, as a crafted image can: attach refuses the
+// A file of the volume made to name blocks of another, as a crafted image can: attach refuses the
 // image by their names before anything reaches the mount folder.
-TEST_F(HFSPlusVolumes, AttachRefusesFilesOnTheSameBlocksByName) {
+TEST_F(HFSPlusVolumes, AttachRefusesFilesSharingBlocksByName) {
     create(rw);
     QByteArray bytes = readFile(rw);
     {
@@ -538,13 +538,16 @@ TEST_F(HFSPlusVolumes, AttachRefusesFilesOnTheSameBlocksByName) {
         std::map<QByteArray, hfsplus::format::ForkData> forks;
         for (const hfsplus::VolumeItem& item : reader.items())
             forks[item.path] = item.dataFork;
-        QByteArray program(hfsplus::format::kForkDataSize, '\0'),
-            picture(hfsplus::format::kForkDataSize, '\0');
-        forks.at("Demo.app/Contents/MacOS/Demo").store(reinterpret_cast<uint8_t*>(program.data()));
-        forks.at(".background/background.tiff").store(reinterpret_cast<uint8_t*>(picture.data()));
+        // The picture's record made to name the first ten blocks of the program.
+        QByteArray picture(hfsplus::format::kForkDataSize, '\0'),
+            onProgram(hfsplus::format::kForkDataSize, '\0');
+        hfsplus::format::ForkData fork = forks.at(".background/background.tiff");
+        fork.store(reinterpret_cast<uint8_t*>(picture.data()));
+        fork.extents[0].startBlock = forks.at("Demo.app/Contents/MacOS/Demo").extents[0].startBlock;
+        fork.store(reinterpret_cast<uint8_t*>(onProgram.data()));
         const qsizetype at = bytes.indexOf(picture);
         ASSERT_GT(at, 0);
-        bytes.replace(at, picture.size(), program);
+        bytes.replace(at, picture.size(), onProgram);
     }
     writeFile(rw, bytes);
     const QString mount = mountPoint(QStringLiteral("mount"));
