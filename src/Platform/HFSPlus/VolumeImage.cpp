@@ -679,7 +679,7 @@ void VolumeImage::checkClaims(const VolumeHeader& header) const {
             return localized("the resource fork of “%1”").arg(path);
         case Claimant::Kind::attribute:
             return localized("the attribute “%1” of “%2”")
-                .arg(QString::fromStdU16String(*claimant.attribute).toHtmlEscaped(), path);
+                .arg(QString::fromStdU16String(*claimant.attribute), path);
         case Claimant::Kind::volumeFile:
             break;
         }
