@@ -124,7 +124,8 @@ std::optional<AppInspectorError> bundleRefusal(const QString& path) {
 qint64 directorySize(const QString& folder, const CancelCheck& isCancelled) {
     // Blocks of 512 bytes actually allocated, as Finder's "size on disk" counts them.
     return platform::RegularFilesBelow::total(
-        folder, [](const struct stat& file) { return qint64(file.st_blocks) * 512; }, isCancelled);
+        folder, [](const QByteArray&, const struct stat& file) { return qint64(file.st_blocks) * 512; },
+        isCancelled);
 }
 
 QImage bundleIcon(const QString& bundlePath) {

@@ -17,7 +17,8 @@ constexpr int kItemsBetweenCancelChecks = 256;
 
 } // namespace
 
-qint64 total(const QString& folder, const std::function<qint64(const struct stat& file)>& measure,
+qint64 total(const QString& folder,
+             const std::function<qint64(const QByteArray& path, const struct stat& file)>& measure,
              const std::function<bool()>& isCancelled) {
     qint64 sum = 0;
     int sinceCheck = 0;
@@ -43,7 +44,7 @@ qint64 total(const QString& folder, const std::function<qint64(const struct stat
             for (const QByteArray& name : FolderListing::names(path).value_or(std::vector<QByteArray>()))
                 pending.push_back(path + '/' + name);
         } else if (S_ISREG(status.st_mode)) {
-            sum += measure(status);
+            sum += measure(path, status);
         }
     }
     return sum;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <sys/stat.h>
@@ -10,9 +11,11 @@
 // from the folder reports such an item itself.
 namespace vantle::platform::RegularFilesBelow {
 
-// `measure` gets each regular file's lstat and returns what it counts. Counting stops early, with
-// a partial sum, once `isCancelled` says so (asked every few hundred items).
-qint64 total(const QString& folder, const std::function<qint64(const struct stat& file)>& measure,
+// `measure` gets each regular file's path (the folder's, then the names below it) and lstat and
+// returns what it counts. Counting stops early, with a partial sum, once `isCancelled` says so
+// (asked every few hundred items).
+qint64 total(const QString& folder,
+             const std::function<qint64(const QByteArray& path, const struct stat& file)>& measure,
              const std::function<bool()>& isCancelled = {});
 
 } // namespace vantle::platform::RegularFilesBelow

@@ -14,6 +14,8 @@
 #include "Platform/HFSPlus/ExtractedVolume.h"
 #include "Platform/Images/ICNSWriter.h"
 #include "Platform/PropertyListTree.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/TmpfsFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -368,6 +370,42 @@ TEST_F(SparseAppExport, TheDiskImageToolTakesTheAppAtTheSizeTheEngineGivesIt) {
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(image).constData(), &status), 0);
     EXPECT_LT(qint64(status.st_blocks) * 512, kLength / 8);
+}
+
+// An app holding a file longer than any HFS+ volume holds (sparse, as a tmpfs keeps it in no
+// room): the export names the file by its path in the app and its length, and makes no image.
+TEST(HugeFileExport, IsRefusedByTheFilesPathAndLength) {
+    const test::TmpfsFolder memory;
+    if (memory.path().isEmpty())
+        GTEST_SKIP()
+            << "no tmpfs here (/dev/shm, /run/user/<uid>) and none can be mounted: ext4 holds no file "
+               "longer than 16 TiB";
+    // The work folder lies there too, so that the copy of the app keeps the file's holes.
+    const test::ScopedEnvironment temporary("TMPDIR", memory.path());
+    const QString app = memory.path() + QStringLiteral("/Source/Foo.app");
+    ASSERT_TRUE(test::makeAppBundle(
+        app,
+        {{"CFBundleIdentifier", "com.example.foo"}, {"CFBundleName", "Foo"}, {"CFBundleExecutable", "Foo"}}));
+    ASSERT_TRUE(test::writeFile(app + QStringLiteral("/Contents/MacOS/Foo"), QByteArray(4096, '\x7f')));
+    const qint64 length = (qint64(16) << 40) + 8192;
+    QFile store(app + QStringLiteral("/Contents/Resources/Store.db"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).path()));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(store.resize(length));
+    store.close();
+    const QString output = memory.path() + QStringLiteral("/Foo.dmg");
+
+    BuildEventStream events;
+    try {
+        DMGBuilder::build(exportOfFoo(app, output), events, CancellationToken());
+        ADD_FAILURE() << "exported";
+    } catch (const BuildError& error) {
+        EXPECT_EQ(error.step(), BuildStep::createImage);
+        EXPECT_TRUE(error.message().contains(
+            QStringLiteral("“Foo.app/Contents/Resources/Store.db” is %1 bytes long").arg(length)))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(output));
 }
 
 } // namespace

@@ -30,10 +30,19 @@ bool isSupported(uint32_t type);
 // True when the contents live in the resource fork rather than in the attribute.
 bool usesResourceFork(uint32_t type);
 
-// Decompresses the contents into `sink`. `readResourceFork(offset, size)` returns bytes of the
-// resource fork. A damaged stream is an HFSPlusError; the output never exceeds the header's size.
-void decode(const QByteArray& decmpfs, uint64_t resourceForkSize,
-            const std::function<QByteArray(uint64_t offset, uint32_t size)>& readResourceFork,
-            const std::function<void(const char* data, size_t size)>& sink);
+// Reads `size` bytes of the resource fork from `offset`.
+using ResourceForkRead = std::function<QByteArray(uint64_t offset, uint32_t size)>;
+
+// The length of the contents once decompressed, after what can be checked before decompressing:
+// the header, the most zlib can expand, and for contents in the resource fork its table of
+// chunks, which lie end to end after the table, inside the fork, each named once (as a Mac writes
+// them). An HFSPlusError naming `shown`, the file's path, when any of that fails.
+uint64_t checkedLength(const QByteArray& decmpfs, uint64_t resourceForkSize,
+                       const ResourceForkRead& readResourceFork, const QString& shown);
+
+// Decompresses the contents into `sink`, checked as checkedLength checks them first. A damaged
+// stream is an HFSPlusError naming `shown`; the output never exceeds the header's size.
+void decode(const QByteArray& decmpfs, uint64_t resourceForkSize, const ResourceForkRead& readResourceFork,
+            const std::function<void(const char* data, size_t size)>& sink, const QString& shown);
 
 } // namespace vantle::platform::hfsplus::CompressedFile

@@ -33,6 +33,8 @@ constexpr uint32_t kRootParentID = 1;
 constexpr uint32_t kRootFolderID = 2;
 constexpr uint32_t kExtentsFileID = 3;
 constexpr uint32_t kCatalogFileID = 4;
+constexpr uint32_t kAllocationFileID = 6;
+constexpr uint32_t kStartupFileID = 7;
 constexpr uint32_t kAttributesFileID = 8;
 constexpr uint32_t kFirstUserID = 16;
 

@@ -15,8 +15,10 @@
 #include <QFile>
 #include <atomic>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -113,7 +115,10 @@ private:
         return current;
     }
 
-    QString storeValue(const QByteArray* bytes, const ForkData* fork, uint32_t forkOwner) {
+    // A value kept beside the manifest: `bytes`, else a resource fork read from the volume (and
+    // charged to `shown` piece by piece).
+    QString storeValue(const QByteArray* bytes, const ForkData* fork = nullptr, uint32_t forkOwner = 0,
+                       const QString& shown = {}) {
         const QString name = QString::number(++m_valueCount);
         FileDescriptor out(::openat(m_values.get(), name.toLatin1().constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -128,23 +133,42 @@ private:
             sink(bytes->constData(), size_t(bytes->size()));
         else
             m_image.readFork(*fork, forkOwner, kResourceForkType, [&](const char* p, size_t n) {
+                charge(n, shown);
                 sink(p, n);
                 advance(n);
             });
         return name;
     }
 
-    // An item's attributes, counted against what the volume holds each time they are read: the
-    // names of a hard-linked symbolic link (or copies of a file, where links cannot be made)
-    // share one item's attributes, each taking them whole. Called from the crew's threads too.
-    std::vector<std::pair<QString, QByteArray>> attributesOf(const VolumeItem& item) {
-        std::vector<std::pair<QString, QByteArray>> values = m_reader.attributes(item);
-        uint64_t bytes = 0;
-        for (const auto& [name, value] : values)
-            bytes += uint64_t(value.size());
-        if (m_attributeBytes.fetch_add(bytes) + bytes > m_image.info().size)
-            damaged(localized("its items' attributes take more space than it holds"));
-        return values;
+    // Adds `bytes` to what the extraction may write, when the volume's size leaves room for them.
+    // Only the thread that walks the catalog reserves.
+    bool reserve(uint64_t bytes) {
+        const uint64_t counted = m_counted.load();
+        if (bytes > m_image.info().size - counted)
+            return false;
+        m_counted.store(counted + bytes);
+        return true;
+    }
+
+    // Every byte written for the volume's items goes through here first: what an extraction
+    // writes can never pass what it counted beforehand, whatever the volume's records say once
+    // they are read. Called from the crew's threads too.
+    void charge(uint64_t bytes, const QString& shown) {
+        if (m_written.fetch_add(bytes) + bytes > m_counted.load())
+            damaged(localized("“%1” holds more than its records say").arg(shown));
+    }
+
+    // What a file's contents take once written: a compressed one at its decompressed length.
+    uint64_t contentsLength(const VolumeItem& item) const {
+        const std::optional<QByteArray> compression = m_reader.compressionOf(item);
+        if (!compression)
+            return item.dataFork.logicalSize + item.resourceFork.logicalSize;
+        return CompressedFile::checkedLength(
+            *compression, item.resourceFork.logicalSize,
+            [&](uint64_t offset, uint32_t size) {
+                return m_image.readRange(item.resourceFork, item.forkOwner, kResourceForkType, offset, size);
+            },
+            QString::fromUtf8(item.path));
     }
 
     // Attributes go on the Linux item when it takes them, else into the manifest's value files.
@@ -155,7 +179,7 @@ private:
             return;
         if (fd >= 0 && !valueDoesNotFit(errno))
             failErrno(localized("Could not set an attribute of"), macName);
-        record.storedValues[macName] = storeValue(&value, nullptr, 0);
+        record.storedValues[macName] = storeValue(&value);
     }
 
     void writeData(int out, const VolumeItem& item, const std::optional<QByteArray>& compression) {
@@ -170,18 +194,23 @@ private:
                                              size);
                 },
                 [&](const char* data, size_t size) {
+                    charge(size, shown);
                     writeFully(out, data, size, position, shown);
                     position += size;
-                });
-            advance(item.resourceFork.logicalSize);
+                    advance(size);
+                },
+                shown);
             return;
         }
-        m_image.copyFork(item.dataFork, item.forkOwner, kDataForkType, out, shown,
-                         [&](uint64_t bytes) { advance(bytes); });
+        m_image.copyFork(item.dataFork, item.forkOwner, kDataForkType, out, shown, [&](uint64_t bytes) {
+            charge(bytes, shown);
+            advance(bytes);
+        });
     }
 
     void applyMetadata(int fd, const VolumeItem& item, ExtractedVolume::Item& record,
                        bool decompressed = false) {
+        const QString shown = QString::fromUtf8(item.path);
         if (!allZero(item.finderInfo))
             setAttribute(fd, kFinderInfo, item.finderInfo, record);
         // A decompressed file leaves its compressed form behind: it is written back uncompressed.
@@ -189,15 +218,21 @@ private:
             record.ownerFlags &= uint8_t(~CompressedFile::kCompressedFlag);
         if (item.kind == VolumeItem::Kind::File && item.resourceFork.logicalSize && !decompressed) {
             if (item.resourceFork.logicalSize <= kMaxInlineResourceFork) {
-                setAttribute(fd, kResourceFork, m_reader.read(item, true), record);
+                const QByteArray fork = m_reader.read(item, true);
+                charge(uint64_t(fork.size()), shown);
+                setAttribute(fd, kResourceFork, fork, record);
                 advance(item.resourceFork.logicalSize);
             } else {
-                record.storedValues[kResourceFork] = storeValue(nullptr, &item.resourceFork, item.forkOwner);
+                record.storedValues[kResourceFork] =
+                    storeValue(nullptr, &item.resourceFork, item.forkOwner, shown);
             }
         }
-        for (const auto& [name, value] : attributesOf(item))
-            if (!(decompressed && name == CompressedFile::attributeName()))
-                setAttribute(fd, name, value, record);
+        for (const auto& [name, value] : m_reader.attributes(item)) {
+            if (decompressed && name == CompressedFile::attributeName())
+                continue;
+            charge(uint64_t(value.size()), shown);
+            setAttribute(fd, name, value, record);
+        }
     }
 
     // Where the forks of a file extracted byte for byte lie, with the Linux file as it is now
@@ -286,23 +321,29 @@ private:
     void extractAll() {
         const auto& items = m_image.items();
         const VolumeInfo& info = m_image.info();
-        // Forks never share blocks (hard links share one file, kept as Linux hard links and so
-        // written once), so a catalog claiming more than the volume holds is forged: it would
-        // fill the disk from a small image.
-        std::map<uint32_t, std::pair<uint64_t, uint64_t>> claimed;
+        // Everything is counted before anything is written: each file's contents once (the names
+        // of a hard-linked file share them, kept as Linux hard links), a compressed file at its
+        // decompressed length, and each item's attribute values. No two forks or values share a
+        // block (the reader checks), so this passes the volume's size only where decompression
+        // would: a small image must not fill the disk.
         std::map<uint32_t, int> names;
         for (const VolumeItem& item : items) {
-            if (item.kind != VolumeItem::Kind::Folder)
-                claimed[item.forkOwner] = {item.dataFork.logicalSize, item.resourceFork.logicalSize};
             if (item.kind == VolumeItem::Kind::File)
                 ++names[item.forkOwner];
-        }
-        for (const auto& [owner, forks] : claimed) {
-            for (const uint64_t size : {forks.first, forks.second}) {
-                if (size > info.size - m_total)
-                    damaged(localized("its files claim more space than it holds"));
-                m_total += size;
-            }
+            if (m_contents.count(item.forkOwner))
+                continue;
+            const uint64_t contents = item.kind == VolumeItem::Kind::Folder ? 0 : contentsLength(item);
+            m_contents[item.forkOwner] = contents;
+            const uint64_t attributes = m_image.attributeBytes(item.forkOwner);
+            const uint64_t bytes = contents > UINT64_MAX - attributes ? UINT64_MAX : contents + attributes;
+            const uint64_t left = info.size - m_counted.load();
+            if (!reserve(bytes))
+                damaged(localized("“%1” takes %2 bytes once extracted, more than the %3 bytes its volume has "
+                                  "left")
+                            .arg(item.path.isEmpty() ? QStringLiteral("/") : QString::fromUtf8(item.path))
+                            .arg(bytes)
+                            .arg(left));
+            m_total += contents;
         }
 
         const QByteArray folder = QFile::encodeName(ExtractedVolume::folderName());
@@ -333,7 +374,7 @@ private:
         FileDescriptor parent;
         std::map<uint32_t, FirstName> firstNames;
         std::vector<std::pair<QString, QString>> laterNames; // (key, key of the first name)
-        uint64_t copies = 0; // of hard-linked files, where links could not be made
+        std::set<uint32_t> symlinksMade;                     // by the catalog id whose forks they share
         for (const VolumeItem& item : items) {
             checkCancelled();
             ExtractedVolume::Item entry;
@@ -380,6 +421,14 @@ private:
                 const QByteArray target = m_reader.read(item, false, kMaxSymlinkTarget);
                 if (target.isEmpty() || target.contains('\0'))
                     damaged(localized("the symbolic link “%1” has no usable target").arg(shown));
+                // Each name of a hard-linked symbolic link is a link of its own, its attributes
+                // with it: names after the first count again.
+                if (!symlinksMade.insert(item.forkOwner).second &&
+                    !reserve(m_contents.at(item.forkOwner) + m_image.attributeBytes(item.forkOwner)))
+                    damaged(localized("the attributes of “%1” take more space than the volume holds, once "
+                                      "for each of its names")
+                                .arg(shown));
+                charge(uint64_t(target.size()), shown);
                 if (::symlinkat(target.constData(), parent.get(), name.constData()) != 0)
                     failErrno(localized("Could not create"), shown);
                 advance(uint64_t(target.size()));
@@ -389,8 +438,10 @@ private:
                       binary::loadBE32(finder + 4) == kSymlinkCreator && allZero(item.finderInfo.mid(8))) &&
                     !allZero(item.finderInfo))
                     entry.attributes[kFinderInfo] = item.finderInfo;
-                for (const auto& [attribute, value] : attributesOf(item))
+                for (const auto& [attribute, value] : m_reader.attributes(item)) {
+                    charge(uint64_t(value.size()), shown);
                     entry.attributes[attribute] = value;
+                }
                 ::utimensat(parent.get(), name.constData(), times, AT_SYMLINK_NOFOLLOW);
             } else {
                 const bool linked = names[item.forkOwner] > 1;
@@ -403,13 +454,11 @@ private:
                         continue;
                     }
                     // A copy is written after all: it counts against what the volume holds.
-                    const uint64_t size = item.dataFork.logicalSize + item.resourceFork.logicalSize;
-                    if (size > info.size - std::min(info.size, m_total + copies))
+                    if (!reserve(m_contents.at(item.forkOwner) + m_image.attributeBytes(item.forkOwner)))
                         throw HFSPlusError(
                             localized("The hard links of “%1” cannot be made in “%2”, and copies of its file "
                                       "would take more space than the volume holds.")
                                 .arg(shown, m_destination));
-                    copies += size;
                 } else if (linked) {
                     firstNames[item.forkOwner] = {folderPath, name, ExtractedVolume::key(shown)};
                 }
@@ -458,9 +507,10 @@ private:
     FileDescriptor m_root, m_values;
     ExtractedVolume m_manifest;
     std::mutex m_manifestMutex, m_progressMutex;
-    uint64_t m_total = 0, m_done = 0;
+    uint64_t m_total = 0, m_done = 0;        // the contents' bytes, for progress
+    std::map<uint32_t, uint64_t> m_contents; // what a file's contents take, by the id whose forks they are
+    std::atomic<uint64_t> m_counted{0}, m_written{0};
     std::atomic<int> m_valueCount{0};
-    std::atomic<uint64_t> m_attributeBytes{0};
     std::unique_ptr<TaskCrew> m_crew; // last: its threads stop before the rest goes
 };
 

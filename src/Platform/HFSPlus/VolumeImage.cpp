@@ -5,6 +5,7 @@
 #include "Platform/FileHoles.h"
 #include "Platform/HFSPlus/AttributeRecord.h"
 #include "Platform/HFSPlus/BTreeHeader.h"
+#include "Platform/HFSPlus/BlockClaims.h"
 #include "Platform/HFSPlus/CatalogFile.h"
 #include "Platform/HFSPlus/CatalogFolder.h"
 #include "Platform/HFSPlus/CatalogKey.h"
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -368,7 +370,9 @@ void VolumeImage::open(uint64_t offset) {
         checkJournal(header);
     readExtents(header.extentsFile);
     readCatalog(header.catalogFile);
+    joinFilesOnTheSameBlocks();
     readAttributes(header.attributesFile);
+    checkClaims(header);
 }
 
 void VolumeImage::checkJournal(const VolumeHeader& header) {
@@ -531,6 +535,32 @@ void VolumeImage::readCatalog(const ForkData& fork) {
     }
 }
 
+void VolumeImage::joinFilesOnTheSameBlocks() {
+    // A Mac keeps a file with several names once, its names linking to it; xorriso's hybrids give
+    // each name a record of its own whose forks name the very same blocks. Those are names of one
+    // file too: read through the first, written once. Forks that only partly share blocks are
+    // no file at all, and checkClaims refuses them.
+    std::map<std::vector<uint64_t>, uint32_t> owners;
+    for (VolumeItem& item : m_items) {
+        if (item.kind == VolumeItem::Kind::Folder ||
+            (item.dataFork.logicalSize == 0 && item.resourceFork.logicalSize == 0))
+            continue;
+        std::vector<uint64_t> blocks{uint64_t(item.kind)};
+        for (const auto& [fork, forkType] :
+             {std::pair{&item.dataFork, kDataForkType}, std::pair{&item.resourceFork, kResourceForkType}}) {
+            const std::vector<ExtentRun> runs =
+                fork->logicalSize ? extentsOf(*fork, item.forkOwner, forkType) : std::vector<ExtentRun>();
+            blocks.push_back(fork->logicalSize);
+            blocks.push_back(runs.size());
+            for (const ExtentRun& run : runs) {
+                blocks.push_back(run.startBlock);
+                blocks.push_back(run.blockCount);
+            }
+        }
+        item.forkOwner = owners.emplace(std::move(blocks), item.forkOwner).first->second;
+    }
+}
+
 void VolumeImage::readAttributes(const ForkData& fork) {
     forEachLeafRecord(fork, kAttributesFileID, QStringLiteral("attributes"),
                       [&](QByteArrayView key, QByteArrayView data) {
@@ -538,9 +568,6 @@ void VolumeImage::readAttributes(const ForkData& fork) {
                           const uint32_t fileID = attributeKey.fileID;
                           m_attributeRecords[fileID].push_back({std::move(attributeKey), data.toByteArray()});
                       });
-    // Values kept in blocks never share them, so together they fit in the volume; records that
-    // name the same blocks again would have a small image read and write them many times over.
-    uint64_t inBlocks = 0;
     for (const auto& [fileID, records] : m_attributeRecords) {
         uint64_t total = 0;
         for (const StoredAttribute& stored : records) {
@@ -551,24 +578,152 @@ void VolumeImage::readAttributes(const ForkData& fork) {
                 continue; // fails its own reader
             }
             uint64_t size = 0;
-            if (record.type == kAttributeInlineData) {
+            if (record.type == kAttributeInlineData)
                 size = uint64_t(record.value.size());
-            } else if (record.type == kAttributeForkData) {
+            else if (record.type == kAttributeForkData)
                 size = record.fork.logicalSize;
-                if (size > m_info.size - inBlocks)
-                    damaged(localized("its attribute values claim more space than it holds"));
-                inBlocks += size;
-            }
             if (size > kMaxItemAttributes - total)
                 damaged(localized("the attributes of item %1 are larger than %2 MiB together")
                             .arg(fileID)
                             .arg(kMaxItemAttributes >> 20));
             total += size;
         }
+        m_attributeBytes[fileID] = total;
     }
 }
 
+void VolumeImage::checkClaims(const VolumeHeader& header) const {
+    // Who claims what, told only when two claim the same block.
+    struct Claimant {
+        enum class Kind { dataFork, resourceFork, attribute, volumeFile } kind;
+        const VolumeItem* item = nullptr;
+        const std::u16string* attribute = nullptr;
+        QString volumeFile;
+    };
+    std::vector<Claimant> claimants;
+    BlockClaims claims;
+    // The blocks that hold a fork's bytes: what is read of it. An empty fork claims nothing.
+    auto claimFork = [&](const ForkData& fork, uint32_t fileID, uint8_t forkType, Claimant claimant) {
+        if (fork.logicalSize == 0)
+            return;
+        claimants.push_back(std::move(claimant));
+        uint64_t needed = fork.logicalSize / m_info.blockSize + (fork.logicalSize % m_info.blockSize != 0);
+        for (const ExtentRun& run : extentsOf(fork, fileID, forkType)) {
+            const uint64_t count = std::min(needed, run.blockCount);
+            claims.add(run.startBlock, count, claimants.size() - 1);
+            needed -= count;
+            if (!needed)
+                break;
+        }
+    };
+    const std::pair<const ForkData*, uint32_t> volumeFiles[] = {{&header.extentsFile, kExtentsFileID},
+                                                                {&header.catalogFile, kCatalogFileID},
+                                                                {&header.attributesFile, kAttributesFileID},
+                                                                {&header.allocationFile, kAllocationFileID},
+                                                                {&header.startupFile, kStartupFileID}};
+    const QString volumeFileNames[] = {localized("the extents file"), localized("the catalog file"),
+                                       localized("the attributes file"), localized("the allocation file"),
+                                       localized("the startup file")};
+    for (size_t f = 0; f < std::size(volumeFiles); ++f)
+        claimFork(*volumeFiles[f].first, volumeFiles[f].second, kDataForkType,
+                  {Claimant::Kind::volumeFile, nullptr, nullptr, volumeFileNames[f]});
+    // Each fork and attribute value once, as it is read: the names of a hard-linked file share them.
+    std::set<uint32_t> owners;
+    for (const VolumeItem& item : m_items) {
+        if (!owners.insert(item.forkOwner).second)
+            continue;
+        if (item.kind != VolumeItem::Kind::Folder) {
+            claimFork(item.dataFork, item.forkOwner, kDataForkType,
+                      {Claimant::Kind::dataFork, &item, nullptr, {}});
+            claimFork(item.resourceFork, item.forkOwner, kResourceForkType,
+                      {Claimant::Kind::resourceFork, &item, nullptr, {}});
+        }
+        const auto found = m_attributeRecords.find(item.forkOwner);
+        if (found == m_attributeRecords.end())
+            continue;
+        const std::vector<StoredAttribute>& records = found->second;
+        for (size_t i = 0; i < records.size(); ++i) {
+            AttributeRecord record;
+            try {
+                record = AttributeRecord::parse(records[i].data);
+            } catch (const HFSPlusError&) {
+                continue; // fails its own reader
+            }
+            if (record.type != kAttributeForkData || record.fork.logicalSize == 0)
+                continue;
+            claimants.push_back({Claimant::Kind::attribute, &item, &records[i].key.name, {}});
+            uint64_t needed = record.fork.logicalSize / m_info.blockSize +
+                              (record.fork.logicalSize % m_info.blockSize != 0);
+            for (const Extent& e : valueExtents(records, i, record.fork)) {
+                if (!needed || e.blockCount == 0)
+                    break;
+                if (uint64_t(e.startBlock) + e.blockCount > m_totalBlocks)
+                    damaged(localized("an attribute value lies outside the volume"));
+                const uint64_t count = std::min<uint64_t>(needed, e.blockCount);
+                claims.add(e.startBlock, count, claimants.size() - 1);
+                needed -= count;
+            }
+        }
+    }
+    const auto shared = claims.sharedBlock();
+    if (!shared)
+        return;
+    auto describe = [](const Claimant& claimant) {
+        const QString path = claimant.item && !claimant.item->path.isEmpty()
+                                 ? QString::fromUtf8(claimant.item->path)
+                                 : QStringLiteral("/");
+        switch (claimant.kind) {
+        case Claimant::Kind::dataFork:
+            return localized("“%1”").arg(path);
+        case Claimant::Kind::resourceFork:
+            return localized("the resource fork of “%1”").arg(path);
+        case Claimant::Kind::attribute:
+            return localized("the attribute “%1” of “%2”")
+                .arg(QString::fromStdU16String(*claimant.attribute), path);
+        case Claimant::Kind::volumeFile:
+            break;
+        }
+        return claimant.volumeFile;
+    };
+    if (shared->first == shared->second)
+        damaged(localized("%1 names the same blocks twice").arg(describe(claimants[shared->first])));
+    damaged(localized("%1 and %2 claim the same blocks")
+                .arg(describe(claimants[shared->first]), describe(claimants[shared->second])));
+}
+
+uint64_t VolumeImage::attributeBytes(uint32_t fileID) const {
+    const auto it = m_attributeBytes.find(fileID);
+    return it == m_attributeBytes.end() ? 0 : it->second;
+}
+
+std::vector<Extent> VolumeImage::valueExtents(const std::vector<StoredAttribute>& records, size_t& i,
+                                              const ForkData& fork) {
+    std::vector<Extent> extents(fork.extents.begin(), fork.extents.end());
+    const std::u16string& name = records[i].key.name;
+    for (size_t j = i + 1; j < records.size() && records[j].key.name == name; ++j) {
+        const AttributeRecord more = AttributeRecord::parse(records[j].data);
+        if (more.type != kAttributeExtents)
+            break;
+        extents.insert(extents.end(), more.extents.begin(), more.extents.end());
+        i = j;
+    }
+    return extents;
+}
+
+std::optional<QByteArray> VolumeImage::attribute(uint32_t fileID, const QString& name) const {
+    const std::u16string wanted = name.toStdU16String();
+    std::vector<std::pair<QString, QByteArray>> values = readValues(fileID, &wanted);
+    if (values.empty())
+        return std::nullopt;
+    return std::move(values.front().second);
+}
+
 std::vector<std::pair<QString, QByteArray>> VolumeImage::attributes(uint32_t fileID) const {
+    return readValues(fileID, nullptr);
+}
+
+std::vector<std::pair<QString, QByteArray>> VolumeImage::readValues(uint32_t fileID,
+                                                                    const std::u16string* only) const {
     std::vector<std::pair<QString, QByteArray>> result;
     const auto it = m_attributeRecords.find(fileID);
     if (it == m_attributeRecords.end())
@@ -576,20 +731,14 @@ std::vector<std::pair<QString, QByteArray>> VolumeImage::attributes(uint32_t fil
     const std::vector<StoredAttribute>& records = it->second;
     for (size_t i = 0; i < records.size(); ++i) {
         const std::u16string& name = records[i].key.name;
+        if (only && name != *only)
+            continue;
         const AttributeRecord record = AttributeRecord::parse(records[i].data);
         QByteArray value;
         if (record.type == kAttributeInlineData) {
             value = record.value;
         } else if (record.type == kAttributeForkData) {
-            // Further extents follow as records of the same name keyed by their first block.
-            std::vector<Extent> extents(record.fork.extents.begin(), record.fork.extents.end());
-            for (size_t j = i + 1; j < records.size() && records[j].key.name == name; ++j) {
-                const AttributeRecord more = AttributeRecord::parse(records[j].data);
-                if (more.type != kAttributeExtents)
-                    break;
-                extents.insert(extents.end(), more.extents.begin(), more.extents.end());
-                i = j;
-            }
+            const std::vector<Extent> extents = valueExtents(records, i, record.fork);
             // Read the value through a fork whose extents are all listed inline.
             uint64_t remaining = record.fork.logicalSize;
             value.reserve(qsizetype(remaining)); // within the item's cap, checked on opening

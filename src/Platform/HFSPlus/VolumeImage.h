@@ -12,6 +12,8 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,10 @@ public:
     bool readsInParallel() const { return m_image.isOpen(); }
     // The extended attributes of a catalog id by Mac name, in key order.
     std::vector<std::pair<QString, QByteArray>> attributes(uint32_t fileID) const;
+    // One of them, when the catalog id has it.
+    std::optional<QByteArray> attribute(uint32_t fileID, const QString& name) const;
+    // What the values of a catalog id's attributes hold together, in bytes.
+    uint64_t attributeBytes(uint32_t fileID) const;
 
 private:
     struct ExtentRun {
@@ -77,6 +83,16 @@ private:
     void readExtents(const format::ForkData& fork);
     void readCatalog(const format::ForkData& fork);
     void readAttributes(const format::ForkData& fork);
+    // Gives files whose forks are the very same blocks one owner, as names of one file.
+    void joinFilesOnTheSameBlocks();
+    // Refuses a volume whose forks, attribute values and own files name a block twice.
+    void checkClaims(const format::VolumeHeader& header) const;
+    // The attribute values of a catalog id, all of them or only the one named `only`.
+    std::vector<std::pair<QString, QByteArray>> readValues(uint32_t fileID, const std::u16string* only) const;
+    // The extents of the value kept in blocks whose record is records[i]: its own eight, then
+    // those of the extents records of its name that follow it, on which `i` is left.
+    static std::vector<format::Extent> valueExtents(const std::vector<StoredAttribute>& records, size_t& i,
+                                                    const format::ForkData& fork);
     // Walks the leaf records of a B-tree file in key order: `visit(key, data)`, the key with its
     // length field.
     template <typename Visitor>
@@ -116,8 +132,9 @@ private:
     std::vector<VolumeItem> m_items;
     // Extents overflow: (file id, fork type) → (first file block, extents) in key order.
     std::map<std::pair<uint32_t, uint8_t>, std::map<uint32_t, format::ExtentRecord>> m_overflow;
-    // Attributes: file id → records in key order.
+    // Attributes: file id → records in key order, and what their values hold together.
     std::map<uint32_t, std::vector<StoredAttribute>> m_attributeRecords;
+    std::map<uint32_t, uint64_t> m_attributeBytes;
 };
 
 } // namespace vantle::platform::hfsplus

@@ -14,13 +14,10 @@ using format::kResourceForkType;
 std::optional<QByteArray> VolumeReader::compressionOf(const VolumeItem& item) const {
     if (item.kind != VolumeItem::Kind::File || !(item.ownerFlags & CompressedFile::kCompressedFlag))
         return std::nullopt;
-    for (const auto& [name, value] : attributes(item)) {
-        if (name != CompressedFile::attributeName())
-            continue;
-        const auto header = CompressedFile::header(value);
-        if (header && CompressedFile::isSupported(header->type))
-            return value;
-    }
+    std::optional<QByteArray> value = m_image->attribute(item.forkOwner, CompressedFile::attributeName());
+    const auto header = value ? CompressedFile::header(*value) : std::nullopt;
+    if (header && CompressedFile::isSupported(header->type))
+        return value;
     return std::nullopt;
 }
 
@@ -49,7 +46,8 @@ QByteArray VolumeReader::read(const VolumeItem& item, bool resourceFork, uint64_
             [&](uint64_t offset, uint32_t size) {
                 return m_image->readRange(item.resourceFork, item.forkOwner, kResourceForkType, offset, size);
             },
-            [&](const char* data, size_t size) { contents.append(data, qsizetype(size)); });
+            [&](const char* data, size_t size) { contents.append(data, qsizetype(size)); },
+            QString::fromUtf8(item.path));
         return contents;
     }
     return m_image->readSmallFork(resourceFork ? item.resourceFork : item.dataFork, item.forkOwner,

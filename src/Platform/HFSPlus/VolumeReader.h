@@ -49,8 +49,9 @@ struct VolumeItem : format::CatalogItem {
 
 // Reads an HFS+ or HFSX volume from a raw file at a byte offset: volumes this library wrote,
 // volumes a Mac wrote (a journal that still needs replaying is refused) and xorriso's hybrids.
-// Every length, offset, node number and extent read from the file is checked before use; a
-// damaged volume ends in an HFSPlusError, never a crash or an endless loop.
+// Every length, offset, node number and extent read from the file is checked before use, and no
+// block may belong to two forks or attribute values; a damaged volume ends in an HFSPlusError,
+// never a crash or an endless loop.
 // Whether an extracted tree is to be worked on (files and folders as the volume stores their
 // modes) or only looked at: then nothing below the root keeps a write permission, as on a volume
 // attached read-only.
@@ -84,8 +85,10 @@ public:
     // checked, "/" in a name becomes ":", and no symbolic link is ever followed. Files a Mac
     // stores compressed (stored and zlib kinds) arrive decompressed and are written back plain;
     // hard links arrive as Linux hard links to one file (copies, within what the volume holds,
-    // where the folder's file system makes no links); set-id bits stay in the record only. On
-    // failure or cancellation the destination is emptied again.
+    // where the folder's file system makes no links); set-id bits stay in the record only. What
+    // it writes is counted first, a compressed file at its decompressed length, and must fit in
+    // the volume's size: past it the volume is refused before anything is written. On failure or
+    // cancellation the destination is emptied again.
     void extract(const QString& destination, const Progress& task = {},
                  ExtractedAccess access = ExtractedAccess::writable) const;
 

@@ -427,6 +427,7 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, const std::option
         if (::stat(value.file.constData(), &vs) != 0 || !S_ISREG(vs.st_mode))
             failErrno(localized("Could not read"), value.file);
         value.size = uint64_t(vs.st_size);
+        VolumeSpace::checkLength(fileText(value.file), value.size);
     };
     for (auto& [name, value] : entry.attributes)
         sizeOf(value);
@@ -438,6 +439,7 @@ void Writer::readMetadata(Entry& entry, const struct stat& st, const std::option
     if (entry.kind == Entry::Kind::File) {
         entry.data.file = entry.path;
         entry.data.size = uint64_t(st.st_size);
+        VolumeSpace::checkLength(path, entry.data.size);
         // A file nobody touched since it was extracted still has its bytes on the volume.
         if (m_onDisk && kept && kept->placed &&
             ExtractedVolume::LinuxIdentity::of(st) == kept->placed->identity) {
@@ -578,8 +580,8 @@ std::vector<BTreeRecord> Writer::attributeRecords() const {
 }
 
 // The engine sizes a volume through the same count, so a volume it sized always takes its folder.
-uint32_t blocksFor(uint64_t bytes) {
-    return uint32_t(VolumeSpace::forLength(bytes) / kBlockSize);
+uint64_t blocksFor(uint64_t bytes) {
+    return VolumeSpace::forLength(bytes) / kBlockSize;
 }
 
 // The block that holds the alternate volume header.
@@ -657,7 +659,7 @@ bool Writer::allocate() {
         m_allocationBlocks = m_allocationFile.extents[0].blockCount;
         block = m_onDisk->firstFree;
     } else {
-        m_allocationBlocks = blocksFor((m_totalBlocks + 7) / 8);
+        m_allocationBlocks = uint32_t(blocksFor((m_totalBlocks + 7) / 8)); // a volume's blocks fit 32 bits
         m_allocationFile = ForkData{};
         m_allocationFile.logicalSize = uint64_t(m_allocationBlocks) * kBlockSize;
         m_allocationFile.clumpSize = kBlockSize;
@@ -670,8 +672,9 @@ bool Writer::allocate() {
     // The trees' sizes, with room to grow for a Mac that later mounts the volume read/write. The
     // records are made again once the forks are placed: only then do they hold their extents.
     auto blocksOf = [](const BTreeBuilder::Shape& shape, const std::vector<BTreeRecord>& records) {
-        const uint32_t used = BTreeBuilder(shape, records).usedNodes();
-        return blocksFor(uint64_t(used + std::max<uint32_t>(used / 8, 8)) * shape.nodeSize);
+        const uint64_t used = BTreeBuilder(shape, records).usedNodes();
+        // Within what a tree without map nodes counts, far below 32 bits of blocks.
+        return uint32_t(blocksFor((used + std::max<uint64_t>(used / 8, 8)) * shape.nodeSize));
     };
     m_extentsBlocks = 8 * kExtentsShape.nodeSize / kBlockSize;
     m_catalogBlocks = blocksOf(catalogShape(), catalogRecords());
@@ -690,7 +693,8 @@ bool Writer::allocate() {
             return;
         value.fork = ForkData{};
         value.fork.logicalSize = value.size;
-        const uint32_t count = blocksFor(value.size);
+        // Never more than a volume holds: longer files were refused by name when they were read.
+        const uint32_t count = uint32_t(blocksFor(value.size));
         if (count) {
             value.fork.totalBlocks = count;
             value.fork.extents[0] = {uint32_t(std::min<uint64_t>(block, 0xFFFFFFFFu)), count};
@@ -807,7 +811,7 @@ void clearRange(int fd, uint64_t position, uint64_t length, const QString& image
 Writer::Trees Writer::trees() const {
     auto treeOf = [](const BTreeBuilder::Shape& shape, const std::vector<BTreeRecord>& records,
                      uint32_t blocks) {
-        return BTreeBuilder(shape, records).build(blocks * kBlockSize / shape.nodeSize);
+        return BTreeBuilder(shape, records).build(uint32_t(uint64_t(blocks) * kBlockSize / shape.nodeSize));
     };
     return {treeOf(catalogShape(), catalogRecords(), m_catalogBlocks),
             treeOf(kExtentsShape, {}, m_extentsBlocks),

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -53,6 +54,19 @@ struct Image {
     uint8_t* recordOf(const std::u16string& name) {
         const qsizetype key = keyOf(name);
         return at(key + 2 + loadBE16(at(key)));
+    }
+    // The fork data of the attribute value with this name, kept in blocks.
+    uint8_t* valueForkOf(const std::u16string& name) {
+        QByteArray pattern(2 + 2 * qsizetype(name.size()), '\0');
+        storeBE16(pattern.data(), uint16_t(name.size()));
+        for (size_t i = 0; i < name.size(); ++i)
+            storeBE16(pattern.data() + 2 + 2 * i, name[i]);
+        const qsizetype tree = qsizetype(loadBE32(header() + header::kAttributesFile + 16)) * 4096;
+        const qsizetype key = bytes.indexOf(pattern, tree) - 12;
+        EXPECT_GE(key, tree) << "no attribute named " << QString::fromStdU16String(name).toStdString();
+        uint8_t* data = at(key + 2 + loadBE16(at(key)));
+        EXPECT_EQ(loadBE32(data), kAttributeForkData);
+        return data + 8;
     }
     // Marks the volume journaled, its journal info block and journal in blocks near its end;
     // returns where the journal header goes.
@@ -153,7 +167,7 @@ TEST_F(CraftedVolume, EndsInAClearErrorAndLeavesNothingBehind) {
              uint8_t* payload = i.recordOf(u"payload");
              std::memcpy(payload + 88, zz + 88, 80);
          },
-         "claim more space"},
+         "claim the same blocks"},
         {"name that climbs out", [](Image& i) { i.rename(u"zz", u".."); }, "cannot be extracted"},
         {"folder hidden behind a symbolic link", [](Image& i) { i.rename(u"ab", u"aa"); }, "aa"},
         {"journal to replay",
@@ -362,7 +376,7 @@ TEST(HardLinks, EveryNameOfAFileIsOneLinuxFileWrittenOnce) {
 }
 
 // A hard-linked symbolic link keeps its attributes in the record of each of its names: forty
-// names of one whose value is as large as the volume are refused, not held forty times.
+// names of one whose value takes a tenth of the volume are refused, not held forty times.
 TEST(HardLinks, TheAttributesOfALinkedSymbolicLinkCountOncePerName) {
     QTemporaryDir scratch;
     QStringList names;
@@ -384,11 +398,12 @@ TEST(HardLinks, TheAttributesOfALinkedSymbolicLinkCountOncePerName) {
         12;
     uint8_t* value = image.at(key + 2 + loadBE16(image.at(key)));
     ASSERT_EQ(loadBE32(value), kAttributeForkData);
+    // 400 KiB of free blocks near the volume's end, the value's own.
     const uint32_t blocks = loadBE32(image.header() + header::kTotalBlocks);
-    storeBE64(value + 8, uint64_t(blocks) * 4096);
-    storeBE32(value + 8 + 12, blocks);
-    storeBE32(value + 8 + 16, 0);
-    storeBE32(value + 8 + 20, blocks);
+    storeBE64(value + 8, uint64_t(100) * 4096);
+    storeBE32(value + 8 + 12, 100);
+    storeBE32(value + 8 + 16, blocks - 120);
+    storeBE32(value + 8 + 20, 100);
     file.seek(0);
     file.write(image.bytes);
     file.close();
@@ -399,7 +414,8 @@ TEST(HardLinks, TheAttributesOfALinkedSymbolicLinkCountOncePerName) {
         VolumeReader(volume, 0).extract(extracted);
         ADD_FAILURE() << "extracted";
     } catch (const HFSPlusError& e) {
-        EXPECT_TRUE(e.message().contains("attributes take more space")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("take more space than the volume holds, once for each of its names"))
+            << e.message().toStdString();
     }
     EXPECT_TRUE(
         QDir(extracted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
@@ -496,17 +512,23 @@ TEST(SharedAttributeValues, AreRefusedBeforeAnyIsRead) {
         uint64_t volumeSize;
         int values;
         bool oneOwner;
+        uint32_t sharedBlocks;
         const char* message;
     } cases[] = {
-        {"ten values of one file, each the whole volume", 4u << 20, 10, true, "claim more space"},
-        {"one value each of ten files, each the whole volume", 4u << 20, 10, false, "claim more space"},
-        {"three values of one file, 12 MiB in a 32 MiB volume", 32u << 20, 3, true, "larger than 8 MiB"},
+        {"ten values of one file, 400 KiB each", 4u << 20, 10, true, 100,
+         "the attribute “com.example.value0” of “file0” and the attribute “com.example.value1” of “file0” "
+         "claim the same blocks"},
+        {"one value each of ten files, each the whole volume", 4u << 20, 10, false, 1024,
+         "the attribute “com.example.value0” of “file0” and the attribute “com.example.value1” of “file1” "
+         "claim the same blocks"},
+        {"three values of one file, 12 MiB in a 32 MiB volume", 32u << 20, 3, true, 1024,
+         "larger than 8 MiB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir scratch;
         const QString volume =
-            attributeValuesVolume(scratch.path(), c.volumeSize, c.values, c.oneOwner, uint32_t(4096 / 4));
+            attributeValuesVolume(scratch.path(), c.volumeSize, c.values, c.oneOwner, c.sharedBlocks);
         const QString destination = scratch.filePath(QStringLiteral("extracted"));
         QDir().mkpath(destination);
         try {
@@ -516,7 +538,7 @@ TEST(SharedAttributeValues, AreRefusedBeforeAnyIsRead) {
             reader.extract(destination);
             ADD_FAILURE() << "read without error";
         } catch (const HFSPlusError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.message))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
         }
         EXPECT_TRUE(
             QDir(destination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
@@ -644,6 +666,179 @@ TEST(FullDisk, AnExtractionSaysTheDiskIsFull) {
         QDir(extracted).removeRecursively();
         QFile::remove(filler.fileName());
     }
+}
+
+// Tells whether anything was made in a folder (not below it) while the object lived.
+class CreationWatch {
+public:
+    explicit CreationWatch(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO),
+                  0);
+    }
+    ~CreationWatch() { ::close(m_fd); }
+    CreationWatch(const CreationWatch&) = delete;
+    CreationWatch& operator=(const CreationWatch&) = delete;
+    bool sawCreation() const {
+        char events[4096];
+        return ::read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// A resource fork as a Mac writes it for a compressed file: the 256-byte resource header, at 0x100
+// the data's length, then the table of chunks (a count, then offset and size of each from the
+// table's start) and the chunks end to end. Table entry i names chunks[named[i]].
+QByteArray compressedFork(const std::vector<QByteArray>& chunks, const std::vector<size_t>& named) {
+    QByteArray fork(0x104, '\0');
+    fork[2] = 0x01; // resource data at 0x100
+    QByteArray table = little(chunks.size(), 4);
+    std::vector<uint64_t> offsets;
+    uint64_t offset = 4 + 8 * chunks.size();
+    for (const QByteArray& chunk : chunks) {
+        offsets.push_back(offset);
+        offset += uint64_t(chunk.size());
+    }
+    for (const size_t n : named)
+        table += little(offsets[n], 4) + little(uint64_t(chunks[n].size()), 4);
+    fork += table;
+    for (const QByteArray& chunk : chunks)
+        fork += chunk;
+    storeBE32(fork.data() + 0x100, uint32_t(fork.size() - 0x104));
+    return fork;
+}
+
+// Files compressed into their resource forks as a Mac stores them, each decompressing to
+// `length` bytes of zeros in 64 KiB chunks, their table as `named` lists them (all in order when
+// empty), in a 4 MiB volume.
+QString compressedVolume(const QString& folder, int files, uint64_t length, std::vector<size_t> named = {}) {
+    std::vector<QByteArray> chunks;
+    for (uint64_t at = 0; at < length; at += 65536)
+        chunks.push_back(zlibCompressed(QByteArray(qsizetype(std::min<uint64_t>(65536, length - at)), '\0')));
+    if (named.empty())
+        for (size_t n = 0; n < chunks.size(); ++n)
+            named.push_back(n);
+    const QString source = folder + QStringLiteral("/source");
+    for (int f = 0; f < files; ++f) {
+        const QString file = source + QStringLiteral("/packed%1").arg(f);
+        makeFile(file, "");
+        setAttribute(file, CompressedFile::attributeName(),
+                     QByteArray("fpmc") + little(4, 4) + little(length, 8));
+        setAttribute(file, QStringLiteral("com.apple.ResourceFork"), compressedFork(chunks, named));
+    }
+    const QString path = folder + QStringLiteral("/packed.img");
+    VolumeWriter::write(source, path, 0, {QStringLiteral("Packed"), 4u << 20, {}, false});
+    for (int f = 0; f < files; ++f)
+        markCompressed(path, QStringLiteral("packed%1").arg(f).toStdU16String());
+    return path;
+}
+
+// A volume's blocks each belong to one fork or attribute value, and a compressed file's chunks
+// lie end to end in its resource fork: otherwise a small image (a zero-filled volume of any size
+// costs nothing in one) has extraction write far more than it holds. Each such volume is refused
+// by the item's name before anything is made in the destination; each at the least size that
+// shows it.
+TEST(WhatAVolumeHolds, ForkBlocksClaimedTwiceAndForgedCompressedFilesAreRefusedByNameBeforeAnyWrite) {
+    QTemporaryDir scratch;
+    // Two files of 8 KiB, and two empty ones with a value of 4,000 bytes each, kept in blocks.
+    const QString source = scratch.filePath(QStringLiteral("source"));
+    makeFile(source + QStringLiteral("/first"), QByteArray(8192, 'f'));
+    makeFile(source + QStringLiteral("/second"), QByteArray(8192, 's'));
+    makeFile(source + QStringLiteral("/third"), "");
+    setAttribute(source + QStringLiteral("/third"), QStringLiteral("com.example.value"),
+                 QByteArray(4000, 'v'));
+    const QString plain = scratch.filePath(QStringLiteral("plain.img"));
+    VolumeWriter::write(source, plain, 0, {QStringLiteral("Claims"), 4u << 20, {}, false});
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
+    const Image pristine{plainFile.readAll()};
+    plainFile.close();
+    auto damaged = [&](const std::function<void(Image&)>& damage) {
+        Image image = pristine;
+        damage(image);
+        const QString path = scratch.filePath(QStringLiteral("damaged.img"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(image.bytes);
+        return path;
+    };
+    auto firstDataFork = [](Image& i) { return ForkData::parse(i.recordOf(u"first") + 88); };
+
+    const struct {
+        const char* what;
+        std::function<QString(const QString& folder)> volume;
+        const char* message; // part of the error
+    } cases[] = {
+        {"a file on a block of another",
+         [&](const QString&) {
+             return damaged([&](Image& i) {
+                 ForkData fork = firstDataFork(i);
+                 fork.logicalSize = 4096;
+                 fork.totalBlocks = fork.extents[0].blockCount = 1;
+                 fork.store(i.recordOf(u"second") + 88);
+             });
+         },
+         "“first” and “second” claim the same blocks"},
+        {"a file and an attribute value on the same blocks",
+         [&](const QString&) {
+             return damaged([&](Image& i) {
+                 uint8_t* value = i.valueForkOf(u"com.example.value");
+                 storeBE32(value + 16, firstDataFork(i).extents[0].startBlock);
+             });
+         },
+         "“first” and the attribute “com.example.value” of “third” claim the same blocks"},
+        {"a file whose extents name a block twice",
+         [&](const QString&) {
+             return damaged([&](Image& i) {
+                 ForkData fork = firstDataFork(i);
+                 fork.extents[0].blockCount = 1;
+                 fork.extents[1] = fork.extents[0];
+                 fork.store(i.recordOf(u"first") + 88);
+             });
+         },
+         "“first” names the same blocks twice"},
+        {"a chunk named twice",
+         [](const QString& folder) {
+             return compressedVolume(folder, 1, 2 * 65536, {0, 0});
+         },
+         "chunks of the compressed file “packed0” do not follow each other"},
+        {"chunks out of order",
+         [](const QString& folder) {
+             return compressedVolume(folder, 1, 2 * 65536, {1, 0});
+         },
+         "chunks of the compressed file “packed0” do not follow each other"},
+        {"three files decompressing to 1.5 MiB each in 4 MiB",
+         [](const QString& folder) { return compressedVolume(folder, 3, 3 << 19); }, "“packed2” takes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString volume = c.volume(folder.path());
+        const QString destination = folder.filePath(QStringLiteral("extracted"));
+        QDir().mkpath(destination);
+        const CreationWatch watch(destination);
+        try {
+            VolumeReader(volume, 0).extract(destination);
+            ADD_FAILURE() << "extracted";
+        } catch (const HFSPlusError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(watch.sawCreation());
+    }
+}
+
+// The same volumes as they should be: every file's and value's blocks its own, the compressed
+// files' chunks in order and their contents within the volume.
+TEST(WhatAVolumeHolds, VolumesWithinTheRulesExtract) {
+    QTemporaryDir scratch;
+    const QString volume = compressedVolume(scratch.path(), 2, 3 << 19);
+    const QString destination = scratch.filePath(QStringLiteral("extracted"));
+    QDir().mkpath(destination);
+    VolumeReader(volume, 0).extract(destination);
+    QFile packed(destination + QStringLiteral("/packed1"));
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(packed.readAll(), QByteArray(3 << 19, '\0'));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantle::platform::hfsplus {
 namespace {
@@ -113,9 +115,14 @@ uint64_t hfsPartitionOffset(const QString& iso) {
     return 0;
 }
 
+// xorriso keeps a file with two names as two records on the same blocks: one file, written once.
 TEST_F(IndependentReaders, ReadsAnXorrisoHybrid) {
     if (!have("xorriso"))
         GTEST_SKIP() << "xorriso is not installed";
+    const QString program = m_source + QStringLiteral("/Demo.app/Contents/MacOS/Demo");
+    ASSERT_EQ(::link(QFile::encodeName(program).constData(),
+                     QFile::encodeName(program + QStringLiteral(" again")).constData()),
+              0);
     const QString iso = m_folder.filePath(QStringLiteral("hybrid.iso"));
     QByteArray output;
     ASSERT_EQ(run(QStringLiteral("xorriso"),
@@ -131,6 +138,16 @@ TEST_F(IndependentReaders, ReadsAnXorrisoHybrid) {
     QDir().mkpath(out);
     reader.extract(out);
     EXPECT_EQ(plain(readTree(out)), plain(readTree(m_source, true)));
+    struct stat first {
+    }, second{};
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(out + QStringLiteral("/Demo.app/Contents/MacOS/Demo")).constData(), &first),
+        0);
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(out + QStringLiteral("/Demo.app/Contents/MacOS/Demo again")).constData(),
+               &second),
+        0);
+    EXPECT_EQ(first.st_ino, second.st_ino);
 }
 
 } // namespace

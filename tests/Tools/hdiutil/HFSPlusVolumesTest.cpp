@@ -3,10 +3,12 @@
 
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/HFSPlus/ExtractedVolume.h"
+#include "Platform/HFSPlus/ForkData.h"
 #include "Platform/HFSPlus/VolumeReader.h"
 #include "Platform/UDIF/PartitionMap.h"
 #include "Platform/UDIF/UDIFError.h"
 #include "Platform/UDIF/UDIFReader.h"
+#include "Support/TmpfsFolder.h"
 #include "TestDisk.h"
 #include "Tools/hdiutil/HFSPlusVolumeBackend.h"
 
@@ -523,6 +525,72 @@ TEST_F(HFSPlusVolumes, FailuresEndClearlyAndLeaveNothingBehind) {
     EXPECT_TRUE(lastLine(replaced.err).contains("detach it first")) << replaced.err.toStdString();
     EXPECT_EQ(readFile(rw), attached);
     run({"detach", mount});
+}
+
+// A file of the volume made to name blocks of another, as a crafted image can: attach refuses the
+// image by their names before anything reaches the mount folder.
+TEST_F(HFSPlusVolumes, AttachRefusesFilesSharingBlocksByName) {
+    create(rw);
+    QByteArray bytes = readFile(rw);
+    {
+        const VolumeOnDisk disk = volumeOf(rw, {});
+        const hfsplus::VolumeReader reader(disk.file, disk.offset);
+        std::map<QByteArray, hfsplus::format::ForkData> forks;
+        for (const hfsplus::VolumeItem& item : reader.items())
+            forks[item.path] = item.dataFork;
+        // The picture's record made to name the first ten blocks of the program.
+        QByteArray picture(hfsplus::format::kForkDataSize, '\0'),
+            onProgram(hfsplus::format::kForkDataSize, '\0');
+        hfsplus::format::ForkData fork = forks.at(".background/background.tiff");
+        fork.store(reinterpret_cast<uint8_t*>(picture.data()));
+        fork.extents[0].startBlock = forks.at("Demo.app/Contents/MacOS/Demo").extents[0].startBlock;
+        fork.store(reinterpret_cast<uint8_t*>(onProgram.data()));
+        const qsizetype at = bytes.indexOf(picture);
+        ASSERT_GT(at, 0);
+        bytes.replace(at, picture.size(), onProgram);
+    }
+    writeFile(rw, bytes);
+    const QString mount = mountPoint(QStringLiteral("mount"));
+    for (const bool readOnly : {true, false}) {
+        const auto result = hdiutil(attachLine(rw, mount, readOnly));
+        EXPECT_NE(result.status, 0);
+        EXPECT_TRUE(lastLine(result.err)
+                        .contains("“.background/background.tiff” and “Demo.app/Contents/MacOS/Demo” "
+                                  "claim the same blocks"))
+            << result.err.toStdString();
+        EXPECT_TRUE(entirelyEmpty(mount));
+    }
+    EXPECT_NE(hdiutil({"detach", mount}).status, 0);
+}
+
+// A sparse file longer than any volume holds (a tmpfs keeps one in no room) wrapped its block
+// count in 32 bits: 16 TiB and 8 KiB became two blocks and a damaged image was reported made. It
+// is refused by its name and real length, and no image is left.
+TEST_F(HFSPlusVolumes, CreateRefusesAFileLongerThanAVolumeHoldsByItsNameAndLength) {
+    const vantle::test::TmpfsFolder memory;
+    if (memory.path().isEmpty())
+        GTEST_SKIP()
+            << "no tmpfs here (/dev/shm, /run/user/<uid>) and none can be mounted: ext4 holds no file "
+               "longer than 16 TiB";
+    const QString source = memory.path() + QStringLiteral("/source");
+    QDir().mkpath(source + QStringLiteral("/Huge.app/Contents"));
+    const QString out = folder.filePath(QStringLiteral("huge.dmg"));
+    for (const qint64 length : {(qint64(16) << 40) + 8192, qint64(20) << 40}) {
+        SCOPED_TRACE(length);
+        QFile store(source + QStringLiteral("/Huge.app/Contents/store"));
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(store.resize(length));
+        store.close();
+        const auto result = hdiutil({"create", "-srcfolder", source, "-volname", kVolumeName, "-fs", "HFS+",
+                                     "-format", "UDRW", "-size", "50m", "-ov", "-puppetstrings", out});
+        EXPECT_NE(result.status, 0);
+        EXPECT_FALSE(result.out.contains("created:"));
+        EXPECT_TRUE(lastLine(result.err)
+                        .contains(QByteArray(QFile::encodeName(store.fileName()) + "” is " +
+                                             QByteArray::number(length) + " bytes long")))
+            << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }
 
 } // namespace
