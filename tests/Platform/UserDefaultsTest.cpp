@@ -463,14 +463,15 @@ struct StoppedStartCase {
     const char* name;
     // strace's "inject=" expression that stops or fails the start.
     const char* injection;
-    // Whether the start is killed.
+    // Whether the start is killed, and how many kept copies of the damaged file it leaves then.
     bool killed;
+    int copiesLeft;
 };
 
 const StoppedStartCase kStoppedStarts[] = {
-    {"KilledBeforeTheDamagedFileIsKept", "inject=link,linkat:signal=KILL", true},
-    {"KilledBeforeTheNewFileTakesTheName", "inject=rename,renameat,renameat2:signal=KILL", true},
-    {"OnAFileSystemWithoutHardLinks", "inject=link,linkat:error=EPERM", false},
+    {"KilledBeforeTheDamagedFileIsKept", "inject=link,linkat:signal=KILL", true, 0},
+    {"KilledBeforeTheNewFileTakesTheName", "inject=rename,renameat,renameat2:signal=KILL", true, 1},
+    {"OnAFileSystemWithoutHardLinks", "inject=link,linkat:error=EPERM", false, 0},
 };
 
 void PrintTo(const StoppedStartCase& c, std::ostream* out) {
@@ -520,6 +521,8 @@ TEST_P(DamagedFileStartStopped, LeavesAWholeFileAtTheNameAndTheDamagedBytesKept)
                       .filter(QStringLiteral(".repaired."))
                       .size(),
                   1);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).filter(QStringLiteral("(damaged ")).size(),
+                  c.copiesLeft);
     }
 
     const UserDefaults next(path);
