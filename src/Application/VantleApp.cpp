@@ -100,8 +100,17 @@ VantleApp::VantleApp(Environment environment)
     // Records that vanish from view must never be a silent loss: what was set aside at the start
     // is told with the first window, a template file found damaged later when it is found.
     const platform::UserDefaults& settings = platform::UserDefaults::standard();
-    if (!settings.setAsidePath().isEmpty())
-        m_untoldSetAsideFiles.append({settings.filePath(), settings.setAsidePath()});
+    const auto noteDamagedSettings = [this](const QString& path, const QString& setAside,
+                                            const QString& whyLeft) {
+        if (!setAside.isEmpty())
+            m_untoldSetAsideFiles.append({path, setAside, {}});
+        else if (!whyLeft.isEmpty())
+            m_untoldSetAsideFiles.append({path, path, whyLeft});
+    };
+    noteDamagedSettings(settings.filePath(), settings.setAsidePath(), settings.repairFailure());
+    const UpdateSettings& updateSettings = m_updater->controller().settings();
+    noteDamagedSettings(updateSettings.filePath(), updateSettings.setAsidePath(),
+                        updateSettings.repairFailure());
     m_untoldSetAsideFiles += m_services->setAsideFiles();
     // Queued: the alert comes up once the control that made the change has settled.
     QObject::connect(
@@ -111,6 +120,13 @@ VantleApp::VantleApp(Environment environment)
                 tell(message);
         },
         Qt::QueuedConnection);
+    // A damaged settings file that could not be set aside at the start is, once a change sets it aside.
+    QObject::connect(
+        &platform::UserDefaults::standard(), &platform::UserDefaults::fileSetAside, m_services.get(),
+        [this](const QString& path) {
+            m_untoldSetAsideFiles.append({platform::UserDefaults::standard().filePath(), path, {}});
+            tellSetAsideFilesLater();
+        });
     QObject::connect(&m_services->templates(), &TemplateLibrary::fileSetAside, m_services.get(),
                      [this](const SetAsideFile& file) {
                          m_untoldSetAsideFiles.append(file);

@@ -89,7 +89,7 @@ bool isPresent(const QString& path) {
 
 SetAsideFile setAside(const QString& path) {
     const QString aside = platform::setDamagedFileAside(path);
-    return {path, aside.isEmpty() ? path : aside};
+    return {path, aside.isEmpty() ? path : aside, {}};
 }
 
 FileSystemError savingOver(const QString& path) {

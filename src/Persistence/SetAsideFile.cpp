@@ -15,6 +15,8 @@ QString SetAsideFile::notice() const {
         return localized("“%1” could not be read, so Vantle set it aside as “%2” in %3 and started "
                          "anew. Nothing in it was deleted.")
             .arg(name, QFileInfo(keptAt).fileName(), folder);
+    if (!whyLeft.isEmpty())
+        return localized("“%1” in %2 could not be read whole. %3").arg(name, folder, whyLeft);
     return localized("“%1” in %2 could not be read, so what it holds is not shown. The file is left "
                      "where it is.")
         .arg(name, folder);

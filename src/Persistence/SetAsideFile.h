@@ -13,6 +13,9 @@ struct SetAsideFile {
     // Where the file is now: a name beside it that says it is damaged, or `foundAt` itself
     // when it was left where it was.
     QString keptAt;
+    // When it was left where it is because it could not be set aside: why, what that means and
+    // what to do, in a sentence or two.
+    QString whyLeft;
 
     bool wasMoved() const { return keptAt != foundAt; }
     // One sentence or two for a person: the file's name, its new name and the folder.

@@ -60,7 +60,7 @@ QString TemplateLibrary::fileFor(const QString& id) const {
 }
 
 void TemplateLibrary::noteUnreadable(const QString& file) {
-    const SetAsideFile unreadable{file, file};
+    const SetAsideFile unreadable{file, file, {}};
     if (m_setAside.contains(unreadable))
         return;
     m_setAside.append(unreadable);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace vantle::platform {
 
@@ -10,5 +12,22 @@ namespace vantle::platform {
 // is either. Returns the new path, or an empty text when nothing was there or it could not be
 // moved (the caller must then not write over the file).
 QString setDamagedFileAside(const QString& path);
+
+// A damaged file kept under such a name while it stays at its own, until a whole file takes
+// that: nothing else is ever at its name.
+struct DamagedFileCopy {
+    // Empty when it could not be kept.
+    QString path;
+    // False when a copy kept earlier (by a replacement that was stopped) serves again.
+    bool madeNow = false;
+    // Why it could not be kept (an errno).
+    int error = 0;
+};
+
+// Keeps the file at `path` as a second name of it where the file system has them, else as a
+// copy of `contents` (its bytes as read; none when it could not be read), synced with its
+// folder. A copy kept earlier of the same file or the same bytes serves again, so a replacement
+// that is tried again after it was stopped leaves one copy.
+DamagedFileCopy keepDamagedFileCopy(const QString& path, const std::optional<QByteArray>& contents);
 
 } // namespace vantle::platform

@@ -1,19 +1,14 @@
 #include "Platform/UserDefaults.h"
 
-#include "Platform/DamagedFileAside.h"
-#include "Platform/FileDescriptor.h"
 #include "Platform/Localization.h"
-#include "Platform/SettingsFileLines.h"
+#include "Platform/SyncedWrite.h"
 #include "Platform/UserFolders.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSettings>
-#include <QTemporaryFile>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,83 +77,50 @@ QVariant convertedLike(const QVariant& stored, const QVariant& fallback) {
     return converted;
 }
 
-// The lines of the file when it is there and is not whole: damaged, cut short, or not readable
-// at all (then it has no lines that can be read).
-std::optional<SettingsFileLines> damagedFileLines(const QString& filePath) {
-    const QFileInfo info(filePath);
-    if (!info.exists() && !info.isSymLink())
-        return std::nullopt;
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return SettingsFileLines{false, {}};
-    const QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return SettingsFileLines{false, {}};
-    SettingsFileLines lines = SettingsFileLines::of(contents);
-    if (lines.whole)
-        return std::nullopt;
-    return lines;
-}
-
-// The documented settings the lines hold, as QSettings reads them (its own escapes, lists and
-// typed values): read from a file of those lines alone.
-QList<std::pair<QString, QVariant>> documentedSettingsIn(const QByteArray& lines) {
-    QList<std::pair<QString, QVariant>> settings;
-    QTemporaryFile file;
-    if (lines.isEmpty() || !file.open() || file.write(lines) != lines.size() || !file.flush())
-        return settings;
-    file.close();
-    const QSettings readable(file.fileName(), QSettings::IniFormat);
-    for (const QString& key : readable.allKeys()) {
-        if (UserDefaults::defaultValue(key).isValid())
-            settings.append({key, readable.value(key)});
-    }
-    return settings;
-}
+// What stopped a write: an errno (0 when nothing is known), and whether the file itself refused
+// rather than its folder.
+struct WriteCause {
+    int error = 0;
+    bool fileItself = false;
+};
 
 // QSettings says only that it could not write the file. It writes a new file beside it and puts
 // that in place, so writing as much into the folder tells why: the error of that, or 0 when
 // the folder takes it now.
-int whyNotWritten(const QString& filePath) {
+WriteCause whyNotWritten(const QString& filePath) {
     const QFileInfo info(filePath);
-    if (info.exists() && !info.isWritable())
-        return EACCES; // QSettings does not replace a file it may not write
+    // QSettings does not replace a file it may not write (not permitted, or locked against changes).
+    if (info.exists() &&
+        ::faccessat(AT_FDCWD, QFile::encodeName(filePath).constData(), W_OK, AT_EACCESS) != 0)
+        return {errno, true};
     QByteArray probe =
         QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    FileDescriptor fd(::mkostemp(probe.data(), O_CLOEXEC));
-    if (!fd.isOpen())
-        return errno;
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {errno, false};
     // As many bytes as the file holds, and room for the change.
-    const QByteArray bytes(qsizetype(info.size()) + 4096, '\n');
-    int error = 0;
-    qsizetype written = 0;
-    while (error == 0 && written < bytes.size()) {
-        const ssize_t result = ::write(fd.get(), bytes.constData() + written, size_t(bytes.size() - written));
-        if (result > 0)
-            written += result;
-        else if (result == 0)
-            error = ENOSPC;
-        else if (errno != EINTR)
-            error = errno;
-    }
-    if (error == 0 && ::fsync(fd.get()) != 0)
-        error = errno;
-    if (!fd.close() && error == 0)
-        error = errno;
+    const int error = SyncedWrite::writeSyncAndClose(fd, QByteArray(qsizetype(info.size()) + 4096, '\n'));
     ::unlink(probe.constData());
-    return error;
+    return {error, false};
 }
 
-QString notSavedMessage(const QString& filePath, int cause) {
-    if (cause == 0)
+QString tryAgain(const WriteCause& cause) {
+    const QString advice = settingsWriteAdvice(cause.error, cause.fileItself);
+    return advice.isEmpty() ? localized("Try again.") : localized("%1, then try again.").arg(advice);
+}
+
+QString notSavedMessage(const QString& filePath, const WriteCause& cause) {
+    if (cause.error == 0)
         return localized("The change was not saved: \"%1\" could not be written. Try again.").arg(filePath);
-    QString advice = localized("Try again.");
-    if (cause == ENOSPC || cause == EDQUOT || cause == EFBIG)
-        advice = localized("Make room on the disk, then try again.");
-    else if (cause == EACCES || cause == EPERM || cause == EROFS)
-        advice = localized("Check that its folder can be written to, then try again.");
     return localized("The change was not saved: \"%1\" could not be written (%2). %3")
-        .arg(filePath, QString::fromLocal8Bit(std::strerror(cause)), advice);
+        .arg(filePath, QString::fromLocal8Bit(std::strerror(cause.error)), tryAgain(cause));
+}
+
+// A damaged file is never written over: the change waits until it can be set aside.
+QString notSetAsideMessage(const QString& filePath, const WriteCause& cause) {
+    return localized("The change was not saved: \"%1\" could not be read whole, and it could not be set "
+                     "aside to save a whole file in its place (%2). %3")
+        .arg(filePath, QString::fromLocal8Bit(std::strerror(cause.error)), tryAgain(cause));
 }
 
 } // namespace
@@ -172,34 +134,24 @@ QString UserDefaults::standardFilePath() {
     return UserFolders::configHome() + QStringLiteral("/Vantle/Vantle.conf");
 }
 
-UserDefaults::UserDefaults(const QString& filePath, QObject* parent) : QObject(parent) {
-    // QSettings keeps what it could parse and writes only that back at the first change, and
-    // makes no sense of anything below a damaged line: a damaged file, or one that cannot be read
-    // whole, is set aside first, and every setting that can be read from it goes into the new one.
-    if (const std::optional<SettingsFileLines> lines = damagedFileLines(filePath)) {
-        const QList<std::pair<QString, QVariant>> readable = documentedSettingsIn(lines->readable);
-        m_setAsidePath = setDamagedFileAside(filePath);
-        if (!m_setAsidePath.isEmpty()) {
-            QSettings fresh(filePath, QSettings::IniFormat);
-            for (const auto& [key, value] : readable)
-                fresh.setValue(key, value);
-            fresh.sync();
-        }
-    }
-    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+UserDefaults::UserDefaults(const QString& filePath, QObject* parent) : QObject(parent), m_file(filePath) {
     connect(&ChangeHub::instance(), &ChangeHub::changed, this,
             [this](const QString& path, const QString& key) {
-                if (path == m_settings->fileName()) {
-                    m_settings->sync();
-                    Q_EMIT changed(key);
-                }
+                if (path != m_file.path())
+                    return;
+                // Written through another object: the file is whole now.
+                if (m_file.repairError() != 0)
+                    m_file.reopen();
+                else
+                    m_file.settings().sync();
+                Q_EMIT changed(key);
             });
 }
 
 UserDefaults::~UserDefaults() = default;
 
 QString UserDefaults::filePath() const {
-    return m_settings->fileName();
+    return m_file.path();
 }
 
 QVariant UserDefaults::defaultValue(const QString& key) {
@@ -213,48 +165,65 @@ QVariant UserDefaults::defaultValue(const QString& key) {
 
 QVariant UserDefaults::value(const QString& key) const {
     const QVariant fallback = defaultValue(key);
-    if (!m_settings->contains(key))
+    if (!m_file.settings().contains(key))
         return fallback;
-    return convertedLike(m_settings->value(key), fallback);
+    return convertedLike(m_file.settings().value(key), fallback);
 }
 
 bool UserDefaults::contains(const QString& key) const {
-    return m_settings->contains(key);
+    return m_file.settings().contains(key);
 }
 
 void UserDefaults::setValue(const QString& key, const QVariant& newValue) {
-    renewAfterError();
-    const QVariant before = value(key);
-    const std::optional<QVariant> stored = storedValue(key);
-    m_settings->setValue(key, newValue);
-    store(key, before, stored);
-}
-
-void UserDefaults::remove(const QString& key) {
-    if (!m_settings->contains(key))
+    if (!mayChange(key))
         return;
     renewAfterError();
     const QVariant before = value(key);
     const std::optional<QVariant> stored = storedValue(key);
-    m_settings->remove(key);
+    m_file.settings().setValue(key, newValue);
     store(key, before, stored);
+}
+
+void UserDefaults::remove(const QString& key) {
+    if (!m_file.settings().contains(key) || !mayChange(key))
+        return;
+    renewAfterError();
+    const QVariant before = value(key);
+    const std::optional<QVariant> stored = storedValue(key);
+    m_file.settings().remove(key);
+    store(key, before, stored);
+}
+
+bool UserDefaults::mayChange(const QString& key) {
+    const QString setAsideBefore = m_file.setAsidePath();
+    if (m_file.mayWrite()) {
+        if (m_file.setAsidePath() != setAsideBefore)
+            Q_EMIT fileSetAside(m_file.setAsidePath());
+        return true;
+    }
+    // What shows the key reads it again, as after any change that was not kept.
+    announce(key);
+    Q_EMIT writeFailed(
+        notSetAsideMessage(m_file.path(), {m_file.repairError(), m_file.repairRefusedByTheFile()}));
+    return false;
 }
 
 void UserDefaults::renewAfterError() {
     // QSettings keeps the first error it met for good: after a write that failed (or a sync of
     // another instance's change that did), a write that works would still read as failed. What
     // it read and what waits to be written belong to the file, shared by every QSettings on it.
-    if (m_settings->status() != QSettings::NoError)
-        m_settings = std::make_unique<QSettings>(m_settings->fileName(), QSettings::IniFormat);
+    if (m_file.settings().status() != QSettings::NoError)
+        m_file.reopen();
 }
 
 std::optional<QVariant> UserDefaults::storedValue(const QString& key) const {
-    return m_settings->contains(key) ? std::optional<QVariant>(m_settings->value(key)) : std::nullopt;
+    return m_file.settings().contains(key) ? std::optional<QVariant>(m_file.settings().value(key))
+                                           : std::nullopt;
 }
 
 void UserDefaults::store(const QString& key, const QVariant& before, const std::optional<QVariant>& stored) {
-    m_settings->sync();
-    if (m_settings->status() == QSettings::NoError) {
+    m_file.settings().sync();
+    if (m_file.settings().status() == QSettings::NoError) {
         if (value(key) != before)
             announce(key);
         return;
@@ -264,11 +233,11 @@ void UserDefaults::store(const QString& key, const QVariant& before, const std::
     // file) and would be written by the next change: it is taken back, so it is neither shown as
     // made nor written later.
     if (stored)
-        m_settings->setValue(key, *stored);
+        m_file.settings().setValue(key, *stored);
     else
-        m_settings->remove(key);
+        m_file.settings().remove(key);
     announce(key);
-    Q_EMIT writeFailed(notSavedMessage(m_settings->fileName(), whyNotWritten(m_settings->fileName())));
+    Q_EMIT writeFailed(notSavedMessage(m_file.path(), whyNotWritten(m_file.path())));
 }
 
 void UserDefaults::toggle(const QString& key) {
@@ -293,7 +262,7 @@ QStringList UserDefaults::stringListValue(const QString& key) const {
 
 void UserDefaults::announce(const QString& key) {
     // The hub reaches this object too, so every listener hears the change exactly once.
-    Q_EMIT ChangeHub::instance().changed(m_settings->fileName(), key);
+    Q_EMIT ChangeHub::instance().changed(m_file.path(), key);
 }
 
 } // namespace vantle::platform

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "Platform/SettingsFile.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
 #include <optional>
-
-class QSettings;
 
 namespace vantle::platform {
 
@@ -48,15 +47,17 @@ public:
     static QString standardFilePath();
 
     // A file that cannot be read whole as settings (a damaged line, cut short, not readable) is
-    // set aside first (setDamagedFileAside), so the first change does not write over what the
-    // user may still want from it; every setting that can be read from it, above and below a
-    // damaged line, is kept in the new file.
+    // set aside and replaced by a file of every setting that can be read from it, above and below
+    // a damaged line (SettingsFile), so no change writes over what the user may still want from it.
     explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
     ~UserDefaults() override;
 
     QString filePath() const;
     // Where a damaged settings file found at the start was set aside; empty when none was.
-    const QString& setAsidePath() const { return m_setAsidePath; }
+    const QString& setAsidePath() const { return m_file.setAsidePath(); }
+    // When the damaged file found at the start could not be set aside: why, for a person
+    // (SettingsFile::repairFailure). Until it can be, every change fails and says so.
+    QString repairFailure() const { return m_file.repairFailure(); }
 
     // The documented default of a key; an invalid QVariant for an undocumented key.
     static QVariant defaultValue(const QString& key);
@@ -81,6 +82,9 @@ Q_SIGNALS:
     void changed(const QString& key);
     // Emitted by the instance a change went through when the change could not be written.
     void writeFailed(const QString& message);
+    // Emitted by the instance a change went through when that set aside, at last, the damaged
+    // file that could not be set aside at the start (`path` is where it is now).
+    void fileSetAside(const QString& path);
 
 private:
     void announce(const QString& key);
@@ -88,12 +92,14 @@ private:
     std::optional<QVariant> storedValue(const QString& key) const;
     // A QSettings whose status tells of no earlier failure.
     void renewAfterError();
+    // Whether a change of `key` may be written: the file is whole (a damaged one set aside now).
+    // When not, the change is not made and the failure is said.
+    bool mayChange(const QString& key);
     // Writes the pending change of `key` (`before` as read, `stored` as held before it); when that
     // fails, takes the change back and says so.
     void store(const QString& key, const QVariant& before, const std::optional<QVariant>& stored);
 
-    std::unique_ptr<QSettings> m_settings;
-    QString m_setAsidePath;
+    SettingsFile m_file;
 };
 
 } // namespace vantle::platform

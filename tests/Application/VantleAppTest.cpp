@@ -21,6 +21,8 @@
 #include "Persistence/AppFolders.h"
 #include "Platform/AbbreviatedPath.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserFolders.h"
+#include "Support/LockedAgainstChanges.h"
 
 #include <QAction>
 #include <QApplication>
@@ -334,6 +336,50 @@ TEST(VantleAppSetAside, DamagedLibraryFilesAreToldOnceWithTheirNamesAndPlaces) {
         QFile::remove(AppFolders::support() + QLatin1Char('/') + name);
     QFile::remove(damagedTemplate);
     QFile::remove(later);
+}
+
+// A damaged settings file is told at the start with what became of it: set aside, or, when it
+// could not be, left as it is with the reason; a change then fails and says why, and the change
+// that at last sets it aside tells where it went.
+TEST(VantleAppSetAside, DamagedSettingsFilesAreToldWithWhatBecameOfThem) {
+    const QString folder = platform::UserFolders::configHome() + QStringLiteral("/Vantle");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString settings = folder + QStringLiteral("/Vantle.conf");
+    for (const QString& path : {settings, QString(folder + QStringLiteral("/Updates.conf"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nappearance=dark\n[[[[automaticallyChecks=false\n");
+    }
+    auto locked = std::make_unique<test::LockedAgainstChanges>(settings);
+    if (!locked->locked())
+        GTEST_SKIP()
+            << "locking a file against changes takes the superuser and a file system with inode flags";
+    AppFixture fixture;
+    fixture.app.showStartWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fixture.setAsideNotices.size(), 1);
+    const QString notice = fixture.setAsideNotices.first();
+    EXPECT_TRUE(notice.contains(
+        QStringLiteral("“Vantle.conf” in %1 could not be read whole").arg(platform::abbreviatedPath(folder))))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("(Operation not permitted)"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("“Updates (damaged "))) << notice.toStdString();
+    EXPECT_EQ(platform::UserDefaults::standard().stringValue(QStringLiteral("appearance")),
+              QStringLiteral("dark"));
+
+    platform::UserDefaults::standard().setValue(QStringLiteral("canvasShowGrid"), true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fixture.settingNotices.size(), 1);
+    EXPECT_TRUE(fixture.settingNotices.first().contains(QStringLiteral("(Operation not permitted)")))
+        << fixture.settingNotices.first().toStdString();
+
+    locked.reset();
+    platform::UserDefaults::standard().setValue(QStringLiteral("canvasShowGrid"), true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixture.settingNotices.size(), 1);
+    ASSERT_EQ(fixture.setAsideNotices.size(), 2);
+    EXPECT_TRUE(fixture.setAsideNotices.last().contains(QStringLiteral("“Vantle (damaged ")))
+        << fixture.setAsideNotices.last().toStdString();
 }
 
 // The application's opener of finished DMGs (the Finder preview, "Open DMG"): a file the

@@ -67,8 +67,8 @@ TEST_F(TemplateLibraryTest, ReadsOnlyDecodableDmgtemplateFilesNewestFirst) {
     EXPECT_EQ(ids(library.userTemplates()), (QStringList{"B", "A", "C"}));
     EXPECT_EQ(readFile(file("F.dmgtemplate")), "{ damaged"); // skipped, never touched
     // Said once: a reload finds it again and notes nothing new.
-    const QList<SetAsideFile> unreadable{{file("F.dmgtemplate"), file("F.dmgtemplate")},
-                                         {file("G.dmgtemplate"), file("G.dmgtemplate")}};
+    const QList<SetAsideFile> unreadable{{file("F.dmgtemplate"), file("F.dmgtemplate"), {}},
+                                         {file("G.dmgtemplate"), file("G.dmgtemplate"), {}}};
     EXPECT_EQ(library.setAsideFiles(), unreadable);
     QSignalSpy noted(&library, &TemplateLibrary::fileSetAside);
     library.reload();

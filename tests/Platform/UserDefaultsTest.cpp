@@ -1,17 +1,25 @@
 #include "Platform/UserDefaults.h"
 
+#include "Support/LockedAgainstChanges.h"
 #include "Support/PermissionsBind.h"
+#include "Support/SmallDisk.h"
 #include "Support/WritesFail.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
 
 namespace vantle::platform {
 namespace {
@@ -266,6 +274,268 @@ TEST_F(UserDefaultsTest, EveryReadableSettingOfADamagedFileIsKept) {
     }
 }
 
+// The settings above as QSettings writes them, with a line in the middle damaged ("[[[[" before
+// canvasShowGrid), which QSettings would read as a section taking every key below it.
+QByteArray damagedSettingsFile() {
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("whole.conf"));
+    {
+        UserDefaults writer(path);
+        for (const auto& [key, value] : storedSettings())
+            writer.setValue(key, value);
+    }
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly))
+        return {};
+    return withLine(written.readAll(),
+                    "canvasShowGrid=", [](const QByteArray& line) -> QByteArray { return "[[[[" + line; });
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every setting the damaged file holds, but the one on its damaged line, is read as it was stored.
+void expectEveryReadableSetting(const UserDefaults& defaults) {
+    for (const auto& [key, value] : storedSettings()) {
+        if (key != QLatin1String("canvasShowGrid")) {
+            EXPECT_EQ(defaults.value(key), value) << key.toStdString();
+        }
+    }
+}
+
+// A way the disk refuses the set-aside of a damaged settings file, until it is ended.
+struct DiskFault {
+    virtual ~DiskFault() = default;
+    virtual void end() = 0;
+    // Empty when the fault holds; else why it cannot be produced here.
+    QString notProduced;
+};
+
+struct FailingDiskCase {
+    const char* name;
+    int cause; // the errno the failure is to be named by
+    const char* advice;
+    // Puts the damaged file at `file` in `folder`, then makes the fault.
+    std::function<std::unique_ptr<DiskFault>(const QString& folder, const QString& file,
+                                             const QByteArray& damaged)>
+        fault;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+const FailingDiskCase kFailingDisks[] = {
+    {"FullFileSystem", ENOSPC, "Make room on the disk",
+     [](const QString& folder, const QString& file, const QByteArray& damaged) {
+         struct Full : DiskFault {
+             std::unique_ptr<test::SmallDisk> disk;
+             QString filler;
+             void end() override { QFile::remove(filler); }
+         };
+         auto full = std::make_unique<Full>();
+         full->disk = std::make_unique<test::SmallDisk>(folder, QStringLiteral("256k"));
+         if (!full->disk->mounted()) {
+             full->notProduced = QStringLiteral("mounting a small file system takes the superuser");
+             return std::unique_ptr<DiskFault>(std::move(full));
+         }
+         writeFile(file, damaged);
+         full->filler = folder + QStringLiteral("/filler");
+         QFile filler(full->filler);
+         EXPECT_TRUE(filler.open(QIODevice::WriteOnly));
+         const QByteArray block(4096, 'x');
+         while (filler.write(block) == block.size() && filler.flush()) {
+         }
+         return std::unique_ptr<DiskFault>(std::move(full));
+     }},
+    {"FolderThatCannotBeWritten", EACCES, "Check that its folder can be written to",
+     [](const QString& folder, const QString& file, const QByteArray& damaged) {
+         struct ReadOnlyFolder : DiskFault {
+             QString folder;
+             std::unique_ptr<test::PermissionsBind> permissions = std::make_unique<test::PermissionsBind>();
+             void end() override {
+                 QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                 permissions.reset();
+             }
+             ~ReadOnlyFolder() override { end(); }
+         };
+         auto readOnly = std::make_unique<ReadOnlyFolder>();
+         readOnly->folder = folder;
+         QDir().mkpath(folder);
+         writeFile(file, damaged);
+         if (!readOnly->permissions->holds())
+             readOnly->notProduced =
+                 QStringLiteral("the superuser's power over permissions could not be set aside");
+         EXPECT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+         return std::unique_ptr<DiskFault>(std::move(readOnly));
+     }},
+    {"FileLockedAgainstChanges", EPERM, "Check that the file is not locked against changes",
+     [](const QString& folder, const QString& file, const QByteArray& damaged) {
+         struct Locked : DiskFault {
+             std::unique_ptr<test::LockedAgainstChanges> lock;
+             void end() override { lock.reset(); }
+         };
+         auto locked = std::make_unique<Locked>();
+         QDir().mkpath(folder);
+         writeFile(file, damaged);
+         locked->lock = std::make_unique<test::LockedAgainstChanges>(file);
+         if (!locked->lock->locked())
+             locked->notProduced = QStringLiteral("locking a file against changes takes the superuser and a "
+                                                  "file system with inode flags");
+         return std::unique_ptr<DiskFault>(std::move(locked));
+     }},
+};
+
+void PrintTo(const FailingDiskCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DamagedFileOnAFailingDisk : public ::testing::TestWithParam<FailingDiskCase> {};
+
+// While the damaged file cannot be set aside it stays as it is, whatever is changed: what can be
+// read of it is in force, and each failure is said by its real cause. Once the disk takes it, the
+// next change sets it aside and is saved with every readable setting, and the next start reads
+// them all.
+TEST_P(DamagedFileOnAFailingDisk, StaysAsItIsUntilItCanBeSetAsideAndLosesNoSetting) {
+    const FailingDiskCase& c = GetParam();
+    const QByteArray damaged = damagedSettingsFile();
+    ASSERT_FALSE(damaged.isEmpty());
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath(QStringLiteral("Vantle"));
+    const QString path = folder + QStringLiteral("/Vantle.conf");
+    const QString cause = QString::fromLocal8Bit(std::strerror(c.cause));
+    const std::unique_ptr<DiskFault> fault = c.fault(folder, path, damaged);
+    if (!fault->notProduced.isEmpty())
+        GTEST_SKIP() << fault->notProduced.toStdString();
+    {
+        UserDefaults defaults(path);
+        EXPECT_TRUE(defaults.setAsidePath().isEmpty());
+        EXPECT_TRUE(defaults.repairFailure().contains(cause)) << defaults.repairFailure().toStdString();
+        EXPECT_TRUE(defaults.repairFailure().contains(QLatin1String(c.advice)))
+            << defaults.repairFailure().toStdString();
+        expectEveryReadableSetting(defaults);
+
+        QSignalSpy failed(&defaults, &UserDefaults::writeFailed);
+        defaults.setValue(QStringLiteral("canvasSnapping"), false);
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_TRUE(failed.first().first().toString().contains(cause))
+            << failed.first().first().toString().toStdString();
+        EXPECT_TRUE(defaults.boolValue(QStringLiteral("canvasSnapping")));
+        EXPECT_EQ(contentsOf(path), damaged);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Vantle")),
+                  QStringList{QStringLiteral("Vantle.conf")});
+
+        fault->end();
+        QSignalSpy setAside(&defaults, &UserDefaults::fileSetAside);
+        defaults.setValue(QStringLiteral("canvasSnapping"), false);
+        EXPECT_EQ(failed.count(), 1);
+        ASSERT_EQ(setAside.count(), 1);
+        EXPECT_EQ(contentsOf(setAside.first().first().toString()), damaged);
+        expectEveryReadableSetting(defaults);
+    }
+
+    const UserDefaults next(path);
+    EXPECT_TRUE(next.repairFailure().isEmpty());
+    expectEveryReadableSetting(next);
+    EXPECT_FALSE(next.boolValue(QStringLiteral("canvasSnapping")));
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+    EXPECT_EQ(contentsOf(folder + QLatin1Char('/') + left.filter(QStringLiteral("damaged")).value(0)),
+              damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserDefaults, DamagedFileOnAFailingDisk, ::testing::ValuesIn(kFailingDisks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Run by the tests below in a process of its own, stopped at the system call they choose.
+TEST(UserDefaultsChild, DISABLED_OpensTheFileTheParentNames) {
+    const QString path = qEnvironmentVariable("VANTLE_TEST_SETTINGS_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP();
+    const UserDefaults defaults(path);
+}
+
+struct StoppedStartCase {
+    const char* name;
+    // strace's "inject=" expression that stops or fails the start.
+    const char* injection;
+    // Whether the start is killed, and how many kept copies of the damaged file it leaves then.
+    bool killed;
+    int copiesLeft;
+};
+
+const StoppedStartCase kStoppedStarts[] = {
+    {"KilledBeforeTheDamagedFileIsKept", "inject=link,linkat:signal=KILL", true, 0},
+    {"KilledBeforeTheNewFileTakesTheName", "inject=rename,renameat,renameat2:signal=KILL", true, 1},
+    {"OnAFileSystemWithoutHardLinks", "inject=link,linkat:error=EPERM", false, 0},
+};
+
+void PrintTo(const StoppedStartCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DamagedFileStartStopped : public ::testing::TestWithParam<StoppedStartCase> {};
+
+// A start stopped between the steps that set a damaged file aside leaves the damaged file at its
+// name, or the new one: the next start finds every readable setting, the damaged bytes kept once,
+// and nothing else the stopped start wrote.
+TEST_P(DamagedFileStartStopped, LeavesAWholeFileAtTheNameAndTheDamagedBytesKept) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the system calls are named as x86-64's";
+#endif
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    const StoppedStartCase& c = GetParam();
+    const QByteArray damaged = damagedSettingsFile();
+    ASSERT_FALSE(damaged.isEmpty());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Vantle.conf"));
+    writeFile(path, damaged);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VANTLE_TEST_SETTINGS_FILE"), path);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("strace"),
+                {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                 QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                 QStringLiteral("trace=link,linkat,rename,renameat,renameat2"), QStringLiteral("-e"),
+                 QString::fromLatin1(c.injection), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=UserDefaultsChild.*"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus() == QProcess::CrashExit || child.exitCode() == 128 + SIGKILL, c.killed)
+        << output.toStdString();
+    if (c.killed) {
+        // Stopped where it was meant to be: the new file written beside the damaged one, still at
+        // its name.
+        EXPECT_EQ(contentsOf(path), damaged);
+        EXPECT_EQ(QDir(folder.path())
+                      .entryList(QDir::Files | QDir::Hidden)
+                      .filter(QStringLiteral(".repaired."))
+                      .size(),
+                  1);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).filter(QStringLiteral("(damaged ")).size(),
+                  c.copiesLeft);
+    }
+
+    const UserDefaults next(path);
+    expectEveryReadableSetting(next);
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+    EXPECT_EQ(contentsOf(folder.filePath(left.filter(QStringLiteral("damaged")).value(0))), damaged);
+    EXPECT_NE(contentsOf(path), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserDefaults, DamagedFileStartStopped, ::testing::ValuesIn(kStoppedStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // On a full disk the change is not kept: the value read stays the stored one, what shows it hears
 // to read it again, and the failure is said.
 TEST_F(UserDefaultsTest, AChangeThatCannotBeWrittenIsSaidAndNotShownAsMade) {
@@ -293,34 +563,50 @@ TEST_F(UserDefaultsTest, AChangeThatCannotBeWrittenIsSaidAndNotShownAsMade) {
 }
 
 // The message names what stopped the write, and the advice fits it: a full disk is not a folder
-// that cannot be written, nor the other way round.
+// that cannot be written, nor a file locked against changes, nor the other way round.
 TEST_F(UserDefaultsTest, AFailedWriteNamesItsCause) {
     const struct {
         const char* what;
         int cause;
         const char* advice;
-        std::function<void(UserDefaults&)> change;
+        // Makes the change under the fault; answers why the fault cannot be produced here, if so.
+        std::function<QString(UserDefaults&)> change;
     } cases[] = {
         {"a full disk", EFBIG, "Make room on the disk",
          [](UserDefaults& defaults) {
              const test::WritesFail full;
              defaults.setValue(QStringLiteral("appearance"), QStringLiteral("light"));
+             return QString();
          }},
         {"a folder that cannot be written", EACCES, "Check that its folder can be written to",
          [this](UserDefaults& defaults) {
              const test::PermissionsBind permissions;
-             ASSERT_TRUE(permissions.holds());
-             ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+             EXPECT_TRUE(permissions.holds());
+             EXPECT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
              defaults.setValue(QStringLiteral("appearance"), QStringLiteral("light"));
              QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             return QString();
+         }},
+        {"a file locked against changes", EPERM, "Check that the file is not locked against changes",
+         [this](UserDefaults& defaults) {
+             const test::LockedAgainstChanges locked(file());
+             if (!locked.locked())
+                 return QStringLiteral("locking a file against changes takes the superuser and a file "
+                                       "system with inode flags");
+             defaults.setValue(QStringLiteral("appearance"), QStringLiteral("light"));
+             return QString();
          }},
     };
+    QStringList notProduced;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UserDefaults(file()).setValue(QStringLiteral("appearance"), QStringLiteral("dark"));
         UserDefaults defaults(file());
         QSignalSpy failed(&defaults, &UserDefaults::writeFailed);
-        c.change(defaults);
+        if (const QString why = c.change(defaults); !why.isEmpty()) {
+            notProduced << QString::fromLatin1(c.what) + QStringLiteral(": ") + why;
+            continue;
+        }
         ASSERT_EQ(failed.count(), 1);
         const QString message = failed.first().first().toString();
         EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(c.cause))))
@@ -330,6 +616,8 @@ TEST_F(UserDefaultsTest, AFailedWriteNamesItsCause) {
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(u' '),
                   QStringLiteral("defaults.conf"));
     }
+    if (!notProduced.isEmpty())
+        GTEST_SKIP() << notProduced.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(UserDefaultsTest, AWholeFileStaysWhereItIs) {

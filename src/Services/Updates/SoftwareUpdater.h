@@ -34,6 +34,8 @@ public:
     ~SoftwareUpdater() override;
 
     bool isConfigured() const { return m_checker.isConfigured(); }
+    // Its settings file, for what was found damaged in it at the start.
+    const UpdateSettings& settings() const { return m_settings; }
     // True when a user-started check may begin now: an address is built in and nothing runs.
     bool canCheckForUpdates() const;
     // When a check last reached the feed, none if never.

@@ -17,48 +17,51 @@ QString UpdateSettings::standardFilePath() {
     return platform::UserFolders::configHome() + QStringLiteral("/Vantle/Updates.conf");
 }
 
-UpdateSettings::UpdateSettings(const QString& filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+UpdateSettings::UpdateSettings(const QString& filePath) : m_file(filePath) {}
 
 UpdateSettings::~UpdateSettings() = default;
 
+void UpdateSettings::store(const QString& key, const QVariant& value) {
+    if (!m_file.mayWrite())
+        return;
+    m_file.settings().setValue(key, value);
+    m_file.settings().sync();
+}
+
 bool UpdateSettings::automaticallyChecks() const {
-    return m_settings->value(kAutomaticallyChecks, true).toBool();
+    return m_file.settings().value(kAutomaticallyChecks, true).toBool();
 }
 
 void UpdateSettings::setAutomaticallyChecks(bool value) {
-    m_settings->setValue(kAutomaticallyChecks, value);
-    m_settings->sync();
+    store(kAutomaticallyChecks, value);
 }
 
 bool UpdateSettings::automaticallyDownloads() const {
-    return m_settings->value(kAutomaticallyDownloads, false).toBool();
+    return m_file.settings().value(kAutomaticallyDownloads, false).toBool();
 }
 
 void UpdateSettings::setAutomaticallyDownloads(bool value) {
-    m_settings->setValue(kAutomaticallyDownloads, value);
-    m_settings->sync();
+    store(kAutomaticallyDownloads, value);
 }
 
 std::optional<QDateTime> UpdateSettings::lastCheck() const {
-    const QDateTime date = QDateTime::fromString(m_settings->value(kLastCheck).toString(), Qt::ISODateWithMs);
+    const QDateTime date =
+        QDateTime::fromString(m_file.settings().value(kLastCheck).toString(), Qt::ISODateWithMs);
     if (!date.isValid())
         return std::nullopt;
     return date.toUTC();
 }
 
 void UpdateSettings::setLastCheck(const QDateTime& date) {
-    m_settings->setValue(kLastCheck, date.toUTC().toString(Qt::ISODateWithMs));
-    m_settings->sync();
+    store(kLastCheck, date.toUTC().toString(Qt::ISODateWithMs));
 }
 
 QString UpdateSettings::announcedVersion() const {
-    return m_settings->value(kAnnouncedVersion).toString();
+    return m_file.settings().value(kAnnouncedVersion).toString();
 }
 
 void UpdateSettings::setAnnouncedVersion(const QString& version) {
-    m_settings->setValue(kAnnouncedVersion, version);
-    m_settings->sync();
+    store(kAnnouncedVersion, version);
 }
 
 } // namespace vantle

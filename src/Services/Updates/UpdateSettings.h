@@ -1,17 +1,18 @@
 #pragma once
 
+#include "Platform/SettingsFile.h"
+
 #include <QDateTime>
 #include <QString>
-#include <memory>
+#include <QVariant>
 #include <optional>
-
-class QSettings;
 
 namespace vantle {
 
 // The update component's own settings, kept in a file of its own beside the user's settings:
 // whether it checks by itself, whether it then downloads a newer version by itself, and when a
-// check last succeeded. Main thread only.
+// check last succeeded. A damaged file is set aside as the user's settings are (SettingsFile).
+// Main thread only.
 class UpdateSettings {
 public:
     // $XDG_CONFIG_HOME/Vantle/Updates.conf
@@ -19,6 +20,12 @@ public:
 
     explicit UpdateSettings(const QString& filePath);
     ~UpdateSettings();
+
+    QString filePath() const { return m_file.path(); }
+    // Where a damaged file found at the start was set aside; empty when none was.
+    const QString& setAsidePath() const { return m_file.setAsidePath(); }
+    // When it could not be set aside: why, for a person; empty otherwise.
+    QString repairFailure() const { return m_file.repairFailure(); }
 
     // Checking is on until turned off: a build carries a feed address only when its maker wants
     // its users to hear of new versions. Downloading needs the user's yes.
@@ -37,7 +44,10 @@ public:
     void setAnnouncedVersion(const QString& version);
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    // Writes `value` under `key` when the file may be written.
+    void store(const QString& key, const QVariant& value);
+
+    platform::SettingsFile m_file;
 };
 
 } // namespace vantle

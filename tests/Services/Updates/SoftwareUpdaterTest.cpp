@@ -4,6 +4,8 @@
 #include "UpdateFeedServer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace vantle {
@@ -43,6 +45,34 @@ TEST(UpdateSettings, DefaultsAndValuesKeptAcrossInstances) {
 
     QSettings(path, QSettings::IniFormat).setValue(QStringLiteral("lastCheck"), QStringLiteral("yesterday"));
     EXPECT_FALSE(UpdateSettings(path).lastCheck());
+}
+
+// A damaged line costs no other setting: the file is set aside whole and what can be read of it,
+// above and below the line, stays in force; a change is saved beside it.
+TEST(UpdateSettings, ADamagedFileIsSetAsideAndItsReadableSettingsKept) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Updates.conf"));
+    const QByteArray damaged = "[General]\nautomaticallyChecks=false\n[[[[announcedVersion=2.0\n"
+                               "automaticallyDownloads=true\nlastCheck=2026-03-04T05:06:07.890Z\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    UpdateSettings settings(path);
+    ASSERT_TRUE(
+        QFileInfo(settings.setAsidePath()).fileName().startsWith(QStringLiteral("Updates (damaged ")));
+    QFile aside(settings.setAsidePath());
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+    settings.setAnnouncedVersion(QStringLiteral("2.1"));
+
+    const UpdateSettings next(path);
+    EXPECT_TRUE(next.setAsidePath().isEmpty());
+    EXPECT_FALSE(next.automaticallyChecks());
+    EXPECT_TRUE(next.automaticallyDownloads());
+    EXPECT_EQ(next.lastCheck(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890), Qt::UTC));
+    EXPECT_EQ(next.announcedVersion(), QStringLiteral("2.1"));
 }
 
 // What a check of the component's own does, by the settings and the feed.
