@@ -19,9 +19,9 @@ bool BinaryPropertyList::open() {
     const uint64_t count = m_reader.u64(trailer + 8).value_or(0);
     const uint64_t top = m_reader.u64(trailer + 16).value_or(0);
     const uint64_t table = m_reader.u64(trailer + 24).value_or(0);
-    if (m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1 || m_referenceSize > 8 ||
-        count > uint64_t(m_reader.size()) || table > uint64_t(m_reader.size()) ||
-        !m_reader.contains(qint64(table), qint64(count) * m_offsetSize))
+    if (m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1 || m_referenceSize > 8 || count == 0 ||
+        top >= count || count > uint64_t(trailer) || table < 8 || table > uint64_t(trailer) ||
+        qint64(count) * m_offsetSize > trailer - qint64(table))
         return false;
     m_count = qint64(count);
     m_table = qint64(table);
@@ -58,21 +58,6 @@ std::optional<std::pair<uint64_t, qint64>> BinaryPropertyList::contents(qint64 o
     if (!count)
         return std::nullopt;
     return std::pair{*count, offset + 2 + width};
-}
-
-bool BinaryPropertyList::holdsNul(qint64 offset, int unitSize) const {
-    const auto contents = this->contents(offset);
-    if (!contents || contents->first > uint64_t(m_reader.size()))
-        return false;
-    const std::optional<QByteArrayView> text =
-        m_reader.bytes(contents->second, qint64(contents->first) * unitSize);
-    if (!text)
-        return false;
-    for (qsizetype at = 0; at < text->size(); at += unitSize) {
-        if (unitSize == 1 ? text->at(at) == 0 : text->at(at) == 0 && text->at(at + 1) == 0)
-            return true;
-    }
-    return false;
 }
 
 std::optional<uint64_t> BinaryPropertyList::sized(qint64 at, int width) const {
