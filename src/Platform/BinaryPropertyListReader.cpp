@@ -68,8 +68,8 @@ QByteArray utf8Of(QByteArrayView units) {
 
 class Reader {
 public:
-    Reader(QByteArrayView bytes, qint64 budget)
-        : m_bytes(bytes), m_list(bytes), m_builder(budget, PropertyListBuilder::RepeatedKey::FirstWins) {}
+    Reader(QByteArrayView bytes, PropertyListBuilder::Caps caps)
+        : m_bytes(bytes), m_list(bytes), m_builder(caps, PropertyListBuilder::RepeatedKey::FirstWins) {}
 
     PropertyList read() {
         if (!m_list.open())
@@ -80,7 +80,7 @@ public:
             step = walk(root);
         }
         if (step == Step::Failed)
-            return PropertyList(m_builder.withinBudget() ? Refusal::NotAPropertyList : Refusal::TooCostly);
+            return PropertyList(m_builder.withinCaps() ? Refusal::NotAPropertyList : Refusal::TooCostly);
         return m_builder.finish(root);
     }
 
@@ -195,8 +195,9 @@ private:
         const uint64_t references = contents->first * (dictionary ? 2 : 1);
         if (!objectBytes(contents->second, references * uint64_t(m_list.referenceSize())))
             return false;
+        if (!m_builder.open())
+            return false;
         m_known.insert(offset, {});
-        m_builder.open();
         m_path.push_back(
             {offset, contents->second, contents->first, 0, dictionary, spentBefore, std::nullopt});
         return true;
@@ -264,8 +265,8 @@ private:
 
 } // namespace
 
-PropertyList read(QByteArrayView bytes, qint64 budget) {
-    return Reader(bytes, budget).read();
+PropertyList read(QByteArrayView bytes, PropertyListBuilder::Caps caps) {
+    return Reader(bytes, caps).read();
 }
 
 } // namespace vantle::platform::BinaryPropertyListReader

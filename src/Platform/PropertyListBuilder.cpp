@@ -33,8 +33,13 @@ qint32 PropertyListBuilder::finishBytes(PropertyList::Type type) {
     return node(type, m_bytesStart, m_bytes.size() - m_bytesStart);
 }
 
-void PropertyListBuilder::open() {
+bool PropertyListBuilder::open() {
+    if (qsizetype(m_open.size()) >= m_deepest) {
+        m_tooDeep = true;
+        return false;
+    }
     m_open.push_back({m_pendingElements.size(), m_pendingEntries.size()});
+    return true;
 }
 
 bool PropertyListBuilder::element(qint32 node) {

@@ -25,8 +25,14 @@ public:
     static constexpr qint64 kElementCost = qint64(sizeof(qint32));
     static constexpr qint64 kEntryCost = qint64(sizeof(qint64) * 3 + sizeof(qint32));
 
-    PropertyListBuilder(qint64 budget, RepeatedKey repeatedKey)
-        : m_budget(budget), m_repeatedKey(repeatedKey) {}
+    // What a list may cost: bytes charged, and containers open inside each other.
+    struct Caps {
+        qint64 cost = 0;
+        int nesting = 0;
+    };
+
+    PropertyListBuilder(Caps caps, RepeatedKey repeatedKey)
+        : m_budget(caps.cost), m_deepest(caps.nesting), m_repeatedKey(repeatedKey) {}
 
     // What has been charged so far; false from the charge that passes the budget on.
     qint64 spent() const { return m_spent; }
@@ -57,9 +63,12 @@ public:
     Text textOf(qint32 node) const { return {m_nodes[size_t(node)].first, m_nodes[size_t(node)].count}; }
     PropertyList::Type type(qint32 node) const { return m_nodes[size_t(node)].type; }
 
-    // A container: open it, give it its elements or its entries, close it; closing answers its
-    // node, -1 past the budget.
-    void open();
+    // A container: open it (false when it would lie deeper than the cap allows), give it its
+    // elements or its entries, close it; closing answers its node, -1 past the budget.
+    bool open();
+    // Whether nothing asked for passed a cap: a reader that stops tells a list too costly from
+    // one that is no property list by it.
+    bool withinCaps() const { return withinBudget() && !m_tooDeep; }
     bool element(qint32 node);
     bool entry(Text key, qint32 value);
     qint32 closeArray();
@@ -76,6 +85,8 @@ private:
     qint32 node(PropertyList::Type type, qint64 first, qint64 count);
 
     qint64 m_budget;
+    int m_deepest;
+    bool m_tooDeep = false;
     RepeatedKey m_repeatedKey;
     qint64 m_spent = 0;
     qsizetype m_bytesStart = 0;

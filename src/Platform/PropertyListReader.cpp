@@ -7,9 +7,10 @@
 namespace vantle::platform::PropertyListReader {
 
 PropertyList read(QByteArrayView bytes) {
-    const qint64 budget = qint64(bytes.size()) * kCostPerByte + kCostAllowance;
-    return BinaryPropertyList::isBinary(bytes) ? BinaryPropertyListReader::read(bytes, budget)
-                                               : XMLPropertyListReader::read(bytes, budget);
+    const PropertyListBuilder::Caps caps{qint64(bytes.size()) * kCostPerByte + kCostAllowance,
+                                         kDeepestNesting};
+    return BinaryPropertyList::isBinary(bytes) ? BinaryPropertyListReader::read(bytes, caps)
+                                               : XMLPropertyListReader::read(bytes, caps);
 }
 
 } // namespace vantle::platform::PropertyListReader

@@ -111,9 +111,9 @@ QByteArray dataOf(QByteArrayView text) {
 
 class Reader {
 public:
-    Reader(QByteArrayView bytes, qint64 budget)
+    Reader(QByteArrayView bytes, PropertyListBuilder::Caps caps)
         : m_xml(QByteArray::fromRawData(bytes.data(), bytes.size())),
-          m_builder(budget, PropertyListBuilder::RepeatedKey::LastWinsInFirstPlace) {
+          m_builder(caps, PropertyListBuilder::RepeatedKey::LastWinsInFirstPlace) {
         m_xml.setNamespaceProcessing(false);
     }
 
@@ -158,7 +158,7 @@ private:
     };
 
     PropertyList refusal() const {
-        return PropertyList(m_builder.withinBudget() ? Refusal::NotAPropertyList : Refusal::TooCostly);
+        return PropertyList(m_builder.withinCaps() ? Refusal::NotAPropertyList : Refusal::TooCostly);
     }
 
     bool insideText() const { return !m_open.empty() && m_open.back().element >= Element::String; }
@@ -170,8 +170,8 @@ private:
         if (*element == Element::Plist) {
             if (!m_open.empty())
                 return false;
-        } else if (*element == Element::Dictionary || *element == Element::Array) {
-            m_builder.open();
+        } else if ((*element == Element::Dictionary || *element == Element::Array) && !m_builder.open()) {
+            return false;
         } else if (*element == Element::Key && !m_open.empty() &&
                    m_open.back().element == Element::Dictionary) {
             if (m_open.back().key)
@@ -255,8 +255,8 @@ private:
 
 } // namespace
 
-PropertyList read(QByteArrayView bytes, qint64 budget) {
-    return Reader(bytes, budget).read();
+PropertyList read(QByteArrayView bytes, PropertyListBuilder::Caps caps) {
+    return Reader(bytes, caps).read();
 }
 
 } // namespace vantle::platform::XMLPropertyListReader

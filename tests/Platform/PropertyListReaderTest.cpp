@@ -253,14 +253,6 @@ TEST(PropertyListReader, RefusesWhatIsNoPropertyListAndSaysWhy) {
 // Shapes that cost libplist seconds, minutes or gigabytes: each is read with what it holds, or
 // refused once what it would build passes the cap.
 TEST(PropertyListReader, HostileShapesAreReadOrRefusedWithinTheCap) {
-    const auto deepest = [](Value value) {
-        int levels = 0;
-        while (value.isArray()) {
-            ++levels;
-            value = value.at(0);
-        }
-        return levels;
-    };
     const struct {
         const char* what;
         QByteArray bytes;
@@ -276,10 +268,8 @@ TEST(PropertyListReader, HostileShapesAreReadOrRefusedWithinTheCap) {
          }},
         {"one key 50,000 times (1.8 MB)", Hostile::repeatedKey(50000),
          [](const Value& root) { return root.size() == 1 && root.value("k").integer() == 49999u; }},
-        {"200,000 nested arrays in XML", Hostile::nestedXML(200000),
-         [&](const Value& root) { return deepest(root) == 200000; }},
-        {"200,000 nested arrays in binary form", Hostile::nestedBinary(200000),
-         [&](const Value& root) { return deepest(root) == 200000; }},
+        {"200,000 nested arrays in XML", Hostile::nestedXML(200000), {}},
+        {"200,000 nested arrays in binary form", Hostile::nestedBinary(200000), {}},
         {"one dictionary named by 300,000 offsets", Hostile::dictionaryNamedManyTimes(300000, 1000),
          [](const Value& root) {
              return root.size() == 1 && root.value("k").string() == QStringLiteral("v");
@@ -298,6 +288,27 @@ TEST(PropertyListReader, HostileShapesAreReadOrRefusedWithinTheCap) {
         } else {
             EXPECT_EQ(list.refusal(), Refusal::TooCostly);
         }
+    }
+}
+
+// Nesting costs no stack: lists nested as deep as the cap allows are read, one level more is
+// refused.
+TEST(PropertyListReader, ContainersNestedToTheCapAreRead) {
+    const auto deepest = [](Value value) {
+        int levels = 0;
+        while (value.isArray()) {
+            ++levels;
+            value = value.at(0);
+        }
+        return levels;
+    };
+    const int cap = PropertyListReader::kDeepestNesting;
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "XML");
+        const auto nested = binary ? Hostile::nestedBinary : Hostile::nestedXML;
+        const PropertyList atTheCap = PropertyListReader::read(nested(cap));
+        EXPECT_EQ(deepest(atTheCap.root()), cap);
+        EXPECT_EQ(PropertyListReader::read(nested(cap + 1)).refusal(), Refusal::TooCostly);
     }
 }
 

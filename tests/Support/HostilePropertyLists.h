@@ -55,10 +55,10 @@ struct Sample {
 };
 
 // Lists every reader of property lists from outside refuses, quickly and in little memory:
-// 200,000 nested arrays in XML and in binary form (read, but no reader wants a list at the top;
-// libplist's recursion overflowed the stack), 30 levels of shared references (2^31 nodes
+// 200,000 nested arrays in XML and in binary form (past the cap on nesting; libplist's recursion
+// overflowed the stack), 30 levels of shared references (2^31 nodes
 // copied), a string named thousands of times (92 KB that copied make a gigabyte) and dictionaries
-// overlapping in each other's keys (24 million entries); the last three past the reader's cap.
+// overlapping in each other's keys (24 million entries); the last three past the cap on cost.
 std::vector<Sample> refusedByEveryReader();
 
 // For a death test's child: 0 when `refused` holds for every one of those lists and none of them
