@@ -1,5 +1,7 @@
 #include "Platform/BinaryPropertyList.h"
 
+#include <algorithm>
+
 namespace vantle::platform {
 
 namespace {
@@ -51,10 +53,11 @@ std::optional<std::pair<uint64_t, qint64>> BinaryPropertyList::contents(qint64 o
     if (low != kCountFollows)
         return std::pair{uint64_t(low), offset + 1};
     const std::optional<uint8_t> integer = m_reader.u8(offset + 1);
-    if (!integer || (*integer >> 4) != kIntegerType || (*integer & 0xF) > 3)
+    if (!integer || (*integer >> 4) != kIntegerType || (*integer & 0xF) > 4)
         return std::nullopt;
+    // Sixteen bytes: the count is in the low eight.
     const int width = 1 << (*integer & 0xF);
-    const std::optional<uint64_t> count = sized(offset + 2, width);
+    const std::optional<uint64_t> count = sized(offset + 2 + std::max(0, width - 8), std::min(width, 8));
     if (!count)
         return std::nullopt;
     return std::pair{*count, offset + 2 + width};

@@ -31,22 +31,13 @@ quint64 bigEndian(QByteArrayView bytes) {
     return value;
 }
 
-// UTF-16 (big-endian) as UTF-8; a surrogate without its partner is left out.
+// UTF-16 (big-endian) as UTF-8, the way lists have always been read here: a leading surrogate
+// waits for the next trailing one, whatever comes between (a second leading one is passed over);
+// a trailing surrogate with none waiting is left out.
 QByteArray utf8Of(QByteArrayView units) {
     QByteArray out;
     out.reserve(units.size() * 3 / 2);
-    const auto unit = [&](qsizetype at) {
-        return char16_t(uint8_t(units[at]) << 8 | uint8_t(units[at + 1]));
-    };
-    for (qsizetype at = 0; at + 1 < units.size(); at += 2) {
-        char32_t code = unit(at);
-        if (code >= 0xD800 && code <= 0xDBFF && at + 3 < units.size() && unit(at + 2) >= 0xDC00 &&
-            unit(at + 2) <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
-            at += 2;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            continue;
-        }
+    const auto append = [&](char32_t code) {
         if (code < 0x80) {
             out.append(char(code));
         } else if (code < 0x800) {
@@ -61,6 +52,20 @@ QByteArray utf8Of(QByteArrayView units) {
             out.append(char(0x80 | (code >> 12 & 0x3F)));
             out.append(char(0x80 | (code >> 6 & 0x3F)));
             out.append(char(0x80 | (code & 0x3F)));
+        }
+    };
+    std::optional<char32_t> waiting;
+    for (qsizetype at = 0; at + 1 < units.size(); at += 2) {
+        const char32_t unit = char32_t(uint8_t(units[at]) << 8 | uint8_t(units[at + 1]));
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (!waiting)
+                waiting = 0x10000 + ((unit & 0x3FF) << 10);
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            if (waiting)
+                append(*waiting + (unit & 0x3FF));
+            waiting.reset();
+        } else {
+            append(unit);
         }
     }
     return out;
@@ -106,7 +111,7 @@ private:
     // (Done, `node` set), or a container opened on the stack (Opened).
     Step follow(uint64_t reference, qint32& node) {
         const std::optional<qint64> offset = m_list.objectOffset(reference);
-        if (!offset || *offset < 8 || *offset >= m_list.table())
+        if (!offset || *offset >= m_list.table())
             return Step::Failed;
         if (const auto known = m_known.constFind(*offset); known != m_known.cend()) {
             if (known->node < 0 || !m_builder.chargeAgain(known->cost))
@@ -167,7 +172,8 @@ private:
         }
         case kUIDType: {
             const std::optional<QByteArrayView> bytes = objectBytes(offset + 1, low + 1u);
-            return bytes && bytes->size() <= 8 ? m_builder.scalar(Type::UID, bigEndian(*bytes)) : -1;
+            return bytes ? m_builder.scalar(Type::UID, bigEndian(bytes->last(std::min<qsizetype>(8, bytes->size()))))
+                         : -1;
         }
         case kDataType:
         case BinaryPropertyList::kASCIIStringType:

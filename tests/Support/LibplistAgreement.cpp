@@ -2,7 +2,9 @@
 
 #include "Platform/PropertyListTree.h"
 
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +18,18 @@ using platform::PropertyList;
 using Value = PropertyList::Value;
 using Type = PropertyList::Type;
 
+// libplist keeps XML text as its bytes; QXmlStreamReader reads bytes that are no UTF-8 as
+// U+FFFD (as QString::fromUtf8 reads them in every caller) and ends lines with LF alone, as XML
+// asks. Applied to both readings when their bytes differ.
+QByteArray asCallersReadIt(QByteArrayView text) {
+    QString read = QString::fromUtf8(text);
+    read.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return read.toUtf8();
+}
+
 bool sameText(QByteArrayView ours, const char* theirs, uint64_t length) {
     const QByteArrayView libplist(theirs, qsizetype(length));
-    if (ours == libplist)
+    if (ours == libplist || asCallersReadIt(ours) == asCallersReadIt(libplist))
         return true;
     const qsizetype nul = ours.indexOf('\0');
     return nul >= 0 && ours.first(nul) == libplist;
@@ -52,8 +63,10 @@ QString difference(plist_t theirs, const Value& ours, const QString& path) {
                 std::free(key);
                 break;
             }
-            keys.insert(QByteArray(key));
-            const Value mine = ours.value(key);
+            keys.insert(asCallersReadIt(key));
+            Value mine = ours.value(key);
+            if (!mine)
+                mine = ours.value(asCallersReadIt(key));
             found = mine ? difference(plist_dict_get_item(theirs, key), mine,
                                       path + QLatin1Char('/') + QString::fromUtf8(key))
                          : at("a key missing");
@@ -132,6 +145,11 @@ QString libplistDisagreement(QByteArrayView bytes, const platform::PropertyList&
     plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
     const platform::PropertyListTree theirs(root);
     if (!theirs)
+        return {};
+    // libplist reads XML as UTF-8 whatever its declaration says; ours decodes what it declares.
+    static const QRegularExpression kOtherEncoding(QStringLiteral(R"(^<\?xml[^>]*encoding=["'](?!utf-8["'])[^"']*)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    if (kOtherEncoding.match(QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 200)))).hasMatch())
         return {};
     if (!ours.root())
         return QStringLiteral("refused (%1) a list libplist reads").arg(int(ours.refusal()));
