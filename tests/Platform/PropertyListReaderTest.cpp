@@ -144,7 +144,7 @@ TEST(PropertyListReader, ReadsTheValuesOfAHandWrittenList) {
 }
 
 // The information list of an app 48 containers deep, with 20,000 records at the bottom, as a
-// writer of binary lists that shares equal keys writes it (383 KB): within every cap.
+// writer of binary lists that shares equal keys and values writes it: within every cap.
 TEST(PropertyListReader, ReadsAnInformationList48LevelsDeepInBothForms) {
     for (const bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "binary" : "XML");
@@ -162,8 +162,11 @@ TEST(PropertyListReader, ReadsAnInformationList48LevelsDeepInBothForms) {
         ASSERT_TRUE(value.isArray());
         EXPECT_EQ(levels + 1, 48);
         ASSERT_EQ(value.size(), 20000);
-        EXPECT_EQ(value.at(19999).value("name").string(), QStringLiteral("record 19999"));
-        EXPECT_EQ(value.at(19999).value("index").integer(), 19999u);
+        const Value last = value.at(19999); // 0b100111000011111
+        EXPECT_EQ(last.value("index").integer(), 19999u);
+        EXPECT_EQ(last.value("flag4").boolean(), true);
+        EXPECT_EQ(last.value("flag5").boolean(), false);
+        EXPECT_EQ(last.size(), 9);
         EXPECT_LE(list.cost(), capOf(bytes));
     }
 }

@@ -216,6 +216,13 @@ QByteArray overlappingDictionaries(int dictionaries, int entries) {
     return list.bytes(table, 0);
 }
 
+namespace {
+
+// Flags of each record of the deep information list: their keys and values are shared.
+constexpr int kFlags = 8;
+
+} // namespace
+
 QByteArray deepInfoPlistXML(int levels, int records) {
     QByteArray out = "<dict><key>CFBundleIdentifier</key><string>com.example.deep</string>"
                      "<key>CFBundleExecutable</key><string>Deep</string><key>Nested</key>";
@@ -223,10 +230,14 @@ QByteArray deepInfoPlistXML(int levels, int records) {
         out += QByteArray("<dict><key>level</key><integer>") + QByteArray::number(level) +
                QByteArray("</integer><key>inner</key>");
     out += "<array>";
-    for (int record = 0; record < records; ++record)
-        out += QByteArray("<dict><key>name</key><string>record ") + QByteArray::number(record) +
-               QByteArray("</string><key>index</key><integer>") + QByteArray::number(record) +
-               QByteArray("</integer></dict>");
+    for (int record = 0; record < records; ++record) {
+        out += QByteArray("<dict><key>index</key><integer>") + QByteArray::number(record) +
+               QByteArray("</integer>");
+        for (int flag = 0; flag < kFlags; ++flag)
+            out += QByteArray("<key>flag") + QByteArray::number(flag) + QByteArray("</key>") +
+                   QByteArray((record >> flag & 1) ? "<true/>" : "<false/>");
+        out += "</dict>";
+    }
     out += "</array>";
     for (int level = 1; level < levels - 2; ++level)
         out += "</dict>";
@@ -235,7 +246,7 @@ QByteArray deepInfoPlistXML(int levels, int records) {
 
 QByteArray deepInfoPlistBinary(int levels, int records) {
     // Objects in the order a writer that names each key and value once would lay them down.
-    const uint64_t count = 7 + uint64_t(levels) * 2 + uint64_t(records) * 3;
+    const uint64_t count = 20 + uint64_t(levels) * 2 + uint64_t(records) * 2;
     BinaryList list{count};
     std::vector<qint64> table(8);
     enum : uint64_t {
@@ -255,18 +266,28 @@ QByteArray deepInfoPlistBinary(int levels, int records) {
     table[kNestedKey] = list.text("Nested");
     table[kLevelKey] = list.text("level");
     table[kInnerKey] = list.text("inner");
-    const uint64_t nameKey = table.size();
-    table.push_back(list.text("name"));
     const uint64_t indexKey = table.size();
     table.push_back(list.text("index"));
+    std::vector<uint64_t> flagKeys;
+    for (int flag = 0; flag < kFlags; ++flag) {
+        flagKeys.push_back(table.size());
+        table.push_back(list.text(QByteArray("flag") + QByteArray::number(flag)));
+    }
+    const uint64_t no = table.size();
+    table.push_back(list.raw(QByteArray(1, char(0x08))));
+    const uint64_t yes = table.size();
+    table.push_back(list.raw(QByteArray(1, char(0x09))));
     std::vector<uint64_t> recordObjects;
     for (int record = 0; record < records; ++record) {
-        const uint64_t name = table.size();
-        table.push_back(list.text(QByteArray("record ") + QByteArray::number(record)));
         const uint64_t index = table.size();
         table.push_back(list.integer(uint32_t(record)));
+        std::vector<uint64_t> references{indexKey};
+        references.insert(references.end(), flagKeys.begin(), flagKeys.end());
+        references.push_back(index);
+        for (int flag = 0; flag < kFlags; ++flag)
+            references.push_back((record >> flag & 1) ? yes : no);
         recordObjects.push_back(table.size());
-        table.push_back(list.dictionary({nameKey, indexKey, name, index}));
+        table.push_back(list.dictionary(references));
     }
     uint64_t inner = table.size();
     table.push_back(list.array(recordObjects));

@@ -44,8 +44,9 @@ QByteArray overlappingDictionaries(int dictionaries, int entries);
 
 // A real-looking information list `levels` containers deep: the top dictionary names the app
 // ("com.example.deep", executable "Deep") and under "Nested" holds dictionaries {level, inner}
-// down to an array of `records` records {name: "record N", index: N}. In XML, and in binary
-// form with each key and value written once, as a writer that shares equal objects does.
+// down to an array of `records` records {index: N, flag0...flag7: the bits of N}. In XML, and in
+// binary form with each key and value written once, as a writer that shares equal objects does:
+// many nodes to a byte, deep down, which a rule on the sum of the nodes' depths refused.
 QByteArray deepInfoPlistXML(int levels, int records);
 QByteArray deepInfoPlistBinary(int levels, int records);
 
