@@ -37,10 +37,10 @@ std::optional<Element> elementNamed(QStringView name) {
     return std::nullopt;
 }
 
-// Integers as the Mac's own lists and libplist read them: an optional sign, then a number in
-// the C language's notation (0x for hexadecimal, a leading 0 for octal), cut at the first byte
-// that is no digit; past 64 bits, the largest. A negative one keeps its two's complement.
-quint64 integerOf(QByteArray text) {
+// Integers as lists have always been read here: an optional sign, then a number in the C
+// language's notation (0x for hexadecimal, a leading 0 for octal), cut at the first byte that is
+// no digit; past 64 bits, the largest. A negative one keeps its two's complement.
+quint64 integerOf(const QByteArray& text) {
     const char* digits = text.constData();
     bool negative = false;
     if (*digits == '-' || *digits == '+') {
