@@ -172,7 +172,8 @@ private:
         }
         case kUIDType: {
             const std::optional<QByteArrayView> bytes = objectBytes(offset + 1, low + 1u);
-            return bytes ? m_builder.scalar(Type::UID, bigEndian(bytes->last(std::min<qsizetype>(8, bytes->size()))))
+            return bytes ? m_builder.scalar(Type::UID,
+                                            bigEndian(bytes->last(std::min<qsizetype>(8, bytes->size()))))
                          : -1;
         }
         case kDataType:

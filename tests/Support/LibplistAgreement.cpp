@@ -147,9 +147,11 @@ QString libplistDisagreement(QByteArrayView bytes, const platform::PropertyList&
     if (!theirs)
         return {};
     // libplist reads XML as UTF-8 whatever its declaration says; ours decodes what it declares.
-    static const QRegularExpression kOtherEncoding(QStringLiteral(R"(^<\?xml[^>]*encoding=["'](?!utf-8["'])[^"']*)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-    if (kOtherEncoding.match(QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 200)))).hasMatch())
+    static const QRegularExpression kOtherEncoding(
+        QStringLiteral(R"(^<\?xml[^>]*encoding=["'](?!utf-8["'])[^"']*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (kOtherEncoding.match(QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 200))))
+            .hasMatch())
         return {};
     if (!ours.root())
         return QStringLiteral("refused (%1) a list libplist reads").arg(int(ours.refusal()));
