@@ -1,4 +1,4 @@
-// libFuzzer entry for the Info.plist reader (XML or binary, through libplist): any bytes must
+// libFuzzer entry for the Info.plist reader (XML or binary, through PropertyListReader): any bytes must
 // give the known strings or nothing.
 #include "AppBundle/InfoPlist.h"
 

@@ -1,7 +1,7 @@
 #include "AppBundle/InfoPlist.h"
 
 #include "Platform/ConfinedFile.h"
-#include "Platform/PropertyListTree.h"
+#include "Platform/PropertyListReader.h"
 
 namespace vantle::InfoPlist {
 
@@ -22,22 +22,14 @@ std::optional<Strings> parse(const QByteArray& bytes) {
 std::optional<Strings> parse(const QByteArray& bytes, const QStringList& keys) {
     if (bytes.isEmpty() || bytes.size() > kLargestSize)
         return std::nullopt;
-    const platform::PropertyListTree root =
-        platform::parsePropertyList(bytes.constData(), std::size_t(bytes.size()));
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+    const platform::PropertyList list = platform::PropertyListReader::read(bytes);
+    const platform::PropertyList::Value root = list.root();
+    if (!root.isDictionary())
         return std::nullopt;
-
-    // A lookup by key compares the stored keys in place; iterating the dictionary would copy
-    // every key, which is where libplist asserts on a key with U+0000 inside.
     Strings strings;
     for (const QString& key : keys) {
-        const plist_t value = plist_dict_get_item(root.get(), key.toUtf8().constData());
-        if (!value || plist_get_node_type(value) != PLIST_STRING)
-            continue;
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(value, &length);
-        if (text)
-            strings.insert(key, QString::fromUtf8(text, qsizetype(length)));
+        if (const std::optional<QString> text = root.value(key.toUtf8()).string())
+            strings.insert(key, *text);
     }
     return strings;
 }

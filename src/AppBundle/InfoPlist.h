@@ -19,10 +19,8 @@ inline constexpr qint64 kLargestSize = 16 * 1024 * 1024;
 const QStringList& knownKeys();
 
 // The string values of the known keys in the top-level dictionary. A key that is absent or holds
-// another type is left out. None when the bytes are no property list or their top level is not a
-// dictionary. Only the known keys are looked up: the other keys are never copied out, so a
-// hostile key (UTF-16 holding U+0000, on which libplist 2.2 asserts when it copies a key) cannot
-// stop the application.
+// another type is left out. None when the bytes are no property list, cost more to read than
+// PropertyListReader allows, or their top level is not a dictionary.
 std::optional<Strings> parse(const QByteArray& bytes);
 // The same for the given keys of any property list whose top level is a dictionary (the image
 // facts of "hdiutil imageinfo -plist", say).

@@ -1,5 +1,7 @@
 #include "Platform/BinaryPropertyList.h"
 
+#include <algorithm>
+
 namespace vantle::platform {
 
 namespace {
@@ -19,9 +21,9 @@ bool BinaryPropertyList::open() {
     const uint64_t count = m_reader.u64(trailer + 8).value_or(0);
     const uint64_t top = m_reader.u64(trailer + 16).value_or(0);
     const uint64_t table = m_reader.u64(trailer + 24).value_or(0);
-    if (m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1 || m_referenceSize > 8 ||
-        count > uint64_t(m_reader.size()) || table > uint64_t(m_reader.size()) ||
-        !m_reader.contains(qint64(table), qint64(count) * m_offsetSize))
+    if (m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1 || m_referenceSize > 8 || count == 0 ||
+        top >= count || count > uint64_t(trailer) || table < 8 || table > uint64_t(trailer) ||
+        qint64(count) * m_offsetSize > trailer - qint64(table))
         return false;
     m_count = qint64(count);
     m_table = qint64(table);
@@ -51,28 +53,14 @@ std::optional<std::pair<uint64_t, qint64>> BinaryPropertyList::contents(qint64 o
     if (low != kCountFollows)
         return std::pair{uint64_t(low), offset + 1};
     const std::optional<uint8_t> integer = m_reader.u8(offset + 1);
-    if (!integer || (*integer >> 4) != kIntegerType || (*integer & 0xF) > 3)
+    if (!integer || (*integer >> 4) != kIntegerType || (*integer & 0xF) > 4)
         return std::nullopt;
+    // Sixteen bytes: the count is in the low eight.
     const int width = 1 << (*integer & 0xF);
-    const std::optional<uint64_t> count = sized(offset + 2, width);
+    const std::optional<uint64_t> count = sized(offset + 2 + std::max(0, width - 8), std::min(width, 8));
     if (!count)
         return std::nullopt;
     return std::pair{*count, offset + 2 + width};
-}
-
-bool BinaryPropertyList::holdsNul(qint64 offset, int unitSize) const {
-    const auto contents = this->contents(offset);
-    if (!contents || contents->first > uint64_t(m_reader.size()))
-        return false;
-    const std::optional<QByteArrayView> text =
-        m_reader.bytes(contents->second, qint64(contents->first) * unitSize);
-    if (!text)
-        return false;
-    for (qsizetype at = 0; at < text->size(); at += unitSize) {
-        if (unitSize == 1 ? text->at(at) == 0 : text->at(at) == 0 && text->at(at + 1) == 0)
-            return true;
-    }
-    return false;
 }
 
 std::optional<uint64_t> BinaryPropertyList::sized(qint64 at, int width) const {

@@ -26,13 +26,16 @@ public:
 
     static bool isBinary(QByteArrayView bytes) { return bytes.startsWith("bplist00"); }
 
-    // Reads the trailer; false when it cannot be what it says.
+    // Reads the trailer; false when it cannot be what it says: no objects, a top object that is
+    // none of them, an offset table outside the bytes between the header and the trailer.
     bool open();
 
     qint64 size() const { return m_reader.size(); }
     qint64 count() const { return m_count; }
     uint64_t topObject() const { return m_topObject; }
     int referenceSize() const { return m_referenceSize; }
+    // Where the offset table starts; the objects lie before it.
+    qint64 table() const { return m_table; }
 
     // Where object number `object` starts, when the offset table names a place inside the file.
     std::optional<qint64> objectOffset(uint64_t object) const;
@@ -42,9 +45,6 @@ public:
     std::optional<std::pair<uint64_t, qint64>> contents(qint64 offset) const;
     // The object number stored at `at`, one reference wide.
     std::optional<uint64_t> reference(qint64 at) const { return sized(at, m_referenceSize); }
-
-    // Whether the string object at `offset` holds a NUL character (units of 1 or 2 bytes).
-    bool holdsNul(qint64 offset, int unitSize) const;
 
 private:
     std::optional<uint64_t> sized(qint64 at, int width) const;

@@ -24,6 +24,10 @@ const InfoPlist::Strings kSampleStrings{
     {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Café")},
     {QStringLiteral("CFBundleVersion"), QStringLiteral("42")}};
 
+const InfoPlist::Strings kDeepStrings{
+    {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.deep")},
+    {QStringLiteral("CFBundleExecutable"), QStringLiteral("Deep")}};
+
 TEST(InfoPlist, ParsesTheTopLevelStringsOfEveryFormatAndRefusesTheRest) {
     const QByteArray binary = plistBytes(kSampleEntries, true);
     const struct {
@@ -33,6 +37,10 @@ TEST(InfoPlist, ParsesTheTopLevelStringsOfEveryFormatAndRefusesTheRest) {
     } cases[] = {
         {"xml", plistBytes(kSampleEntries, false), kSampleStrings},
         {"binary", binary, kSampleStrings},
+        {"48 levels deep with 20,000 records, XML", test::HostilePropertyLists::deepInfoPlistXML(48, 20000),
+         kDeepStrings},
+        {"48 levels deep with 20,000 records, binary",
+         test::HostilePropertyLists::deepInfoPlistBinary(48, 20000), kDeepStrings},
         {"empty dictionary", plistBytes({}, true), InfoPlist::Strings{}},
         {"top level is an array",
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>",

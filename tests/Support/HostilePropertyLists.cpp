@@ -1,5 +1,6 @@
 #include "Support/HostilePropertyLists.h"
 
+#include <QStringBuilder>
 #include <cstdint>
 #include <sys/resource.h>
 #include <vector>
@@ -37,12 +38,19 @@ public:
         m_objects += ascii;
         return at;
     }
-    qint64 integer(uint8_t value) {
+    qint64 integer(uint32_t value) {
         const qint64 at = start();
-        m_objects.append(char(0x10));
-        m_objects.append(char(value));
+        m_objects.append(char(0x12));
+        appendSized(m_objects, value, 4);
         return at;
     }
+    // Bytes laid down as they are: objects whose bytes overlap others'.
+    qint64 raw(const QByteArray& bytes) {
+        const qint64 at = start();
+        m_objects += bytes;
+        return at;
+    }
+    int referenceSize() const { return m_referenceSize; }
 
     QByteArray bytes(const std::vector<qint64>& offsetTable, uint64_t topObject) const {
         QByteArray out = m_objects;
@@ -142,10 +150,165 @@ QByteArray dictionaryNamedManyTimes(int names, int entries, bool keyWithNul) {
     return list.bytes(table, 0);
 }
 
+QByteArray sharedLeaf(int references, int length) {
+    BinaryList list{uint64_t(references) + 2};
+    const qint64 array = list.array(std::vector<uint64_t>(size_t(references), 1));
+    return list.bytes({array, list.text(QByteArray(length, 'x'))}, 0);
+}
+
+namespace {
+
+QByteArray xmlList(const QByteArray& value) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">") + value +
+           QByteArray("</plist>\n");
+}
+
+} // namespace
+
+QByteArray entityReferences(int count) {
+    QByteArray text;
+    text.reserve(qsizetype(count) * 5);
+    for (int at = 0; at < count; ++at)
+        text += "&amp;";
+    return xmlList(QByteArray("<string>") + text + QByteArray("</string>"));
+}
+
+QByteArray collidingKeys(int blocks) {
+    QByteArray entries;
+    for (uint32_t key = 0; key < (1u << blocks); ++key) {
+        entries += "<key>";
+        for (int block = 0; block < blocks; ++block)
+            entries += (key >> block & 1) ? "B@" : "Aa";
+        entries += "</key><true/>";
+    }
+    return xmlList(QByteArray("<dict>") + entries + QByteArray("</dict>"));
+}
+
+QByteArray repeatedKey(int count) {
+    QByteArray entries;
+    entries.reserve(qsizetype(count) * 40);
+    for (int at = 0; at < count; ++at)
+        entries += QByteArray("<key>k</key><integer>") + QByteArray::number(at) + QByteArray("</integer>");
+    return xmlList(QByteArray("<dict>") + entries + QByteArray("</dict>"));
+}
+
+QByteArray overlappingDictionaries(int dictionaries, int entries) {
+    // With references two bytes wide, a header (0xDF, a two-byte integer follows: 0x11, then the
+    // count) reads as two references: 0xDF11 and the count, both made strings.
+    constexpr uint64_t kHeaderAsReference = 0xDF11;
+    BinaryList list{kHeaderAsReference + 1};
+    std::vector<uint64_t> named;
+    for (int at = 0; at < dictionaries; ++at)
+        named.push_back(uint64_t(at) + 2);
+    const qint64 root = list.array(named);
+    const qint64 key = list.text("k");
+    QByteArray run;
+    for (int block = 0; block < dictionaries + entries; ++block) {
+        run.append(char(0xDF));
+        run.append(char(0x11));
+        appendSized(run, uint64_t(entries), 2);
+    }
+    const qint64 headers = list.raw(run);
+    std::vector<qint64> table(kHeaderAsReference + 1, key);
+    table[0] = root;
+    for (int at = 0; at < dictionaries; ++at)
+        table[size_t(at) + 2] = headers + 4 * at;
+    return list.bytes(table, 0);
+}
+
+namespace {
+
+// Flags of each record of the deep information list: their keys and values are shared.
+constexpr int kFlags = 8;
+
+} // namespace
+
+QByteArray deepInfoPlistXML(int levels, int records) {
+    QByteArray out = "<dict><key>CFBundleIdentifier</key><string>com.example.deep</string>"
+                     "<key>CFBundleExecutable</key><string>Deep</string><key>Nested</key>";
+    for (int level = 1; level < levels - 2; ++level)
+        out += QByteArray("<dict><key>level</key><integer>") + QByteArray::number(level) +
+               QByteArray("</integer><key>inner</key>");
+    out += "<array>";
+    for (int record = 0; record < records; ++record) {
+        out += QByteArray("<dict><key>index</key><integer>") + QByteArray::number(record) +
+               QByteArray("</integer>");
+        for (int flag = 0; flag < kFlags; ++flag)
+            out += QByteArray("<key>flag") + QByteArray::number(flag) + QByteArray("</key>") +
+                   QByteArray((record >> flag & 1) ? "<true/>" : "<false/>");
+        out += "</dict>";
+    }
+    out += "</array>";
+    for (int level = 1; level < levels - 2; ++level)
+        out += "</dict>";
+    return xmlList(out + QByteArray("</dict>"));
+}
+
+QByteArray deepInfoPlistBinary(int levels, int records) {
+    // Objects in the order a writer that names each key and value once would lay them down.
+    const uint64_t count = 20 + uint64_t(levels) * 2 + uint64_t(records) * 2;
+    BinaryList list{count};
+    std::vector<qint64> table(8);
+    enum : uint64_t {
+        kTop,
+        kIdentifierKey,
+        kIdentifier,
+        kExecutableKey,
+        kExecutable,
+        kNestedKey,
+        kLevelKey,
+        kInnerKey
+    };
+    table[kIdentifierKey] = list.text("CFBundleIdentifier");
+    table[kIdentifier] = list.text("com.example.deep");
+    table[kExecutableKey] = list.text("CFBundleExecutable");
+    table[kExecutable] = list.text("Deep");
+    table[kNestedKey] = list.text("Nested");
+    table[kLevelKey] = list.text("level");
+    table[kInnerKey] = list.text("inner");
+    const uint64_t indexKey = table.size();
+    table.push_back(list.text("index"));
+    std::vector<uint64_t> flagKeys;
+    for (int flag = 0; flag < kFlags; ++flag) {
+        flagKeys.push_back(table.size());
+        table.push_back(list.text(QByteArray("flag") + QByteArray::number(flag)));
+    }
+    const uint64_t no = table.size();
+    table.push_back(list.raw(QByteArray(1, char(0x08))));
+    const uint64_t yes = table.size();
+    table.push_back(list.raw(QByteArray(1, char(0x09))));
+    std::vector<uint64_t> recordObjects;
+    for (int record = 0; record < records; ++record) {
+        const uint64_t index = table.size();
+        table.push_back(list.integer(uint32_t(record)));
+        std::vector<uint64_t> references{indexKey};
+        references.insert(references.end(), flagKeys.begin(), flagKeys.end());
+        references.push_back(index);
+        for (int flag = 0; flag < kFlags; ++flag)
+            references.push_back((record >> flag & 1) ? yes : no);
+        recordObjects.push_back(table.size());
+        table.push_back(list.dictionary(references));
+    }
+    uint64_t inner = table.size();
+    table.push_back(list.array(recordObjects));
+    for (int level = levels - 3; level >= 1; --level) {
+        const uint64_t number = table.size();
+        table.push_back(list.integer(uint32_t(level)));
+        const uint64_t dictionary = table.size();
+        table.push_back(list.dictionary({kLevelKey, kInnerKey, number, inner}));
+        inner = dictionary;
+    }
+    table[kTop] =
+        list.dictionary({kIdentifierKey, kExecutableKey, kNestedKey, kIdentifier, kExecutable, inner});
+    return list.bytes(table, kTop);
+}
+
 std::vector<Sample> refusedByEveryReader() {
     return {{"200,000 nested arrays in XML", nestedXML(200000)},
             {"200,000 nested arrays in binary form", nestedBinary(200000)},
-            {"30 levels of shared references", sharedReferences(30)}};
+            {"30 levels of shared references", sharedReferences(30)},
+            {"a 32 KiB string named 30,000 times", sharedLeaf(30000, 32 << 10)},
+            {"3,000 dictionaries inside each other's keys", overlappingDictionaries(3000, 8000)}};
 }
 
 int firstAccepted(const std::function<bool(const QByteArray&)>& refused) {

@@ -4,6 +4,7 @@
 #include "Platform/ConfinedFile.h"
 #include "Platform/Localization.h"
 #include "Platform/PropertyListData.h"
+#include "Platform/PropertyListReader.h"
 #include "Platform/PropertyListTree.h"
 
 #include <QRegularExpression>
@@ -67,50 +68,20 @@ qint64 whole(double value) {
 constexpr std::uint64_t kColorBackground = 1;
 constexpr std::uint64_t kPictureBackground = 2;
 
-platform::PropertyListTree dictionaryOf(const QByteArray& bytes) {
-    platform::PropertyListTree tree =
-        platform::parsePropertyList(bytes.constData(), std::size_t(bytes.size()));
-    if (tree && plist_get_node_type(tree.get()) != PLIST_DICT)
-        tree.reset();
-    return tree;
-}
+using Value = platform::PropertyList::Value;
 
 // A number stored as a real or an unsigned integer (Finder writes either for the same key).
-std::optional<double> number(plist_t dictionary, const char* key) {
-    plist_t node = plist_dict_get_item(dictionary, key);
-    if (!node)
-        return std::nullopt;
-    double value = 0;
-    switch (plist_get_node_type(node)) {
-    case PLIST_REAL:
-        plist_get_real_val(node, &value);
-        break;
-    case PLIST_UINT: {
-        uint64_t whole = 0;
-        plist_get_uint_val(node, &whole);
-        value = double(whole);
-        break;
-    }
-    default:
-        return std::nullopt;
-    }
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+std::optional<double> number(const Value& dictionary, const char* key) {
+    const Value node = dictionary.value(key);
+    std::optional<double> value = node.real();
+    if (const std::optional<quint64> whole = node.integer())
+        value = double(*whole);
+    return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
-std::optional<double> size(plist_t dictionary, const char* key) {
+std::optional<double> size(const Value& dictionary, const char* key) {
     const std::optional<double> value = number(dictionary, key);
     return value && *value >= 1 ? value : std::nullopt;
-}
-
-// The bytes of a data value, or the UTF-8 bytes of a string value; none for any other type.
-std::optional<QByteArray> bytesOf(plist_t dictionary, const char* key, plist_type type) {
-    plist_t node = plist_dict_get_item(dictionary, key);
-    if (!node || plist_get_node_type(node) != type)
-        return std::nullopt;
-    uint64_t length = 0;
-    const char* bytes =
-        type == PLIST_DATA ? plist_get_data_ptr(node, &length) : plist_get_string_ptr(node, &length);
-    return QByteArray(bytes, qsizetype(length));
 }
 
 QString canonical(const QString& name) {
@@ -168,14 +139,13 @@ QByteArray iconView(const IconView& view) {
 }
 
 std::optional<WindowFrame> readBrowserWindow(const QByteArray& bwsp) {
-    const platform::PropertyListTree settings = dictionaryOf(bwsp);
-    const std::optional<QByteArray> bounds =
-        settings ? bytesOf(settings.get(), "WindowBounds", PLIST_STRING) : std::nullopt;
+    const platform::PropertyList list = platform::PropertyListReader::read(bwsp);
+    const std::optional<QString> bounds = list.root().value("WindowBounds").string();
     if (!bounds)
         return std::nullopt;
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*\{\s*\{\s*(-?[\d.]+)\s*,\s*(-?[\d.]+)\s*\}\s*,\s*\{\s*([\d.]+)\s*,\s*([\d.]+)\s*\}\s*\}\s*$)"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(*bounds));
+    const QRegularExpressionMatch match = pattern.match(*bounds);
     if (!match.hasMatch())
         return std::nullopt;
     double numbers[4];
@@ -195,18 +165,19 @@ std::optional<WindowFrame> readBrowserWindow(const QByteArray& bwsp) {
 }
 
 std::optional<StoredIconView> readIconView(const QByteArray& icvp) {
-    const platform::PropertyListTree settings = dictionaryOf(icvp);
-    if (!settings)
+    const platform::PropertyList list = platform::PropertyListReader::read(icvp);
+    const Value settings = list.root();
+    if (!settings.isDictionary())
         return std::nullopt;
     StoredIconView view;
-    view.iconSize = size(settings.get(), "iconSize");
-    view.textSize = size(settings.get(), "textSize");
-    const std::optional<double> type = number(settings.get(), "backgroundType");
+    view.iconSize = size(settings, "iconSize");
+    view.textSize = size(settings, "textSize");
+    const std::optional<double> type = number(settings, "backgroundType");
     if (type == double(kPictureBackground)) {
-        view.backgroundImageAlias = bytesOf(settings.get(), "backgroundImageAlias", PLIST_DATA);
+        view.backgroundImageAlias = settings.value("backgroundImageAlias").data();
     } else if (type == double(kColorBackground)) {
         const auto component = [&](const char* key) {
-            return std::clamp(number(settings.get(), key).value_or(1.0), 0.0, 1.0);
+            return std::clamp(number(settings, key).value_or(1.0), 0.0, 1.0);
         };
         view.backgroundColor =
             StoredIconView::Color{component("backgroundColorRed"), component("backgroundColorGreen"),

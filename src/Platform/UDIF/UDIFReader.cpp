@@ -2,7 +2,7 @@
 
 #include "Platform/Binary/ByteOrder.h"
 #include "Platform/Localization.h"
-#include "Platform/PropertyListTree.h"
+#include "Platform/PropertyListReader.h"
 #include "Platform/UDIF/CRC32.h"
 #include "Platform/UDIF/PartitionMap.h"
 #include "Platform/UDIF/UDIFError.h"
@@ -32,15 +32,9 @@ constexpr uint64_t kMaxExpansion = 1032;
 constexpr uint64_t kExpansionAllowance = 16u << 20;
 constexpr uint64_t kSectorSize = BlockTable::kSectorSize;
 
-QString stringOf(plist_t dict, const char* key) {
-    plist_t node = plist_dict_get_item(dict, key);
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return {};
-    // By pointer and length: a damaged list may hold a string with a NUL inside, which the
-    // copying accessor refuses by aborting.
-    uint64_t length = 0;
-    const char* value = plist_get_string_ptr(node, &length);
-    return value ? QString::fromUtf8(value, qsizetype(std::min<uint64_t>(length, 4096))) : QString();
+QString stringOf(const PropertyList::Value& dictionary, const char* key) {
+    const std::optional<QByteArrayView> value = dictionary.value(key).bytes(PropertyList::Type::String);
+    return value ? QString::fromUtf8(value->first(std::min<qsizetype>(value->size(), 4096))) : QString();
 }
 
 UDIFError damaged(const QString& why) {
@@ -114,25 +108,20 @@ void UDIFReader::openRawDisk(uint64_t fileSize) {
 }
 
 void UDIFReader::readTables(const QByteArray& propertyList) {
-    const PropertyListTree root = parsePropertyList(propertyList.constData(), size_t(propertyList.size()));
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+    const PropertyList list = PropertyListReader::read(propertyList);
+    const PropertyList::Value root = list.root();
+    if (!root.isDictionary())
         throw damaged(localized("its property list cannot be read."));
-    plist_t fork = plist_dict_get_item(root.get(), "resource-fork");
-    plist_t blkx =
-        fork && plist_get_node_type(fork) == PLIST_DICT ? plist_dict_get_item(fork, "blkx") : nullptr;
-    if (!blkx || plist_get_node_type(blkx) != PLIST_ARRAY || plist_array_get_size(blkx) == 0)
+    const PropertyList::Value blkx = root.value("resource-fork").value("blkx");
+    if (!blkx.isArray() || blkx.size() == 0)
         throw damaged(localized("its property list has no \"blkx\" block list."));
-    const uint32_t count = plist_array_get_size(blkx);
-    for (uint32_t i = 0; i < count; ++i) {
-        plist_t entry = plist_array_get_item(blkx, i);
-        plist_t data =
-            entry && plist_get_node_type(entry) == PLIST_DICT ? plist_dict_get_item(entry, "Data") : nullptr;
-        if (!data || plist_get_node_type(data) != PLIST_DATA)
+    const qsizetype count = blkx.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const PropertyList::Value entry = blkx.at(i);
+        const std::optional<QByteArray> tableBytes = entry.value("Data").data();
+        if (!tableBytes)
             throw damaged(localized("entry %1 of its block list has no data.").arg(i));
-        uint64_t length = 0;
-        const char* bytes = plist_get_data_ptr(data, &length);
-        const QByteArray tableBytes(bytes, bytes ? qsizetype(length) : 0);
-        BlockTable table = BlockTable::decode(tableBytes);
+        BlockTable table = BlockTable::decode(*tableBytes);
 
         PartitionEntry partition;
         partition.name = stringOf(entry, "CFName");

@@ -5,8 +5,7 @@
 #include "Platform/Localization.h"
 #include "Platform/PathInsideFolder.h"
 #include "Platform/PlainFileName.h"
-#include "Platform/PropertyListKeyCheck.h"
-#include "Platform/PropertyListTree.h"
+#include "Platform/PropertyListReader.h"
 #include "Platform/SymbolicLinkTarget.h"
 #include "Tools/codesign/SignatureError.h"
 
@@ -16,7 +15,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <vector>
@@ -40,85 +38,48 @@ struct Seal {
     bool optional = false;
 };
 
-plist_t child(plist_t dictionary, const char* key) {
-    return dictionary && plist_get_node_type(dictionary) == PLIST_DICT ? plist_dict_get_item(dictionary, key)
-                                                                       : nullptr;
+using Value = platform::PropertyList::Value;
+using Type = platform::PropertyList::Type;
+
+bool flagOf(const Value& value) {
+    return value.boolean().value_or(false);
 }
 
-std::optional<QByteArray> dataOf(plist_t node) {
-    if (!node || plist_get_node_type(node) != PLIST_DATA)
-        return std::nullopt;
-    uint64_t length = 0;
-    const char* bytes = plist_get_data_ptr(node, &length);
-    return QByteArray(bytes, qsizetype(length));
+template <typename Visit> void forEachEntry(const Value& dictionary, Visit visit) {
+    for (qsizetype index = 0; index < dictionary.size() && dictionary.isDictionary(); ++index)
+        visit(QString::fromUtf8(dictionary.keyAt(index)), dictionary.at(index));
 }
 
-std::optional<QString> textOf(plist_t node) {
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return std::nullopt;
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(node, &length);
-    return QString::fromUtf8(text, qsizetype(length));
-}
-
-bool flagOf(plist_t node) {
-    uint8_t value = 0;
-    if (node && plist_get_node_type(node) == PLIST_BOOLEAN)
-        plist_get_bool_val(node, &value);
-    return value != 0;
-}
-
-template <typename Visit> void forEachEntry(plist_t dictionary, Visit visit) {
-    if (!dictionary || plist_get_node_type(dictionary) != PLIST_DICT)
-        return;
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(dictionary, &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dictionary, iterator, &key, &value);
-        if (!value) {
-            std::free(key);
-            break;
-        }
-        visit(QString::fromUtf8(key), value);
-        std::free(key);
-    }
-    std::free(iterator);
-}
-
-Seal sealOf(plist_t value) {
+Seal sealOf(const Value& value) {
     Seal seal;
-    if (plist_get_node_type(value) == PLIST_DATA) { // the first format: the SHA-1 hash alone
-        seal.sha1 = dataOf(value);
+    if (value.is(Type::Data)) { // the first format: the SHA-1 hash alone
+        seal.sha1 = value.data();
         return seal;
     }
-    seal.sha1 = dataOf(child(value, "hash"));
-    seal.sha256 = dataOf(child(value, "hash2"));
-    seal.symlink = textOf(child(value, "symlink"));
-    seal.cdHash = dataOf(child(value, "cdhash"));
-    seal.optional = flagOf(child(value, "optional"));
+    seal.sha1 = value.value("hash").data();
+    seal.sha256 = value.value("hash2").data();
+    seal.symlink = value.value("symlink").string();
+    seal.cdHash = value.value("cdhash").data();
+    seal.optional = flagOf(value.value("optional"));
     return seal;
 }
 
 // The resource list's rules; the second format's when present, as the Mac uses them.
-QList<Rule> rulesOf(plist_t root) {
+QList<Rule> rulesOf(const Value& root) {
     QList<Rule> rules;
-    plist_t list = child(root, "rules2");
+    Value list = root.value("rules2");
     if (!list)
-        list = child(root, "rules");
-    forEachEntry(list, [&](const QString& pattern, plist_t value) {
+        list = root.value("rules");
+    forEachEntry(list, [&](const QString& pattern, const Value& value) {
         Rule rule{QRegularExpression(pattern)};
-        if (plist_get_node_type(value) == PLIST_DICT) {
-            rule.omit = flagOf(child(value, "omit"));
-            rule.optional = flagOf(child(value, "optional"));
-            if (plist_t weight = child(value, "weight"); weight && plist_get_node_type(weight) == PLIST_REAL)
-                plist_get_real_val(weight, &rule.weight);
-            else if (weight && plist_get_node_type(weight) == PLIST_UINT) {
-                uint64_t integer = 0;
-                plist_get_uint_val(weight, &integer);
-                rule.weight = double(integer);
-            }
+        if (value.isDictionary()) {
+            rule.omit = flagOf(value.value("omit"));
+            rule.optional = flagOf(value.value("optional"));
+            const Value weight = value.value("weight");
+            if (const std::optional<double> real = weight.real())
+                rule.weight = *real;
+            else if (const std::optional<quint64> integer = weight.integer())
+                rule.weight = double(*integer);
         }
         if (rule.pattern.isValid())
             rules.append(rule);
@@ -179,23 +140,20 @@ std::optional<std::vector<QByteArray>> entriesOf(const QString& folder, bool isC
 
 QStringList problems(const QByteArray& codeResources, const QString& contentRoot, const QStringList& skipped,
                      const NestedCheck& nested) {
-    // Every entry of the seal is walked, which a name holding a NUL would turn into an abort.
-    const platform::PropertyListTree root =
-        platform::binaryPropertyListHasKeyWithNul(codeResources)
-            ? platform::PropertyListTree()
-            : platform::parsePropertyList(codeResources.constData(), size_t(codeResources.size()));
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+    const platform::PropertyList list = platform::PropertyListReader::read(codeResources);
+    const Value root = list.root();
+    if (!root.isDictionary())
         throw SignatureError(localized("a sealed resource is missing or invalid"));
-    plist_t files = child(root.get(), "files2");
+    Value files = root.value("files2");
     if (!files)
-        files = child(root.get(), "files");
-    const QList<Rule> rules = rulesOf(root.get());
+        files = root.value("files");
+    const QList<Rule> rules = rulesOf(root);
     const QDir base(contentRoot);
 
     QStringList found;
     QSet<QString> sealed;
     QSet<QString> nestedCode;
-    forEachEntry(files, [&](const QString& relative, plist_t value) {
+    forEachEntry(files, [&](const QString& relative, const Value& value) {
         sealed.insert(relative);
         const Seal seal = sealOf(value);
         const QString path = base.filePath(relative);
@@ -271,20 +229,18 @@ QStringList problems(const QByteArray& codeResources, const QString& contentRoot
 }
 
 QString summary(const QByteArray& codeResources) {
-    const platform::PropertyListTree root =
-        platform::parsePropertyList(codeResources.constData(), size_t(codeResources.size()));
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+    const platform::PropertyList list = platform::PropertyListReader::read(codeResources);
+    const Value root = list.root();
+    if (!root.isDictionary())
         return {};
-    const bool second = child(root.get(), "files2") != nullptr;
-    const auto count = [](plist_t dictionary) {
-        return dictionary && plist_get_node_type(dictionary) == PLIST_DICT
-                   ? int(plist_dict_get_size(dictionary))
-                   : 0;
+    const bool second = bool(root.value("files2"));
+    const auto count = [](const Value& dictionary) {
+        return dictionary.isDictionary() ? int(dictionary.size()) : 0;
     };
     return QStringLiteral("version=%1 rules=%2 files=%3")
         .arg(second ? 2 : 1)
-        .arg(count(child(root.get(), second ? "rules2" : "rules")))
-        .arg(count(child(root.get(), second ? "files2" : "files")));
+        .arg(count(root.value(second ? "rules2" : "rules")))
+        .arg(count(root.value(second ? "files2" : "files")));
 }
 
 } // namespace vantle::codesign::SealedResources

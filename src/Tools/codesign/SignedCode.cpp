@@ -5,7 +5,7 @@
 #include "Platform/Binary/ByteReader.h"
 #include "Platform/Localization.h"
 #include "Platform/PathInsideFolder.h"
-#include "Platform/PropertyListTree.h"
+#include "Platform/PropertyListReader.h"
 #include "Platform/UDIF/ImageTrailer.h"
 #include "Tools/codesign/CMSSignature.h"
 #include "Tools/codesign/CodeDirectory.h"
@@ -191,7 +191,10 @@ bool openBundle(SignedCode::State& state, const QString& path) {
             RegularFile::read(QFileInfo(layout.infoPlist).canonicalFilePath(), InfoPlist::kLargestSize);
         const std::optional<InfoPlist::Strings> info =
             state.infoPlist ? InfoPlist::parse(*state.infoPlist) : std::nullopt;
-        const QString name = info ? info->value(QStringLiteral("CFBundleExecutable")) : QString();
+        // Which code the bundle holds is unknown: saying it is unsigned would be a guess.
+        if (!info)
+            throw SignatureError(localized("the bundle's Info.plist could not be read"));
+        const QString name = info->value(QStringLiteral("CFBundleExecutable"));
         if (name.isEmpty() || name.contains(QLatin1Char('/')))
             return false;
         const bool app = layout.contentRoot.endsWith(QLatin1String("/Contents"));
@@ -442,14 +445,11 @@ QStringList SignedCode::describe() const {
                                                QStringLiteral("MMM d, yyyy 'at' h:mm:ss AP"));
     }
     if (state.kind == State::Kind::Bundle) {
-        // Every entry of the dictionary counts, not only the keys the system reads; its size is
-        // read without copying any key out.
-        const platform::PropertyListTree info =
-            state.infoPlist ? platform::parsePropertyList(state.infoPlist->constData(),
-                                                          std::size_t(state.infoPlist->size()))
-                            : platform::PropertyListTree();
-        if (info && plist_get_node_type(info.get()) == PLIST_DICT)
-            lines << QStringLiteral("Info.plist entries=%1").arg(plist_dict_get_size(info.get()));
+        // Every entry of the dictionary counts, not only the keys the system reads.
+        const platform::PropertyList info =
+            state.infoPlist ? platform::PropertyListReader::read(*state.infoPlist) : platform::PropertyList();
+        if (info.root().isDictionary())
+            lines << QStringLiteral("Info.plist entries=%1").arg(info.root().size());
     } else {
         lines << QStringLiteral("Info.plist=not bound");
     }

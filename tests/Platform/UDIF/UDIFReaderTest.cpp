@@ -235,7 +235,8 @@ TEST_F(Damage, DamagedStructuresAreRefusedWithAMessage) {
 namespace vantle::platform::udif {
 namespace {
 
-// A NUL inside a partition's name once made the property-list library abort the process.
+// A NUL inside a partition's name once made the property-list library abort the process. A NUL
+// byte is no character XML may hold: the list is damaged, and the image refused as such.
 TEST(UDIFReader, ANulInsideANameIsNoCrash) {
     QTemporaryDir folder;
     const auto disk = test::makeTestDisk(folder.path(), 4096);
@@ -246,9 +247,13 @@ TEST(UDIFReader, ANulInsideANameIsNoCrash) {
     ASSERT_GT(name, 0);
     bytes[name + 4] = '\0';
     writeFile(image, bytes);
-    UDIFReader reader(image);
-    EXPECT_NO_THROW(reader.verify());
-    EXPECT_EQ(reader.partitions().size(), disk.layout.size());
+    try {
+        UDIFReader reader(image);
+        ADD_FAILURE() << "read";
+    } catch (const UDIFError& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("property list cannot be read")))
+            << error.message().toStdString();
+    }
 }
 
 } // namespace

@@ -107,15 +107,19 @@ TEST(SealedResources, AFolderThatCannotBeReadIsAProblem) {
     EXPECT_EQ(found, QStringList{QStringLiteral("cannot read folder: ") + hidden});
 }
 
-// A binary seal whose one name holds a NUL in UTF-16 made libplist abort the whole tool; it is
-// now a seal that cannot be read, which the verdict says.
+// A binary seal whose one name holds a NUL in UTF-16 made libplist abort the whole tool; the
+// name now names no file of the bundle, which the verdict says.
 TEST(SealedResources, ASealWithANulInANameIsInvalidNotACrash) {
     QTemporaryDir root;
     const QByteArray seal = QByteArray::fromHex(
         "62706c6973743030d101025566696c6573d103046300e9000000624178080b11141b00000000000001010000000000000005"
         "0000000000000000000000000000001d");
     const auto never = [](const QString&) -> QByteArray { return {}; };
-    EXPECT_THROW(SealedResources::problems(seal, root.path(), {}, never), SignatureError);
+    // The name is read as it is, NUL and all: no file of the bundle can have it.
+    const QStringList problems = SealedResources::problems(seal, root.path(), {}, never);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.first().startsWith(QStringLiteral("file modified: ")))
+        << problems.first().toStdString();
     EXPECT_EQ(SealedResources::summary(seal), QStringLiteral("version=1 rules=0 files=1"));
 }
 

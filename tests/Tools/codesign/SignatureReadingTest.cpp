@@ -200,7 +200,10 @@ TEST(CodesignReading, HostilePropertyListsOfABundleAreRefusedInLittleMemory) {
         writeFile(contents + "/Info.plist", sample.bytes);
         const Output described = limited({"-dvvv"});
         EXPECT_EQ(described.status, 1);
-        EXPECT_TRUE(described.text.contains("not signed at all")) << described.text.toStdString();
+        // Which code the bundle holds is unknown, not unsigned: callers take "not signed at all"
+        // for code without a signature.
+        EXPECT_TRUE(described.text.contains("Info.plist could not be read")) << described.text.toStdString();
+        EXPECT_FALSE(described.text.contains("not signed at all"));
         EXPECT_EQ(limited({"--verify"}).status, 1);
 
         writeFile(contents + "/Info.plist", infoPlist);

@@ -4,7 +4,7 @@
 #include "Features/Shell/FinderPreview/FinderPreviewMounts.h"
 #include "Features/Shell/FinderPreview/FinderVolumeReader.h"
 #include "Platform/GUIThread.h"
-#include "Platform/PropertyListTree.h"
+#include "Platform/PropertyListReader.h"
 
 #include <thread>
 
@@ -13,24 +13,17 @@ namespace vantle::FinderPreview {
 using platform::postToGUIThread;
 
 QStringList mountPointsOf(const QByteArray& attachOutput) {
-    const platform::PropertyListTree root =
-        platform::parsePropertyList(attachOutput.constData(), std::size_t(attachOutput.size()));
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
-        return {};
-    plist_t entities = plist_dict_get_item(root.get(), "system-entities");
-    if (!entities || plist_get_node_type(entities) != PLIST_ARRAY)
+    const platform::PropertyList list = platform::PropertyListReader::read(attachOutput);
+    const platform::PropertyList::Value entities = list.root().value("system-entities");
+    if (!entities.isArray())
         return {};
     QStringList points;
-    for (uint32_t i = 0; i < plist_array_get_size(entities); ++i) {
-        plist_t entity = plist_array_get_item(entities, i);
-        if (plist_get_node_type(entity) != PLIST_DICT)
+    for (qsizetype i = 0; i < entities.size(); ++i) {
+        const platform::PropertyList::Value entity = entities.at(i);
+        if (!entity.isDictionary())
             return {};
-        plist_t point = plist_dict_get_item(entity, "mount-point");
-        if (!point || plist_get_node_type(point) != PLIST_STRING)
-            continue;
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(point, &length);
-        points.append(QString::fromUtf8(text, qsizetype(length)));
+        if (const std::optional<QString> point = entity.value("mount-point").string())
+            points.append(*point);
     }
     return points;
 }

@@ -3,11 +3,11 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
-namespace vantle::platform::PropertyListLimits {
+namespace vantle::fuzz::LibplistScreen {
 
-// libplist builds, copies, writes and frees a tree by recursion, one stack frame per level, and
-// expands a binary list's references by copying what they name: a list from outside is measured
-// against these caps before libplist sees it.
+// What the differential target may give libplist: it builds, copies and frees a tree by
+// recursion, one stack frame per level, and expands a binary list's references by copying what
+// they name, so a list is measured against these caps before libplist sees it.
 
 // Containers inside containers. Real lists nest a handful of levels; a few hundred frames of
 // libplist's stay far inside any thread's stack, even in a sanitizer build.
@@ -26,4 +26,4 @@ inline constexpr qint64 kLevelsPerNode = 16;
 // whose objects cannot be followed. Time and memory are linear in the size of the bytes.
 bool allow(QByteArrayView bytes);
 
-} // namespace vantle::platform::PropertyListLimits
+} // namespace vantle::fuzz::LibplistScreen

@@ -1,4 +1,4 @@
-#include "Platform/PropertyListLimits.h"
+#include "LibplistScreen.h"
 
 #include "Platform/BinaryPropertyList.h"
 
@@ -6,7 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vantle::platform::PropertyListLimits {
+namespace vantle::fuzz::LibplistScreen {
+
+using platform::BinaryPropertyList;
 
 namespace {
 
@@ -267,4 +269,4 @@ bool allow(QByteArrayView bytes) {
     return XMLNesting(bytes).withinLimits();
 }
 
-} // namespace vantle::platform::PropertyListLimits
+} // namespace vantle::fuzz::LibplistScreen
