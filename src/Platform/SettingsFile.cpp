@@ -10,12 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,13 +112,13 @@ bool SettingsFile::repair() {
         return true;
     }
     // What can be read of it stays in force meanwhile, read by QSettings itself (its own escapes,
-    // lists and typed values) from a file of those lines alone, outside the settings' folder.
-    auto readable = std::make_unique<QTemporaryFile>();
-    if (readable->open() &&
-        (readable->write(damaged->lines.readable) != damaged->lines.readable.size() || !readable->flush()))
-        readable->resize(0); // never a line cut short
-    readable->close();
-    m_settings = std::make_unique<QSettings>(readable->fileName(), QSettings::IniFormat);
+    // lists and typed values) from those lines alone. They are held in memory, not in the
+    // temporary folder: the disk that just refused may be full, and that folder is often on it.
+    FileDescriptor readable(::memfd_create("settings", MFD_CLOEXEC));
+    if (readable.isOpen() && SyncedWrite::writeAll(readable.get(), damaged->lines.readable) != 0)
+        static_cast<void>(::ftruncate(readable.get(), 0)); // never a line cut short
+    m_settings = std::make_unique<QSettings>(QStringLiteral("/proc/self/fd/%1").arg(readable.get()),
+                                             QSettings::IniFormat);
     m_readable = std::move(readable);
     return false;
 }

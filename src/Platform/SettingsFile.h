@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Platform/FileDescriptor.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QSettings;
-class QTemporaryFile;
 
 namespace vantle::platform {
 
@@ -58,7 +60,7 @@ private:
     QString m_path;
     std::unique_ptr<QSettings> m_settings;
     // The lines that could be read of the damaged file at the name, while it is there.
-    std::unique_ptr<QTemporaryFile> m_readable;
+    std::optional<FileDescriptor> m_readable;
     QString m_setAsidePath;
     int m_repairError = 0;
     bool m_refusedByTheFile = false;

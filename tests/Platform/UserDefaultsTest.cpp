@@ -2,6 +2,7 @@
 
 #include "Support/LockedAgainstChanges.h"
 #include "Support/PermissionsBind.h"
+#include "Support/ScopedEnvironment.h"
 #include "Support/SmallDisk.h"
 #include "Support/WritesFail.h"
 
@@ -334,6 +335,8 @@ const FailingDiskCase kFailingDisks[] = {
      [](const QString& folder, const QString& file, const QByteArray& damaged) {
          struct Full : DiskFault {
              std::unique_ptr<test::SmallDisk> disk;
+             // The temporary folder on the same full disk, as it often is.
+             std::unique_ptr<test::ScopedEnvironment> temporaryFolder;
              QString filler;
              void end() override { QFile::remove(filler); }
          };
@@ -344,6 +347,7 @@ const FailingDiskCase kFailingDisks[] = {
              return std::unique_ptr<DiskFault>(std::move(full));
          }
          writeFile(file, damaged);
+         full->temporaryFolder = std::make_unique<test::ScopedEnvironment>("TMPDIR", folder);
          full->filler = folder + QStringLiteral("/filler");
          QFile filler(full->filler);
          EXPECT_TRUE(filler.open(QIODevice::WriteOnly));
