@@ -237,12 +237,12 @@ def _processes_naming(text):
     return found
 
 
-def make_the_app_large(project):
+def make_the_app_large(project, mebibytes=192):
     """A large file nothing compresses keeps a build of the app busy long enough to be stopped in its middle."""
     resources = project.parent / "Demo.app" / "Contents" / "Resources"
     resources.mkdir(parents=True, exist_ok=True)
     with open(resources / "Large.bin", "wb") as large:
-        for _ in range(24):
+        for _ in range(mebibytes // 8):
             large.write(os.urandom(8 << 20))
 
 
@@ -522,15 +522,29 @@ def spoken_percentage(bar):
 def escape_after_a_click_on_export_cancels_the_build(app, project):
     window = app.window(DOCUMENT)
     exports = project.parent / "Exports"
-    make_the_app_large(project)
+    make_the_app_large(project, mebibytes=512)
     app.key(DOCUMENT, "ctrl+2")
+
+    # A person clicks "Export DMG" and presses Escape a moment later: the focus stays on the page.
     app.click(app.find(pyatspi.ROLE_PUSH_BUTTON, "Export DMG", within=window))
-    bar = app.find(pyatspi.ROLE_PROGRESS_BAR, within=window)
     check(app.find_now(pyatspi.ROLE_PUSH_BUTTON, "Cancel", within=window) is not None,
           "the progress panel shows no \"Cancel\"")
+    time.sleep(1.5)
+    check(app.find_now(pyatspi.ROLE_PUSH_BUTTON, "Cancel", within=window) is not None,
+          "the build ended within 1.5 s, before Escape could stop it")
+    app.key(DOCUMENT, "Escape")
+    app.find(pyatspi.ROLE_LABEL, "Canceled", within=window, timeout=60)
+    check(app.find_now(pyatspi.ROLE_LABEL, "DMG Created Successfully", within=window) is None,
+          "the build ended as a success after Escape")
+    left = sorted(path.name for path in exports.iterdir()) if exports.exists() else []
+    check(not left, f"a canceled build left {left} in the export folder")
 
-    # Between steps with a share done, a step without one sweeps: busy, with nothing to say as a
-    # percentage, where a bare 0 would be read as 0 %.
+    # A whole build read by a screen reader: between steps with a share done, a step without one
+    # sweeps: busy, with nothing to say as a percentage, where a bare 0 would be read as 0 %.
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "OK", within=window))
+    app.press(app.find(pyatspi.ROLE_PUSH_BUTTON, "Export DMG", within=window))
+    bar = app.find(pyatspi.ROLE_PROGRESS_BAR, within=window)
+
     def sweeping_seen():
         states = bar.getState()
         check(states.contains(pyatspi.STATE_SHOWING) and not states.contains(pyatspi.STATE_DEFUNCT),
@@ -544,15 +558,8 @@ def escape_after_a_click_on_export_cancels_the_build(app, project):
             return True
         check(spoken is not None and 0 <= spoken <= 100, f"a determinate bar is read as {spoken} %")
         return False
-    wait_until("the progress bar to sweep through a step without progress", sweeping_seen, timeout=60)
-    time.sleep(1.5)
-
-    app.key(DOCUMENT, "Escape")
-    app.find(pyatspi.ROLE_LABEL, "Canceled", within=window, timeout=60)
-    check(app.find_now(pyatspi.ROLE_LABEL, "DMG Created Successfully", within=window) is None,
-          "the build ended as a success after Escape")
-    left = sorted(path.name for path in exports.iterdir()) if exports.exists() else []
-    check(not left, f"a canceled build left {left} in the export folder")
+    wait_until("the progress bar to sweep through a step without progress", sweeping_seen, timeout=120)
+    app.find(pyatspi.ROLE_LABEL, "DMG Created Successfully", within=window, timeout=120)
 
 
 def attachments_of(app, image):
