@@ -4,6 +4,7 @@
 #include "Platform/DamagedFileAside.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/Localization.h"
+#include "Platform/SyncedWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,30 +27,6 @@ FileSystemError writeFailure(const QString& path, int error) {
                                     QString::fromLocal8Bit(std::strerror(error))));
 }
 
-// Every byte, or the errno of the write that stopped short (a full disk, a file size limit).
-int writeAll(int fd, const QByteArray& bytes) {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result < 0)
-            return errno;
-        if (result == 0)
-            return ENOSPC;
-        written += result;
-    }
-    return 0;
-}
-
-// Makes the rename itself durable. The new file is already whole and in place, so a folder that
-// cannot be synced is no failure of the save.
-void syncFolder(const QString& folder) {
-    FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.isOpen())
-        ::fsync(fd.get());
-}
-
 } // namespace
 
 std::optional<FileSystemError> saveBytes(const QByteArray& json, const QString& path) {
@@ -65,7 +42,7 @@ std::optional<FileSystemError> saveBytes(const QByteArray& json, const QString& 
     const bool replacing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
     ::fchmod(fd.get(), replacing ? (old.st_mode & 07777) : 0644);
 
-    int error = writeAll(fd.get(), json);
+    int error = platform::SyncedWrite::writeAll(fd.get(), json);
     // A full disk may only show at fsync or close; the old file must not be replaced before both
     // said the new one is whole.
     if (error == 0 && ::fsync(fd.get()) != 0)
@@ -78,7 +55,7 @@ std::optional<FileSystemError> saveBytes(const QByteArray& json, const QString& 
         ::unlink(temporary.constData());
         return writeFailure(path, error);
     }
-    syncFolder(info.path());
+    platform::SyncedWrite::syncFolder(info.path());
     return std::nullopt;
 }
 
