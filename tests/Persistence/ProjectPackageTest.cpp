@@ -139,6 +139,14 @@ QString asideName(const QString& package, const QString& owner, const QString& r
 
 class ProjectPackageTest : public ::testing::Test {
 protected:
+    const platform::ProcessOwner self = platform::ProcessOwner::current();
+    // Same pid, later start: the pid was taken by another process, the owner is gone.
+    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootID}.stamp();
+    // Another boot: gone with a power cut, or another machine sharing the folder.
+    const QString elsewhere = platform::ProcessOwner{self.pid, self.startTime + 1,
+                                                     QStringLiteral("00000000-1111-2222-3333-444444444444")}
+                                  .stamp();
+
     QTemporaryDir root;
     QString package = root.filePath(QStringLiteral("Installer.vantle"));
 };
@@ -213,13 +221,6 @@ TEST_F(ProjectPackageTest, APackageASaveKilledBetweenItsMovesLeftAsideIsPutBackT
 }
 
 TEST_F(ProjectPackageTest, OnlyTheHiddenFoldersOfSavesWhoseOwnerIsGoneAreRemoved) {
-    const platform::ProcessOwner self = platform::ProcessOwner::current();
-    // Same pid, later start: the pid was taken by another process, the owner is gone.
-    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootID}.stamp();
-    // Another boot: maybe another machine sharing the folder, saving still.
-    const QString elsewhere = platform::ProcessOwner{self.pid, self.startTime + 1,
-                                                     QStringLiteral("00000000-1111-2222-3333-444444444444")}
-                                  .stamp();
     const struct {
         QString name;
         bool folder;
@@ -258,11 +259,6 @@ TEST_F(ProjectPackageTest, OnlyTheHiddenFoldersOfSavesWhoseOwnerIsGoneAreRemoved
 // only whole copy: it goes back to its name, never away, whoever's save it was, unless that save
 // still runs here or the name it was given is cut short and cannot say which package it was.
 TEST_F(ProjectPackageTest, AnOldPackageWithNothingAtItsNameIsPutBack) {
-    const platform::ProcessOwner self = platform::ProcessOwner::current();
-    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootID}.stamp();
-    const QString elsewhere = platform::ProcessOwner{self.pid, self.startTime + 1,
-                                                     QStringLiteral("00000000-1111-2222-3333-444444444444")}
-                                  .stamp();
     const QString longName = QString(70, u'L') + QStringLiteral(".vantle");
     const struct {
         const char* what;
@@ -304,11 +300,6 @@ TEST_F(ProjectPackageTest, AnOldPackageWithNothingAtItsNameIsPutBack) {
 // deletes a copy newer than what it replaces. Put back by opening the package or by a save of
 // another one beside it.
 TEST_F(ProjectPackageTest, TheNewestWholeCopyGoesBackAndNoNewerCopyIsLost) {
-    const platform::ProcessOwner self = platform::ProcessOwner::current();
-    const QString gone = platform::ProcessOwner{self.pid, self.startTime + 1, self.bootID}.stamp();
-    const QString elsewhere = platform::ProcessOwner{self.pid, self.startTime + 1,
-                                                     QStringLiteral("00000000-1111-2222-3333-444444444444")}
-                                  .stamp();
     const QString running = self.stamp();
     struct Copy {
         QString label; // the project's name inside

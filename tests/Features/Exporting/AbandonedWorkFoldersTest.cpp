@@ -45,6 +45,16 @@ protected:
         return folder;
     }
 
+    // The work folder of a build of `run`'s process, or of this process.
+    QString buildFolderOf(const QProcess& run) const {
+        return workFolder(QStringLiteral("Vantle-") +
+                          platform::ProcessOwner::of(run.processId()).value().stamp() + '-' + kUUID);
+    }
+    QString buildFolderOfThisRun() const {
+        return workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::current().stamp() + '-' +
+                          kUUID);
+    }
+
     // The build's read/write image attached at work/mnt, as the build's mount step does.
     void attachInside(const QString& folder) const {
         ProcessRunner::runChecked(ToolPaths::kHdiutil,
@@ -72,8 +82,7 @@ TEST_F(AbandonedWorkFoldersTest, ADeadBuildsFolderGoesWithItsVolumeAndOnlyIt) {
     owner.kill();
     owner.waitForFinished();
     ASSERT_TRUE(QFileInfo::exists(dead + QStringLiteral("/mnt/Foo.app/Contents/Info.plist")));
-    const QString live =
-        workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::current().stamp() + '-' + kUUID);
+    const QString live = buildFolderOfThisRun();
     const QString kept = workFolder(QStringLiteral("Vantle-") + kUUID);
     const QString notOurs = workFolder(QStringLiteral("Vantle-") + deadOwner + QStringLiteral("-other"));
 
@@ -120,9 +129,7 @@ TEST_F(AbandonedWorkFoldersTest, AFolderWhereALiveToolStillAttachesStays) {
     QProcess owner;
     owner.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
     ASSERT_TRUE(owner.waitForStarted());
-    const QString dead =
-        workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::of(owner.processId()).value().stamp() +
-                   '-' + kUUID);
+    const QString dead = buildFolderOf(owner);
     owner.kill();
     owner.waitForFinished();
     QProcess tool;
@@ -152,19 +159,14 @@ TEST_F(AbandonedWorkFoldersTest, TheNextExportClearsTheFoldersOfDeadBuildsOnly) 
     QProcess gone;
     gone.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
     ASSERT_TRUE(gone.waitForStarted());
-    const QString dead =
-        workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::of(gone.processId()).value().stamp() +
-                   '-' + kUUID);
+    const QString dead = buildFolderOf(gone);
     gone.kill();
     gone.waitForFinished();
     QProcess other;
     other.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
     ASSERT_TRUE(other.waitForStarted());
-    const QString otherProcess =
-        workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::of(other.processId()).value().stamp() +
-                   '-' + kUUID);
-    const QString otherWindow =
-        workFolder(QStringLiteral("Vantle-") + platform::ProcessOwner::current().stamp() + '-' + kUUID);
+    const QString otherProcess = buildFolderOf(other);
+    const QString otherWindow = buildFolderOfThisRun();
 
     std::atomic<bool> deadFolderAtBuild = true;
     BuildRequest request;
